@@ -1,0 +1,611 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/SpanishText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+#include <sqlite3.h>
+#include <sys/vfs.h>
+
+namespace velmora::db {
+
+namespace {
+
+std::atomic<int> g_connectionCounter{0};
+
+// File systems on which SQLite's locking cannot be trusted.
+bool isNetworkFileSystem(const QString& folder)
+{
+    struct statfs info{};
+    if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and others)
+    case 0x564c:       // NCP
+    case 0x01021997UL: // 9P
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QSet<QString>& reservedWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> w;
+        for (const char* s :
+             {"ALL",         "ANALYSE",    "ANALYZE",      "AND",          "ANY",        "ARRAY",        "AS",
+              "ASC",         "ASYMMETRIC", "BOTH",         "CASE",         "CAST",       "CHECK",        "COLLATE",
+              "COLUMN",      "CONSTRAINT", "CREATE",       "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+              "CURRENT_USER", "DEFAULT",   "DEFERRABLE",   "DESC",         "DISTINCT",   "DO",           "ELSE",
+              "END",         "EXCEPT",     "FALSE",        "FETCH",        "FOR",        "FOREIGN",      "FROM",
+              "GRANT",       "GROUP",      "HAVING",       "IN",           "INITIALLY",  "INTERSECT",    "INTO",
+              "LATERAL",     "LEADING",    "LIMIT",        "LOCALTIME",    "LOCALTIMESTAMP", "NOT",      "NULL",
+              "OFFSET",      "ON",         "ONLY",         "OR",           "ORDER",      "PLACING",      "PRIMARY",
+              "REFERENCES",  "RETURNING",  "SELECT",       "SESSION_USER", "SOME",       "SYMMETRIC",    "TABLE",
+              "THEN",        "TO",         "TRAILING",     "TRUE",         "UNION",      "UNIQUE",       "USER",
+              "USING",       "VARIADIC",   "WHEN",         "WHERE",        "WINDOW",     "WITH",         "INDEX",
+              "KEY",         "VALUES",     "SET",          "IS",           "BY",         "JOIN",         "LIKE",
+              "BETWEEN",     "EXISTS",     "GLOB",         "ISNULL",       "NOTNULL",    "REGEXP",       "MATCH"})
+            w.insert(QString::fromLatin1(s));
+        return w;
+    }();
+    return words;
+}
+
+// "key=value key2='value with blanks'" as libpq writes connection parameters.
+QList<QPair<QString, QString>> parseParameters(const QString& text)
+{
+    QList<QPair<QString, QString>> out;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        const int keyStart = i;
+        while (i < n && text.at(i) != QLatin1Char('=') && !text.at(i).isSpace())
+            ++i;
+        const QString key = text.mid(keyStart, i - keyStart).trimmed();
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i >= n || text.at(i) != QLatin1Char('='))
+            break;
+        ++i;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        QString value;
+        if (i < n && text.at(i) == QLatin1Char('\'')) {
+            ++i;
+            while (i < n && text.at(i) != QLatin1Char('\'')) {
+                if (text.at(i) == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
+                value += text.at(i++);
+            }
+            ++i;
+        } else {
+            while (i < n && !text.at(i).isSpace())
+                value += text.at(i++);
+        }
+        if (!key.isEmpty())
+            out.append({key, value});
+    }
+    return out;
+}
+
+} // namespace
+
+Database::Database(QString name)
+    : m_name(std::move(name)),
+      m_connectionName(QStringLiteral("velmora-%1-%2").arg(m_name).arg(++g_connectionCounter))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+RecordLocker& Database::locker()
+{
+    if (!m_locker)
+        throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
+    return *m_locker;
+}
+
+void Database::openSqlite(const QString& filePath)
+{
+    close();
+    const QFileInfo info(filePath);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw EDatabaseError(QStringLiteral("No existe la carpeta de datos \"%1\".").arg(folder));
+    if (isNetworkFileSystem(folder))
+        throw EDatabaseError(QStringLiteral("La carpeta de datos \"%1\" está en una unidad de red. Para compartir "
+                                            "los datos entre puestos utilice una base de datos PostgreSQL "
+                                            "(fichero velmora.pgsql en la carpeta de datos).")
+                                 .arg(folder));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(info.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw EDatabaseError(
+                QStringLiteral("No se puede abrir la base de datos \"%1\": %2").arg(info.absoluteFilePath(), text));
+        }
+    }
+    m_engine = Engine::SQLite;
+    m_open = true;
+    applySqliteSettings();
+    m_locker = createFileRecordLocker(info.absoluteFilePath() + QStringLiteral(".locks"));
+}
+
+void Database::applySqliteSettings()
+{
+    QSqlDatabase db = connection();
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
+        registerSpanishText(raw);
+    }
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+}
+
+void Database::openPostgres(const QString& parameters)
+{
+    close();
+    m_schema.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        QStringList options;
+        for (const auto& [key, value] : parseParameters(parameters)) {
+            if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+                db.setHostName(value);
+            else if (key == QLatin1String("port"))
+                db.setPort(value.toInt());
+            else if (key == QLatin1String("dbname"))
+                db.setDatabaseName(value);
+            else if (key == QLatin1String("user"))
+                db.setUserName(value);
+            else if (key == QLatin1String("password"))
+                db.setPassword(value);
+            else if (key == QLatin1String("search_path"))
+                m_schema = value; // ours, not libpq's: the schema the store lives in
+            else
+                options << key + QLatin1Char('=') + value;
+        }
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw EDatabaseError(QStringLiteral("No se puede conectar con la base de datos PostgreSQL: %1").arg(text));
+        }
+    }
+    m_engine = Engine::PostgreSQL;
+    m_open = true;
+    exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    if (!m_schema.isEmpty()) {
+        exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(identifier(m_schema)));
+        exec(QStringLiteral("SET search_path TO %1").arg(identifier(m_schema)));
+    }
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS velmora_changes (tbl VARCHAR(100) PRIMARY KEY, n BIGINT NOT NULL)"));
+    exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION velmora_note_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "INSERT INTO velmora_changes(tbl, n) VALUES (TG_TABLE_NAME, 1) "
+        "ON CONFLICT (tbl) DO UPDATE SET n = velmora_changes.n + 1; RETURN NULL; END $$"));
+    m_locker = createAdvisoryRecordLocker(m_connectionName);
+}
+
+void Database::openFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString pgsql = dir.filePath(QStringLiteral("velmora.pgsql"));
+    if (QFileInfo::exists(pgsql)) {
+        QFile file(pgsql);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("No se puede leer el fichero \"%1\".").arg(pgsql), pgsql);
+        openPostgres(QString::fromUtf8(file.readAll()).simplified());
+        return;
+    }
+    openSqlite(dir.filePath(QStringLiteral("velmora.sqlite3")));
+}
+
+void Database::close()
+{
+    if (!m_open)
+        return;
+    m_locker.reset();
+    {
+        QSqlDatabase db = connection();
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_open = false;
+    m_inTransaction = false;
+}
+
+[[noreturn]] void Database::throwError(const QSqlError& error, const QString& table) const
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555") ||
+        text.contains(QLatin1String("UNIQUE constraint failed")))
+        throw EDBEngineError::keyViolation(table, QString());
+    if (code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517") ||
+        text.contains(QLatin1String("database is locked")))
+        throw EDBEngineError(EDBEngineError::Code::Busy,
+                             QStringLiteral("La base de datos está ocupada por otro puesto. Inténtelo de nuevo."),
+                             table);
+    if (m_engine == Engine::PostgreSQL && !connection().isOpen())
+        throw EDBEngineError(EDBEngineError::Code::ConnectionLost,
+                             QStringLiteral("Se ha perdido la conexión con la base de datos: %1").arg(text), table);
+    throw EDBEngineError(EDBEngineError::Code::Other, text, table);
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const QString& table)
+{
+    if (!m_open)
+        throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throwError(query.lastError(), table);
+        return query;
+    }
+    if (!query.prepare(sql))
+        throwError(query.lastError(), table);
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throwError(query.lastError(), table);
+    return query;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = exec(sql, values);
+    QVariant result;
+    if (query.next())
+        result = query.value(0);
+    query.finish();
+    return result;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    if (m_engine == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                      {table})
+                   .toInt() > 0;
+    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                 "current_schema() AND table_name = ?"),
+                  {table.toLower()})
+               .toInt() > 0;
+}
+
+void Database::StartTransaction()
+{
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("Ya hay una transacción abierta en %1.").arg(m_name));
+    exec(m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Database::Commit()
+{
+    if (!m_inTransaction)
+        return;
+    exec(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+    noteLocalChange();
+}
+
+void Database::Rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    exec(QStringLiteral("ROLLBACK"));
+    noteLocalChange();
+}
+
+quint64 Database::changeStamp(const QString& table)
+{
+    if (m_engine == Engine::SQLite) {
+        // data_version moves when another connection commits; our own writes are counted here.
+        const quint64 other = scalar(QStringLiteral("PRAGMA data_version")).toULongLong();
+        return (other << 32) ^ m_localChanges;
+    }
+    const quint64 n =
+        scalar(QStringLiteral("SELECT n FROM velmora_changes WHERE tbl = ?"), {table.toLower()}).toULongLong();
+    return (n << 20) ^ m_localChanges;
+}
+
+QString Database::lockName(const QString& table) const
+{
+    // Advisory locks are server-wide: a store in its own schema keeps its locks apart.
+    return m_schema.isEmpty() ? table.toLower() : m_schema.toLower() + QLatin1Char('.') + table.toLower();
+}
+
+QString Database::identifier(const QString& name) const
+{
+    bool plain = !name.isEmpty() && !name.at(0).isDigit();
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            plain = false;
+    if (plain && !reservedWords().contains(name.toUpper()))
+        return name;
+    // Quoted names keep their case on PostgreSQL: always quote them in lower case there.
+    const QString inner = m_engine == Engine::PostgreSQL ? name.toLower() : name;
+    return QLatin1Char('"') + QString(inner).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString Database::columnType(FieldType type, int size) const
+{
+    const bool pg = m_engine == Engine::PostgreSQL;
+    switch (type) {
+    case FieldType::String:
+        return pg ? QStringLiteral("VARCHAR(%1) COLLATE \"%2\"").arg(size > 0 ? size : 255).arg(
+                        QLatin1String(kPostgresCollation))
+                  : QStringLiteral("VARCHAR(%1) COLLATE %2").arg(size > 0 ? size : 255).arg(
+                        QLatin1String(kSqliteCollation));
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        return pg ? QStringLiteral("TEXT COLLATE \"%1\"").arg(QLatin1String(kPostgresCollation))
+                  : QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kSqliteCollation));
+    case FieldType::SmallInt:
+        return pg ? QStringLiteral("SMALLINT") : QStringLiteral("INTEGER");
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+    case FieldType::Currency:
+        return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case FieldType::Boolean:
+        return pg ? QStringLiteral("BOOLEAN") : QStringLiteral("INTEGER");
+    case FieldType::Date:
+        return pg ? QStringLiteral("DATE") : QStringLiteral("TEXT");
+    case FieldType::Time:
+        return pg ? QStringLiteral("TIME") : QStringLiteral("TEXT");
+    case FieldType::DateTime:
+        return pg ? QStringLiteral("TIMESTAMP") : QStringLiteral("TEXT");
+    case FieldType::Graphic:
+    case FieldType::Blob:
+        return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QVariant Database::toSql(FieldType type, const QVariant& value) const
+{
+    const QVariant v = coerceValue(type, value);
+    if (v.isNull())
+        return QVariant();
+    if (m_engine == Engine::PostgreSQL)
+        return v;
+    switch (type) {
+    case FieldType::Boolean:
+        return v.toBool() ? 1 : 0;
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldType::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    default:
+        return v;
+    }
+}
+
+QVariant Database::fromSql(FieldType type, const QVariant& value) const
+{
+    if (value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::FormattedMemo: {
+        const QString s = value.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return value.toLongLong();
+    case FieldType::Float:
+    case FieldType::Currency:
+        return value.toDouble();
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString() == QLatin1String("1") || value.toString() == QLatin1String("t") ||
+                   value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return value.toBool();
+    case FieldType::Date:
+        return value.typeId() == QMetaType::QDate ? value
+                                                  : QVariant(QDate::fromString(value.toString().left(10),
+                                                                               QStringLiteral("yyyy-MM-dd")));
+    case FieldType::Time:
+        if (value.typeId() == QMetaType::QTime)
+            return value;
+        return QTime::fromString(value.toString().left(8), QStringLiteral("HH:mm:ss"));
+    case FieldType::DateTime:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case FieldType::Graphic:
+    case FieldType::Blob: {
+        const QByteArray b = value.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    }
+    return value;
+}
+
+QString Database::sortExpression(const QString& column, FieldType type) const
+{
+    const QString c = identifier(column);
+    if (m_engine == Engine::SQLite) {
+        if (isTextType(type))
+            return QStringLiteral("coalesce(%1,'') COLLATE %2").arg(c, QLatin1String(kSqliteCollation));
+        if (isNumericType(type) || type == FieldType::Boolean)
+            return QStringLiteral("coalesce(%1,-9e999)").arg(c);
+        if (isBinaryType(type))
+            return QStringLiteral("coalesce(%1,x'')").arg(c);
+        return QStringLiteral("coalesce(%1,'')").arg(c);
+    }
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        return QStringLiteral("coalesce(%1,'')").arg(c);
+    case FieldType::Boolean:
+        return QStringLiteral("coalesce(%1::int,-1)").arg(c);
+    case FieldType::Date:
+        return QStringLiteral("coalesce(%1,'-infinity'::date)").arg(c);
+    case FieldType::DateTime:
+        return QStringLiteral("coalesce(%1,'-infinity'::timestamp)").arg(c);
+    case FieldType::Time:
+        return QStringLiteral("coalesce(%1 - time '00:00',interval '-1 second')").arg(c);
+    case FieldType::Graphic:
+    case FieldType::Blob:
+        return QStringLiteral("coalesce(%1,'\\x'::bytea)").arg(c);
+    default:
+        return QStringLiteral("coalesce(%1::float8,'-Infinity'::float8)").arg(c);
+    }
+}
+
+QString Database::sortValue(FieldType type, const QVariant& value, QVariantList& values) const
+{
+    const QVariant v = toSql(type, value);
+    if (m_engine == Engine::SQLite) {
+        if (v.isNull()) {
+            if (isNumericType(type) || type == FieldType::Boolean)
+                return QStringLiteral("-9e999");
+            return isBinaryType(type) ? QStringLiteral("x''") : QStringLiteral("''");
+        }
+        values.append(v);
+        return QStringLiteral("?");
+    }
+    if (v.isNull()) {
+        switch (type) {
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::FormattedMemo:
+            return QStringLiteral("''");
+        case FieldType::Boolean:
+            return QStringLiteral("-1");
+        case FieldType::Date:
+            return QStringLiteral("'-infinity'::date");
+        case FieldType::DateTime:
+            return QStringLiteral("'-infinity'::timestamp");
+        case FieldType::Time:
+            return QStringLiteral("interval '-1 second'");
+        case FieldType::Graphic:
+        case FieldType::Blob:
+            return QStringLiteral("'\\x'::bytea");
+        default:
+            return QStringLiteral("'-Infinity'::float8");
+        }
+    }
+    values.append(v);
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        return QStringLiteral("?::text");
+    case FieldType::Boolean:
+        return QStringLiteral("(?::boolean)::int");
+    case FieldType::Date:
+        return QStringLiteral("?::date");
+    case FieldType::DateTime:
+        return QStringLiteral("?::timestamp");
+    case FieldType::Time:
+        return QStringLiteral("(?::time - time '00:00')");
+    case FieldType::Graphic:
+    case FieldType::Blob:
+        return QStringLiteral("?::bytea");
+    default:
+        return QStringLiteral("?::float8");
+    }
+}
+
+QString rewriteSql(const Database& db, const QString& sql)
+{
+    // Double-quoted texts are string literals in the windows' dialect; names that start with a
+    // digit are columns and need quoting; everything else passes unchanged.
+    QString out;
+    out.reserve(sql.size() + 16);
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int start = i++;
+            while (i < n) {
+                if (sql.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && sql.at(i + 1) == QLatin1Char('\'')) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == QLatin1Char('"')) {
+            ++i;
+            QString literal;
+            while (i < n && sql.at(i) != QLatin1Char('"'))
+                literal += sql.at(i++);
+            ++i;
+            out += QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            const int start = i;
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_') ||
+                             sql.at(i) == QLatin1Char('.')))
+                ++i;
+            const QString word = sql.mid(start, i - start);
+            const bool afterColon = start > 0 && sql.at(start - 1) == QLatin1Char(':');
+            bool allDigits = true;
+            for (const QChar d : word)
+                if (!d.isDigit() && d != QLatin1Char('.'))
+                    allDigits = false;
+            if (!afterColon && word.at(0).isDigit() && !allDigits && !word.contains(QLatin1Char('.')))
+                out += db.identifier(word);
+            else
+                out += word;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace velmora::db

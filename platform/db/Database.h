@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/db/FieldType.h"
+#include "platform/db/RecordLock.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace velmora::db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// One database ("Database1", the shared data; "Database2", the workstation's local data): a
+// connection to an SQLite file or a PostgreSQL server, its record locks, its transactions, and
+// the SQL dialect differences between the two engines.
+class Database
+{
+public:
+    explicit Database(QString name);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The file "velmora.sqlite3" of an SQLite store; created when missing. A folder on a network
+    // file system is refused: SQLite's locks are not safe there.
+    void openSqlite(const QString& filePath);
+    // A PostgreSQL store: libpq-style "key=value" parameters (host, port, dbname, user, password).
+    void openPostgres(const QString& parameters);
+    // The shared store of a data folder: PostgreSQL when the folder holds "velmora.pgsql"
+    // (its parameters), else the SQLite file "velmora.sqlite3" in it.
+    void openFolder(const QString& folder);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    const QString& name() const { return m_name; }
+    Engine engine() const { return m_engine; }
+    QSqlDatabase connection() const;
+    RecordLocker& locker();
+    // The name a table's record locks are taken under.
+    QString lockName(const QString& table) const;
+
+    // Runs a statement with positional "?" values; the query is finished before returning
+    // unless it is a SELECT whose rows the caller reads (then the caller must finish it).
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {}, const QString& table = {});
+    // Runs a statement and returns the first column of the first row (null if none).
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    bool tableExists(const QString& table);
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // A stamp that changes whenever any workstation changes the table; cached rows and counts
+    // are kept only while it stays the same.
+    quint64 changeStamp(const QString& table);
+    void noteLocalChange() { ++m_localChanges; }
+
+    // Rows fetched from the store by datasets, for tests that check fetch economy.
+    qint64 fetchedRows() const { return m_fetchedRows; }
+    void countFetched(qint64 rows) { m_fetchedRows += rows; }
+
+    // Dialect: names, stored values, and the null-first sort expressions of indexes and keysets.
+    QString identifier(const QString& name) const;
+    QString columnType(FieldType type, int size) const;
+    QVariant toSql(FieldType type, const QVariant& value) const;
+    QVariant fromSql(FieldType type, const QVariant& value) const;
+    QString sortExpression(const QString& column, FieldType type) const;
+    // The SQL for a sort value: a sentinel literal for null, else a placeholder; appends the
+    // value to `values` when a placeholder is used.
+    QString sortValue(FieldType type, const QVariant& value, QVariantList& values) const;
+
+    [[noreturn]] void throwError(const QSqlError& error, const QString& table = {}) const;
+
+private:
+    void applySqliteSettings();
+
+    QString m_name;
+    QString m_connectionName;
+    QString m_schema; // PostgreSQL: the schema named by the "search_path" parameter
+    Engine m_engine = Engine::SQLite;
+    bool m_open = false;
+    bool m_inTransaction = false;
+    std::unique_ptr<RecordLocker> m_locker;
+    quint64 m_localChanges = 0;
+    qint64 m_fetchedRows = 0;
+};
+
+// Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True
+// and False, columns that start with a digit) rewritten for the connected engine. Named
+// parameters (":NAME") are kept.
+QString rewriteSql(const Database& db, const QString& sql);
+
+} // namespace velmora::db

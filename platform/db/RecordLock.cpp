@@ -1,0 +1,339 @@
+#include "platform/db/RecordLock.h"
+
+#include "platform/db/Errors.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace velmora::db {
+
+namespace {
+
+quint32 fnv1a32(const QByteArray& bytes)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+quint32 tableHash(const QString& table)
+{
+    return fnv1a32(table.toLower().toUtf8());
+}
+
+constexpr quint64 kLow31Bits = (quint64(1) << 31) - 1;
+
+// Row ids below 2^31 keep their value; the high bits of others are folded in.
+quint64 rowBits31(qint64 rowId)
+{
+    const auto bits = static_cast<quint64>(rowId);
+    return (bits ^ (bits >> 31) ^ (bits >> 62)) & kLow31Bits;
+}
+
+qint32 rowBits32(qint64 rowId)
+{
+    const auto bits = static_cast<quint64>(rowId);
+    return static_cast<qint32>(static_cast<quint32>(bits ^ (bits >> 32)));
+}
+
+// A row as the locker knows it: the table name is case-insensitive.
+using RowRef = std::pair<QString, qint64>;
+
+RowRef rowRef(const QString& table, qint64 rowId)
+{
+    return {table.toLower(), rowId};
+}
+
+// The rows a locker holds and the system lock each one uses. Two rows may share a key (see the
+// header); the system lock is taken for the first and released with the last, so unlocking
+// one row never frees another row this locker still holds.
+template <typename Key> class HeldLocks
+{
+public:
+    bool holds(const RowRef& row) const { return m_keyOfRow.contains(row); }
+    bool holdsKey(const Key& key) const { return m_rowsOfKey.contains(key); }
+
+    void add(const RowRef& row, const Key& key)
+    {
+        m_keyOfRow.emplace(row, key);
+        ++m_rowsOfKey[key];
+    }
+
+    // The key of a held row, and whether that row is the last one using it.
+    std::optional<std::pair<Key, bool>> find(const RowRef& row) const
+    {
+        const auto it = m_keyOfRow.find(row);
+        if (it == m_keyOfRow.end())
+            return std::nullopt;
+        return std::pair{it->second, m_rowsOfKey.at(it->second) == 1};
+    }
+
+    void remove(const RowRef& row)
+    {
+        const auto it = m_keyOfRow.find(row);
+        if (it == m_keyOfRow.end())
+            return;
+        if (--m_rowsOfKey[it->second] == 0)
+            m_rowsOfKey.erase(it->second);
+        m_keyOfRow.erase(it);
+    }
+
+    std::vector<Key> keys() const
+    {
+        std::vector<Key> result;
+        for (const auto& [key, rows] : m_rowsOfKey)
+            result.push_back(key);
+        return result;
+    }
+
+    void clear()
+    {
+        m_keyOfRow.clear();
+        m_rowsOfKey.clear();
+    }
+
+private:
+    std::map<RowRef, Key> m_keyOfRow;
+    std::map<Key, int> m_rowsOfKey;
+};
+
+// Open-file-description locks: they belong to this locker's own descriptor, so two lockers
+// conflict whether they live in one process or two, and closing the descriptor (also when the
+// process dies) releases them all.
+class FileRecordLocker final : public RecordLocker
+{
+public:
+    FileRecordLocker(QString path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    ~FileRecordLocker() override { ::close(m_fd); }
+
+    FileRecordLocker(const FileRecordLocker&) = delete;
+    FileRecordLocker& operator=(const FileRecordLocker&) = delete;
+
+    bool tryLock(const QString& table, qint64 rowId) override
+    {
+        const RowRef row = rowRef(table, rowId);
+        if (m_held.holds(row))
+            return true;
+        const quint64 offset = fileRecordLockOffset(table, rowId);
+        if (!m_held.holdsKey(offset) && !setLock(F_WRLCK, offset, 1)) {
+            const int error = errno;
+            if (error == EAGAIN || error == EACCES)
+                return false;
+            throw lockError(
+                QStringLiteral("No se puede bloquear el registro %1 de la tabla %2").arg(rowId).arg(table),
+                error, table);
+        }
+        m_held.add(row, offset);
+        return true;
+    }
+
+    void unlock(const QString& table, qint64 rowId) override
+    {
+        const RowRef row = rowRef(table, rowId);
+        const auto held = m_held.find(row);
+        if (!held)
+            return;
+        const auto [offset, lastUser] = *held;
+        if (lastUser && !setLock(F_UNLCK, offset, 1))
+            throw lockError(
+                QStringLiteral("No se puede desbloquear el registro %1 de la tabla %2").arg(rowId).arg(table),
+                errno, table);
+        m_held.remove(row);
+    }
+
+    void unlockAll() override
+    {
+        // The descriptor is this locker's alone, so one range over the whole file covers
+        // exactly the locks it holds.
+        if (!setLock(F_UNLCK, 0, 0))
+            throw lockError(QStringLiteral("No se pueden desbloquear los registros"), errno, {});
+        m_held.clear();
+    }
+
+private:
+    // Non-blocking: a lock held by another description fails at once with EAGAIN or EACCES.
+    bool setLock(short type, quint64 offset, off_t length)
+    {
+        struct flock range = {};
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(offset);
+        range.l_len = length;
+        range.l_pid = 0; // required for OFD locks
+        int result = 0;
+        do {
+            result = ::fcntl(m_fd, F_OFD_SETLK, &range);
+        } while (result == -1 && errno == EINTR);
+        return result == 0;
+    }
+
+    EDBEngineError lockError(const QString& what, int error, const QString& table) const
+    {
+        return EDBEngineError(EDBEngineError::Code::Other,
+                              QStringLiteral("%1 (fichero de bloqueos \"%2\"): %3")
+                                  .arg(what, m_path, QString::fromLocal8Bit(std::strerror(error))),
+                              table);
+    }
+
+    QString m_path;
+    int m_fd;
+    HeldLocks<quint64> m_held;
+};
+
+// Session advisory locks of PostgreSQL: they stack when taken twice, so the held set makes a
+// second take of a held row a no-op. Only the keys taken here are released, never with
+// pg_advisory_unlock_all, which would also drop locks other code holds on the connection.
+class AdvisoryRecordLocker final : public RecordLocker
+{
+public:
+    explicit AdvisoryRecordLocker(QString connectionName) : m_connectionName(std::move(connectionName)) {}
+
+    ~AdvisoryRecordLocker() override
+    {
+        // The connection outlives the locker: give the locks back unless the session is gone.
+        if (m_held.keys().empty() || !QSqlDatabase::database(m_connectionName, false).isOpen())
+            return;
+        try {
+            unlockAll();
+        } catch (const EDBEngineError&) {
+            // The connection broke: the server dropped the session's locks with it.
+        }
+    }
+
+    AdvisoryRecordLocker(const AdvisoryRecordLocker&) = delete;
+    AdvisoryRecordLocker& operator=(const AdvisoryRecordLocker&) = delete;
+
+    bool tryLock(const QString& table, qint64 rowId) override
+    {
+        const RowRef row = rowRef(table, rowId);
+        if (m_held.holds(row))
+            return true;
+        const AdvisoryLockKey key = advisoryRecordLockKey(table, rowId);
+        if (!m_held.holdsKey(key) &&
+            !callLockFunction("SELECT pg_try_advisory_lock(CAST(? AS integer), CAST(? AS integer))", key,
+                              table))
+            return false;
+        m_held.add(row, key);
+        return true;
+    }
+
+    void unlock(const QString& table, qint64 rowId) override
+    {
+        const RowRef row = rowRef(table, rowId);
+        const auto held = m_held.find(row);
+        if (!held)
+            return;
+        const auto [key, lastUser] = *held;
+        if (lastUser)
+            releaseKey(key, table);
+        m_held.remove(row);
+    }
+
+    void unlockAll() override
+    {
+        for (const AdvisoryLockKey& key : m_held.keys())
+            releaseKey(key, {});
+        m_held.clear();
+    }
+
+private:
+    void releaseKey(const AdvisoryLockKey& key, const QString& table)
+    {
+        // False means the session no longer held it; nothing is left to release then.
+        callLockFunction("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))", key, table);
+    }
+
+    bool callLockFunction(const char* sql, const AdvisoryLockKey& key, const QString& table)
+    {
+        const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (!db.isOpen()) // also after the driver saw the connection break
+            connectionLost(QStringLiteral("la conexión \"%1\" está cerrada").arg(m_connectionName), table);
+        QSqlQuery query(db);
+        if (query.prepare(QString::fromLatin1(sql))) {
+            query.addBindValue(key.tableKey);
+            query.addBindValue(key.rowKey);
+            if (query.exec() && query.next())
+                return query.value(0).toBool();
+        }
+        connectionLost(serverText(query.lastError()), table);
+    }
+
+    // The server's text on one line, without the empty "()" the driver appends when the
+    // failure has no SQLSTATE.
+    static QString serverText(const QSqlError& error)
+    {
+        QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        if (text.endsWith(QLatin1String("()")))
+            text.chop(2);
+        return text.simplified();
+    }
+
+    [[noreturn]] void connectionLost(const QString& detail, const QString& table)
+    {
+        // A failed statement on this connection means the session, and every lock it held on
+        // the server, may be gone: forget them all so no later call trusts a stale lock.
+        m_held.clear();
+        throw EDBEngineError(EDBEngineError::Code::ConnectionLost,
+                             QStringLiteral("Se ha perdido la conexión con la base de datos: %1").arg(detail),
+                             table);
+    }
+
+    QString m_connectionName;
+    HeldLocks<AdvisoryLockKey> m_held;
+};
+
+} // namespace
+
+quint64 fileRecordLockOffset(const QString& table, qint64 rowId)
+{
+    return (quint64(tableHash(table)) & kLow31Bits) << 31 | rowBits31(rowId);
+}
+
+AdvisoryLockKey advisoryRecordLockKey(const QString& table, qint64 rowId)
+{
+    return {static_cast<qint32>(tableHash(table)), rowBits32(rowId)};
+}
+
+std::unique_ptr<RecordLocker> createFileRecordLocker(const QString& lockFilePath)
+{
+    const int fd = ::open(QFile::encodeName(lockFilePath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd == -1) {
+        const int error = errno;
+        throw EFOpenError(QStringLiteral("No se puede abrir el fichero de bloqueos \"%1\": %2")
+                              .arg(lockFilePath, QString::fromLocal8Bit(std::strerror(error))),
+                          lockFilePath);
+    }
+    return std::make_unique<FileRecordLocker>(lockFilePath, fd);
+}
+
+std::unique_ptr<RecordLocker> createAdvisoryRecordLocker(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        throw EDBEngineError(
+            EDBEngineError::Code::Other,
+            QStringLiteral("No existe la conexión \"%1\" para los bloqueos de registro").arg(connectionName));
+    const QString driver = QSqlDatabase::database(connectionName, false).driverName();
+    if (driver != QLatin1String("QPSQL"))
+        throw EDBEngineError(EDBEngineError::Code::Other,
+                             QStringLiteral("La conexión \"%1\" (%2) no es de PostgreSQL: no admite bloqueos "
+                                            "de registro por sesión")
+                                 .arg(connectionName, driver));
+    return std::make_unique<AdvisoryRecordLocker>(connectionName);
+}
+
+} // namespace velmora::db

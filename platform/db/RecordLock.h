@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <compare>
+#include <memory>
+
+namespace velmora::db {
+
+// Record locks shared by every workstation on one data store. A lock belongs to its locker
+// (one per database connection): another locker, in this process or another, cannot take it
+// until it is released. A lock of a process that died is released by the system at once.
+class RecordLocker
+{
+public:
+    virtual ~RecordLocker() = default;
+    // Takes the lock of row `rowId` of `table` (case-insensitive name); false when another
+    // locker holds it. Taking a lock this locker already holds succeeds.
+    virtual bool tryLock(const QString& table, qint64 rowId) = 0;
+    virtual void unlock(const QString& table, qint64 rowId) = 0;
+    virtual void unlockAll() = 0;
+};
+
+// SQLite stores: Linux open-file-description locks (F_OFD_SETLK) on `lockFilePath`, one byte
+// range per row. Throws EFOpenError when the file cannot be opened or created.
+std::unique_ptr<RecordLocker> createFileRecordLocker(const QString& lockFilePath);
+
+// PostgreSQL stores: session advisory locks on the named Qt connection (the one that writes).
+// Throws EDBEngineError when no such connection exists or it is not a PostgreSQL one; a lock
+// call whose query fails (connection lost) throws EDBEngineError with Code::ConnectionLost and
+// forgets every lock held, since the server drops a session's locks with the session.
+// Destroying the locker releases the locks it holds on a connection that is still open.
+std::unique_ptr<RecordLocker> createAdvisoryRecordLocker(const QString& connectionName);
+
+// The lock key of a row, the same on every workstation (exposed for tests and diagnostics).
+// Table names are hashed with 32-bit FNV-1a over the UTF-8 of the lower-case name. Row ids
+// 0..2^31-1 map to distinct keys within a table; other ids fold their high bits into the key,
+// so two such rows may share one lock (a spurious conflict, never two holders of one row).
+
+// Byte offset in the lock file: (hash & 0x7fffffff) << 31 | row bits, below 2^62.
+quint64 fileRecordLockOffset(const QString& table, qint64 rowId);
+
+// Key of pg_try_advisory_lock(int4, int4): the table hash and the row id as int32.
+struct AdvisoryLockKey
+{
+    qint32 tableKey = 0;
+    qint32 rowKey = 0;
+    auto operator<=>(const AdvisoryLockKey&) const = default;
+};
+AdvisoryLockKey advisoryRecordLockKey(const QString& table, qint64 rowId);
+
+} // namespace velmora::db

@@ -1,0 +1,1296 @@
+#include "platform/db/Table.h"
+
+#include <QSqlQuery>
+
+namespace velmora::db {
+
+namespace {
+
+constexpr int kBatch = 32;        // rows fetched ahead when moving one row at a time
+constexpr size_t kKeepBehind = 64; // rows kept behind the current one
+
+QString closedMessage()
+{
+    return QStringLiteral("Cannot perform this operation on a closed dataset");
+}
+
+// Typed filter values as the engine stores them.
+QVariant filterValueToSql(const Database& db, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return db.toSql(FieldType::Date, v);
+    case QMetaType::QTime:
+        return db.toSql(FieldType::Time, v);
+    case QMetaType::QDateTime:
+        return db.toSql(FieldType::DateTime, v);
+    case QMetaType::Bool:
+        return db.toSql(FieldType::Boolean, v);
+    default:
+        return v;
+    }
+}
+
+QStringList splitFieldList(const QString& text)
+{
+    QStringList out;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            out << part.trimmed();
+    return out;
+}
+
+} // namespace
+
+Table::Table(Database& db, TableDef def, QObject* parent)
+    : QObject(parent), m_db(db), m_def(std::move(def))
+{
+    int index = 0;
+    for (const FieldDef& f : m_def.fields) {
+        auto field = std::make_unique<Field>(*this, f.name, f.type, f.size, Field::Kind::Data, index++);
+        field->DisplayFormat = f.displayFormat;
+        field->EditFormat = f.editFormat;
+        field->Required = f.required;
+        field->ReadOnly = f.type == FieldType::AutoInc;
+        m_fields.push_back(std::move(field));
+    }
+}
+
+Table::~Table()
+{
+    if (m_lockHeld && m_current && m_db.isOpen())
+        m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+}
+
+// ---- fields -------------------------------------------------------------------------------
+
+Field* Table::FindField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field* Table::FieldByName(const QString& name) const
+{
+    Field* f = FindField(name);
+    if (!f)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, name), m_def.name, name);
+    return f;
+}
+
+Field& Table::addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
+                             Table* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField)
+{
+    int extra = 0;
+    for (const auto& f : m_fields)
+        if (f->kind() != Field::Kind::Data)
+            ++extra;
+    auto field = std::make_unique<Field>(*this, name, type, size, Field::Kind::Lookup, extra);
+    field->KeyFields = keyFields;
+    field->LookupDataSet = lookupDataSet;
+    field->LookupKeyFields = lookupKeyFields;
+    field->LookupResultField = lookupResultField;
+    m_fields.push_back(std::move(field));
+    return *m_fields.back();
+}
+
+Field& Table::addCalculatedField(const QString& name, FieldType type, int size)
+{
+    int extra = 0;
+    for (const auto& f : m_fields)
+        if (f->kind() != Field::Kind::Data)
+            ++extra;
+    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, Field::Kind::Calculated, extra));
+    return *m_fields.back();
+}
+
+QVariant Table::fieldValue(const Field& field) const
+{
+    if (field.kind() != Field::Kind::Data)
+        return m_calc.value(field.extraIndex());
+    const int i = field.storedIndex();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_edit.value(i);
+    return m_current ? m_current->values.value(i) : QVariant();
+}
+
+void Table::setFieldValue(Field& field, const QVariant& value)
+{
+    if (field.kind() != Field::Kind::Data) {
+        if (!m_calculating)
+            throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()), m_def.name,
+                                 field.FieldName());
+        if (m_calc.size() <= field.extraIndex())
+            m_calc.resize(field.extraIndex() + 1);
+        m_calc[field.extraIndex()] = coerceValue(field.DataType(), value);
+        return;
+    }
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"), m_def.name, field.FieldName());
+    if (field.ReadOnly)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()), m_def.name,
+                             field.FieldName());
+    QVariant v = coerceValue(field.DataType(), value);
+    if (field.DataType() == FieldType::String && field.Size() > 0 && v.toString().size() > field.Size())
+        v = v.toString().left(field.Size()); // text longer than the field is cut, as typing would
+    const int i = field.storedIndex();
+    const QVariant old = m_edit.value(i);
+    m_edit[i] = v;
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            m_edit[i] = old;
+            throw;
+        }
+    }
+    m_modified = true;
+    loadCalculated();
+    if (!ControlsDisabled())
+        Q_EMIT fieldChanged(&field);
+    if (field.OnChange)
+        field.OnChange(field);
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void Table::checkActive() const
+{
+    if (m_state == DataSetState::Inactive)
+        throw EDatabaseError(closedMessage(), m_def.name);
+}
+
+void Table::Open()
+{
+    if (Active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    if (!m_db.tableExists(m_def.name))
+        throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(m_def.name), m_def.name);
+    if (m_indexFields.isEmpty() && m_indexName.isEmpty())
+        m_indexFields = m_def.primaryKey;
+    buildOrder();
+    if (m_filtered && !m_filterText.isEmpty())
+        setFilter(m_filterText);
+    m_state = DataSetState::Browse;
+    m_stamp = m_db.changeStamp(m_def.name);
+    notifyState();
+    if (m_master)
+        m_masterValues.clear();
+    if (m_master && m_master->DataSet() && m_master->DataSet()->Active())
+        for (const QString& f : m_masterFields)
+            m_masterValues << m_master->DataSet()->FieldByName(f)->Value();
+    First();
+    if (AfterOpen)
+        AfterOpen(*this);
+}
+
+void Table::Close()
+{
+    if (!Active())
+        return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        Cancel();
+    if (BeforeClose)
+        BeforeClose(*this);
+    m_state = DataSetState::Inactive;
+    m_current.reset();
+    m_calc.clear();
+    dropCache();
+    m_bof = m_eof = true;
+    notifyState();
+    notifyRecord();
+}
+
+void Table::checkBrowse()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        // Leaving the row posts it when something changed, as the classic datasets do.
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+// ---- order and conditions -------------------------------------------------------------------
+
+void Table::buildOrder()
+{
+    m_order.clear();
+    QStringList seen;
+    for (const QString& name : m_indexFields) {
+        const FieldDef* f = m_def.field(name);
+        if (!f)
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, name), m_def.name, name);
+        m_order.push_back({f->name, f->type});
+        seen << f->name.toUpper();
+    }
+    m_orderByRowId = m_def.primaryKey.isEmpty();
+    for (const QString& name : m_def.primaryKey) {
+        const FieldDef* f = m_def.field(name);
+        if (f && !seen.contains(f->name.toUpper()))
+            m_order.push_back({f->name, f->type});
+    }
+    if (m_orderByRowId)
+        m_order.push_back({QString::fromLatin1(kRowIdColumn), FieldType::AutoInc});
+}
+
+QStringList Table::indexFields() const
+{
+    return m_indexFields;
+}
+
+QString Table::IndexFieldNames() const
+{
+    return m_indexName.isEmpty() ? m_indexFields.join(QLatin1Char(';')) : QString();
+}
+
+void Table::setIndexName(const QString& name)
+{
+    if (Active())
+        checkBrowse();
+    QStringList fields;
+    if (name.isEmpty()) {
+        fields = m_def.primaryKey;
+    } else {
+        const IndexDef* index = m_def.index(name);
+        if (!index)
+            throw EDatabaseError(QStringLiteral("Index does not exist. Index: %1").arg(name), m_def.name);
+        fields = index->fields;
+    }
+    m_indexName = name.isEmpty() ? QString() : m_def.index(name)->name;
+    m_indexFields = fields;
+    m_rangeActive = false; // a range belongs to the index it was set on
+    if (!Active())
+        return;
+    buildOrder();
+    const qint64 keep = currentRowId();
+    dropCache();
+    if (keep && fetchRowById(keep))
+        GotoBookmark({keep});
+    else
+        First();
+}
+
+void Table::setIndexFieldNames(const QString& names)
+{
+    const QStringList fields = splitFieldList(names);
+    for (const IndexDef& index : m_def.indexes) {
+        if (index.fields.size() == fields.size()) {
+            bool same = true;
+            for (int i = 0; i < fields.size(); ++i)
+                same = same && index.fields.at(i).compare(fields.at(i), Qt::CaseInsensitive) == 0;
+            if (same) {
+                setIndexName(index.name);
+                return;
+            }
+        }
+    }
+    setIndexName(QString());
+    if (!fields.isEmpty() && fields != m_def.primaryKey) {
+        // An order on fields with no index of their own: served by a sort.
+        m_indexFields = fields;
+        if (Active()) {
+            buildOrder();
+            dropCache();
+            First();
+        }
+    }
+}
+
+QString Table::selectList() const
+{
+    QStringList cols;
+    cols << QLatin1String(kRowIdColumn);
+    for (const FieldDef& f : m_def.fields)
+        cols << m_db.identifier(f.name);
+    return cols.join(QLatin1Char(','));
+}
+
+QString Table::tuple(const QStringList& fields, int count) const
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) {
+        const QString& name = fields.at(i);
+        if (name == QLatin1String(kRowIdColumn)) {
+            parts << QLatin1String(kRowIdColumn);
+            continue;
+        }
+        const FieldDef* f = m_def.field(name);
+        parts << m_db.sortExpression(f->name, f->type);
+    }
+    return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString Table::valueTuple(const QStringList& fields, const QVariantList& values, QVariantList& bound) const
+{
+    QStringList parts;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString& name = fields.at(i);
+        if (name == QLatin1String(kRowIdColumn)) {
+            parts << QStringLiteral("?");
+            bound << values.at(i);
+            continue;
+        }
+        const FieldDef* f = m_def.field(name);
+        parts << m_db.sortValue(f->type, values.at(i), bound);
+    }
+    return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString Table::whereClause(QVariantList& values) const
+{
+    QStringList conditions;
+    if (m_rangeActive) {
+        if (!m_rangeStart.isEmpty())
+            conditions << tuple(m_indexFields, int(m_rangeStart.size())) + QStringLiteral(" >= ") +
+                              valueTuple(m_indexFields, m_rangeStart, values);
+        if (!m_rangeEnd.isEmpty())
+            conditions << tuple(m_indexFields, int(m_rangeEnd.size())) + QStringLiteral(" <= ") +
+                              valueTuple(m_indexFields, m_rangeEnd, values);
+    }
+    if (m_master && !m_masterFields.isEmpty()) {
+        QVariantList masterValues = m_masterValues;
+        while (masterValues.size() < m_masterFields.size())
+            masterValues << QVariant();
+        const int n = int(qMin(masterValues.size(), m_indexFields.size()));
+        conditions << tuple(m_indexFields, n) + QStringLiteral(" = ") +
+                          valueTuple(m_indexFields, masterValues.mid(0, n), values);
+    }
+    if (m_filtered && !m_filterSql.sql.isEmpty()) {
+        conditions << QLatin1Char('(') + m_filterSql.sql + QLatin1Char(')');
+        for (const QVariant& v : m_filterSql.values)
+            values << filterValueToSql(m_db, v);
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+QString Table::orderBy(bool backwards) const
+{
+    QStringList parts;
+    for (const OrderColumn& c : m_order) {
+        const QString expr = c.field == QLatin1String(kRowIdColumn) ? QString::fromLatin1(kRowIdColumn)
+                                                                     : m_db.sortExpression(c.field, c.type);
+        parts << expr + (backwards ? QStringLiteral(" DESC") : QString());
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString Table::keysetPredicate(const Row& row, bool after, bool orEqual, QVariantList& values) const
+{
+    QStringList fields;
+    QVariantList keyValues;
+    for (const OrderColumn& c : m_order) {
+        fields << c.field;
+        if (c.field == QLatin1String(kRowIdColumn)) {
+            keyValues << row.rowId;
+        } else {
+            const FieldDef* f = m_def.field(c.field);
+            keyValues << row.values.value(int(f - m_def.fields.data()));
+        }
+    }
+    const QString op = after ? (orEqual ? QStringLiteral(" >= ") : QStringLiteral(" > "))
+                             : (orEqual ? QStringLiteral(" <= ") : QStringLiteral(" < "));
+    return tuple(fields, int(fields.size())) + op + valueTuple(fields, keyValues, values);
+}
+
+// ---- fetching -----------------------------------------------------------------------------
+
+Table::Row Table::rowFromQuery(QSqlQuery& query) const
+{
+    Row row;
+    row.rowId = query.value(0).toLongLong();
+    row.values.reserve(qsizetype(m_def.fields.size()));
+    for (size_t i = 0; i < m_def.fields.size(); ++i)
+        row.values << m_db.fromSql(m_def.fields[i].type, query.value(int(i) + 1));
+    return row;
+}
+
+std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards,
+                                     int limit)
+{
+    QVariantList values;
+    QString where = whereClause(values);
+    if (!extraWhere.isEmpty()) {
+        where = where.isEmpty() ? extraWhere : where + QStringLiteral(" AND ") + extraWhere;
+        values += extraValues;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_db.identifier(m_def.name));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + orderBy(backwards) + QStringLiteral(" LIMIT %1").arg(limit);
+    QSqlQuery query = m_db.exec(sql, values, m_def.name);
+    std::vector<Row> rows;
+    while (query.next())
+        rows.push_back(rowFromQuery(query));
+    query.finish();
+    m_db.countFetched(qint64(rows.size()));
+    return rows;
+}
+
+std::optional<Table::Row> Table::fetchRowById(qint64 rowId)
+{
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                    .arg(selectList(), m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+                                {rowId}, m_def.name);
+    std::optional<Row> row;
+    if (query.next())
+        row = rowFromQuery(query);
+    query.finish();
+    if (row)
+        m_db.countFetched(1);
+    return row;
+}
+
+std::vector<Table::RowData> Table::fetchRows(const RowData* anchor, bool backwards, int count)
+{
+    checkActive();
+    if (!anchor)
+        return fetch({}, {}, backwards, count);
+    QVariantList values;
+    const QString predicate = keysetPredicate(*anchor, !backwards, false, values);
+    return fetch(predicate, values, backwards, count);
+}
+
+void Table::syncStamp()
+{
+    const quint64 stamp = m_db.changeStamp(m_def.name);
+    if (stamp != m_stamp) {
+        dropCache();
+        m_stamp = stamp;
+    }
+}
+
+void Table::dropCache()
+{
+    m_ahead.clear();
+    m_behind.clear();
+    m_recNo.reset();
+    m_count.reset();
+}
+
+void Table::setCurrent(std::optional<Row> row)
+{
+    m_current = std::move(row);
+}
+
+void Table::loadCalculated()
+{
+    bool hasExtra = false;
+    for (const auto& f : m_fields)
+        hasExtra = hasExtra || f->kind() != Field::Kind::Data;
+    if (!hasExtra)
+        return;
+    m_calc.clear();
+    for (const auto& f : m_fields)
+        if (f->kind() != Field::Kind::Data)
+            m_calc << QVariant();
+    const bool hasRow = m_current || m_state == DataSetState::Insert;
+    if (!hasRow)
+        return;
+    for (const auto& f : m_fields) {
+        if (f->kind() != Field::Kind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
+            continue;
+        QVariantList keys;
+        bool anyNull = false;
+        for (const QString& k : splitFieldList(f->KeyFields)) {
+            const QVariant v = FieldByName(k)->Value();
+            anyNull = anyNull || v.isNull();
+            keys << v;
+        }
+        if (!anyNull)
+            m_calc[f->extraIndex()] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+    }
+    if (OnCalcFields) {
+        m_calculating = true;
+        try {
+            OnCalcFields(*this);
+        } catch (...) {
+            m_calculating = false;
+            throw;
+        }
+        m_calculating = false;
+    }
+}
+
+void Table::notifyRecord()
+{
+    if (ControlsDisabled()) {
+        m_pendingNotify = true;
+        return;
+    }
+    Q_EMIT recordChanged();
+}
+
+void Table::notifyState()
+{
+    if (ControlsDisabled()) {
+        m_pendingNotify = true;
+        return;
+    }
+    Q_EMIT stateChanged();
+}
+
+void Table::afterMove()
+{
+    loadCalculated();
+    if (AfterScroll)
+        AfterScroll(*this);
+    notifyRecord();
+}
+
+// ---- navigation ---------------------------------------------------------------------------
+
+void Table::First()
+{
+    checkBrowse();
+    syncStamp();
+    std::vector<Row> rows = fetch({}, {}, false, kBatch);
+    m_ahead.clear();
+    m_behind.clear();
+    if (rows.empty()) {
+        setCurrent(std::nullopt);
+        m_bof = m_eof = true;
+        m_recNo.reset();
+    } else {
+        setCurrent(rows.front());
+        m_ahead.assign(rows.begin() + 1, rows.end());
+        m_bof = true;
+        m_eof = false;
+        m_recNo = 1;
+    }
+    afterMove();
+}
+
+void Table::Last()
+{
+    checkBrowse();
+    syncStamp();
+    std::vector<Row> rows = fetch({}, {}, true, kBatch);
+    m_ahead.clear();
+    m_behind.clear();
+    m_recNo.reset();
+    if (rows.empty()) {
+        setCurrent(std::nullopt);
+        m_bof = m_eof = true;
+    } else {
+        setCurrent(rows.front());
+        m_behind.assign(rows.begin() + 1, rows.end());
+        m_bof = false;
+        m_eof = true;
+    }
+    afterMove();
+}
+
+void Table::Next()
+{
+    checkBrowse();
+    if (m_eof || !m_current)
+        return;
+    syncStamp();
+    if (m_ahead.empty()) {
+        QVariantList values;
+        const QString predicate = keysetPredicate(*m_current, true, false, values);
+        std::vector<Row> rows = fetch(predicate, values, false, kBatch);
+        m_ahead.assign(rows.begin(), rows.end());
+    }
+    if (m_ahead.empty()) {
+        m_eof = true;
+        return;
+    }
+    m_behind.push_front(*m_current);
+    if (m_behind.size() > kKeepBehind)
+        m_behind.pop_back();
+    setCurrent(m_ahead.front());
+    m_ahead.pop_front();
+    m_bof = m_eof = false;
+    if (m_recNo)
+        ++*m_recNo;
+    afterMove();
+}
+
+void Table::Prior()
+{
+    checkBrowse();
+    if (m_bof || !m_current)
+        return;
+    syncStamp();
+    if (m_behind.empty()) {
+        QVariantList values;
+        const QString predicate = keysetPredicate(*m_current, false, false, values);
+        std::vector<Row> rows = fetch(predicate, values, true, kBatch);
+        m_behind.assign(rows.begin(), rows.end());
+    }
+    if (m_behind.empty()) {
+        m_bof = true;
+        return;
+    }
+    m_ahead.push_front(*m_current);
+    if (m_ahead.size() > kKeepBehind)
+        m_ahead.pop_back();
+    setCurrent(m_behind.front());
+    m_behind.pop_front();
+    m_bof = m_eof = false;
+    if (m_recNo)
+        --*m_recNo;
+    afterMove();
+}
+
+int Table::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !m_eof) {
+        const qint64 before = currentRowId();
+        Next();
+        if (currentRowId() == before)
+            break;
+        --distance;
+        ++moved;
+    }
+    while (distance < 0 && !m_bof) {
+        const qint64 before = currentRowId();
+        Prior();
+        if (currentRowId() == before)
+            break;
+        ++distance;
+        --moved;
+    }
+    return moved;
+}
+
+bool Table::IsEmpty()
+{
+    checkActive();
+    return !m_current && m_state != DataSetState::Insert;
+}
+
+qint64 Table::RecNo()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert || !m_current)
+        return 0;
+    syncStamp();
+    if (!m_recNo) {
+        QVariantList values;
+        QString where = whereClause(values);
+        const QString before = keysetPredicate(*m_current, false, false, values);
+        where = where.isEmpty() ? before : where + QStringLiteral(" AND ") + before;
+        m_recNo = m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_db.identifier(m_def.name), where),
+                              values)
+                      .toLongLong() +
+                  1;
+    }
+    return *m_recNo;
+}
+
+qint64 Table::RecordCount()
+{
+    checkActive();
+    syncStamp();
+    if (!m_count) {
+        QVariantList values;
+        const QString where = whereClause(values);
+        QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(m_db.identifier(m_def.name));
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
+        m_count = m_db.scalar(sql, values).toLongLong();
+    }
+    return *m_count;
+}
+
+void Table::Refresh()
+{
+    checkBrowse();
+    dropCache();
+    m_stamp = m_db.changeStamp(m_def.name);
+    if (m_current) {
+        if (std::optional<Row> row = fetchRowById(m_current->rowId)) {
+            setCurrent(row);
+            afterMove();
+            return;
+        }
+        // The row is gone: stand on the nearest row after it.
+        QVariantList values;
+        const QString predicate = keysetPredicate(*m_current, true, false, values);
+        std::vector<Row> rows = fetch(predicate, values, false, 1);
+        if (!rows.empty()) {
+            setCurrent(rows.front());
+            afterMove();
+            return;
+        }
+    }
+    Last();
+}
+
+// ---- searches -----------------------------------------------------------------------------
+
+bool Table::FindKey(const QVariantList& values)
+{
+    checkBrowse();
+    if (m_indexFields.isEmpty())
+        throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
+    if (values.size() > m_indexFields.size())
+        throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name), m_def.name);
+    syncStamp();
+    QVariantList bound;
+    const QString predicate = tuple(m_indexFields, int(values.size())) + QStringLiteral(" = ") +
+                              valueTuple(m_indexFields, values, bound);
+    std::vector<Row> rows = fetch(predicate, bound, false, 1);
+    if (rows.empty())
+        return false;
+    dropCache();
+    setCurrent(rows.front());
+    m_bof = m_eof = false;
+    afterMove();
+    return true;
+}
+
+void Table::FindNearest(const QVariantList& values)
+{
+    checkBrowse();
+    if (m_indexFields.isEmpty())
+        throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
+    syncStamp();
+    QVariantList bound;
+    const QString predicate = tuple(m_indexFields, int(values.size())) + QStringLiteral(" >= ") +
+                              valueTuple(m_indexFields, values, bound);
+    std::vector<Row> rows = fetch(predicate, bound, false, 1);
+    if (rows.empty()) {
+        Last();
+        return;
+    }
+    dropCache();
+    setCurrent(rows.front());
+    m_bof = m_eof = false;
+    afterMove();
+}
+
+namespace {
+
+// Conditions "field = value" on plain columns for Locate and Lookup.
+QString matchConditions(const Database& db, const TableDef& def, const QStringList& fields, const QVariantList& values,
+                        int options, QVariantList& bound)
+{
+    if (fields.size() != values.size())
+        throw EDatabaseError(QStringLiteral("El número de valores no coincide con el de campos"), def.name);
+    QStringList parts;
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef* f = def.field(fields.at(i));
+        if (!f)
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(def.name, fields.at(i)), def.name,
+                                 fields.at(i));
+        const QVariant v = db.toSql(f->type, values.at(i));
+        const QString col = db.identifier(f->name);
+        if (v.isNull()) {
+            parts << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        if (isTextType(f->type) && (options & (CaseInsensitive | PartialKey))) {
+            QString left = col;
+            QString text = v.toString();
+            if (options & PartialKey)
+                left = QStringLiteral("substr(%1,1,%2)").arg(col).arg(text.size());
+            if (options & CaseInsensitive) {
+                left = QStringLiteral("upper(%1)").arg(left);
+                text = text.toUpper();
+            }
+            parts << left + QStringLiteral(" = ?");
+            bound << text;
+            continue;
+        }
+        parts << col + QStringLiteral(" = ?");
+        bound << v;
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+bool Table::Locate(const QString& fields, const QVariantList& values, int options)
+{
+    checkBrowse();
+    syncStamp();
+    QVariantList bound;
+    const QString predicate = matchConditions(m_db, m_def, splitFieldList(fields), values, options, bound);
+    std::vector<Row> rows = fetch(predicate, bound, false, 1);
+    if (rows.empty())
+        return false;
+    dropCache();
+    setCurrent(rows.front());
+    m_bof = m_eof = false;
+    afterMove();
+    return true;
+}
+
+QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
+{
+    checkActive();
+    QVariantList bound;
+    QString where = whereClause(bound);
+    const QString predicate = matchConditions(m_db, m_def, splitFieldList(keyFields), values, 0, bound);
+    where = where.isEmpty() ? predicate : where + QStringLiteral(" AND ") + predicate;
+    const QStringList results = splitFieldList(resultFields);
+    QStringList cols;
+    std::vector<const FieldDef*> defs;
+    for (const QString& r : results) {
+        const FieldDef* f = m_def.field(r);
+        if (!f)
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, r), m_def.name, r);
+        cols << m_db.identifier(f->name);
+        defs.push_back(f);
+    }
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                    .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where,
+                                         orderBy(false)),
+                                bound, m_def.name);
+    QVariant result;
+    if (query.next()) {
+        if (defs.size() == 1) {
+            result = m_db.fromSql(defs[0]->type, query.value(0));
+        } else {
+            QVariantList list;
+            for (size_t i = 0; i < defs.size(); ++i)
+                list << m_db.fromSql(defs[i]->type, query.value(int(i)));
+            result = list;
+        }
+        m_db.countFetched(1);
+    }
+    query.finish();
+    return result;
+}
+
+// ---- range, filter, master ----------------------------------------------------------------
+
+void Table::SetRange(const QVariantList& start, const QVariantList& end)
+{
+    checkBrowse();
+    if (m_indexFields.isEmpty())
+        throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
+    if (start.size() > m_indexFields.size() || end.size() > m_indexFields.size())
+        throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name), m_def.name);
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    m_rangeActive = true;
+    dropCache();
+    First();
+}
+
+void Table::CancelRange()
+{
+    checkBrowse();
+    m_rangeActive = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    dropCache();
+    First();
+}
+
+void Table::setFilter(const QString& text)
+{
+    if (Active() && m_filtered)
+        checkBrowse();
+    SqlFragment sql;
+    if (m_filtered && !text.trimmed().isEmpty()) {
+        const std::unique_ptr<FilterNode> node = parseFilter(text);
+        sql = filterToSql(*node, [this](const QString& name) -> std::optional<FilterColumn> {
+            const FieldDef* f = m_def.field(name);
+            if (!f)
+                return std::nullopt;
+            return FilterColumn{m_db.identifier(f->name), f->type};
+        });
+    }
+    m_filterText = text;
+    m_filterSql = sql;
+    if (Active() && m_filtered) {
+        dropCache();
+        First();
+    }
+}
+
+void Table::setFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    if (Active())
+        checkBrowse();
+    m_filtered = on;
+    if (on) {
+        setFilter(m_filterText);
+        return;
+    }
+    m_filterSql = {};
+    if (Active()) {
+        dropCache();
+        First();
+    }
+}
+
+DataSource* Table::MasterSource() const
+{
+    return m_master;
+}
+
+void Table::setMasterSource(DataSource* source, const QString& masterFields)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = source;
+    m_masterFields = splitFieldList(masterFields);
+    m_masterValues.clear();
+    if (source) {
+        connect(source, &DataSource::recordChanged, this, &Table::masterChanged);
+        connect(source, &DataSource::fieldChanged, this, [this](Field* field) {
+            if (field && m_masterFields.contains(field->FieldName(), Qt::CaseInsensitive))
+                masterChanged();
+        });
+    }
+    if (Active()) {
+        checkBrowse();
+        masterChanged();
+    }
+}
+
+void Table::masterChanged()
+{
+    if (!Active() || !m_master)
+        return;
+    if (m_state != DataSetState::Browse)
+        checkBrowse();
+    Table* master = m_master->DataSet();
+    m_masterValues.clear();
+    for (const QString& f : m_masterFields)
+        m_masterValues << (master && master->Active() ? master->FieldByName(f)->Value() : QVariant());
+    dropCache();
+    First();
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+void Table::Edit()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (!m_current) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    const qint64 rowId = m_current->rowId;
+    if (!m_db.locker().tryLock(m_db.lockName(m_def.name), rowId))
+        throw EDBEngineError::recordLocked(m_def.name);
+    // An edit never starts from a stale copy: read the row again under the lock.
+    std::optional<Row> fresh;
+    try {
+        fresh = fetchRowById(rowId);
+    } catch (...) {
+        m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
+        throw;
+    }
+    if (!fresh) {
+        m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
+        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."), m_def.name);
+    }
+    m_lockHeld = true;
+    setCurrent(fresh);
+    m_edit = fresh->values;
+    m_state = DataSetState::Edit;
+    m_modified = false;
+    loadCalculated();
+    notifyState();
+    notifyRecord();
+}
+
+void Table::Insert()
+{
+    checkBrowse();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    m_beforeInsert = m_current;
+    m_edit = QVariantList();
+    for (size_t i = 0; i < m_def.fields.size(); ++i)
+        m_edit << QVariant();
+    m_state = DataSetState::Insert;
+    loadCalculated();
+    if (OnNewRecord) {
+        try {
+            OnNewRecord(*this);
+        } catch (...) {
+            m_state = DataSetState::Browse;
+            m_edit.clear();
+            loadCalculated();
+            throw;
+        }
+    }
+    m_modified = false; // defaults alone do not make a row worth posting
+    notifyState();
+    notifyRecord();
+}
+
+void Table::Append()
+{
+    Insert();
+}
+
+qint64 Table::nextAutoInc(const QString& field)
+{
+    const QVariant n = m_db.scalar(QStringLiteral("UPDATE velmora_autoinc SET n = n + 1 WHERE tbl = ? AND fld = ? "
+                                                  "RETURNING n"),
+                                   {m_def.name.toLower(), field.toUpper()});
+    if (n.isNull())
+        throw EDatabaseError(QStringLiteral("%1: falta el contador del campo %2").arg(m_def.name, field), m_def.name,
+                             field);
+    return n.toLongLong();
+}
+
+void Table::insertRow()
+{
+    for (size_t i = 0; i < m_def.fields.size(); ++i)
+        if (m_def.fields[i].type == FieldType::AutoInc && m_edit.at(int(i)).isNull())
+            m_edit[int(i)] = nextAutoInc(m_def.fields[i].name);
+    QStringList cols;
+    QStringList marks;
+    QVariantList values;
+    for (size_t i = 0; i < m_def.fields.size(); ++i) {
+        cols << m_db.identifier(m_def.fields[i].name);
+        marks << QStringLiteral("?");
+        values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
+    }
+    QSqlQuery query = m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                    .arg(m_db.identifier(m_def.name), cols.join(QLatin1Char(',')),
+                                         marks.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
+                                values, m_def.name);
+    qint64 rowId = 0;
+    if (query.next())
+        rowId = query.value(0).toLongLong();
+    query.finish();
+    setCurrent(Row{rowId, m_edit});
+}
+
+void Table::updateRow()
+{
+    QStringList sets;
+    QVariantList values;
+    for (size_t i = 0; i < m_def.fields.size(); ++i) {
+        sets << m_db.identifier(m_def.fields[i].name) + QStringLiteral(" = ?");
+        values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
+    }
+    values << m_current->rowId;
+    m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                  .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
+              values, m_def.name)
+        .finish();
+}
+
+void Table::Post()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"), m_def.name);
+    if (BeforePost)
+        BeforePost(*this);
+    for (const auto& f : m_fields)
+        if (f->kind() == Field::Kind::Data && f->Required && m_edit.at(f->storedIndex()).isNull() &&
+            f->DataType() != FieldType::AutoInc)
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()), m_def.name,
+                                 f->FieldName());
+    for (;;) {
+        try {
+            if (m_state == DataSetState::Insert)
+                insertRow();
+            else
+                updateRow();
+            break;
+        } catch (const EDatabaseError& error) {
+            if (!OnPostError)
+                throw;
+            DataAction action = DataAction::Fail;
+            OnPostError(*this, error, action);
+            if (action == DataAction::Retry && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+                continue;
+            if (action == DataAction::Abort)
+                throw EAbort();
+            throw;
+        }
+    }
+    postWrite();
+}
+
+void Table::postWrite()
+{
+    m_db.noteLocalChange();
+    if (m_lockHeld) {
+        m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+        m_lockHeld = false;
+    }
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_edit.clear();
+    m_beforeInsert.reset();
+    dropCache();
+    m_stamp = m_db.changeStamp(m_def.name);
+    // Stand on the posted row as stored (the store may have normalised values).
+    if (std::optional<Row> stored = fetchRowById(m_current->rowId))
+        setCurrent(stored);
+    m_bof = m_eof = false;
+    loadCalculated();
+    notifyState();
+    if (AfterPost)
+        AfterPost(*this);
+    notifyRecord();
+}
+
+void Table::Cancel()
+{
+    checkActive();
+    if (m_state == DataSetState::Browse)
+        return;
+    if (m_state == DataSetState::Edit && m_lockHeld && m_current) {
+        m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+        m_lockHeld = false;
+    }
+    if (m_state == DataSetState::Insert)
+        setCurrent(m_beforeInsert);
+    m_beforeInsert.reset();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_edit.clear();
+    loadCalculated();
+    notifyState();
+    if (AfterCancel)
+        AfterCancel(*this);
+    notifyRecord();
+}
+
+void Table::Delete()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (!m_current)
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"), m_def.name);
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    const Row deleted = *m_current;
+    if (!m_lockHeld) {
+        if (!m_db.locker().tryLock(m_db.lockName(m_def.name), deleted.rowId))
+            throw EDBEngineError::recordLocked(m_def.name);
+        m_lockHeld = true;
+    }
+    try {
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+                  {deleted.rowId}, m_def.name)
+            .finish();
+    } catch (...) {
+        if (m_state == DataSetState::Browse) {
+            m_db.locker().unlock(m_db.lockName(m_def.name), deleted.rowId);
+            m_lockHeld = false;
+        }
+        throw;
+    }
+    m_db.locker().unlock(m_db.lockName(m_def.name), deleted.rowId);
+    m_lockHeld = false;
+    m_db.noteLocalChange();
+    m_state = DataSetState::Browse;
+    m_edit.clear();
+    m_modified = false;
+    const std::optional<qint64> recNo = m_recNo;
+    dropCache();
+    m_stamp = m_db.changeStamp(m_def.name);
+    // The cursor moves to the row that followed the deleted one, or to the new last row.
+    QVariantList values;
+    std::vector<Row> rows = fetch(keysetPredicate(deleted, true, false, values), values, false, kBatch);
+    if (!rows.empty()) {
+        setCurrent(rows.front());
+        m_ahead.assign(rows.begin() + 1, rows.end());
+        m_bof = recNo && *recNo == 1;
+        m_eof = false;
+        m_recNo = recNo;
+    } else {
+        QVariantList before;
+        std::vector<Row> prior = fetch(keysetPredicate(deleted, false, false, before), before, true, 1);
+        setCurrent(prior.empty() ? std::nullopt : std::optional<Row>(prior.front()));
+        m_bof = prior.empty();
+        m_eof = true;
+    }
+    notifyState();
+    if (AfterDelete)
+        AfterDelete(*this);
+    afterMove();
+}
+
+// ---- controls and bookmarks ---------------------------------------------------------------
+
+void Table::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void Table::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_pendingNotify) {
+        m_pendingNotify = false;
+        Q_EMIT stateChanged();
+        Q_EMIT recordChanged();
+    }
+}
+
+Bookmark Table::GetBookmark() const
+{
+    return {currentRowId()};
+}
+
+void Table::GotoBookmark(const Bookmark& bookmark)
+{
+    checkBrowse();
+    std::optional<Row> row = fetchRowById(bookmark.rowId);
+    if (!row)
+        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."), m_def.name);
+    dropCache();
+    setCurrent(row);
+    m_bof = m_eof = false;
+    afterMove();
+}
+
+// ---- DataSource ---------------------------------------------------------------------------
+
+DataSource::DataSource(Table* dataSet, QObject* parent)
+    : QObject(parent)
+{
+    setDataSet(dataSet);
+}
+
+void DataSource::setDataSet(Table* dataSet)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    if (!dataSet)
+        return;
+    m_connections << connect(dataSet, &Table::stateChanged, this, [this] {
+        if (m_enabled)
+            Q_EMIT stateChanged();
+    });
+    m_connections << connect(dataSet, &Table::recordChanged, this, [this] {
+        if (m_enabled)
+            Q_EMIT recordChanged();
+    });
+    m_connections << connect(dataSet, &Table::fieldChanged, this, [this](Field* f) {
+        if (m_enabled)
+            Q_EMIT fieldChanged(f);
+    });
+}
+
+} // namespace velmora::db

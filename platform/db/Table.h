@@ -1,0 +1,251 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Schema.h"
+
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora::db {
+
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// What a post-error handler decides: raise the error (Fail), end the caller silently (Abort),
+// or try the write again (Retry).
+enum class DataAction { Fail, Abort, Retry };
+
+// A position a dataset can come back to.
+struct Bookmark
+{
+    qint64 rowId = 0;
+    bool valid() const { return rowId != 0; }
+};
+
+// Options of Locate.
+enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+
+// A cursor over one stored table, shared by every window of the process: current row, state,
+// index, range, filter and master link. Rows are fetched a few at a time by keyset on the
+// active order (index fields, then the primary key or the hidden row id, nulls first), so
+// opening and moving cost the same on a table of a thousand or a million rows.
+class Table : public QObject
+{
+    Q_OBJECT
+
+public:
+    Table(Database& db, TableDef def, QObject* parent = nullptr);
+    ~Table() override;
+
+    Database& database() const { return m_db; }
+    const TableDef& definition() const { return m_def; }
+    QString TableName() const { return m_def.name; }
+
+    // Lifecycle.
+    void Open();
+    void Close();
+    bool Active() const { return m_state != DataSetState::Inactive; }
+    DataSetState State() const { return m_state; }
+
+    // Navigation in the active order, within range, filter and master link.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty();
+    qint64 RecNo();       // 1-based position of the current row; 0 when empty
+    qint64 RecordCount(); // rows within range, filter and master link
+    void Refresh();       // re-reads the current row and drops cached rows
+
+    // Order.
+    QString IndexName() const { return m_indexName; }
+    void setIndexName(const QString& name); // "" = primary key
+    QString IndexFieldNames() const;
+    void setIndexFieldNames(const QString& names); // "A;B"; an index whose fields match, or a plain order
+    QStringList indexFields() const;              // the fields of the active order before its tie-breakers
+
+    // Searches; a miss leaves the position as it was.
+    bool FindKey(const QVariantList& values);
+    void FindNearest(const QVariantList& values);
+    bool Locate(const QString& fields, const QVariantList& values, int options = NoLocateOptions);
+    // The value(s) of `resultFields` ("A;B") in the first row whose `keyFields` equal `values`,
+    // without moving; null when there is none.
+    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
+
+    // Range on a prefix of the active order's fields.
+    void SetRange(const QVariantList& start, const QVariantList& end);
+    void CancelRange();
+    bool rangeActive() const { return m_rangeActive; }
+
+    // Filter text, applied while Filtered is true.
+    QString Filter() const { return m_filterText; }
+    void setFilter(const QString& text);
+    bool Filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+
+    // Master link: rows whose first fields of the active order equal the master's `masterFields`
+    // ("A;B"). nullptr clears it.
+    void setMasterSource(DataSource* source, const QString& masterFields = {});
+    DataSource* MasterSource() const;
+
+    // Editing.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool modified() const { return m_modified; }
+
+    // Fields.
+    Field* FieldByName(const QString& name) const; // throws when missing
+    Field* FindField(const QString& name) const;   // nullptr when missing
+    const std::vector<std::unique_ptr<Field>>& Fields() const { return m_fields; }
+    Field& addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
+                          Table* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
+    Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
+
+    // Controls bound through data sources are told nothing between these two calls.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    Bookmark GetBookmark() const;
+    void GotoBookmark(const Bookmark& bookmark);
+    qint64 currentRowId() const { return m_current ? m_current->rowId : 0; }
+
+    // Rows of the active order and conditions, for grids: up to `count` rows after (or before)
+    // `anchor` (nullptr = from the start, or from the end when backwards).
+    struct RowData
+    {
+        qint64 rowId = 0;
+        QVariantList values; // stored fields, in definition order
+    };
+    std::vector<RowData> fetchRows(const RowData* anchor, bool backwards, int count);
+    // The stamp that changes whenever any workstation changes the table.
+    quint64 changeStamp() { return m_db.changeStamp(m_def.name); }
+
+    // Events, named as the windows know them.
+    std::function<void(Table&)> BeforeOpen, AfterOpen, BeforeClose, BeforeInsert, OnNewRecord, BeforeEdit,
+        BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll, AfterCancel, OnCalcFields;
+    std::function<void(Table&, const EDatabaseError&, DataAction&)> OnPostError;
+
+    // Used by Field.
+    QVariant fieldValue(const Field& field) const;
+    void setFieldValue(Field& field, const QVariant& value);
+    bool calculating() const { return m_calculating; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void recordChanged();             // the current row moved, or the whole dataset changed
+    void fieldChanged(velmora::db::Field* field);
+
+private:
+    using Row = RowData;
+    struct OrderColumn
+    {
+        QString field;
+        FieldType type;
+    };
+
+    void checkActive() const;
+    void checkBrowse();
+    void syncStamp();
+    void dropCache();
+    void buildOrder();
+    QString selectList() const;
+    QString whereClause(QVariantList& values) const;
+    QString orderBy(bool backwards) const;
+    QString keysetPredicate(const Row& row, bool after, bool orEqual, QVariantList& values) const;
+    QString tuple(const QStringList& fields, int count) const;
+    QString valueTuple(const QStringList& fields, const QVariantList& values, QVariantList& bound) const;
+    std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards, int limit);
+    std::optional<Row> fetchRowById(qint64 rowId);
+    Row rowFromQuery(QSqlQuery& query) const;
+    void setCurrent(std::optional<Row> row);
+    void loadCalculated();
+    void afterMove();
+    void notifyRecord();
+    void notifyState();
+    void masterChanged();
+    void postWrite();
+    void insertRow();
+    void updateRow();
+    qint64 nextAutoInc(const QString& field);
+    int storedIndex(const Field& field) const { return field.storedIndex(); }
+
+    Database& m_db;
+    TableDef m_def;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    DataSetState m_state = DataSetState::Inactive;
+
+    QString m_indexName;
+    QStringList m_indexFields;              // fields of the active order before the tie-breakers
+    std::vector<OrderColumn> m_order;       // full order: index fields, then key
+    bool m_orderByRowId = false;            // no primary key: the row id breaks ties
+
+    bool m_rangeActive = false;
+    QVariantList m_rangeStart;
+    QVariantList m_rangeEnd;
+    QString m_filterText;
+    bool m_filtered = false;
+    SqlFragment m_filterSql;
+    QPointer<DataSource> m_master;
+    QStringList m_masterFields;
+    QVariantList m_masterValues;
+
+    std::optional<Row> m_current;
+    QVariantList m_edit; // the row being edited or inserted
+    QVariantList m_calc; // calculated and look-up values of the current row
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    bool m_lockHeld = false;
+    bool m_calculating = false;
+    std::optional<Row> m_beforeInsert;
+
+    std::deque<Row> m_ahead;  // rows after the current one, nearest first
+    std::deque<Row> m_behind; // rows before the current one, nearest first
+    quint64 m_stamp = 0;
+    std::optional<qint64> m_recNo;
+    std::optional<qint64> m_count;
+    int m_disableCount = 0;
+    bool m_pendingNotify = false;
+};
+
+// Connects data-aware controls and detail tables to a dataset, relaying its changes.
+class DataSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DataSource(Table* dataSet = nullptr, QObject* parent = nullptr);
+    Table* DataSet() const { return m_dataSet; }
+    void setDataSet(Table* dataSet);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void recordChanged();
+    void fieldChanged(velmora::db::Field* field);
+
+private:
+    QPointer<Table> m_dataSet;
+    bool m_enabled = true;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace velmora::db

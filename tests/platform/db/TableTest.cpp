@@ -1,0 +1,530 @@
+// The dataset cursor over both engines: navigation, positions, searches, ranges, filters,
+// editing, events and errors.
+#include "DbFixtures.h"
+#include "DbTestSupport.h"
+
+#include "platform/db/Errors.h"
+
+using namespace velmora;
+using namespace velmora::test;
+using db::Table;
+
+namespace {
+
+struct PatientRow
+{
+    const char* code;
+    const char* name;
+    const char* surname;
+    const char* date; // dd/mm/yyyy or ""
+    const char* doctor;
+};
+
+class TableTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db::createTable(*db, patientsDef());
+        db::createTable(*db, countersDef());
+        db::createTable(*db, visitsDef());
+        patients = std::make_unique<Table>(*db, patientsDef());
+    }
+
+    void addPatients(std::initializer_list<PatientRow> rows)
+    {
+        const bool wasOpen = patients->Active();
+        patients->Open();
+        for (const PatientRow& r : rows) {
+            patients->Append();
+            patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromUtf8(r.code));
+            patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QString::fromUtf8(r.name));
+            patients->FieldByName(QStringLiteral("APELLIDOS"))->setAsString(QString::fromUtf8(r.surname));
+            patients->FieldByName(QStringLiteral("FECHA_ALTA"))->setAsString(QString::fromUtf8(r.date));
+            patients->FieldByName(QStringLiteral("DOCTOR"))->setAsString(QString::fromUtf8(r.doctor));
+            patients->Post();
+        }
+        if (!wasOpen)
+            patients->Close();
+    }
+
+    void addStandardPatients()
+    {
+        addPatients({{"00001", "Ana", "García", "01/02/2024", "PEREZ"},
+                     {"00002", "Luis", "Núñez", "02/02/2024", "LOPEZ"},
+                     {"00003", "Eva", "Ávila", "", "PEREZ"},
+                     {"00004", "Juan", "Zamora", "03/02/2024", ""},
+                     {"00005", "Rosa", "avila", "02/02/2024", "PEREZ"}});
+    }
+
+    QStringList column(Table& t, const QString& field)
+    {
+        QStringList out;
+        t.First();
+        while (!t.Eof()) {
+            out << t.FieldByName(field)->AsString();
+            t.Next();
+        }
+        return out;
+    }
+
+    std::unique_ptr<Table> patients;
+};
+
+TEST_P(TableTest, NavigatesInKeyOrderWithBofAndEof)
+{
+    addStandardPatients();
+    patients->Open();
+    EXPECT_TRUE(patients->Bof());
+    EXPECT_FALSE(patients->Eof());
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00001"));
+    EXPECT_EQ(patients->RecNo(), 1);
+    EXPECT_EQ(patients->RecordCount(), 5);
+
+    patients->Next();
+    EXPECT_FALSE(patients->Bof());
+    EXPECT_EQ(patients->RecNo(), 2);
+    patients->Last();
+    EXPECT_TRUE(patients->Eof());
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00005"));
+    EXPECT_EQ(patients->RecNo(), 5);
+    patients->Next(); // at the end: stays on the last row
+    EXPECT_TRUE(patients->Eof());
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00005"));
+    patients->Prior();
+    EXPECT_FALSE(patients->Eof());
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00004"));
+    EXPECT_EQ(patients->RecNo(), 4);
+    EXPECT_EQ(patients->MoveBy(-10), -3);
+    EXPECT_EQ(patients->RecNo(), 1);
+}
+
+TEST_P(TableTest, EmptyTableIsBofAndEofWithNullFields)
+{
+    patients->Open();
+    EXPECT_TRUE(patients->Bof());
+    EXPECT_TRUE(patients->Eof());
+    EXPECT_TRUE(patients->IsEmpty());
+    EXPECT_EQ(patients->RecNo(), 0);
+    EXPECT_EQ(patients->RecordCount(), 0);
+    EXPECT_TRUE(patients->FieldByName(QStringLiteral("NOMBRE"))->IsNull());
+    EXPECT_THROW(patients->Delete(), db::EDatabaseError);
+}
+
+TEST_P(TableTest, ClosedTableRaisesTheClosedDatasetError)
+{
+    try {
+        patients->First();
+        FAIL() << "no error";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot perform this operation on a closed dataset"));
+    }
+}
+
+TEST_P(TableTest, SpanishOrderAndUpperOnBothEngines)
+{
+    addPatients({{"1", "", "Núñez", "", ""},
+                 {"2", "", "nuñez", "", ""},
+                 {"3", "", "Nunez", "", ""},
+                 {"4", "", "Ávila", "", ""},
+                 {"5", "", "avila", "", ""},
+                 {"6", "", "Zamora", "", ""},
+                 {"7", "", "", "", ""},
+                 {"8", "", "Oliva", "", ""},
+                 {"9", "", "Ñandú", "", ""}});
+    patients->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    patients->Open();
+    EXPECT_EQ(column(*patients, QStringLiteral("APELLIDOS")),
+              (QStringList{QString(), QStringLiteral("avila"), QStringLiteral("Ávila"), QStringLiteral("Nunez"),
+                           QStringLiteral("nuñez"), QStringLiteral("Núñez"), QStringLiteral("Ñandú"),
+                           QStringLiteral("Oliva"), QStringLiteral("Zamora")}));
+
+    // upper() folds ñ and accents on both engines; LIKE stays case-sensitive.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE upper(APELLIDOS) IN (?, ?)"),
+                         {QStringLiteral("NÚÑEZ"), QStringLiteral("NUÑEZ")})
+                  .toInt(),
+              2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE upper(APELLIDOS) = ?"),
+                         {QStringLiteral("ÁVILA")})
+                  .toInt(),
+              1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE APELLIDOS LIKE ?"), {QStringLiteral("n%")})
+                  .toInt(),
+              1);
+}
+
+TEST_P(TableTest, BlankTextIsStoredAsNull)
+{
+    addPatients({{"1", "", "X", "", ""}});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE NOMBRE IS NULL")).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE FECHA_ALTA IS NULL")).toInt(), 1);
+}
+
+TEST_P(TableTest, FindKeyOnPrimaryAndSecondaryIndexesAndMissKeepsPosition)
+{
+    addStandardPatients();
+    patients->Open();
+    EXPECT_TRUE(patients->FindKey({QStringLiteral("00003")}));
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Eva"));
+    EXPECT_EQ(patients->RecNo(), 3);
+
+    EXPECT_FALSE(patients->FindKey({QStringLiteral("99999")}));
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Eva"));
+
+    patients->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    EXPECT_TRUE(patients->FindKey({QStringLiteral("Núñez")})); // fewer values than the index has fields
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00002"));
+    EXPECT_FALSE(patients->FindKey({QStringLiteral("nuñez")})); // keys are exact
+
+    patients->FindNearest({QStringLiteral("M")});
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("APELLIDOS"))->AsString(), QStringLiteral("Núñez"));
+
+    patients->setIndexName(QStringLiteral("INDICE_FECHA"));
+    EXPECT_TRUE(patients->FindKey({QDate(2024, 2, 2)}));
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00002"));
+    EXPECT_TRUE(patients->FindKey({QVariant()})); // a blank key finds the blank row
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00003"));
+    EXPECT_THROW(patients->setIndexName(QStringLiteral("NO_EXISTE")), db::EDatabaseError);
+}
+
+TEST_P(TableTest, RangeOnKeyPrefixAndSearchesHonourIt)
+{
+    addStandardPatients();
+    patients->setIndexName(QStringLiteral("INDICE_FECHA"));
+    patients->Open();
+    patients->SetRange({QDate(2024, 2, 2)}, {QDate(2024, 2, 2)});
+    EXPECT_EQ(patients->RecordCount(), 2);
+    EXPECT_EQ(column(*patients, QStringLiteral("CODIGO_PACIENTE")),
+              (QStringList{QStringLiteral("00002"), QStringLiteral("00005")}));
+    EXPECT_FALSE(patients->Locate(QStringLiteral("CODIGO_PACIENTE"), {QStringLiteral("00001")}));
+    EXPECT_TRUE(patients->Locate(QStringLiteral("NOMBRE"), {QStringLiteral("ROSA")}, db::CaseInsensitive));
+    EXPECT_EQ(patients->RecNo(), 2);
+    patients->CancelRange();
+    EXPECT_EQ(patients->RecordCount(), 5);
+}
+
+struct FilterCase
+{
+    const char* filter;
+    QStringList codes;
+};
+
+TEST_P(TableTest, FiltersSelectTheExpectedRowsWithBlanks)
+{
+    addStandardPatients();
+    patients->Open();
+    const std::vector<FilterCase> cases = {
+        {"(DOCTOR='PEREZ')", {"00001", "00003", "00005"}},
+        {"DOCTOR<>'PEREZ'", {"00002", "00004"}}, // the blank doctor passes
+        {"(FECHA_ALTA>='02/02/2024') AND (DOCTOR='PEREZ')", {"00005"}},
+        {"(FECHA_ALTA>='02/02/2024')and(DOCTOR='PEREZ')", {"00005"}},
+        {"(DOCTOR='LOPEZ') OR (DOCTOR='')", {"00002", "00004"}},
+        {"NOMBRE='O''Brien'", {}},
+        {"NOMBRE='''; DROP TABLE Pacientes; --'", {}},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.filter);
+        patients->setFilter(QString::fromUtf8(c.filter));
+        patients->setFiltered(true);
+        EXPECT_EQ(column(*patients, QStringLiteral("CODIGO_PACIENTE")), c.codes);
+        EXPECT_EQ(patients->RecordCount(), c.codes.size());
+        patients->setFiltered(false);
+    }
+    EXPECT_EQ(patients->RecordCount(), 5);
+    patients->setFiltered(true);
+    EXPECT_THROW(patients->setFilter(QStringLiteral("(DOCTOR='X'")), db::EDatabaseError);
+    EXPECT_THROW(patients->setFilter(QStringLiteral("FECHA_ALTA='31/02/2024'")), db::EConvertError);
+}
+
+TEST_P(TableTest, EditPostAndFieldRules)
+{
+    addStandardPatients();
+    patients->Open();
+    db::Field* name = patients->FieldByName(QStringLiteral("NOMBRE"));
+    EXPECT_THROW(name->setAsString(QStringLiteral("x")), db::EDatabaseError); // browse state
+
+    int changes = 0;
+    name->OnChange = [&](db::Field&) { ++changes; };
+    patients->Edit();
+    EXPECT_EQ(patients->State(), db::DataSetState::Edit);
+    name->setAsString(QStringLiteral("Ana María de los Ángeles Fernández del Olmo")); // longer than 30
+    EXPECT_EQ(changes, 1);
+    patients->FieldByName(QStringLiteral("SALDO"))->setAsString(QStringLiteral("1234.5"));
+    patients->Post();
+    EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+    EXPECT_EQ(name->AsString(), QStringLiteral("Ana María de los Ángeles Ferná"));
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("SALDO"))->DisplayText(), QStringLiteral("1,234.50"));
+
+    auto other = openStore();
+    Table second(*other, patientsDef());
+    second.Open();
+    EXPECT_EQ(second.FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Ana María de los Ángeles Ferná"));
+
+    patients->Edit();
+    EXPECT_THROW(patients->FieldByName(QStringLiteral("EDAD"))->setAsString(QStringLiteral("doce")), db::EConvertError);
+    patients->Cancel();
+}
+
+TEST_P(TableTest, LeavingAModifiedRowPostsItAndAnUntouchedInsertIsDropped)
+{
+    addStandardPatients();
+    patients->Open();
+    patients->Edit();
+    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Anabel"));
+    patients->Next();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE='00001'")).toString(),
+              QStringLiteral("Anabel"));
+    patients->Insert();
+    patients->First();
+    EXPECT_EQ(patients->RecordCount(), 5);
+}
+
+TEST_P(TableTest, KeyViolationHasTheEngineText)
+{
+    addStandardPatients();
+    patients->Open();
+    patients->Insert();
+    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00002"));
+    try {
+        patients->Post();
+        FAIL() << "no error";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Key violation"));
+        EXPECT_STREQ(e.className(), "EDBEngineError");
+        EXPECT_EQ(e.tableName(), QStringLiteral("Pacientes"));
+    }
+    EXPECT_EQ(patients->State(), db::DataSetState::Insert);
+    patients->Cancel();
+    EXPECT_EQ(patients->RecordCount(), 5);
+}
+
+TEST_P(TableTest, PostErrorAbortEndsSilentlyAndCanDiscardTheNewRow)
+{
+    addStandardPatients();
+    patients->Open();
+    QString seen;
+    patients->OnPostError = [&](Table& t, const db::EDatabaseError& e, db::DataAction& action) {
+        seen = e.message();
+        t.Cancel();
+        action = db::DataAction::Abort;
+    };
+    patients->Insert();
+    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00001"));
+    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Duplicada"));
+    EXPECT_THROW(patients->Post(), db::EAbort);
+    EXPECT_EQ(seen, QStringLiteral("Key violation"));
+    EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE='00001'")).toString(),
+              QStringLiteral("Ana"));
+}
+
+TEST_P(TableTest, EventsRunInOrder)
+{
+    QStringList events;
+    patients->OnNewRecord = [&](Table& t) {
+        events << QStringLiteral("OnNewRecord");
+        t.FieldByName(QStringLiteral("TODOS"))->setAsBoolean(true);
+        t.FieldByName(QStringLiteral("FECHA_ALTA"))->setAsDate(QDate(2024, 5, 6));
+    };
+    patients->BeforeInsert = [&](Table&) { events << QStringLiteral("BeforeInsert"); };
+    patients->BeforePost = [&](Table&) { events << QStringLiteral("BeforePost"); };
+    patients->AfterPost = [&](Table&) { events << QStringLiteral("AfterPost"); };
+    patients->BeforeDelete = [&](Table&) { events << QStringLiteral("BeforeDelete"); };
+    patients->AfterDelete = [&](Table&) { events << QStringLiteral("AfterDelete"); };
+    patients->Open();
+    patients->Insert();
+    EXPECT_TRUE(patients->FieldByName(QStringLiteral("TODOS"))->AsBoolean());
+    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("7"));
+    patients->Post();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("FECHA_ALTA"))->AsString(), QStringLiteral("06/05/2024"));
+    patients->Delete();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("BeforeInsert"), QStringLiteral("OnNewRecord"),
+                                   QStringLiteral("BeforePost"), QStringLiteral("AfterPost"),
+                                   QStringLiteral("BeforeDelete"), QStringLiteral("AfterDelete")}));
+}
+
+TEST_P(TableTest, DeleteMovesToTheNextRowOrTheNewLast)
+{
+    addStandardPatients();
+    patients->Open();
+    patients->FindKey({QStringLiteral("00003")});
+    patients->Delete();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00004"));
+    EXPECT_EQ(patients->RecNo(), 3);
+    patients->Last();
+    patients->Delete();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00004"));
+    EXPECT_TRUE(patients->Eof());
+    EXPECT_EQ(patients->RecordCount(), 3);
+}
+
+TEST_P(TableTest, RecordLockedByAnotherWorkstation)
+{
+    addStandardPatients();
+    patients->Open();
+    auto other = openStore();
+    Table second(*other, patientsDef());
+    second.Open();
+
+    patients->Edit();
+    for (auto action : {0, 1}) {
+        try {
+            if (action == 0)
+                second.Edit();
+            else
+                second.Delete();
+            FAIL() << "no lock error";
+        } catch (const db::EDBEngineError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user."));
+            EXPECT_EQ(e.code(), db::EDBEngineError::Code::RecordLocked);
+        }
+    }
+    EXPECT_EQ(second.State(), db::DataSetState::Browse);
+    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Anita"));
+    patients->Post();
+
+    // Released by the post; the other workstation's edit starts from the stored row.
+    second.Edit();
+    EXPECT_EQ(second.FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Anita"));
+    second.Cancel();
+}
+
+TEST_P(TableTest, AutoIncrementIsTableWideAndNeverReused)
+{
+    Table visits(*db, visitsDef());
+    visits.Open();
+    QList<qint64> numbers;
+    for (const char* code : {"1", "2", "1"}) {
+        visits.Append();
+        visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromLatin1(code));
+        visits.Post();
+        numbers << visits.FieldByName(QStringLiteral("NUMERO"))->AsInteger();
+    }
+    EXPECT_EQ(numbers, (QList<qint64>{1, 2, 3}));
+    visits.Last();
+    visits.Delete();
+    visits.Append();
+    visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("3"));
+    visits.Post();
+    EXPECT_EQ(visits.FieldByName(QStringLiteral("NUMERO"))->AsInteger(), 4);
+    visits.Edit();
+    EXPECT_THROW(visits.FieldByName(QStringLiteral("NUMERO"))->setAsInteger(9), db::EDatabaseError);
+    visits.Cancel();
+}
+
+TEST_P(TableTest, MasterDetailFollowsTheMasterRow)
+{
+    addStandardPatients();
+    Table visits(*db, visitsDef());
+    visits.Open();
+    for (const char* code : {"00001", "00002", "00002"}) {
+        visits.Append();
+        visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromLatin1(code));
+        visits.Post();
+    }
+    patients->Open();
+    db::DataSource source(patients.get());
+    visits.setMasterSource(&source, QStringLiteral("CODIGO_PACIENTE"));
+    EXPECT_EQ(visits.RecordCount(), 1);
+    patients->Next();
+    EXPECT_EQ(visits.RecordCount(), 2);
+    patients->Next();
+    EXPECT_TRUE(visits.IsEmpty());
+    visits.setMasterSource(nullptr);
+    EXPECT_EQ(visits.RecordCount(), 3);
+}
+
+TEST_P(TableTest, LookupAndCalculatedFieldsNeverMoveTheLookedUpTable)
+{
+    addStandardPatients();
+    Table visits(*db, visitsDef());
+    patients->Open();
+    patients->FindKey({QStringLiteral("00004")});
+    visits.addLookupField(QStringLiteral("LNOMBRE"), FieldType::String, 30, QStringLiteral("CODIGO_PACIENTE"),
+                          patients.get(), QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"));
+    visits.addCalculatedField(QStringLiteral("SEÑALADA"), FieldType::Boolean);
+    visits.OnCalcFields = [](Table& t) {
+        t.FieldByName(QStringLiteral("SEÑALADA"))->setAsBoolean(!t.FieldByName(QStringLiteral("MOTIVO"))->IsNull());
+    };
+    visits.Open();
+    visits.Append();
+    visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00002"));
+    EXPECT_EQ(visits.FieldByName(QStringLiteral("LNOMBRE"))->AsString(), QStringLiteral("Luis"));
+    visits.FieldByName(QStringLiteral("MOTIVO"))->setAsString(QStringLiteral("Revisión"));
+    visits.Post();
+    EXPECT_TRUE(visits.FieldByName(QStringLiteral("SEÑALADA"))->AsBoolean());
+    EXPECT_EQ(visits.FieldByName(QStringLiteral("LNOMBRE"))->AsString(), QStringLiteral("Luis"));
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00004"));
+    EXPECT_THROW(visits.FieldByName(QStringLiteral("SEÑALADA"))->setAsBoolean(false), db::EDatabaseError);
+}
+
+TEST_P(TableTest, ChangesOfAnotherWorkstationAreSeenOnTheNextMove)
+{
+    addStandardPatients();
+    patients->Open();
+    EXPECT_EQ(patients->RecordCount(), 5);
+    auto other = openStore();
+    Table second(*other, patientsDef());
+    second.Open();
+    second.Append();
+    second.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00000"));
+    second.Post();
+    EXPECT_EQ(patients->RecordCount(), 6);
+    patients->First();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00000"));
+}
+
+TEST_P(TableTest, BookmarksAndControlsNotifications)
+{
+    addStandardPatients();
+    patients->Open();
+    db::DataSource source(patients.get());
+    int notices = 0;
+    QObject::connect(&source, &db::DataSource::recordChanged, [&] { ++notices; });
+    patients->Next();
+    EXPECT_EQ(notices, 1);
+    const db::Bookmark mark = patients->GetBookmark();
+    patients->DisableControls();
+    patients->Last();
+    patients->First();
+    EXPECT_EQ(notices, 1);
+    patients->GotoBookmark(mark);
+    patients->EnableControls();
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00002"));
+}
+
+TEST_P(TableTest, DigitLeadingColumnsAndTheWindowsDialect)
+{
+    addStandardPatients();
+    db->exec(db::rewriteSql(*db, QStringLiteral("UPDATE Pacientes SET 125AD = 40, NOTAS = \"SI\" WHERE "
+                                                "CODIGO_PACIENTE = \"00001\"")));
+    patients->Open();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("125AD"))->AsInteger(), 40);
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOTAS"))->AsString(), QStringLiteral("SI"));
+}
+
+TEST_P(TableTest, SchemaDifferencesAreReported)
+{
+    EXPECT_TRUE(db::tableDifferences(*db, patientsDef()).isEmpty()) << db::tableDifferences(*db, patientsDef()).join(
+        QLatin1Char('\n')).toStdString();
+    db::TableDef changed = patientsDef();
+    changed.fields.push_back({QStringLiteral("NUEVO"), FieldType::String, 10});
+    changed.fields[1].size = 50;
+    changed.indexes.push_back({QStringLiteral("INDICE_NUEVO"), {QStringLiteral("NUEVO")}});
+    const QStringList diff = db::tableDifferences(*db, changed);
+    EXPECT_TRUE(diff.contains(QStringLiteral("Pacientes: falta el campo NUEVO")));
+    EXPECT_TRUE(diff.contains(QStringLiteral("Pacientes: falta el índice INDICE_NUEVO")));
+    EXPECT_TRUE(std::any_of(diff.begin(), diff.end(), [](const QString& l) { return l.startsWith("Pacientes.NOMBRE"); }))
+        << diff.join(QLatin1Char('\n')).toStdString();
+    db::TableDef missing = patientsDef();
+    missing.name = QStringLiteral("NoExiste");
+    EXPECT_EQ(db::tableDifferences(*db, missing), QStringList{QStringLiteral("Falta la tabla NoExiste")});
+}
+
+VELMORA_ENGINE_TESTS(TableTest);
+
+} // namespace

@@ -1,25 +1,25 @@
 #include "platform/db/Field.h"
 
 #include "platform/db/Errors.h"
-#include "platform/db/Table.h"
+#include "platform/db/Dataset.h"
 
 #include <cmath>
 
 namespace velmora::db {
 
-Field::Field(Table& table, QString name, FieldType type, int size, Kind kind, int index)
-    : m_table(table), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind), m_index(index)
+Field::Field(db::Dataset& dataSet, QString name, FieldType type, int size, Kind kind, int index)
+    : m_dataSet(dataSet), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind), m_index(index)
 {
 }
 
 QVariant Field::Value() const
 {
-    return m_table.fieldValue(*this);
+    return m_dataSet.fieldValue(*this);
 }
 
 void Field::setValue(const QVariant& value)
 {
-    m_table.setFieldValue(*this, value);
+    m_dataSet.setFieldValue(*this, value);
 }
 
 QString Field::AsString() const

@@ -12,7 +12,7 @@
 
 namespace velmora::db {
 
-class Table;
+class Dataset;
 
 // One column of a dataset's current row: a stored field, a look-up field (a value of another
 // table found through this row's key fields) or a calculated field (set by OnCalcFields).
@@ -21,13 +21,13 @@ class Field
 public:
     enum class Kind { Data, Lookup, Calculated };
 
-    Field(Table& table, QString name, FieldType type, int size, Kind kind, int index);
+    Field(Dataset& dataSet, QString name, FieldType type, int size, Kind kind, int index);
 
     const QString& FieldName() const { return m_name; }
     FieldType DataType() const { return m_type; }
     int Size() const { return m_size; }
     Kind kind() const { return m_kind; }
-    Table* DataSet() const { return &m_table; }
+    db::Dataset* DataSet() const { return &m_dataSet; }
 
     QVariant Value() const;
     void setValue(const QVariant& value);
@@ -69,7 +69,7 @@ public:
 
     // Look-up fields.
     QString KeyFields;
-    Table* LookupDataSet = nullptr;
+    db::Dataset* LookupDataSet = nullptr;
     QString LookupKeyFields;
     QString LookupResultField;
 
@@ -77,7 +77,7 @@ public:
     int extraIndex() const { return m_kind == Kind::Data ? -1 : m_index; }
 
 private:
-    Table& m_table;
+    db::Dataset& m_dataSet;
     QString m_name;
     FieldType m_type;
     int m_size;

@@ -43,7 +43,7 @@ QStringList splitFieldList(const QString& text)
 } // namespace
 
 Table::Table(Database& db, TableDef def, QObject* parent)
-    : QObject(parent), m_db(db), m_def(std::move(def))
+    : Dataset(parent), m_db(db), m_def(std::move(def))
 {
     int index = 0;
     for (const FieldDef& f : m_def.fields) {
@@ -63,48 +63,6 @@ Table::~Table()
 }
 
 // ---- fields -------------------------------------------------------------------------------
-
-Field* Table::FindField(const QString& name) const
-{
-    for (const auto& f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
-}
-
-Field* Table::FieldByName(const QString& name) const
-{
-    Field* f = FindField(name);
-    if (!f)
-        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, name), m_def.name, name);
-    return f;
-}
-
-Field& Table::addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
-                             Table* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField)
-{
-    int extra = 0;
-    for (const auto& f : m_fields)
-        if (f->kind() != Field::Kind::Data)
-            ++extra;
-    auto field = std::make_unique<Field>(*this, name, type, size, Field::Kind::Lookup, extra);
-    field->KeyFields = keyFields;
-    field->LookupDataSet = lookupDataSet;
-    field->LookupKeyFields = lookupKeyFields;
-    field->LookupResultField = lookupResultField;
-    m_fields.push_back(std::move(field));
-    return *m_fields.back();
-}
-
-Field& Table::addCalculatedField(const QString& name, FieldType type, int size)
-{
-    int extra = 0;
-    for (const auto& f : m_fields)
-        if (f->kind() != Field::Kind::Data)
-            ++extra;
-    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, Field::Kind::Calculated, extra));
-    return *m_fields.back();
-}
 
 QVariant Table::fieldValue(const Field& field) const
 {
@@ -148,8 +106,7 @@ void Table::setFieldValue(Field& field, const QVariant& value)
     }
     m_modified = true;
     loadCalculated();
-    if (!ControlsDisabled())
-        Q_EMIT fieldChanged(&field);
+    notifyField(&field);
     if (field.OnChange)
         field.OnChange(field);
 }
@@ -518,24 +475,6 @@ void Table::loadCalculated()
     }
 }
 
-void Table::notifyRecord()
-{
-    if (ControlsDisabled()) {
-        m_pendingNotify = true;
-        return;
-    }
-    Q_EMIT recordChanged();
-}
-
-void Table::notifyState()
-{
-    if (ControlsDisabled()) {
-        m_pendingNotify = true;
-        return;
-    }
-    Q_EMIT stateChanged();
-}
-
 void Table::afterMove()
 {
     loadCalculated();
@@ -639,28 +578,6 @@ void Table::Prior()
     if (m_recNo)
         --*m_recNo;
     afterMove();
-}
-
-int Table::MoveBy(int distance)
-{
-    int moved = 0;
-    while (distance > 0 && !m_eof) {
-        const qint64 before = currentRowId();
-        Next();
-        if (currentRowId() == before)
-            break;
-        --distance;
-        ++moved;
-    }
-    while (distance < 0 && !m_bof) {
-        const qint64 before = currentRowId();
-        Prior();
-        if (currentRowId() == before)
-            break;
-        ++distance;
-        --moved;
-    }
-    return moved;
 }
 
 bool Table::IsEmpty()
@@ -961,7 +878,7 @@ void Table::masterChanged()
         return;
     if (m_state != DataSetState::Browse)
         checkBrowse();
-    Table* master = m_master->DataSet();
+    db::Dataset* master = m_master->DataSet();
     m_masterValues.clear();
     for (const QString& f : m_masterFields)
         m_masterValues << (master && master->Active() ? master->FieldByName(f)->Value() : QVariant());
@@ -1031,11 +948,6 @@ void Table::Insert()
     m_modified = false; // defaults alone do not make a row worth posting
     notifyState();
     notifyRecord();
-}
-
-void Table::Append()
-{
-    Insert();
 }
 
 qint64 Table::nextAutoInc(const QString& field)
@@ -1230,22 +1142,6 @@ void Table::Delete()
 
 // ---- controls and bookmarks ---------------------------------------------------------------
 
-void Table::DisableControls()
-{
-    ++m_disableCount;
-}
-
-void Table::EnableControls()
-{
-    if (m_disableCount == 0)
-        return;
-    if (--m_disableCount == 0 && m_pendingNotify) {
-        m_pendingNotify = false;
-        Q_EMIT stateChanged();
-        Q_EMIT recordChanged();
-    }
-}
-
 Bookmark Table::GetBookmark() const
 {
     return {currentRowId()};
@@ -1261,36 +1157,6 @@ void Table::GotoBookmark(const Bookmark& bookmark)
     setCurrent(row);
     m_bof = m_eof = false;
     afterMove();
-}
-
-// ---- DataSource ---------------------------------------------------------------------------
-
-DataSource::DataSource(Table* dataSet, QObject* parent)
-    : QObject(parent)
-{
-    setDataSet(dataSet);
-}
-
-void DataSource::setDataSet(Table* dataSet)
-{
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
-    m_dataSet = dataSet;
-    if (!dataSet)
-        return;
-    m_connections << connect(dataSet, &Table::stateChanged, this, [this] {
-        if (m_enabled)
-            Q_EMIT stateChanged();
-    });
-    m_connections << connect(dataSet, &Table::recordChanged, this, [this] {
-        if (m_enabled)
-            Q_EMIT recordChanged();
-    });
-    m_connections << connect(dataSet, &Table::fieldChanged, this, [this](Field* f) {
-        if (m_enabled)
-            Q_EMIT fieldChanged(f);
-    });
 }
 
 } // namespace velmora::db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Dataset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
@@ -16,20 +17,10 @@
 
 namespace velmora::db {
 
-class DataSource;
-
-enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 // What a post-error handler decides: raise the error (Fail), end the caller silently (Abort),
 // or try the write again (Retry).
 enum class DataAction { Fail, Abort, Retry };
-
-// A position a dataset can come back to.
-struct Bookmark
-{
-    qint64 rowId = 0;
-    bool valid() const { return rowId != 0; }
-};
 
 // Options of Locate.
 enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
@@ -38,7 +29,7 @@ enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
 // index, range, filter and master link. Rows are fetched a few at a time by keyset on the
 // active order (index fields, then the primary key or the hidden row id, nulls first), so
 // opening and moving cost the same on a table of a thousand or a million rows.
-class Table : public QObject
+class Table : public Dataset
 {
     Q_OBJECT
 
@@ -50,24 +41,24 @@ public:
     const TableDef& definition() const { return m_def; }
     QString TableName() const { return m_def.name; }
 
+    QString name() const override { return m_def.name; }
+
     // Lifecycle.
-    void Open();
-    void Close();
-    bool Active() const { return m_state != DataSetState::Inactive; }
-    DataSetState State() const { return m_state; }
+    void Open() override;
+    void Close() override;
+    DataSetState State() const override { return m_state; }
 
     // Navigation in the active order, within range, filter and master link.
-    void First();
-    void Last();
-    void Next();
-    void Prior();
-    int MoveBy(int distance);
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
-    bool IsEmpty();
-    qint64 RecNo();       // 1-based position of the current row; 0 when empty
-    qint64 RecordCount(); // rows within range, filter and master link
-    void Refresh();       // re-reads the current row and drops cached rows
+    void First() override;
+    void Last() override;
+    void Next() override;
+    void Prior() override;
+    bool Eof() const override { return m_eof; }
+    bool Bof() const override { return m_bof; }
+    bool IsEmpty() override;
+    qint64 RecNo() override;       // 1-based position of the current row; 0 when empty
+    qint64 RecordCount() override; // rows within range, filter and master link
+    void Refresh();                // re-reads the current row and drops cached rows
 
     // Order.
     QString IndexName() const { return m_indexName; }
@@ -82,7 +73,7 @@ public:
     bool Locate(const QString& fields, const QVariantList& values, int options = NoLocateOptions);
     // The value(s) of `resultFields` ("A;B") in the first row whose `keyFields` equal `values`,
     // without moving; null when there is none.
-    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
+    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields) override;
 
     // Range on a prefix of the active order's fields.
     void SetRange(const QVariantList& start, const QVariantList& end);
@@ -101,29 +92,15 @@ public:
     DataSource* MasterSource() const;
 
     // Editing.
-    void Edit();
-    void Insert();
-    void Append();
-    void Post();
-    void Cancel();
-    void Delete();
+    void Edit() override;
+    void Insert() override;
+    void Post() override;
+    void Cancel() override;
+    void Delete() override;
     bool modified() const { return m_modified; }
 
-    // Fields.
-    Field* FieldByName(const QString& name) const; // throws when missing
-    Field* FindField(const QString& name) const;   // nullptr when missing
-    const std::vector<std::unique_ptr<Field>>& Fields() const { return m_fields; }
-    Field& addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
-                          Table* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
-    Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
-
-    // Controls bound through data sources are told nothing between these two calls.
-    void DisableControls();
-    void EnableControls();
-    bool ControlsDisabled() const { return m_disableCount > 0; }
-
-    Bookmark GetBookmark() const;
-    void GotoBookmark(const Bookmark& bookmark);
+    Bookmark GetBookmark() const override;
+    void GotoBookmark(const Bookmark& bookmark) override;
     qint64 currentRowId() const { return m_current ? m_current->rowId : 0; }
 
     // Rows of the active order and conditions, for grids: up to `count` rows after (or before)
@@ -143,14 +120,8 @@ public:
     std::function<void(Table&, const EDatabaseError&, DataAction&)> OnPostError;
 
     // Used by Field.
-    QVariant fieldValue(const Field& field) const;
-    void setFieldValue(Field& field, const QVariant& value);
-    bool calculating() const { return m_calculating; }
-
-Q_SIGNALS:
-    void stateChanged();
-    void recordChanged();             // the current row moved, or the whole dataset changed
-    void fieldChanged(velmora::db::Field* field);
+    QVariant fieldValue(const Field& field) const override;
+    void setFieldValue(Field& field, const QVariant& value) override;
 
 private:
     using Row = RowData;
@@ -177,8 +148,6 @@ private:
     void setCurrent(std::optional<Row> row);
     void loadCalculated();
     void afterMove();
-    void notifyRecord();
-    void notifyState();
     void masterChanged();
     void postWrite();
     void insertRow();
@@ -188,7 +157,6 @@ private:
 
     Database& m_db;
     TableDef m_def;
-    std::vector<std::unique_ptr<Field>> m_fields;
     DataSetState m_state = DataSetState::Inactive;
 
     QString m_indexName;
@@ -221,31 +189,6 @@ private:
     quint64 m_stamp = 0;
     std::optional<qint64> m_recNo;
     std::optional<qint64> m_count;
-    int m_disableCount = 0;
-    bool m_pendingNotify = false;
-};
-
-// Connects data-aware controls and detail tables to a dataset, relaying its changes.
-class DataSource : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit DataSource(Table* dataSet = nullptr, QObject* parent = nullptr);
-    Table* DataSet() const { return m_dataSet; }
-    void setDataSet(Table* dataSet);
-    bool Enabled() const { return m_enabled; }
-    void setEnabled(bool on) { m_enabled = on; }
-
-Q_SIGNALS:
-    void stateChanged();
-    void recordChanged();
-    void fieldChanged(velmora::db::Field* field);
-
-private:
-    QPointer<Table> m_dataSet;
-    bool m_enabled = true;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace velmora::db

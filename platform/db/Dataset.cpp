@@ -1,0 +1,140 @@
+#include "platform/db/Dataset.h"
+
+namespace velmora::db {
+
+Dataset::~Dataset() = default;
+
+int Dataset::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !Eof()) {
+        const qint64 before = GetBookmark().rowId;
+        Next();
+        if (GetBookmark().rowId == before)
+            break;
+        --distance;
+        ++moved;
+    }
+    while (distance < 0 && !Bof()) {
+        const qint64 before = GetBookmark().rowId;
+        Prior();
+        if (GetBookmark().rowId == before)
+            break;
+        ++distance;
+        --moved;
+    }
+    return moved;
+}
+
+Field* Dataset::FindField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field* Dataset::FieldByName(const QString& fieldName) const
+{
+    Field* f = FindField(fieldName);
+    if (!f)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), fieldName), name(), fieldName);
+    return f;
+}
+
+int Dataset::extraFieldCount() const
+{
+    int extra = 0;
+    for (const auto& f : m_fields)
+        if (f->kind() != Field::Kind::Data)
+            ++extra;
+    return extra;
+}
+
+Field& Dataset::addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
+                               Dataset* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField)
+{
+    auto field = std::make_unique<Field>(*this, name, type, size, Field::Kind::Lookup, extraFieldCount());
+    field->KeyFields = keyFields;
+    field->LookupDataSet = lookupDataSet;
+    field->LookupKeyFields = lookupKeyFields;
+    field->LookupResultField = lookupResultField;
+    m_fields.push_back(std::move(field));
+    return *m_fields.back();
+}
+
+Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size)
+{
+    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, Field::Kind::Calculated, extraFieldCount()));
+    return *m_fields.back();
+}
+
+void Dataset::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void Dataset::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_pendingNotify) {
+        m_pendingNotify = false;
+        Q_EMIT stateChanged();
+        Q_EMIT recordChanged();
+    }
+}
+
+void Dataset::notifyRecord()
+{
+    if (ControlsDisabled()) {
+        m_pendingNotify = true;
+        return;
+    }
+    Q_EMIT recordChanged();
+}
+
+void Dataset::notifyState()
+{
+    if (ControlsDisabled()) {
+        m_pendingNotify = true;
+        return;
+    }
+    Q_EMIT stateChanged();
+}
+
+void Dataset::notifyField(Field* field)
+{
+    if (!ControlsDisabled())
+        Q_EMIT fieldChanged(field);
+}
+
+DataSource::DataSource(db::Dataset* dataSet, QObject* parent)
+    : QObject(parent)
+{
+    setDataSet(dataSet);
+}
+
+void DataSource::setDataSet(db::Dataset* dataSet)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    if (!dataSet)
+        return;
+    m_connections << connect(dataSet, &Dataset::stateChanged, this, [this] {
+        if (m_enabled)
+            Q_EMIT stateChanged();
+    });
+    m_connections << connect(dataSet, &Dataset::recordChanged, this, [this] {
+        if (m_enabled)
+            Q_EMIT recordChanged();
+    });
+    m_connections << connect(dataSet, &Dataset::fieldChanged, this, [this](Field* f) {
+        if (m_enabled)
+            Q_EMIT fieldChanged(f);
+    });
+}
+
+} // namespace velmora::db

@@ -210,11 +210,6 @@ void Database::openPostgres(const QString& parameters)
         exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(identifier(m_schema)));
         exec(QStringLiteral("SET search_path TO %1").arg(identifier(m_schema)));
     }
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS velmora_changes (tbl VARCHAR(100) PRIMARY KEY, n BIGINT NOT NULL)"));
-    exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION velmora_note_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "INSERT INTO velmora_changes(tbl, n) VALUES (TG_TABLE_NAME, 1) "
-        "ON CONFLICT (tbl) DO UPDATE SET n = velmora_changes.n + 1; RETURN NULL; END $$"));
     m_locker = createAdvisoryRecordLocker(m_connectionName);
 }
 
@@ -306,6 +301,31 @@ bool Database::tableExists(const QString& table)
                                  "current_schema() AND table_name = ?"),
                   {table.toLower()})
                .toInt() > 0;
+}
+
+void Database::ensureChangeTracking()
+{
+    // Run when a store's tables are created (by one process), never on every connection:
+    // concurrent CREATE OR REPLACE of one function fails on PostgreSQL.
+    if (m_engine != Engine::PostgreSQL || m_changeTracking)
+        return;
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS velmora_changes (tbl VARCHAR(100) PRIMARY KEY, n BIGINT NOT NULL)"));
+    exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION velmora_note_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "INSERT INTO velmora_changes(tbl, n) VALUES (TG_TABLE_NAME, 1) "
+        "ON CONFLICT (tbl) DO UPDATE SET n = velmora_changes.n + 1; RETURN NULL; END $$"));
+    m_changeTracking = true;
+}
+
+void Database::registerDefinition(const TableDef& def)
+{
+    m_definitions.insert(def.name.toLower(), def);
+}
+
+const TableDef* Database::definition(const QString& table) const
+{
+    const auto it = m_definitions.constFind(table.toLower());
+    return it == m_definitions.constEnd() ? nullptr : &*it;
 }
 
 void Database::StartTransaction()
@@ -419,6 +439,24 @@ QVariant Database::toSql(FieldType type, const QVariant& value) const
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     default:
         return v;
+    }
+}
+
+QVariant Database::toSqlByValue(const QVariant& value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return toSql(FieldType::Date, value);
+    case QMetaType::QTime:
+        return toSql(FieldType::Time, value);
+    case QMetaType::QDateTime:
+        return toSql(FieldType::DateTime, value);
+    case QMetaType::Bool:
+        return toSql(FieldType::Boolean, value);
+    case QMetaType::QString:
+        return value.toString().isEmpty() ? QVariant() : value;
+    default:
+        return value;
     }
 }
 

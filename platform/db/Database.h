@@ -2,7 +2,9 @@
 
 #include "platform/db/FieldType.h"
 #include "platform/db/RecordLock.h"
+#include "platform/db/Schema.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -49,6 +51,13 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     bool tableExists(const QString& table);
 
+    // Definitions of the tables the program knows, by SQL name (case-insensitive); queries use
+    // them for their fields' types.
+    void registerDefinition(const TableDef& def);
+    // PostgreSQL: the change counters every table's trigger updates (created with the tables).
+    void ensureChangeTracking();
+    const TableDef* definition(const QString& table) const;
+
     void StartTransaction();
     void Commit();
     void Rollback();
@@ -68,6 +77,8 @@ public:
     QString columnType(FieldType type, int size) const;
     QVariant toSql(FieldType type, const QVariant& value) const;
     QVariant fromSql(FieldType type, const QVariant& value) const;
+    // A value typed only by its QVariant type (a parameter, a filter literal) as stored.
+    QVariant toSqlByValue(const QVariant& value) const;
     QString sortExpression(const QString& column, FieldType type) const;
     // The SQL for a sort value: a sentinel literal for null, else a placeholder; appends the
     // value to `values` when a placeholder is used.
@@ -84,8 +95,10 @@ private:
     Engine m_engine = Engine::SQLite;
     bool m_open = false;
     bool m_inTransaction = false;
+    bool m_changeTracking = false;
     std::unique_ptr<RecordLocker> m_locker;
     quint64 m_localChanges = 0;
+    QHash<QString, TableDef> m_definitions;
     qint64 m_fetchedRows = 0;
 };
 

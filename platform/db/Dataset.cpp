@@ -2,6 +2,15 @@
 
 namespace velmora::db {
 
+QStringList fieldList(const QString& text)
+{
+    QStringList out;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            out << part.trimmed();
+    return out;
+}
+
 Dataset::~Dataset() = default;
 
 int Dataset::MoveBy(int distance)

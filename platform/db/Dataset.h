@@ -13,6 +13,9 @@ namespace velmora::db {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
+// The names of a field list written "A;B" (blanks around names ignored).
+QStringList fieldList(const QString& text);
+
 // A position a dataset can come back to.
 struct Bookmark
 {

@@ -270,7 +270,25 @@ private:
             if (query.exec() && query.next())
                 return query.value(0).toBool();
         }
-        connectionLost(serverText(query.lastError()), table);
+        const QSqlError error = query.lastError();
+        if (!sessionLost(error))
+            // The session and its locks live on (say, the statement ran inside a failed
+            // transaction): report it as it is and keep the held set true to the server.
+            throw EDBEngineError(
+                EDBEngineError::Code::Other,
+                QStringLiteral("No se puede bloquear ni desbloquear el registro de la tabla %1: %2")
+                    .arg(table, serverText(error)),
+                table);
+        connectionLost(serverText(error), table);
+    }
+
+    // A failure with no SQLSTATE (the driver saw the socket close), a connection exception
+    // (class 08) or a server shutdown of the session (57P01..57P03) ends the session.
+    static bool sessionLost(const QSqlError& error)
+    {
+        const QString state = error.nativeErrorCode();
+        return state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+               state == QLatin1String("57P02") || state == QLatin1String("57P03");
     }
 
     // The server's text on one line, without the empty "()" the driver appends when the

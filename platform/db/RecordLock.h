@@ -9,6 +9,7 @@ namespace velmora::db {
 // Record locks shared by every workstation on one data store. A lock belongs to its locker
 // (one per database connection): another locker, in this process or another, cannot take it
 // until it is released. A lock of a process that died is released by the system at once.
+// A locker is used from one thread, the one of its connection.
 class RecordLocker
 {
 public:
@@ -25,9 +26,10 @@ public:
 std::unique_ptr<RecordLocker> createFileRecordLocker(const QString& lockFilePath);
 
 // PostgreSQL stores: session advisory locks on the named Qt connection (the one that writes).
-// Throws EDBEngineError when no such connection exists or it is not a PostgreSQL one; a lock
-// call whose query fails (connection lost) throws EDBEngineError with Code::ConnectionLost and
-// forgets every lock held, since the server drops a session's locks with the session.
+// Throws EDBEngineError when no such connection exists or it is not a PostgreSQL one. A lock
+// call on a lost connection throws EDBEngineError with Code::ConnectionLost and forgets every
+// lock held, since the server drops a session's locks with the session; a statement that fails
+// while the session lives (inside a failed transaction) throws Code::Other and forgets nothing.
 // Destroying the locker releases the locks it holds on a connection that is still open.
 std::unique_ptr<RecordLocker> createAdvisoryRecordLocker(const QString& connectionName);
 
@@ -39,7 +41,8 @@ std::unique_ptr<RecordLocker> createAdvisoryRecordLocker(const QString& connecti
 // Byte offset in the lock file: (hash & 0x7fffffff) << 31 | row bits, below 2^62.
 quint64 fileRecordLockOffset(const QString& table, qint64 rowId);
 
-// Key of pg_try_advisory_lock(int4, int4): the table hash and the row id as int32.
+// Key of pg_try_advisory_lock(int4, int4): the table hash and the row id as int32. Other
+// advisory locks on the same database should use the single bigint form, a key space of its own.
 struct AdvisoryLockKey
 {
     qint32 tableKey = 0;

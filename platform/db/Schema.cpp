@@ -47,6 +47,8 @@ QString sortColumns(Database& db, const TableDef& def, const QStringList& fields
 
 void createTable(Database& db, const TableDef& def)
 {
+    db.registerDefinition(def);
+    db.ensureChangeTracking();
     const bool pg = db.engine() == Engine::PostgreSQL;
     QStringList columns;
     columns << QStringLiteral("%1 %2 PRIMARY KEY")

@@ -14,37 +14,12 @@ QString closedMessage()
     return QStringLiteral("Cannot perform this operation on a closed dataset");
 }
 
-// Typed filter values as the engine stores them.
-QVariant filterValueToSql(const Database& db, const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return db.toSql(FieldType::Date, v);
-    case QMetaType::QTime:
-        return db.toSql(FieldType::Time, v);
-    case QMetaType::QDateTime:
-        return db.toSql(FieldType::DateTime, v);
-    case QMetaType::Bool:
-        return db.toSql(FieldType::Boolean, v);
-    default:
-        return v;
-    }
-}
-
-QStringList splitFieldList(const QString& text)
-{
-    QStringList out;
-    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            out << part.trimmed();
-    return out;
-}
-
 } // namespace
 
 Table::Table(Database& db, TableDef def, QObject* parent)
     : Dataset(parent), m_db(db), m_def(std::move(def))
 {
+    m_db.registerDefinition(m_def);
     int index = 0;
     for (const FieldDef& f : m_def.fields) {
         auto field = std::make_unique<Field>(*this, f.name, f.type, f.size, Field::Kind::Data, index++);
@@ -58,8 +33,13 @@ Table::Table(Database& db, TableDef def, QObject* parent)
 
 Table::~Table()
 {
-    if (m_lockHeld && m_current && m_db.isOpen())
-        m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+    if (m_lockHeld && m_current && m_db.isOpen()) {
+        try {
+            m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+        } catch (const Exception&) {
+            // A lost connection has released the lock already.
+        }
+    }
 }
 
 // ---- fields -------------------------------------------------------------------------------
@@ -236,7 +216,7 @@ void Table::setIndexName(const QString& name)
 
 void Table::setIndexFieldNames(const QString& names)
 {
-    const QStringList fields = splitFieldList(names);
+    const QStringList fields = fieldList(names);
     for (const IndexDef& index : m_def.indexes) {
         if (index.fields.size() == fields.size()) {
             bool same = true;
@@ -322,7 +302,7 @@ QString Table::whereClause(QVariantList& values) const
     if (m_filtered && !m_filterSql.sql.isEmpty()) {
         conditions << QLatin1Char('(') + m_filterSql.sql + QLatin1Char(')');
         for (const QVariant& v : m_filterSql.values)
-            values << filterValueToSql(m_db, v);
+            values << m_db.toSqlByValue(v);
     }
     return conditions.join(QStringLiteral(" AND "));
 }
@@ -455,7 +435,7 @@ void Table::loadCalculated()
             continue;
         QVariantList keys;
         bool anyNull = false;
-        for (const QString& k : splitFieldList(f->KeyFields)) {
+        for (const QString& k : fieldList(f->KeyFields)) {
             const QVariant v = FieldByName(k)->Value();
             anyNull = anyNull || v.isNull();
             keys << v;
@@ -733,7 +713,7 @@ bool Table::Locate(const QString& fields, const QVariantList& values, int option
     checkBrowse();
     syncStamp();
     QVariantList bound;
-    const QString predicate = matchConditions(m_db, m_def, splitFieldList(fields), values, options, bound);
+    const QString predicate = matchConditions(m_db, m_def, fieldList(fields), values, options, bound);
     std::vector<Row> rows = fetch(predicate, bound, false, 1);
     if (rows.empty())
         return false;
@@ -749,9 +729,9 @@ QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, con
     checkActive();
     QVariantList bound;
     QString where = whereClause(bound);
-    const QString predicate = matchConditions(m_db, m_def, splitFieldList(keyFields), values, 0, bound);
+    const QString predicate = matchConditions(m_db, m_def, fieldList(keyFields), values, 0, bound);
     where = where.isEmpty() ? predicate : where + QStringLiteral(" AND ") + predicate;
-    const QStringList results = splitFieldList(resultFields);
+    const QStringList results = fieldList(resultFields);
     QStringList cols;
     std::vector<const FieldDef*> defs;
     for (const QString& r : results) {
@@ -857,7 +837,7 @@ void Table::setMasterSource(DataSource* source, const QString& masterFields)
     if (m_master)
         disconnect(m_master, nullptr, this, nullptr);
     m_master = source;
-    m_masterFields = splitFieldList(masterFields);
+    m_masterFields = fieldList(masterFields);
     m_masterValues.clear();
     if (source) {
         connect(source, &DataSource::recordChanged, this, &Table::masterChanged);
@@ -907,7 +887,10 @@ void Table::Edit()
     try {
         fresh = fetchRowById(rowId);
     } catch (...) {
-        m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
+        try {
+            m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
+        } catch (const Exception&) {
+        }
         throw;
     }
     if (!fresh) {
@@ -1037,6 +1020,10 @@ void Table::Post()
 void Table::postWrite()
 {
     m_db.noteLocalChange();
+    // Read the posted row back while the lock is still held, so the values in hand are the
+    // ones this post wrote (a counter taker reads its own number, not the next taker's).
+    if (std::optional<Row> stored = fetchRowById(m_current->rowId))
+        setCurrent(stored);
     if (m_lockHeld) {
         m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
         m_lockHeld = false;
@@ -1047,9 +1034,6 @@ void Table::postWrite()
     m_beforeInsert.reset();
     dropCache();
     m_stamp = m_db.changeStamp(m_def.name);
-    // Stand on the posted row as stored (the store may have normalised values).
-    if (std::optional<Row> stored = fetchRowById(m_current->rowId))
-        setCurrent(stored);
     m_bof = m_eof = false;
     loadCalculated();
     notifyState();

@@ -1,0 +1,97 @@
+// A window's usual moves on a large table fetch only the rows they show.
+#include "DbFixtures.h"
+#include "DbTestSupport.h"
+
+#include "platform/db/Errors.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+class FetchEconomyTest : public EngineTest
+{
+};
+
+TEST_P(FetchEconomyTest, UsualMovesOn200000RowsFetchFewRows)
+{
+    constexpr int kRows = 200000;
+    db::createTable(*db, patientsDef());
+    if (GetParam() == db::Engine::SQLite) {
+        db->exec(QStringLiteral(
+                     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                     "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
+                     "SELECT printf('%06d', x), 'N' || x, 'A' || (x % 5000), date('2024-01-01', '+' || (x % 365) "
+                     "|| ' days'), 'D' || (x % 20) FROM c")
+                     .arg(kRows))
+            .finish();
+    } else {
+        db->exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
+                                "SELECT lpad(x::text, 6, '0'), 'N' || x, 'A' || (x % 5000), date '2024-01-01' + "
+                                "(x % 365), 'D' || (x % 20) FROM generate_series(1, %1) x")
+                     .arg(kRows))
+            .finish();
+        db->exec(QStringLiteral("ANALYZE Pacientes")).finish();
+    }
+    db::Table patients(*db, patientsDef());
+    const qint64 before = db->fetchedRows();
+
+    patients.Open();
+    patients.First();
+    for (int i = 0; i < 50; ++i)
+        patients.Next();
+    EXPECT_EQ(patients.RecNo(), 51);
+    patients.Last();
+    for (int i = 0; i < 50; ++i)
+        patients.Prior();
+    EXPECT_EQ(patients.RecNo(), kRows - 50);
+    EXPECT_EQ(patients.RecordCount(), kRows);
+
+    patients.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    ASSERT_TRUE(patients.FindKey({QStringLiteral("A777")}));
+    EXPECT_EQ(patients.FieldByName(QStringLiteral("APELLIDOS"))->AsString(), QStringLiteral("A777"));
+
+    patients.setIndexName(QStringLiteral("INDICE_FECHA"));
+    patients.SetRange({QDate(2024, 3, 1)}, {QDate(2024, 3, 1)});
+    EXPECT_GT(patients.RecordCount(), 500);
+    EXPECT_EQ(patients.FieldByName(QStringLiteral("FECHA_ALTA"))->AsDate(), QDate(2024, 3, 1));
+    patients.CancelRange();
+
+    patients.setIndexName(QString());
+    patients.setFilter(QStringLiteral("(CODIGO_PACIENTE>='100000') AND (CODIGO_PACIENTE<='100009')"));
+    patients.setFiltered(true);
+    int seen = 0;
+    for (patients.First(); !patients.Eof(); patients.Next())
+        ++seen;
+    EXPECT_EQ(seen, 10);
+    EXPECT_EQ(patients.RecordCount(), 10);
+
+    const qint64 fetched = db->fetchedRows() - before;
+    EXPECT_LT(fetched, 2000) << "rows fetched: " << fetched;
+}
+
+TEST_P(FetchEconomyTest, OrderedReadsUseTheIndexes)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "plans are checked on SQLite";
+    db::createTable(*db, patientsDef());
+    db::Table patients(*db, patientsDef());
+    patients.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    patients.Open();
+    // The keyset read the cursor issues after a row: it must search the index, not scan and sort.
+    const QString sql = QStringLiteral(
+        "EXPLAIN QUERY PLAN SELECT vrow_id FROM Pacientes WHERE (coalesce(APELLIDOS,'') COLLATE es,"
+        "coalesce(NOMBRE,'') COLLATE es,coalesce(CODIGO_PACIENTE,'') COLLATE es) > (?,?,?) ORDER BY "
+        "coalesce(APELLIDOS,'') COLLATE es,coalesce(NOMBRE,'') COLLATE es,coalesce(CODIGO_PACIENTE,'') COLLATE es "
+        "LIMIT 32");
+    QSqlQuery plan = db->exec(sql, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    QString text;
+    while (plan.next())
+        text += plan.value(3).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("USING INDEX pacientes__indice_apellidos"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
+}
+
+VELMORA_ENGINE_TESTS(FetchEconomyTest);
+
+} // namespace

@@ -281,6 +281,21 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const Q
     return query;
 }
 
+QSqlQuery Database::execWrite(const QString& sql, const QVariantList& values, const QString& table)
+{
+    if (!(m_inTransaction && m_engine == Engine::PostgreSQL))
+        return exec(sql, values, table);
+    exec(QStringLiteral("SAVEPOINT velmora_write"));
+    try {
+        QSqlQuery query = exec(sql, values, table);
+        exec(QStringLiteral("RELEASE SAVEPOINT velmora_write"));
+        return query;
+    } catch (...) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_write"));
+        throw;
+    }
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query = exec(sql, values);

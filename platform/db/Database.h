@@ -47,6 +47,9 @@ public:
     // Runs a statement with positional "?" values; the query is finished before returning
     // unless it is a SELECT whose rows the caller reads (then the caller must finish it).
     QSqlQuery exec(const QString& sql, const QVariantList& values = {}, const QString& table = {});
+    // A statement that changes rows. Inside a PostgreSQL transaction it runs under a savepoint,
+    // so a refused write (a key violation) leaves the transaction usable, as on SQLite.
+    QSqlQuery execWrite(const QString& sql, const QVariantList& values = {}, const QString& table = {});
     // Runs a statement and returns the first column of the first row (null if none).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     bool tableExists(const QString& table);

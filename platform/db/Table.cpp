@@ -957,7 +957,7 @@ void Table::insertRow()
         marks << QStringLiteral("?");
         values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
     }
-    QSqlQuery query = m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+    QSqlQuery query = m_db.execWrite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                                     .arg(m_db.identifier(m_def.name), cols.join(QLatin1Char(',')),
                                          marks.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
                                 values, m_def.name);
@@ -977,7 +977,7 @@ void Table::updateRow()
         values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
     }
     values << m_current->rowId;
-    m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+    m_db.execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                   .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
               values, m_def.name)
         .finish();
@@ -1082,7 +1082,7 @@ void Table::Delete()
         m_lockHeld = true;
     }
     try {
-        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+        m_db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
                   {deleted.rowId}, m_def.name)
             .finish();

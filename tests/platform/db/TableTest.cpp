@@ -525,6 +525,56 @@ TEST_P(TableTest, SchemaDifferencesAreReported)
     EXPECT_EQ(db::tableDifferences(*db, missing), QStringList{QStringLiteral("Falta la tabla NoExiste")});
 }
 
+TEST_P(TableTest, TransactionRollbackUndoesEveryPostOfTheSequence)
+{
+    addStandardPatients();
+    patients->Open();
+    db->StartTransaction();
+    EXPECT_THROW(db->StartTransaction(), db::EDatabaseError);
+    patients->FindKey({QStringLiteral("00001")});
+    patients->Edit();
+    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Cambiada"));
+    patients->Post();
+    patients->Append();
+    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00002"));
+    EXPECT_THROW(patients->Post(), db::EDBEngineError); // refused, and the transaction goes on
+    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00009"));
+    patients->Post();
+    EXPECT_EQ(patients->RecordCount(), 6);
+    db->Rollback();
+    EXPECT_FALSE(db->InTransaction());
+    patients->First();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Ana"));
+    EXPECT_EQ(patients->RecordCount(), 5);
+
+    db->StartTransaction();
+    patients->Edit();
+    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Confirmada"));
+    patients->Post();
+    db->Commit();
+    auto other = openStore();
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = '00001'")).toString(),
+              QStringLiteral("Confirmada"));
+}
+
+TEST_P(TableTest, RetryAfterAPostErrorWritesOnceTheCauseIsMended)
+{
+    addStandardPatients();
+    patients->Open();
+    int calls = 0;
+    patients->OnPostError = [&](db::Table& t, const db::EDatabaseError&, db::DataAction& action) {
+        ++calls;
+        t.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00010"));
+        action = db::DataAction::Retry;
+    };
+    patients->Insert();
+    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00001"));
+    patients->Post();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00010"));
+    EXPECT_EQ(patients->RecordCount(), 6);
+}
+
 VELMORA_ENGINE_TESTS(TableTest);
 
 } // namespace

@@ -265,6 +265,14 @@ TEST_P(TableTest, EditPostAndFieldRules)
 
     patients->Edit();
     EXPECT_THROW(patients->FieldByName(QStringLiteral("EDAD"))->setAsString(QStringLiteral("doce")), db::EConvertError);
+    try {
+        patients->FieldByName(QStringLiteral("FECHA_ALTA"))->setText(QStringLiteral("31/02/2024"));
+        FAIL() << "no conversion error";
+    } catch (const db::EConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'31/02/2024' is not a valid date"));
+        EXPECT_STREQ(e.className(), "EConvertError");
+    }
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("FECHA_ALTA"))->AsDate(), QDate(2024, 2, 1)); // kept
     patients->Cancel();
 }
 

@@ -78,6 +78,47 @@ Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size
     return *m_fields.back();
 }
 
+void Dataset::loadCalculated(bool hasRow)
+{
+    const int extras = extraFieldCount();
+    m_calc.clear();
+    for (int i = 0; i < extras; ++i)
+        m_calc << QVariant();
+    if (extras == 0 || !hasRow)
+        return;
+    for (const auto& f : m_fields) {
+        if (f->kind() != Field::Kind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
+            continue;
+        QVariantList keys;
+        bool anyNull = false;
+        for (const QString& k : fieldList(f->KeyFields)) {
+            const QVariant v = FieldByName(k)->Value();
+            anyNull = anyNull || v.isNull();
+            keys << v;
+        }
+        if (!anyNull)
+            m_calc[f->extraIndex()] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+    }
+    m_calculating = true;
+    try {
+        calcFields();
+    } catch (...) {
+        m_calculating = false;
+        throw;
+    }
+    m_calculating = false;
+}
+
+void Dataset::setCalculatedValue(Field& field, const QVariant& value)
+{
+    if (!m_calculating)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()), name(),
+                             field.FieldName());
+    if (m_calc.size() <= field.extraIndex())
+        m_calc.resize(field.extraIndex() + 1);
+    m_calc[field.extraIndex()] = coerceValue(field.DataType(), value);
+}
+
 void Dataset::DisableControls()
 {
     ++m_disableCount;

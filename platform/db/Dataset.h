@@ -89,6 +89,15 @@ Q_SIGNALS:
     void fieldChanged(velmora::db::Field* field);
 
 protected:
+    // Look-up and calculated values of the current row: look-ups read their tables without
+    // moving them, then calcFields() runs the dataset's OnCalcFields.
+    void loadCalculated(bool hasRow);
+    virtual void calcFields() {}
+    QVariant calculatedValue(const Field& field) const { return m_calc.value(field.extraIndex()); }
+    // Stores a value of a look-up or calculated field, allowed only inside calcFields().
+    void setCalculatedValue(Field& field, const QVariant& value);
+    void clearCalculated() { m_calc.clear(); }
+
     void notifyRecord();
     void notifyState();
     void notifyField(Field* field);
@@ -97,6 +106,8 @@ protected:
     std::vector<std::unique_ptr<Field>> m_fields;
 
 private:
+    QVariantList m_calc;
+    bool m_calculating = false;
     int m_disableCount = 0;
     bool m_pendingNotify = false;
 };

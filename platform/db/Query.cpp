@@ -326,7 +326,7 @@ void Query::Close()
     m_rows.clear();
     m_index = -1;
     m_bof = m_eof = true;
-    m_calc.clear();
+    clearCalculated();
     notifyState();
     notifyRecord();
 }
@@ -524,36 +524,19 @@ QVariant Query::Lookup(const QString& keyFields, const QVariantList& values, con
 
 void Query::loadCalculated()
 {
-    m_calc.clear();
-    const int extras = extraFieldCount();
-    for (int i = 0; i < extras; ++i)
-        m_calc << QVariant();
-    if (extras == 0 || m_index < 0)
-        return;
-    for (const auto& f : m_fields) {
-        if (f->kind() != Field::Kind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
-            continue;
-        QVariantList keys;
-        for (const QString& k : fieldList(f->KeyFields))
-            keys << FieldByName(k)->Value();
-        m_calc[f->extraIndex()] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
-    }
-    if (OnCalcFields) {
-        m_calculating = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            m_calculating = false;
-            throw;
-        }
-        m_calculating = false;
-    }
+    Dataset::loadCalculated(m_index >= 0);
+}
+
+void Query::calcFields()
+{
+    if (OnCalcFields)
+        OnCalcFields(*this);
 }
 
 QVariant Query::fieldValue(const Field& field) const
 {
     if (field.kind() != Field::Kind::Data)
-        return m_calc.value(field.extraIndex());
+        return calculatedValue(field);
     if (!m_open || m_index < 0)
         return {};
     const QVariantList* row = const_cast<Query*>(this)->rowAt(m_index);
@@ -562,8 +545,8 @@ QVariant Query::fieldValue(const Field& field) const
 
 void Query::setFieldValue(Field& field, const QVariant& value)
 {
-    if (field.kind() != Field::Kind::Data && m_calculating) {
-        m_calc[field.extraIndex()] = coerceValue(field.DataType(), value);
+    if (field.kind() != Field::Kind::Data) {
+        setCalculatedValue(field, value);
         return;
     }
     readOnly();

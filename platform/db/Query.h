@@ -97,6 +97,7 @@ private:
     void moveTo(qint64 index);
     const QVariantList* rowAt(qint64 index);
     void loadCalculated();
+    void calcFields() override;
     [[noreturn]] void readOnly() const;
 
     Database& m_db;
@@ -121,8 +122,6 @@ private:
     qint64 m_index = -1; // current row, 0-based
     bool m_bof = true;
     bool m_eof = true;
-    QVariantList m_calc;
-    bool m_calculating = false;
 };
 
 } // namespace velmora::db

@@ -165,36 +165,26 @@ int compareLevels(MakeReader make)
     return 0;
 }
 
-void sqliteUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+QString toUpperText(const QString& s)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray out = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
-    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    return s.toUpper();
 }
 
-void sqliteLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+QString toLowerText(const QString& s)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray out = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toLower().toUtf8();
-    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    return s.toLower();
 }
 
-void sqliteSearchKey(sqlite3_context* ctx, int, sqlite3_value** argv)
+// An SQL function of one text argument; null stays null.
+template <QString (*Transform)(const QString&)>
+void sqliteTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray out = searchKey(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    const QByteArray out = Transform(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -239,10 +229,12 @@ void registerSpanishText(sqlite3* connection)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation_v2(connection, kSqliteCollation, SQLITE_UTF8, nullptr, sqliteCollate, nullptr);
-    sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, sqliteUpper, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, sqliteLower, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(connection, "velmora_key", 1, flags, nullptr, sqliteSearchKey, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, sqliteTextFunction<toUpperText>, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, sqliteTextFunction<toLowerText>, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "velmora_key", 1, flags, nullptr, sqliteTextFunction<searchKey>, nullptr,
+                               nullptr, nullptr);
 }
 
 } // namespace velmora::db

@@ -47,7 +47,7 @@ Table::~Table()
 QVariant Table::fieldValue(const Field& field) const
 {
     if (field.kind() != Field::Kind::Data)
-        return m_calc.value(field.extraIndex());
+        return calculatedValue(field);
     const int i = field.storedIndex();
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return m_edit.value(i);
@@ -57,12 +57,7 @@ QVariant Table::fieldValue(const Field& field) const
 void Table::setFieldValue(Field& field, const QVariant& value)
 {
     if (field.kind() != Field::Kind::Data) {
-        if (!m_calculating)
-            throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()), m_def.name,
-                                 field.FieldName());
-        if (m_calc.size() <= field.extraIndex())
-            m_calc.resize(field.extraIndex() + 1);
-        m_calc[field.extraIndex()] = coerceValue(field.DataType(), value);
+        setCalculatedValue(field, value);
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
@@ -135,7 +130,7 @@ void Table::Close()
         BeforeClose(*this);
     m_state = DataSetState::Inactive;
     m_current.reset();
-    m_calc.clear();
+    clearCalculated();
     dropCache();
     m_bof = m_eof = true;
     notifyState();
@@ -418,41 +413,13 @@ void Table::setCurrent(std::optional<Row> row)
 
 void Table::loadCalculated()
 {
-    bool hasExtra = false;
-    for (const auto& f : m_fields)
-        hasExtra = hasExtra || f->kind() != Field::Kind::Data;
-    if (!hasExtra)
-        return;
-    m_calc.clear();
-    for (const auto& f : m_fields)
-        if (f->kind() != Field::Kind::Data)
-            m_calc << QVariant();
-    const bool hasRow = m_current || m_state == DataSetState::Insert;
-    if (!hasRow)
-        return;
-    for (const auto& f : m_fields) {
-        if (f->kind() != Field::Kind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
-            continue;
-        QVariantList keys;
-        bool anyNull = false;
-        for (const QString& k : fieldList(f->KeyFields)) {
-            const QVariant v = FieldByName(k)->Value();
-            anyNull = anyNull || v.isNull();
-            keys << v;
-        }
-        if (!anyNull)
-            m_calc[f->extraIndex()] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
-    }
-    if (OnCalcFields) {
-        m_calculating = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            m_calculating = false;
-            throw;
-        }
-        m_calculating = false;
-    }
+    Dataset::loadCalculated(m_current || m_state == DataSetState::Insert);
+}
+
+void Table::calcFields()
+{
+    if (OnCalcFields)
+        OnCalcFields(*this);
 }
 
 void Table::afterMove()
@@ -508,55 +475,41 @@ void Table::Last()
 
 void Table::Next()
 {
-    checkBrowse();
-    if (m_eof || !m_current)
-        return;
-    syncStamp();
-    if (m_ahead.empty()) {
-        QVariantList values;
-        const QString predicate = keysetPredicate(*m_current, true, false, values);
-        std::vector<Row> rows = fetch(predicate, values, false, kBatch);
-        m_ahead.assign(rows.begin(), rows.end());
-    }
-    if (m_ahead.empty()) {
-        m_eof = true;
-        return;
-    }
-    m_behind.push_front(*m_current);
-    if (m_behind.size() > kKeepBehind)
-        m_behind.pop_back();
-    setCurrent(m_ahead.front());
-    m_ahead.pop_front();
-    m_bof = m_eof = false;
-    if (m_recNo)
-        ++*m_recNo;
-    afterMove();
+    step(true);
 }
 
 void Table::Prior()
 {
+    step(false);
+}
+
+void Table::step(bool forward)
+{
     checkBrowse();
-    if (m_bof || !m_current)
+    if ((forward ? m_eof : m_bof) || !m_current)
         return;
     syncStamp();
-    if (m_behind.empty()) {
+    // Rows on the side we move to, nearest first; the current row joins the other side.
+    std::deque<Row>& toward = forward ? m_ahead : m_behind;
+    std::deque<Row>& away = forward ? m_behind : m_ahead;
+    if (toward.empty()) {
         QVariantList values;
-        const QString predicate = keysetPredicate(*m_current, false, false, values);
-        std::vector<Row> rows = fetch(predicate, values, true, kBatch);
-        m_behind.assign(rows.begin(), rows.end());
+        const QString predicate = keysetPredicate(*m_current, forward, false, values);
+        std::vector<Row> rows = fetch(predicate, values, !forward, kBatch);
+        toward.assign(rows.begin(), rows.end());
     }
-    if (m_behind.empty()) {
-        m_bof = true;
+    if (toward.empty()) {
+        (forward ? m_eof : m_bof) = true;
         return;
     }
-    m_ahead.push_front(*m_current);
-    if (m_ahead.size() > kKeepBehind)
-        m_ahead.pop_back();
-    setCurrent(m_behind.front());
-    m_behind.pop_front();
+    away.push_front(*m_current);
+    if (away.size() > kKeepBehind)
+        away.pop_back();
+    setCurrent(toward.front());
+    toward.pop_front();
     m_bof = m_eof = false;
     if (m_recNo)
-        --*m_recNo;
+        *m_recNo += forward ? 1 : -1;
     afterMove();
 }
 

@@ -148,6 +148,8 @@ private:
     void setCurrent(std::optional<Row> row);
     void loadCalculated();
     void afterMove();
+    void step(bool forward);
+    void calcFields() override;
     void masterChanged();
     void postWrite();
     void insertRow();
@@ -176,12 +178,10 @@ private:
 
     std::optional<Row> m_current;
     QVariantList m_edit; // the row being edited or inserted
-    QVariantList m_calc; // calculated and look-up values of the current row
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
     bool m_lockHeld = false;
-    bool m_calculating = false;
     std::optional<Row> m_beforeInsert;
 
     std::deque<Row> m_ahead;  // rows after the current one, nearest first

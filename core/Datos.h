@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+struct TableDefinition;
+
+// The data module: the shared database (Database1) and the workstation's local database
+// (Database2), every table of the data model with its persistent fields and its data source,
+// reached by the names the windows use: Datos->Pacientes, Datos->PacientesCODIGO_PACIENTE,
+// Datos->PacientesSource. The members are generated from core/tables/DataModel.def.
+//
+// The tables are created closed; a window opens a table by claiming it. One instance lives for
+// the whole run (the global Datos).
+class TDatos
+{
+public:
+    // Takes two opened databases: the shared store and the local one.
+    TDatos(std::unique_ptr<db::Database> database1, std::unique_ptr<db::Database> database2);
+    ~TDatos();
+    TDatos(const TDatos&) = delete;
+    TDatos& operator=(const TDatos&) = delete;
+
+    db::Database* Database1 = nullptr;
+    db::Database* Database2 = nullptr;
+
+    // A table or data source by its component name (case-insensitive); nullptr when there is none.
+    db::Table* tableByName(const QString& component) const;
+    db::DataSource* dataSourceByName(const QString& name) const;
+    const TableDefinition& definitionOf(const db::Table* table) const;
+    // Every table of the module, in declaration order.
+    const std::vector<db::Table*>& tables() const { return m_tableList; }
+
+    // clang-format off
+#define TABLE(T, file, database, flush) db::Table* T = nullptr;
+#define SOURCE(T, name) db::DataSource* name = nullptr;
+#define FIELD(T, F, type, size) db::Field* T##F = nullptr;
+#define LOOKUP(T, F, type, size, keyFields, lookupTable, lookupKeyFields, result) db::Field* T##F = nullptr;
+#define CALC(T, F, type, size) db::Field* T##F = nullptr;
+#include "core/tables/DataModel.def"
+    // clang-format on
+
+private:
+    void createTables();
+    void bindMembers();
+
+    std::unique_ptr<db::Database> m_database1;
+    std::unique_ptr<db::Database> m_database2;
+    std::vector<std::unique_ptr<db::Table>> m_tables;
+    std::vector<std::unique_ptr<db::DataSource>> m_sources;
+    std::vector<db::Table*> m_tableList;
+    QHash<QString, db::Table*> m_tableByName;
+    QHash<QString, db::DataSource*> m_sourceByName;
+    QHash<const db::Table*, const TableDefinition*> m_definitionOf;
+};
+
+// The data module of the run; set by the start-up.
+extern TDatos* Datos;
+
+} // namespace velmora

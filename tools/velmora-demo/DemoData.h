@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+
+namespace velmora::demo {
+
+struct DemoOptions
+{
+    int patients = 100000;
+    int doctors = 5;
+    int months = 12;
+    QDate firstMonth; // first day of the agenda's first month
+    QDate today;      // appointments before it are past (attended or missed), after it pending
+    quint64 seed = 1;
+};
+
+struct DemoSummary
+{
+    qint64 users = 0;
+    qint64 patients = 0;
+    qint64 slots = 0;
+    qint64 appointments = 0;
+    qint64 consultations = 0;
+    qint64 chargeLines = 0;
+    qint64 cashRows = 0;
+};
+
+// The first user of every demo folder: a supervisor with every permission.
+inline constexpr const char* kFirstUser = "ADMIN";
+inline constexpr const char* kFirstUserPassword = "velmora";
+
+// Fills a new shared store (made by createSharedStore) with synthetic data of a practice: users
+// (the first one above, doctors, reception), insurance companies with tariffs, billing concepts,
+// professions, diagnoses, patients with Spanish names, the doctors' agenda slots and appointments
+// over the chosen months, and the consultations, charge lines and cash-book entries of the
+// attended appointments before `today`. Everything is written in one transaction.
+DemoSummary fillDemoData(db::Database& shared, const DemoOptions& options);
+
+} // namespace velmora::demo

@@ -272,6 +272,8 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const Q
             throwError(query.lastError(), table);
         return query;
     }
+    m_lastSql = sql;
+    m_lastValues = values;
     if (!query.prepare(sql))
         throwError(query.lastError(), table);
     for (const QVariant& v : values)

@@ -71,6 +71,10 @@ public:
     quint64 changeStamp(const QString& table);
     void noteLocalChange() { ++m_localChanges; }
 
+    // The last statement run with values, and the values, for tests that check query plans.
+    const QString& lastSql() const { return m_lastSql; }
+    const QVariantList& lastValues() const { return m_lastValues; }
+
     // Rows fetched from the store by datasets, for tests that check fetch economy.
     qint64 fetchedRows() const { return m_fetchedRows; }
     void countFetched(qint64 rows) { m_fetchedRows += rows; }
@@ -103,6 +107,8 @@ private:
     quint64 m_localChanges = 0;
     QHash<QString, TableDef> m_definitions;
     qint64 m_fetchedRows = 0;
+    QString m_lastSql;
+    QVariantList m_lastValues;
 };
 
 // Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True

@@ -129,6 +129,7 @@ void Table::Close()
     if (BeforeClose)
         BeforeClose(*this);
     m_state = DataSetState::Inactive;
+    ++m_conditionsStamp;
     m_current.reset();
     clearCalculated();
     dropCache();
@@ -153,6 +154,7 @@ void Table::checkBrowse()
 
 void Table::buildOrder()
 {
+    ++m_conditionsStamp;
     m_order.clear();
     QStringList seen;
     for (const QString& name : m_indexFields) {
@@ -275,16 +277,34 @@ QString Table::valueTuple(const QStringList& fields, const QVariantList& values,
     return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+QString Table::compareTuple(const QStringList& fields, const QVariantList& keyValues, const QString& op,
+                            QVariantList& values) const
+{
+    const int n = int(keyValues.size());
+    QVariantList tupleValues;
+    const QString whole = tuple(fields, n) + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                          valueTuple(fields, keyValues, tupleValues);
+    if (n < 2 || op == QLatin1String("=")) {
+        values += tupleValues;
+        return whole;
+    }
+    // SQLite searches an index for a comparison of several columns only when the first column
+    // is bounded on its own as well; without this bound it scans the index from its start.
+    const QString firstOp = op.startsWith(QLatin1Char('>')) ? QStringLiteral(">=") : QStringLiteral("<=");
+    const QString first = tuple(fields, 1) + QLatin1Char(' ') + firstOp + QLatin1Char(' ') +
+                          valueTuple(fields, keyValues.mid(0, 1), values);
+    values += tupleValues;
+    return first + QStringLiteral(" AND ") + whole;
+}
+
 QString Table::whereClause(QVariantList& values) const
 {
     QStringList conditions;
     if (m_rangeActive) {
         if (!m_rangeStart.isEmpty())
-            conditions << tuple(m_indexFields, int(m_rangeStart.size())) + QStringLiteral(" >= ") +
-                              valueTuple(m_indexFields, m_rangeStart, values);
+            conditions << compareTuple(m_indexFields, m_rangeStart, QStringLiteral(">="), values);
         if (!m_rangeEnd.isEmpty())
-            conditions << tuple(m_indexFields, int(m_rangeEnd.size())) + QStringLiteral(" <= ") +
-                              valueTuple(m_indexFields, m_rangeEnd, values);
+            conditions << compareTuple(m_indexFields, m_rangeEnd, QStringLiteral("<="), values);
     }
     if (m_master && !m_masterFields.isEmpty()) {
         QVariantList masterValues = m_masterValues;
@@ -326,9 +346,9 @@ QString Table::keysetPredicate(const Row& row, bool after, bool orEqual, QVarian
             keyValues << row.values.value(int(f - m_def.fields.data()));
         }
     }
-    const QString op = after ? (orEqual ? QStringLiteral(" >= ") : QStringLiteral(" > "))
-                             : (orEqual ? QStringLiteral(" <= ") : QStringLiteral(" < "));
-    return tuple(fields, int(fields.size())) + op + valueTuple(fields, keyValues, values);
+    const QString op = after ? (orEqual ? QStringLiteral(">=") : QStringLiteral(">"))
+                             : (orEqual ? QStringLiteral("<=") : QStringLiteral("<"));
+    return compareTuple(fields, keyValues, op, values);
 }
 
 // ---- fetching -----------------------------------------------------------------------------
@@ -344,7 +364,7 @@ Table::Row Table::rowFromQuery(QSqlQuery& query) const
 }
 
 std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards,
-                                     int limit)
+                                     int limit, qint64 offset)
 {
     QVariantList values;
     QString where = whereClause(values);
@@ -356,6 +376,8 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + orderBy(backwards) + QStringLiteral(" LIMIT %1").arg(limit);
+    if (offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(offset);
     QSqlQuery query = m_db.exec(sql, values, m_def.name);
     std::vector<Row> rows;
     while (query.next())
@@ -379,14 +401,14 @@ std::optional<Table::Row> Table::fetchRowById(qint64 rowId)
     return row;
 }
 
-std::vector<Table::RowData> Table::fetchRows(const RowData* anchor, bool backwards, int count)
+std::vector<Table::RowData> Table::fetchRows(const RowData* anchor, bool backwards, int count, qint64 skip)
 {
     checkActive();
     if (!anchor)
-        return fetch({}, {}, backwards, count);
+        return fetch({}, {}, backwards, count, skip);
     QVariantList values;
     const QString predicate = keysetPredicate(*anchor, !backwards, false, values);
-    return fetch(predicate, values, backwards, count);
+    return fetch(predicate, values, backwards, count, skip);
 }
 
 void Table::syncStamp()
@@ -607,8 +629,7 @@ void Table::FindNearest(const QVariantList& values)
         throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
     syncStamp();
     QVariantList bound;
-    const QString predicate = tuple(m_indexFields, int(values.size())) + QStringLiteral(" >= ") +
-                              valueTuple(m_indexFields, values, bound);
+    const QString predicate = compareTuple(m_indexFields, values, QStringLiteral(">="), bound);
     std::vector<Row> rows = fetch(predicate, bound, false, 1);
     if (rows.empty()) {
         Last();
@@ -726,6 +747,7 @@ void Table::SetRange(const QVariantList& start, const QVariantList& end)
     m_rangeStart = start;
     m_rangeEnd = end;
     m_rangeActive = true;
+    ++m_conditionsStamp;
     dropCache();
     First();
 }
@@ -736,6 +758,7 @@ void Table::CancelRange()
     m_rangeActive = false;
     m_rangeStart.clear();
     m_rangeEnd.clear();
+    ++m_conditionsStamp;
     dropCache();
     First();
 }
@@ -756,6 +779,7 @@ void Table::setFilter(const QString& text)
     }
     m_filterText = text;
     m_filterSql = sql;
+    ++m_conditionsStamp;
     if (Active() && m_filtered) {
         dropCache();
         First();
@@ -769,6 +793,7 @@ void Table::setFiltered(bool on)
     if (Active())
         checkBrowse();
     m_filtered = on;
+    ++m_conditionsStamp;
     if (on) {
         setFilter(m_filterText);
         return;
@@ -815,6 +840,7 @@ void Table::masterChanged()
     m_masterValues.clear();
     for (const QString& f : m_masterFields)
         m_masterValues << (master && master->Active() ? master->FieldByName(f)->Value() : QVariant());
+    ++m_conditionsStamp;
     dropCache();
     First();
 }

@@ -110,7 +110,11 @@ public:
         qint64 rowId = 0;
         QVariantList values; // stored fields, in definition order
     };
-    std::vector<RowData> fetchRows(const RowData* anchor, bool backwards, int count);
+    // `skip` rows are passed over first (one OFFSET read: for jumps in a long grid).
+    std::vector<RowData> fetchRows(const RowData* anchor, bool backwards, int count, qint64 skip = 0);
+    // Moves whenever the rows the table selects or their order may have changed: index, range,
+    // filter, master link, open and close.
+    quint64 conditionsStamp() const { return m_conditionsStamp; }
     // The stamp that changes whenever any workstation changes the table.
     quint64 changeStamp() { return m_db.changeStamp(m_def.name); }
 
@@ -141,8 +145,11 @@ private:
     QString orderBy(bool backwards) const;
     QString keysetPredicate(const Row& row, bool after, bool orEqual, QVariantList& values) const;
     QString tuple(const QStringList& fields, int count) const;
+    QString compareTuple(const QStringList& fields, const QVariantList& keyValues, const QString& op,
+                         QVariantList& values) const;
     QString valueTuple(const QStringList& fields, const QVariantList& values, QVariantList& bound) const;
-    std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards, int limit);
+    std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards, int limit,
+                           qint64 offset = 0);
     std::optional<Row> fetchRowById(qint64 rowId);
     Row rowFromQuery(QSqlQuery& query) const;
     void setCurrent(std::optional<Row> row);
@@ -187,6 +194,7 @@ private:
     std::deque<Row> m_ahead;  // rows after the current one, nearest first
     std::deque<Row> m_behind; // rows before the current one, nearest first
     quint64 m_stamp = 0;
+    quint64 m_conditionsStamp = 0;
     std::optional<qint64> m_recNo;
     std::optional<qint64> m_count;
 };

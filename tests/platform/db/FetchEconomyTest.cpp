@@ -70,25 +70,30 @@ TEST_P(FetchEconomyTest, UsualMovesOn200000RowsFetchFewRows)
     EXPECT_LT(fetched, 2000) << "rows fetched: " << fetched;
 }
 
-TEST_P(FetchEconomyTest, OrderedReadsUseTheIndexes)
+TEST_P(FetchEconomyTest, KeysetReadsOnSeveralColumnsSearchTheIndex)
 {
     if (GetParam() != db::Engine::SQLite)
         GTEST_SKIP() << "plans are checked on SQLite";
     db::createTable(*db, patientsDef());
+    db->exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100) "
+                            "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS) "
+                            "SELECT printf('%03d', x), 'N' || (x % 7), 'A' || (x % 9) FROM c"))
+        .finish();
     db::Table patients(*db, patientsDef());
     patients.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
     patients.Open();
-    // The keyset read the cursor issues after a row: it must search the index, not scan and sort.
-    const QString sql = QStringLiteral(
-        "EXPLAIN QUERY PLAN SELECT vrow_id FROM Pacientes WHERE (coalesce(APELLIDOS,'') COLLATE es,"
-        "coalesce(NOMBRE,'') COLLATE es,coalesce(CODIGO_PACIENTE,'') COLLATE es) > (?,?,?) ORDER BY "
-        "coalesce(APELLIDOS,'') COLLATE es,coalesce(NOMBRE,'') COLLATE es,coalesce(CODIGO_PACIENTE,'') COLLATE es "
-        "LIMIT 32");
-    QSqlQuery plan = db->exec(sql, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    // Past the rows fetched with the first read, the cursor reads on from the last row's key.
+    for (int i = 0; i < 40; ++i)
+        patients.Next();
+    const QString sql = db->lastSql();
+    ASSERT_TRUE(sql.contains(QStringLiteral(" > "))) << sql.toStdString();
+    QSqlQuery plan = db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, db->lastValues());
     QString text;
     while (plan.next())
         text += plan.value(3).toString() + QLatin1Char('\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("USING INDEX pacientes__indice_apellidos"))) << text.toStdString();
+    // A search of the index (not a scan from its start) and no sort.
+    EXPECT_TRUE(text.contains(QStringLiteral("SEARCH Pacientes USING INDEX pacientes__indice_apellidos")))
+        << text.toStdString() << sql.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
 }
 

@@ -1,0 +1,370 @@
+// The data layer against plain SQLite, on a table of 1,000,000 rows and one of 1,000. Each case is
+// a pair, <Case>/Ours and <Case>/Baseline; bench/run prints ours / baseline.
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SpanishText.h"
+#include "platform/db/Table.h"
+#include "platform/db/TableModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kLargeRows = 1000000;
+constexpr int kSmallRows = 1000;
+
+// A patient-like table numbered 1..n: NUMERO is the key and the row's position plus one.
+db::TableDef numbersDef()
+{
+    db::TableDef def;
+    def.name = QStringLiteral("Numeros");
+    def.fields = {
+        {QStringLiteral("NUMERO"), db::FieldType::Integer},
+        {QStringLiteral("NOMBRE"), db::FieldType::String, 30},
+        {QStringLiteral("APELLIDOS"), db::FieldType::String, 40},
+        {QStringLiteral("FECHA"), db::FieldType::Date},
+        {QStringLiteral("IMPORTE"), db::FieldType::Currency, 0, false, QStringLiteral("###,##0.00")}};
+    def.primaryKey = {QStringLiteral("NUMERO")};
+    return def;
+}
+
+// The store files, built once per run: in VELMORA_BENCH_DATA when set (bench/run shares one
+// folder between the benchmark processes), else in a temporary folder.
+class Stores
+{
+public:
+    static Stores& instance()
+    {
+        static Stores stores;
+        return stores;
+    }
+
+    QString path(int rows)
+    {
+        const QString file = QDir(m_folder).filePath(QStringLiteral("numeros-%1.sqlite3").arg(rows));
+        const QString ready = file + QStringLiteral(".ready");
+        if (!QFile::exists(ready)) {
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(file + suffix);
+            build(file, rows);
+            QFile marker(ready);
+            if (!marker.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(ready));
+        }
+        return file;
+    }
+
+private:
+    Stores()
+    {
+        m_folder = qEnvironmentVariable("VELMORA_BENCH_DATA");
+        if (m_folder.isEmpty()) {
+            m_temporary = std::make_unique<QTemporaryDir>();
+            m_folder = m_temporary->path();
+        }
+    }
+
+    static void build(const QString& file, int rows)
+    {
+        db::Database store(QStringLiteral("Build"));
+        store.openSqlite(file);
+        db::createTable(store, numbersDef());
+        // One statement: the rows never pass through the program.
+        store.exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO Numeros (NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE) "
+                           "SELECT i, 'Nombre ' || (i % 977), 'Apellido ' || (i % 7919), "
+                           "date('2000-01-01', '+' || (i % 9000) || ' days'), i * 1.25 FROM n"),
+            {rows});
+    }
+
+    QString m_folder;
+    std::unique_ptr<QTemporaryDir> m_temporary;
+};
+
+// A connection of ours to a store.
+std::unique_ptr<db::Database> openStore(int rows)
+{
+    auto store = std::make_unique<db::Database>(QStringLiteral("Database1"));
+    store->openSqlite(Stores::instance().path(rows));
+    return store;
+}
+
+// A plain sqlite3 connection to a store, for the baselines.
+class RawStore
+{
+public:
+    explicit RawStore(int rows)
+    {
+        const QByteArray file = QFile::encodeName(Stores::instance().path(rows));
+        if (sqlite3_open_v2(file.constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", file.constData());
+        db::registerSpanishText(m_handle); // the text columns declare the "es" collation
+        sqlite3_busy_timeout(m_handle, 10000);
+        exec("PRAGMA synchronous=FULL"); // as our connections: a commit survives a power cut
+    }
+    ~RawStore()
+    {
+        for (sqlite3_stmt* statement : m_statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_handle);
+    }
+    RawStore(const RawStore&) = delete;
+    RawStore& operator=(const RawStore&) = delete;
+
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(m_handle));
+    }
+
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(m_handle));
+        m_statements.push_back(statement);
+        return statement;
+    }
+
+private:
+    sqlite3* m_handle = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+};
+
+// Keys spread over the whole table, the same sequence on both sides of a case.
+class KeySequence
+{
+public:
+    int next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return int(m_state % kLargeRows) + 1;
+    }
+
+private:
+    quint32 m_state = 20240201u;
+};
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                             : 0.0;
+}
+
+void readRows(db::TableModel& model, int firstRow, int endRow)
+{
+    for (int row = firstRow; row < endRow; ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            benchmark::DoNotOptimize(model.data(model.index(row, column)));
+}
+
+// ---- OpenFirst40: open a table and show a grid's first 40 rows ---------------------------------
+
+void openFirst40(benchmark::State& state, int rows)
+{
+    const std::unique_ptr<db::Database> store = openStore(rows);
+    const db::TableDef def = numbersDef();
+    for (auto _ : state) {
+        db::Table table(*store, def);
+        table.Open();
+        db::TableModel model(table);
+        readRows(model, 0, 40);
+    }
+    // The grid takes the exact count once the event loop runs, after its first page is shown.
+    db::Table table(*store, def);
+    table.Open();
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(table.RecordCount());
+    state.counters["deferred_count_ms"] = double(timer.nsecsElapsed()) / 1e6;
+}
+
+// ---- FindKey: a key search on 1,000,000 rows ----------------------------------------------------
+
+void findKeyOurs(benchmark::State& state)
+{
+    const std::unique_ptr<db::Database> store = openStore(kLargeRows);
+    db::Table table(*store, numbersDef());
+    table.Open();
+    KeySequence keys;
+    for (auto _ : state) {
+        if (!table.FindKey({keys.next()})) {
+            state.SkipWithError("key not found");
+            break;
+        }
+    }
+}
+
+void findKeyBaseline(benchmark::State& state)
+{
+    RawStore raw(kLargeRows);
+    // The key's index is on the null-first sort expression; search by that expression.
+    sqlite3_stmt* find = raw.prepare("SELECT vrow_id, NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE FROM Numeros "
+                                     "WHERE coalesce(NUMERO,-9e999) = ?");
+    KeySequence keys;
+    for (auto _ : state) {
+        sqlite3_bind_int64(find, 1, keys.next());
+        if (sqlite3_step(find) != SQLITE_ROW) {
+            state.SkipWithError("key not found");
+            break;
+        }
+        benchmark::DoNotOptimize(sqlite3_column_int64(find, 0));
+        benchmark::DoNotOptimize(sqlite3_column_int64(find, 1));
+        benchmark::DoNotOptimize(sqlite3_column_text(find, 2));
+        benchmark::DoNotOptimize(sqlite3_column_text(find, 3));
+        benchmark::DoNotOptimize(sqlite3_column_text(find, 4));
+        benchmark::DoNotOptimize(sqlite3_column_double(find, 5));
+        sqlite3_reset(find);
+    }
+}
+
+// ---- EditPost: change one field of one row ------------------------------------------------------
+
+void editPostOurs(benchmark::State& state)
+{
+    const std::unique_ptr<db::Database> store = openStore(kLargeRows);
+    db::Table table(*store, numbersDef());
+    table.Open();
+    if (!table.FindKey({kLargeRows / 2})) {
+        state.SkipWithError("key not found");
+        return;
+    }
+    db::Field* amount = table.FieldByName(QStringLiteral("IMPORTE"));
+    double value = 0.0;
+    for (auto _ : state) {
+        table.Edit(); // takes the record lock and reads the row again
+        amount->setAsFloat(value += 1.0);
+        table.Post();
+    }
+}
+
+void editPostBaseline(benchmark::State& state)
+{
+    RawStore raw(kLargeRows);
+    sqlite3_stmt* find = raw.prepare("SELECT vrow_id FROM Numeros WHERE coalesce(NUMERO,-9e999) = ?");
+    sqlite3_bind_int64(find, 1, kLargeRows / 2);
+    if (sqlite3_step(find) != SQLITE_ROW) {
+        state.SkipWithError("key not found");
+        return;
+    }
+    const sqlite3_int64 rowId = sqlite3_column_int64(find, 0);
+    sqlite3_reset(find);
+    sqlite3_stmt* update = raw.prepare("UPDATE Numeros SET IMPORTE = ? WHERE vrow_id = ?");
+    double value = 0.0;
+    for (auto _ : state) {
+        sqlite3_bind_double(update, 1, value += 1.0);
+        sqlite3_bind_int64(update, 2, rowId);
+        if (sqlite3_step(update) != SQLITE_DONE) {
+            state.SkipWithError("update failed");
+            break;
+        }
+        sqlite3_reset(update);
+    }
+}
+
+// ---- ScrollMemory: resident memory after a grid scrolled end to end ------------------------------
+
+void scrollMemory(benchmark::State& state, int rows)
+{
+    malloc_trim(0);
+    const double before = residentMegabytes();
+    for (auto _ : state) {
+        const std::unique_ptr<db::Database> store = openStore(rows);
+        db::Table table(*store, numbersDef());
+        table.Open();
+        db::TableModel model(table);
+        model.completeCount();
+        readRows(model, 0, model.rowCount());
+        // Measured while the grid is still open, as a person would leave it.
+        const double after = residentMegabytes();
+        state.counters["rss_mb"] = after;
+        state.counters["rss_growth_mb"] = after - before;
+        state.counters["rows_fetched"] = double(store->fetchedRows());
+    }
+}
+
+// ---- GridPage: the cost of the next page while scrolling page by page ---------------------------
+
+void gridPage(benchmark::State& state, bool lastPages)
+{
+    constexpr int kWindow = 256; // pages read in a row before starting over
+    const std::unique_ptr<db::Database> store = openStore(kLargeRows);
+    db::Table table(*store, numbersDef());
+    table.Open();
+    std::unique_ptr<db::TableModel> model;
+    int page = 0;
+    int endPage = 0;
+    auto restart = [&] {
+        model = std::make_unique<db::TableModel>(table);
+        model->completeCount();
+        const int size = model->pageSize();
+        const int pages = (model->rowCount() + size - 1) / size;
+        page = lastPages ? pages - kWindow : 1;
+        endPage = page + kWindow;
+        readRows(*model, (page - 1) * size, page * size); // the page scrolling comes from
+    };
+    restart();
+    for (auto _ : state) {
+        if (page == endPage) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+        const int size = model->pageSize();
+        readRows(*model, page * size, (page + 1) * size);
+        ++page;
+    }
+}
+
+void registerCases()
+{
+    // Timed cases repeat, and bench/run compares medians: one slow moment does not decide a ratio.
+    auto timed = [](benchmark::internal::Benchmark* benchmark) {
+        benchmark->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    };
+    timed(benchmark::RegisterBenchmark("OpenFirst40/Ours", openFirst40, kLargeRows));
+    timed(benchmark::RegisterBenchmark("OpenFirst40/Baseline", openFirst40, kSmallRows));
+    timed(benchmark::RegisterBenchmark("FindKey/Ours", findKeyOurs));
+    timed(benchmark::RegisterBenchmark("FindKey/Baseline", findKeyBaseline));
+    timed(benchmark::RegisterBenchmark("EditPost/Ours", editPostOurs));
+    timed(benchmark::RegisterBenchmark("EditPost/Baseline", editPostBaseline));
+    // Memory is measured once, in a process of its own (bench/run starts one per benchmark).
+    benchmark::RegisterBenchmark("ScrollMemory/Ours", scrollMemory, kLargeRows)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScrollMemory/Baseline", scrollMemory, kSmallRows)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    timed(benchmark::RegisterBenchmark("GridPage/Ours", gridPage, true));
+    timed(benchmark::RegisterBenchmark("GridPage/Baseline", gridPage, false));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication app(argc, argv); // timers and Qt SQL want one
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -265,19 +265,21 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const Q
 {
     if (!m_open)
         throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
     if (values.isEmpty()) {
+        QSqlQuery query(connection());
+        query.setForwardOnly(true);
         if (!query.exec(sql))
             throwError(query.lastError(), table);
         return query;
     }
     m_lastSql = sql;
     m_lastValues = values;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throwError(query.lastError(), table);
-    for (const QVariant& v : values)
-        query.addBindValue(v);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
     if (!query.exec())
         throwError(query.lastError(), table);
     return query;

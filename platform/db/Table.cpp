@@ -608,7 +608,6 @@ bool Table::FindKey(const QVariantList& values)
         throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
     if (values.size() > m_indexFields.size())
         throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name), m_def.name);
-    syncStamp();
     QVariantList bound;
     const QString predicate = tuple(m_indexFields, int(values.size())) + QStringLiteral(" = ") +
                               valueTuple(m_indexFields, values, bound);
@@ -627,7 +626,6 @@ void Table::FindNearest(const QVariantList& values)
     checkBrowse();
     if (m_indexFields.isEmpty())
         throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
-    syncStamp();
     QVariantList bound;
     const QString predicate = compareTuple(m_indexFields, values, QStringLiteral(">="), bound);
     std::vector<Row> rows = fetch(predicate, bound, false, 1);
@@ -685,7 +683,6 @@ QString matchConditions(const Database& db, const TableDef& def, const QStringLi
 bool Table::Locate(const QString& fields, const QVariantList& values, int options)
 {
     checkBrowse();
-    syncStamp();
     QVariantList bound;
     const QString predicate = matchConditions(m_db, m_def, fieldList(fields), values, options, bound);
     std::vector<Row> rows = fetch(predicate, bound, false, 1);

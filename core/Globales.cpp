@@ -1,0 +1,53 @@
+#include "core/Globales.h"
+
+namespace velmora {
+
+quint8 EdicionReducida = 0;
+QString EdicionZEV;
+QString EdicionCutora;
+QString ModoDental;
+QString ModoCertificados;
+QString ModoComisiones;
+QString TresDecimales;
+QString PacientesPropios;
+QString HistorialModificaciones;
+QString ModoAudiometria;
+QString ModoNotasAgenda;
+
+QString RutaNetDir;
+QString RutaDatos;
+QString FicheroLog;
+QString FicheroCapturaHistoria;
+QString Verificacion;
+QString CobrarSinConsulta;
+int ContadorVideo = 1;
+QString RutaLog;
+QString UsuarioWindowsLog;
+
+quint8 PrimeraEjecucion = 0;
+quint8 NuevoEjecutable = 0;
+quint8 PrimerTick = 1;
+quint8 ClaveCorrecta = 0;
+QString FechaActualizacion;
+QString UsuarioAnterior;
+QString UsuarioActual;
+QStringList NombresDoctores;
+quint8 ModoAyuda = 0;
+
+void ponerEdicionDeSerie()
+{
+    EdicionReducida = 1;
+    EdicionZEV = QStringLiteral("NO");
+    EdicionCutora = QStringLiteral("NO");
+    ModoDental = QStringLiteral("NO");
+    ModoCertificados = QStringLiteral("NO");
+    ModoComisiones = QStringLiteral("NO");
+    TresDecimales = QStringLiteral("NO");
+    PacientesPropios = QStringLiteral("NO");
+    HistorialModificaciones = QStringLiteral("SI");
+    // Set after the long-lived forms exist.
+    ModoAudiometria = QStringLiteral("NO");
+    ModoNotasAgenda = QStringLiteral("NO");
+}
+
+} // namespace velmora

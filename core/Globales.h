@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// Process-wide values of the data module: the edition and module switches (fixed once by the
+// start-up), the settings read from "Sistema.ini", and the run's state flags.
+
+// Edition and module switches: "SI" is on, anything else off.
+extern quint8 EdicionReducida;
+extern QString EdicionZEV;
+extern QString EdicionCutora;
+extern QString ModoDental;
+extern QString ModoCertificados;
+extern QString ModoComisiones;
+extern QString TresDecimales;
+extern QString PacientesPropios;
+extern QString HistorialModificaciones;
+extern QString ModoAudiometria;
+extern QString ModoNotasAgenda;
+
+// Sets the switches to the configuration the program ships with: main edition, history of
+// modifications on, reduced menu on, every other switch off.
+void ponerEdicionDeSerie();
+// True when a switch's text is "SI".
+inline bool activo(const QString& interruptor)
+{
+    return interruptor == QLatin1String("SI");
+}
+
+// Settings of "Sistema.ini", section "Sesion".
+extern QString RutaNetDir;
+extern QString RutaDatos;
+extern QString FicheroLog;
+extern QString FicheroCapturaHistoria;
+extern QString Verificacion;
+extern QString CobrarSinConsulta;
+extern int ContadorVideo;
+extern QString RutaLog;
+extern QString UsuarioWindowsLog;
+
+// State of the run.
+extern quint8 PrimeraEjecucion;
+extern quint8 NuevoEjecutable;
+extern quint8 PrimerTick;
+extern quint8 ClaveCorrecta;
+extern QString FechaActualizacion;
+extern QString UsuarioAnterior;
+extern QString UsuarioActual;
+extern QStringList NombresDoctores; // 20 entries; "$" marks an empty one
+extern quint8 ModoAyuda;
+
+} // namespace velmora

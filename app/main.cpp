@@ -1,12 +1,42 @@
-// Velmora: program entry. Builds the application and the main window; the start-up sequence
-// grows here as the core subsystem is built.
+// Velmora: program entry.
+#include "core/Programa.h"
 #include "platform/os/CrashHandler.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/QuitOnTerminate.h"
+#include "platform/ui/DialogRunner.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QDialog>
+#include <QFile>
+#include <memory>
+
+namespace {
+
+// Unattended runs (automated checks of the start-up): with VELMORA_DIALOG_LOG naming a file,
+// every dialog is answered "Aceptar" without being shown and written to that file as
+// "number|title|text", one line each.
+class UnattendedDialogs : public velmora::ui::DialogScript
+{
+public:
+    explicit UnattendedDialogs(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    int answer(velmora::ui::DialogRequest& request, QString&) override
+    {
+        QFile log(m_path);
+        if (log.open(QIODevice::Append))
+            log.write(QStringLiteral("%1|%2|%3\n").arg(request.messageNumber).arg(request.title, request.text).toUtf8());
+        if (request.kind == velmora::ui::DialogRequest::Kind::MessageBox)
+            return QMessageBox::Ok;
+        return request.kind == velmora::ui::DialogRequest::Kind::Dialog ? int(QDialog::Accepted) : 0;
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,10 +47,11 @@ int main(int argc, char** argv)
                                      QStringLiteral(VELMORA_VERSION));
     velmora::os::installQuitOnTerminate();
 
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("Main"));
-    main.setWindowTitle(QStringLiteral("Velmora"));
-    main.setCentralWidget(new QMdiArea(&main));
-    main.showMaximized();
-    return app.exec();
+    std::unique_ptr<UnattendedDialogs> unattended;
+    const QString dialogLog = qEnvironmentVariable("VELMORA_DIALOG_LOG");
+    if (!dialogLog.isEmpty()) {
+        unattended = std::make_unique<UnattendedDialogs>(dialogLog);
+        velmora::ui::DialogRunner::setScript(unattended.get());
+    }
+    return velmora::ejecutarPrograma(app);
 }

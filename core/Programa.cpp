@@ -1,0 +1,159 @@
+#include "core/Programa.h"
+
+#include "core/Arranque.h"
+#include "core/ConMensajeInformacion.h"
+#include "core/ConMensajeInformacion2.h"
+#include "core/ConMensajePregunta.h"
+#include "core/ConMensajePregunta2.h"
+#include "core/Consultas.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "platform/os/DisplayMode.h"
+#include "platform/os/ExternalProgram.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+// The main window until the action map's window replaces it: the MDI area, the one-shot
+// first tick and the orderly close.
+class VentanaPrincipal : public QMainWindow
+{
+public:
+    VentanaPrincipal()
+    {
+        setObjectName(QStringLiteral("Main"));
+        setWindowTitle(QStringLiteral("Velmora"));
+        m_area = new QMdiArea(this);
+        setCentralWidget(m_area);
+        QTimer::singleShot(1000, this, [this] { Timer1Timer(); });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!m_area->subWindowList().isEmpty()) {
+            MensajeInformacion->PonerMensaje(39);
+            MensajeInformacion->ShowModal();
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+
+private:
+    void Timer1Timer()
+    {
+        const AccionesPrimerTick tick = decidirPrimerTick(os::programFolder(), QApplication::applicationFilePath());
+        if (tick.actualizarEjecutable) {
+            MensajeInformacion->PonerMensaje(1052);
+            MensajeInformacion->ShowModal();
+            const os::StartResult started =
+                os::startProgram(os::programFolder(), QStringLiteral("CopiarEjecutable.EXE"));
+            if (!started.ok)
+                ui::DialogRunner::message(QMessageBox::Warning, this, QStringLiteral("Velmora"), started.error);
+            QTimer::singleShot(1500, this, [this] { close(); });
+            return;
+        }
+        if (tick.verificar && VerificarDatos)
+            VerificarDatos();
+        if (tick.actualizarEstructura && ActualizarEstructuraBD) {
+            ActualizarEstructuraBD();
+            marcarEstructuraActualizada(os::programFolder());
+        }
+    }
+
+    QMdiArea* m_area = nullptr;
+};
+
+void mensajeFatal(const QString& texto, const QString& detalle)
+{
+    if (!detalle.isEmpty())
+        std::fprintf(stderr, "Velmora: %s (%s)\n", qPrintable(texto), qPrintable(detalle));
+    ui::DialogRunner::message(QMessageBox::NoIcon, nullptr, QStringLiteral("Velmora"), texto, QMessageBox::Ok);
+}
+
+} // namespace
+
+int ejecutarPrograma(QApplication& app)
+{
+    ponerEdicionDeSerie();
+
+    // The data module: the display at 800 x 600 for the run, the settings and the stores.
+    const os::DisplayResult pantalla = os::DisplayMode::switchTo(800, 600);
+    if (pantalla.isError())
+        std::fprintf(stderr, "Velmora: %s\n", qPrintable(pantalla.error));
+    ResultadoConfiguracion configuracion = configurarDatos(os::programFolder(), QApplication::applicationFilePath());
+    if (!configuracion.correcto()) {
+        mensajeFatal(configuracion.error, configuracion.detalle);
+        os::DisplayMode::restore();
+        return 1;
+    }
+    auto datos = std::make_unique<TDatos>(std::move(configuracion.database1), std::move(configuracion.database2));
+    Datos = datos.get();
+
+    auto main = std::make_unique<VentanaPrincipal>();
+    auto informacion = std::make_unique<TMensajeInformacion>();
+    auto pregunta = std::make_unique<TMensajePregunta>();
+    auto informacion2 = std::make_unique<TMensajeInformacion2>();
+    auto pregunta2 = std::make_unique<TMensajePregunta2>();
+    MensajeInformacion = informacion.get();
+    MensajePregunta = pregunta.get();
+    MensajeInformacion2 = informacion2.get();
+    MensajePregunta2 = pregunta2.get();
+    auto consultas = std::make_unique<TConsultas>(*Datos, activo(TresDecimales));
+    Consultas = consultas.get();
+
+    ModoAudiometria = QStringLiteral("NO");
+    ModoNotasAgenda = QStringLiteral("NO");
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+
+    // The desktop session may not end while the program runs.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& manager) {
+        if (manager.allowsInteraction()) {
+            MensajeInformacion->PonerMensaje(20000);
+            MensajeInformacion->ShowModal();
+            manager.release();
+        }
+        manager.cancel();
+    });
+
+    int estado = 0;
+    Datos->Doctores->Open();
+    ClaveCorrecta = 0;
+    if (Datos->Doctores->RecordCount() > 0) {
+        main->showMaximized();
+        estado = app.exec();
+        Datos->Doctores->Close();
+        // The orderly end, whether the main window was closed or the desktop asked the program
+        // to quit: the video counter and the clean-exit mark.
+        QString error;
+        if (!guardarCierre(os::programFolder(), &error))
+            std::fprintf(stderr, "Velmora: no se pudo guardar Sistema.ini: %s\n", qPrintable(error));
+    } else {
+        Datos->Doctores->Close();
+        MensajeInformacion->PonerMensaje(56);
+        MensajeInformacion->ShowModal();
+        main->close();
+    }
+    os::DisplayMode::restore();
+    Consultas = nullptr;
+    MensajeInformacion = nullptr;
+    MensajePregunta = nullptr;
+    MensajeInformacion2 = nullptr;
+    MensajePregunta2 = nullptr;
+    Datos = nullptr;
+    return estado;
+}
+
+} // namespace velmora

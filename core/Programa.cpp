@@ -8,6 +8,7 @@
 #include "core/Consultas.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ReglasDatos.h"
 #include "platform/os/DisplayMode.h"
 #include "platform/os/ExternalProgram.h"
 #include "platform/os/ProgramFolder.h"
@@ -101,6 +102,7 @@ int ejecutarPrograma(QApplication& app)
     }
     auto datos = std::make_unique<TDatos>(std::move(configuracion.database1), std::move(configuracion.database2));
     Datos = datos.get();
+    instalarReglasDatos(*Datos);
 
     auto main = std::make_unique<VentanaPrincipal>();
     auto informacion = std::make_unique<TMensajeInformacion>();

@@ -1,0 +1,195 @@
+#include "core/ReglasDatos.h"
+
+#include "core/ConMensajeInformacion.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+void mostrarMensaje(int numero, const QString& texto = {})
+{
+    if (!MensajeInformacion)
+        return;
+    MensajeInformacion->PonerMensaje(numero, texto);
+    MensajeInformacion->ShowModal();
+}
+
+bool esClaveDuplicada(const db::EDatabaseError& error)
+{
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    return engine && engine->code() == db::EDBEngineError::Code::KeyViolation;
+}
+
+// A duplicate key on a new row shows its message and drops the row; the stored row is never
+// touched. Other refusals (a lost connection, a locked row) reach the window as they are.
+void rechazarDuplicado(db::Table& tabla, int mensaje, const QString& campoCodigo)
+{
+    tabla.OnPostError = [mensaje, campoCodigo](db::Table& t, const db::EDatabaseError& error, db::DataAction& accion) {
+        if (!esClaveDuplicada(error))
+            return;
+        mostrarMensaje(mensaje, t.FieldByName(campoCodigo)->AsString());
+        t.Cancel();
+        accion = db::DataAction::Abort;
+    };
+}
+
+// A duplicate key leaves the row in edit or insert state, with no message: the window sees the
+// post fail and deals with it.
+void abandonarEnSilencio(db::Table& tabla)
+{
+    tabla.OnPostError = [](db::Table&, const db::EDatabaseError& error, db::DataAction& accion) {
+        if (esClaveDuplicada(error))
+            accion = db::DataAction::Abort;
+    };
+}
+
+void ponerProvincia(db::Table& registro, const QString& codigoPostal)
+{
+    if (!Datos->Provincias->Active())
+        return;
+    const QVariant provincia =
+        Datos->Provincias->Lookup(QStringLiteral("CODIGO"), {codigoPostal.left(2)}, QStringLiteral("PROVINCIA"));
+    if (!provincia.isNull())
+        registro.FieldByName(QStringLiteral("PROVINCIA"))->setValue(provincia);
+}
+
+// Typing a postal code fills the town and the province; typing a town fills the postal code
+// and the province. What was typed is stored as typed.
+void buscarPueblos(db::Table& tabla)
+{
+    tabla.FieldByName(QStringLiteral("CODIGO_POSTAL"))->OnSetText = [&tabla](db::Field& campo, const QString& texto) {
+        if (Datos->Pueblos->Active()) {
+            const QVariant poblacion =
+                Datos->Pueblos->Lookup(QStringLiteral("CODIGO_POSTAL"), {texto}, QStringLiteral("POBLACION"));
+            if (!poblacion.isNull()) {
+                tabla.FieldByName(QStringLiteral("POBLACION"))->setValue(poblacion);
+                ponerProvincia(tabla, texto);
+            }
+        }
+        campo.setAsString(texto);
+    };
+    tabla.FieldByName(QStringLiteral("POBLACION"))->OnSetText = [&tabla](db::Field& campo, const QString& texto) {
+        if (Datos->Pueblos->Active()) {
+            const QVariant codigo = Datos->Pueblos->Lookup(QStringLiteral("POBLACION"), {texto.trimmed().toUpper()},
+                                                           QStringLiteral("CODIGO_POSTAL"));
+            if (!codigo.isNull()) {
+                tabla.FieldByName(QStringLiteral("CODIGO_POSTAL"))->setValue(codigo);
+                ponerProvincia(tabla, codigo.toString());
+            }
+        }
+        campo.setAsString(texto);
+    };
+}
+
+// The 36 hearing levels: empty is null; a number outside -10..120 shows message 92 and stores 0.
+void comprobarAudiometria(db::Table& audiometrias)
+{
+    const char* frecuencias[] = {"125", "250", "500", "1000", "2000", "3000", "4000", "6000", "8000"};
+    const char* curvas[] = {"AD", "AI", "OD", "OI"};
+    for (const char* f : frecuencias) {
+        for (const char* c : curvas) {
+            db::Field* campo = audiometrias.FindField(QString::fromLatin1(f) + QString::fromLatin1(c));
+            if (!campo)
+                continue;
+            campo->OnSetText = [](db::Field& field, const QString& texto) {
+                if (texto.trimmed().isEmpty()) {
+                    field.Clear();
+                    return;
+                }
+                const double valor = db::valueFromText(db::FieldType::Float, texto).toDouble();
+                if (valor < -10 || valor > 120) {
+                    mostrarMensaje(92);
+                    field.setAsInteger(0);
+                    return;
+                }
+                field.setAsInteger(qRound64(valor));
+            };
+        }
+    }
+}
+
+void valoresIniciales(TDatos& d)
+{
+    d.Pacientes->OnNewRecord = [](db::Table& t) {
+        t.FieldByName(QStringLiteral("FECHA_ALTA"))->setAsDate(QDate::currentDate());
+        t.FieldByName(QStringLiteral("TODOS"))->setAsBoolean(true);
+        t.FieldByName(QStringLiteral("FILTRO_TODOS"))->setAsString(QStringLiteral("SI"));
+    };
+    d.Materiales->OnNewRecord = [](db::Table& t) {
+        if (!activo(ModoDental))
+            t.FieldByName(QStringLiteral("FUNGIBLE"))->setAsString(QStringLiteral("SI"));
+    };
+    d.EntradaProtesisLineas->OnNewRecord = [&d](db::Table& t) {
+        t.FieldByName(QStringLiteral("FECHA_ENTRADA"))
+            ->setValue(d.EntradaProtesis->FieldByName(QStringLiteral("FECHA_ENTRADA"))->Value());
+    };
+    d.Presupuestos->OnNewRecord = [&d](db::Table& t) {
+        db::Table& cabecera = *d.PresupuestosCabecera;
+        t.FieldByName(QStringLiteral("NUMERO_PRESUPUESTO"))
+            ->setValue(cabecera.FieldByName(QStringLiteral("NUMERO_PRESUPUESTO"))->Value());
+        t.FieldByName(QStringLiteral("FECHA"))->setValue(cabecera.FieldByName(QStringLiteral("FECHA_PRESUPUESTO"))->Value());
+        t.FieldByName(QStringLiteral("CODIGO_PACIENTE"))
+            ->setValue(cabecera.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->Value());
+    };
+    d.Entregas->OnNewRecord = [&d](db::Table& t) {
+        t.FieldByName(QStringLiteral("USUARIO"))->setValue(d.Trabajos->FieldByName(QStringLiteral("USUARIO"))->Value());
+    };
+    d.Litotricia->OnNewRecord = [&d](db::Table& t) {
+        t.FieldByName(QStringLiteral("IMAGEN"))->setValue(d.Imagenes->FieldByName(QStringLiteral("IMAGEN"))->Value());
+    };
+    d.Seguimiento->OnNewRecord = [&d](db::Table& t) {
+        t.FieldByName(QStringLiteral("CODIGO_SEGUIMIENTO"))
+            ->setValue(d.Litotricia->FieldByName(QStringLiteral("NUMERO_LITOTRICIA"))->Value());
+        t.FieldByName(QStringLiteral("DOCTOR"))
+            ->setValue(d.AuxAgendaConsulta->FieldByName(QStringLiteral("USUARIO"))->Value());
+    };
+}
+
+void camposQueSiguen(TDatos& d)
+{
+    d.PacientesCC->OnChange = [&d](db::Field& cc) {
+        d.PacientesFILTRO_CENTRO->setAsString(cc.AsBoolean() ? QStringLiteral("SI") : QStringLiteral("NO"));
+    };
+    d.PacientesCODIGO_PACIENTE->OnChange = [&d](db::Field& codigo) {
+        if (!activo(ModoCertificados))
+            d.PacientesNUM_HIST_CLINICA->setValue(codigo.Value());
+    };
+}
+
+} // namespace
+
+void instalarReglasDatos(TDatos& d)
+{
+    rechazarDuplicado(*d.Pacientes, 1, QStringLiteral("CODIGO_PACIENTE"));
+    rechazarDuplicado(*d.Proveedores, 135, QStringLiteral("CODIGO_PROVEEDORES"));
+    for (db::Table* t : {d.AgendaConsulta, d.Companias, d.Pruebas, d.AuxAgendaListado})
+        abandonarEnSilencio(*t);
+    valoresIniciales(d);
+    buscarPueblos(*d.Pacientes);
+    buscarPueblos(*d.Proveedores);
+    comprobarAudiometria(*d.Audiometrias);
+    camposQueSiguen(d);
+}
+
+qint64 tomarNumero(db::Table& contadores, const QString& campo)
+{
+    if (!contadores.Active())
+        contadores.Open();
+    contadores.Edit();
+    db::Field* numero = contadores.FieldByName(campo);
+    numero->setAsInteger(numero->IsNull() ? 1 : numero->AsInteger() + 1);
+    contadores.Post();
+    return numero->AsInteger();
+}
+
+QString numeroComoTexto(qint64 numero, int ancho)
+{
+    return QString::number(numero).rightJustified(ancho, QLatin1Char('0'));
+}
+
+} // namespace velmora

@@ -37,6 +37,20 @@ public:
     // Every table of the module, in declaration order.
     const std::vector<db::Table*>& tables() const { return m_tableList; }
 
+    // Claims `tabla` for `nombre` (as a rule the window's form name) and opens it when it is
+    // free; releases it. The registry "Tablas" records the holder; the table closes when no
+    // window that claimed it still holds a claim.
+    void AbrirTabla(db::Table* tabla, const QString& nombre);
+    void CerrarTabla(db::Table* tabla, const QString& nombre);
+    // Frees every registry row (a run that ended abnormally leaves rows held).
+    void LiberarRegistro();
+    // Usage logs in RutaLog: "FicheroF.log" (windows, start and end) and "FicheroD.log" (claims).
+    void AnotarFicheroF(const QString& texto1, const QString& texto2);
+    void AnotarFicheroD(db::Table* tabla, const QString& nombre, const QString& accion);
+    // Money rounding: a remainder above one half of the last kept digit rounds up, exactly one
+    // half rounds down, symmetric about zero. Throws EConvertError beyond the exact range.
+    static double Redondear(int decimales, double importe);
+
     // clang-format off
 #define TABLE(T, file, database, flush) db::Table* T = nullptr;
 #define SOURCE(T, name) db::DataSource* name = nullptr;
@@ -47,6 +61,7 @@ public:
     // clang-format on
 
 private:
+    void anotar(const QString& fichero, const QStringList& campos);
     void createTables();
     void bindMembers();
 
@@ -58,6 +73,8 @@ private:
     QHash<QString, db::Table*> m_tableByName;
     QHash<QString, db::DataSource*> m_sourceByName;
     QHash<const db::Table*, const TableDefinition*> m_definitionOf;
+    QHash<const db::Table*, QStringList> m_claims; // names that claimed an open table
+    bool m_logWarned = false;
 };
 
 // The data module of the run; set by the start-up.

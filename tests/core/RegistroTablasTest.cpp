@@ -1,0 +1,128 @@
+// Claims and releases of shared tables, the usage logs and money rounding.
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "support/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace velmora;
+using velmora::test::ProgramFolderTest;
+
+namespace {
+
+class RegistroTablasTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        createDataFolder(folder.dataDir());
+        createLocalDataFolder(folder.localDataDir());
+        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
+        shared->openFolder(folder.dataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDataDir()).filePath(QLatin1String(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+        FicheroLog = QStringLiteral("NO");
+    }
+    QString titular()
+    {
+        datos->NombresTablas->FindKey({QStringLiteral("Pacientes")});
+        return datos->NombresTablas->FieldByName(QStringLiteral("FORMULARIO"))->AsString();
+    }
+    std::unique_ptr<TDatos> datos;
+};
+
+TEST_F(RegistroTablasTest, ClaimsOpenAndTheLastWindowCloses)
+{
+    db::Table* p = datos->Pacientes;
+    datos->AbrirTabla(p, QStringLiteral("Paciente"));
+    EXPECT_TRUE(p->Active());
+    EXPECT_EQ(titular(), QStringLiteral("Paciente"));
+    datos->AbrirTabla(p, QStringLiteral("CitasAgenda")); // already open: nothing changes
+    EXPECT_EQ(titular(), QStringLiteral("Paciente"));
+    datos->CerrarTabla(p, QStringLiteral("CitasAgenda"));
+    EXPECT_TRUE(p->Active());
+    datos->AbrirTabla(p, QStringLiteral("ConsultaDiaria"));
+    // The owner leaves while another window still uses the table: the row is freed, the table
+    // stays open for that window.
+    datos->CerrarTabla(p, QStringLiteral("Paciente"));
+    EXPECT_EQ(titular(), QString());
+    EXPECT_TRUE(p->Active());
+    datos->CerrarTabla(p, QStringLiteral("Otro")); // never claimed it
+    EXPECT_TRUE(p->Active());
+    datos->CerrarTabla(p, QStringLiteral("ConsultaDiaria"));
+    EXPECT_FALSE(p->Active());
+
+    // Same name twice: one release closes it. An empty name can claim and release too.
+    datos->AbrirTabla(p, QStringLiteral("Paciente"));
+    datos->AbrirTabla(p, QStringLiteral("Paciente"));
+    datos->CerrarTabla(p, QStringLiteral("Paciente"));
+    EXPECT_FALSE(p->Active());
+    datos->AbrirTabla(p, QString());
+    EXPECT_TRUE(p->Active());
+    datos->CerrarTabla(p, QString());
+    EXPECT_FALSE(p->Active());
+}
+
+TEST_F(RegistroTablasTest, TablesWithoutARowAreNeverOpenedAndStartFreesHeldRows)
+{
+    datos->NombresTablas->Open();
+    ASSERT_TRUE(datos->NombresTablas->FindKey({QStringLiteral("Companias")}));
+    datos->NombresTablas->Delete();
+    datos->AbrirTabla(datos->Companias, QStringLiteral("X"));
+    EXPECT_FALSE(datos->Companias->Active());
+
+    datos->AbrirTabla(datos->Pacientes, QStringLiteral("Paciente"));
+    datos->LiberarRegistro();
+    EXPECT_EQ(titular(), QString());
+    EXPECT_FALSE(datos->NombresTablas->FieldByName(QStringLiteral("ACTIVA"))->AsBoolean());
+}
+
+TEST_F(RegistroTablasTest, UsageLogsWriteOneLinePerEventAndNeverStopAWindow)
+{
+    FicheroLog = QStringLiteral("SI");
+    RutaLog = folder.programDir();
+    UsuarioWindowsLog = QStringLiteral("recepcion");
+    datos->AbrirTabla(datos->Pacientes, QStringLiteral("Paciente"));
+    datos->CerrarTabla(datos->Pacientes, QStringLiteral("Paciente"));
+    datos->AnotarFicheroF(QStringLiteral("Pacientes"), QStringLiteral("Abrir"));
+    QFile d(folder.programDir() + QStringLiteral("/FicheroD.log"));
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = d.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the final empty piece
+    EXPECT_TRUE(lines[0].startsWith("recepcion|"));
+    EXPECT_TRUE(lines[0].endsWith("|Pacientes.DB|Paciente|Abrir\r"));
+    EXPECT_TRUE(lines[1].endsWith("|Pacientes.DB|Paciente|Cerrar\r"));
+    QFile f(folder.programDir() + QStringLiteral("/FicheroF.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith("|Pacientes|Abrir\r\n"));
+
+    RutaLog = QStringLiteral("/no/existe");
+    datos->AbrirTabla(datos->Pacientes, QStringLiteral("Paciente")); // the claim still works
+    EXPECT_TRUE(datos->Pacientes->Active());
+}
+
+struct Redondeo
+{
+    int decimales;
+    double importe;
+    double esperado;
+};
+
+TEST(Redondear, HalfRoundsDownAboveHalfRoundsUpSymmetricAboutZero)
+{
+    const Redondeo casos[] = {
+        {0, 2.5, 2},       {0, 2.51, 3},     {0, -2.5, -2},      {0, -2.51, -3},     {2, 0.125, 0.12},
+        {2, 0.126, 0.13},  {2, 1.005, 1.00}, {3, 0.0625, 0.062}, {3, -0.0626, -0.063}, {2, 1234567.891, 1234567.89},
+        {2, 0, 0},
+    };
+    for (const Redondeo& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.importe << " a " << c.decimales);
+        EXPECT_DOUBLE_EQ(TDatos::Redondear(c.decimales, c.importe), c.esperado);
+    }
+    EXPECT_THROW(TDatos::Redondear(2, 1e18), db::EConvertError);
+}
+
+} // namespace

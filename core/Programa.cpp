@@ -13,6 +13,7 @@
 #include "platform/os/ExternalProgram.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/FormBase.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,6 +78,14 @@ private:
     QMdiArea* m_area = nullptr;
 };
 
+// Windows claim and release their tables through the data module's registry.
+class ReclamosRegistro : public ui::TableClaims
+{
+public:
+    void claim(db::Table& table, const QString& claimName) override { Datos->AbrirTabla(&table, claimName); }
+    void release(db::Table& table, const QString& claimName) override { Datos->CerrarTabla(&table, claimName); }
+};
+
 void mensajeFatal(const QString& texto, const QString& detalle)
 {
     if (!detalle.isEmpty())
@@ -104,6 +113,14 @@ int ejecutarPrograma(QApplication& app)
     Datos = datos.get();
     instalarReglasDatos(*Datos);
 
+    ReclamosRegistro reclamos;
+    ui::FormBase::setTableClaims(&reclamos);
+    // Claims left by a run that ended abnormally are cleared; the run's first log lines.
+    Datos->LiberarRegistro();
+    if (FicheroLog == QLatin1String("SI")) {
+        Datos->AnotarFicheroF(QStringLiteral("INICIO PROGRAMA"), QStringLiteral("INICIO PROGRAMA"));
+        Datos->AnotarFicheroF(QStringLiteral("Main"), QStringLiteral("Abrir"));
+    }
     auto main = std::make_unique<VentanaPrincipal>();
     auto informacion = std::make_unique<TMensajeInformacion>();
     auto pregunta = std::make_unique<TMensajePregunta>();
@@ -142,6 +159,11 @@ int ejecutarPrograma(QApplication& app)
         QString error;
         if (!guardarCierre(os::programFolder(), &error))
             std::fprintf(stderr, "Velmora: no se pudo guardar Sistema.ini: %s\n", qPrintable(error));
+        Datos->NombresTablas->Close();
+        if (FicheroLog == QLatin1String("SI")) {
+            Datos->AnotarFicheroF(QStringLiteral("Main"), QStringLiteral("Cerrar"));
+            Datos->AnotarFicheroF(QStringLiteral("FIN PROGRAMA"), QStringLiteral("FIN PROGRAMA"));
+        }
     } else {
         Datos->Doctores->Close();
         MensajeInformacion->PonerMensaje(56);
@@ -149,6 +171,7 @@ int ejecutarPrograma(QApplication& app)
         main->close();
     }
     os::DisplayMode::restore();
+    ui::FormBase::setTableClaims(nullptr);
     Consultas = nullptr;
     MensajeInformacion = nullptr;
     MensajePregunta = nullptr;

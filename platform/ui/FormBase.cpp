@@ -1,0 +1,317 @@
+#include "platform/ui/FormBase.h"
+
+#include "platform/db/Table.h"
+#include "platform/ui/Balloon.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/EditBinding.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/MaskEdit.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+
+namespace velmora::ui {
+
+namespace {
+
+TableClaims* g_claims = nullptr;
+
+// The window base around `widget`, not looking past the widget's own top-level window: a pop-up
+// (an open combo list, a calendar) belongs to no window base.
+FormBase* nearestForm(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<FormBase*>(w))
+            return form;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The in-place editor of a grid or list.
+bool isItemEditor(const QWidget* widget)
+{
+    const QWidget* viewport = widget->parentWidget();
+    return viewport && qobject_cast<const QAbstractItemView*>(viewport->parentWidget());
+}
+
+} // namespace
+
+QWidget* formOf(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (FormBase* form = nearestForm(widget))
+        return form;
+    return widget->window();
+}
+
+// ---- window base ----------------------------------------------------------------------------
+
+FormBase::FormBase(const QString& formName, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_formName(formName)
+{
+    KeyboardFilter::install();
+}
+
+FormBase::~FormBase()
+{
+    releaseAll();
+}
+
+void FormBase::setTableClaims(TableClaims* claims)
+{
+    g_claims = claims;
+}
+
+TableClaims* FormBase::tableClaims()
+{
+    return g_claims;
+}
+
+void FormBase::claimTable(db::Table& table)
+{
+    if (g_claims)
+        g_claims->claim(table, m_formName);
+    else if (!table.Active())
+        table.Open();
+    for (const Claim& claim : m_claims)
+        if (claim.table == &table)
+            return;
+    m_claims.append({&table});
+}
+
+void FormBase::releaseTable(db::Table& table)
+{
+    for (qsizetype i = 0; i < m_claims.size(); ++i)
+        if (m_claims.at(i).table == &table) {
+            m_claims.removeAt(i);
+            break;
+        }
+    if (g_claims)
+        g_claims->release(table, m_formName);
+}
+
+QList<db::Table*> FormBase::claimedTables() const
+{
+    QList<db::Table*> tables;
+    for (const Claim& claim : m_claims)
+        if (claim.table)
+            tables << claim.table.data();
+    return tables;
+}
+
+void FormBase::releaseAll()
+{
+    const QList<Claim> claims = std::exchange(m_claims, {});
+    for (const Claim& claim : claims)
+        if (claim.table && g_claims)
+            guard([&] { g_claims->release(*claim.table, m_formName); });
+}
+
+Balloon* FormBase::balloon()
+{
+    if (!m_balloon)
+        m_balloon = Balloon::of(this);
+    return m_balloon;
+}
+
+void FormBase::installExceptionHandler(ExceptionHandler handler)
+{
+    ApplicationErrors::installHandler(this, std::move(handler));
+}
+
+QMdiSubWindow* FormBase::showChild(QMdiArea* area)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = area->addSubWindow(this);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(windowTitle());
+    m_closed = false;
+    frame->show();
+    return frame;
+}
+
+FunctionKeyButton* FormBase::functionKeyButton(const QKeyEvent* event) const
+{
+    for (FunctionKeyButton* button : findChildren<FunctionKeyButton*>())
+        if (button->matches(event) && button->isEnabled() && button->isVisibleTo(this) &&
+            nearestForm(button) == this)
+            return button;
+    return nullptr;
+}
+
+bool FormBase::previewKey(QKeyEvent* event)
+{
+    if (FormKeyDown(event))
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (event->key() == Qt::Key_Escape && focus) {
+        // Esc first gives up the changes of a masked edit, or closes a grid's in-place editor.
+        if (auto* masked = qobject_cast<MaskEdit*>(focus);
+            masked && masked->isMasked() && masked->isModified())
+            return false;
+        if (isItemEditor(focus))
+            return false;
+    }
+    if (FunctionKeyButton* button = functionKeyButton(event)) {
+        button->activateByKey();
+        return true;
+    }
+    // A key that belongs to a disabled button does nothing.
+    for (FunctionKeyButton* button : findChildren<FunctionKeyButton*>())
+        if (button->matches(event) && nearestForm(button) == this)
+            return true;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool FormBase::runClose()
+{
+    if (m_closing)
+        return false;
+    m_closing = true;
+    bool closes = commitFocusedEdit(this);
+    if (closes)
+        guard([&] { closes = FormCloseQuery(); });
+    if (closes)
+        closes = guard([this] { FormClose(); });
+    if (closes) {
+        releaseAll();
+        if (m_balloon)
+            m_balloon->hideBalloon();
+        m_closed = true;
+    }
+    m_closing = false;
+    return closes;
+}
+
+void FormBase::done(int result)
+{
+    if (!m_closed && !runClose())
+        return;
+    QDialog::done(result);
+}
+
+void FormBase::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed && !runClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // A child window takes its frame with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+}
+
+void FormBase::showEvent(QShowEvent* event)
+{
+    m_closed = false; // shown again: the next close runs the closing steps again
+    QDialog::showEvent(event);
+}
+
+void FormBase::keyPressEvent(QKeyEvent* event)
+{
+    // Enter is not the default button's key here, and Esc was the window's already.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        QWidget::keyPressEvent(event);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+// ---- keyboard filter ------------------------------------------------------------------------
+
+namespace {
+
+KeyboardFilter* g_filter = nullptr;
+// A key event travels up the parents of its receiver; it is looked at once.
+const QEvent* g_lastEvent = nullptr;
+QPointer<QObject> g_lastReceiver;
+
+bool movesOnEnter(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->view() == nullptr || !combo->view()->isVisible();
+    if (qobject_cast<QLineEdit*>(widget))
+        return !isItemEditor(widget);
+    return qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget) ||
+           qobject_cast<QAbstractSpinBox*>(widget);
+}
+
+} // namespace
+
+void KeyboardFilter::install()
+{
+    if (g_filter || !qApp)
+        return;
+    g_filter = new KeyboardFilter;
+    g_filter->setParent(qApp);
+    qApp->installEventFilter(g_filter);
+}
+
+bool KeyboardFilter::installed()
+{
+    return g_filter != nullptr;
+}
+
+bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && takeFailedCommit(widget->window());
+    }
+    case QEvent::KeyPress:
+        break;
+    default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    if (event == g_lastEvent && g_lastReceiver && widget != g_lastReceiver &&
+        widget->isAncestorOf(qobject_cast<QWidget*>(g_lastReceiver.data())))
+        return false; // the same key on its way up the parents
+    g_lastEvent = event;
+    g_lastReceiver = watched;
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && movesOnEnter(widget)) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(widget, &tab);
+        return true;
+    }
+    if (plain && key->key() == Qt::Key_Down) {
+        if (auto* combo = qobject_cast<DBLookupComboBox*>(widget)) {
+            combo->showPopup();
+            return true;
+        }
+    }
+    if (FormBase* form = nearestForm(widget))
+        return form->previewKey(key);
+    return false;
+}
+
+} // namespace velmora::ui

@@ -1,6 +1,7 @@
 #include "core/Arranque.h"
 
 #include "core/DataFolder.h"
+#include "core/Datos.h"
 #include "core/Globales.h"
 #include "platform/db/Errors.h"
 #include "platform/os/IniFile.h"
@@ -143,6 +144,35 @@ ResultadoConfiguracion configurarDatos(const QString& carpetaPrograma, const QSt
     if (NuevoEjecutable && !ini.save(&error))
         return fallo(kErrorFicheroConfiguracion, error);
     return r;
+}
+
+void cargarNombresDoctores(TDatos& datos)
+{
+    if (!activo(ModoCertificados))
+        return;
+    db::Table& doctores = *datos.Doctores;
+    const bool abierta = doctores.Active();
+    if (!abierta)
+        doctores.Open();
+    int siguiente = 0;
+    for (doctores.First(); !doctores.Eof() && siguiente < NombresDoctores.size(); doctores.Next())
+        if (!datos.DoctoresESPECIALIDAD->IsNull())
+            NombresDoctores[siguiente++] = datos.DoctoresDOCTOR->AsString();
+    if (!abierta)
+        doctores.Close();
+}
+
+void marcarUsuarioFuera(TDatos& datos)
+{
+    if (UsuarioActual.isEmpty())
+        return;
+    datos.AbrirTabla(datos.Doctores, QStringLiteral("Main"));
+    if (datos.Doctores->Active() && datos.Doctores->Locate(QStringLiteral("DOCTOR"), {UsuarioActual})) {
+        datos.Doctores->Edit();
+        datos.DoctoresACTIVO->setAsBoolean(false);
+        datos.Doctores->Post();
+    }
+    datos.CerrarTabla(datos.Doctores, QStringLiteral("Main"));
 }
 
 AccionesPrimerTick decidirPrimerTick(const QString& carpetaPrograma, const QString& ejecutable)

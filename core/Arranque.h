@@ -35,6 +35,12 @@ QString rutaSistemaIni(const QString& carpetaPrograma);
 // in the "NetDir" folder. `ejecutable` is the running program's file.
 ResultadoConfiguracion configurarDatos(const QString& carpetaPrograma, const QString& ejecutable);
 
+class TDatos;
+// Certificate-centre mode: the first 20 users with a speciality fill NombresDoctores.
+void cargarNombresDoctores(TDatos& datos);
+// The orderly shut-down marks the logged-in user as logged out.
+void marcarUsuarioFuera(TDatos& datos);
+
 // What the first tick of the main window has to do.
 struct AccionesPrimerTick
 {

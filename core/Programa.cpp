@@ -112,6 +112,7 @@ int ejecutarPrograma(QApplication& app)
     auto datos = std::make_unique<TDatos>(std::move(configuracion.database1), std::move(configuracion.database2));
     Datos = datos.get();
     instalarReglasDatos(*Datos);
+    cargarNombresDoctores(*Datos);
 
     ReclamosRegistro reclamos;
     ui::FormBase::setTableClaims(&reclamos);
@@ -154,6 +155,7 @@ int ejecutarPrograma(QApplication& app)
         main->showMaximized();
         estado = app.exec();
         Datos->Doctores->Close();
+        marcarUsuarioFuera(*Datos);
         // The orderly end, whether the main window was closed or the desktop asked the program
         // to quit: the video counter and the clean-exit mark.
         QString error;

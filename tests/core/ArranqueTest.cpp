@@ -1,6 +1,7 @@
 // Reading the settings file, opening the stores and the start-up checks.
 #include "core/Arranque.h"
 #include "core/DataFolder.h"
+#include "core/Datos.h"
 #include "core/Globales.h"
 #include "support/ProgramFolder.h"
 
@@ -149,6 +150,31 @@ TEST_F(ArranqueTest, FirstTickVerifiesAfterAnUncleanExitAndUpdatesAnOlderStructu
     tick = decidirPrimerTick(folder.programDir(), ejecutable());
     EXPECT_FALSE(tick.verificar);
     EXPECT_TRUE(tick.actualizarEstructura);
+}
+
+TEST_F(ArranqueTest, CertificateModeListsTheFirstTwentyDoctorsWithASpeciality)
+{
+    createDataFolder(folder.dataDir());
+    escribirIni(folder.programDir() + QStringLiteral("/"), folder.dataDir());
+    ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
+    ASSERT_TRUE(r.correcto());
+    for (int i = 0; i < 25; ++i)
+        r.database1
+            ->exec(QStringLiteral("INSERT INTO Doctores (DOCTOR, ESPECIALIDAD) VALUES (?, ?)"),
+                   {QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')),
+                    i == 1 ? QVariant() : QVariant(QStringLiteral("TRAFICO"))})
+            .finish();
+    TDatos datos(std::move(r.database1), std::move(r.database2));
+    ModoCertificados = QStringLiteral("NO");
+    cargarNombresDoctores(datos);
+    EXPECT_EQ(NombresDoctores.at(0), QStringLiteral("$"));
+    ModoCertificados = QStringLiteral("SI");
+    cargarNombresDoctores(datos);
+    EXPECT_EQ(NombresDoctores.size(), 20);
+    EXPECT_EQ(NombresDoctores.at(0), QStringLiteral("D00"));
+    EXPECT_EQ(NombresDoctores.at(1), QStringLiteral("D02")); // D01 has no speciality
+    EXPECT_EQ(NombresDoctores.at(19), QStringLiteral("D20"));
+    EXPECT_FALSE(datos.Doctores->Active());
 }
 
 } // namespace

@@ -77,6 +77,10 @@ private:
     bool m_logWarned = false;
 };
 
+// Appends one line to a usage log with a single write on a file opened for appending, so the
+// lines of several workstations never interleave. False when the file could not be written.
+bool anadirLineaRegistro(const QString& path, const QByteArray& line);
+
 // The data module of the run; set by the start-up.
 extern TDatos* Datos;
 

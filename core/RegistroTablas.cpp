@@ -23,9 +23,9 @@ QString claveRegistro(const QString& fileName)
     return fileName.section(QLatin1Char('.'), 0, 0);
 }
 
-// One line appended with a single write on a file opened for appending, so lines of several
-// workstations never interleave. False when the file could not be written.
-bool anadirLinea(const QString& path, const QByteArray& line)
+} // namespace
+
+bool anadirLineaRegistro(const QString& path, const QByteArray& line)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -34,8 +34,6 @@ bool anadirLinea(const QString& path, const QByteArray& line)
     ::close(fd);
     return written == line.size();
 }
-
-} // namespace
 
 void TDatos::AbrirTabla(db::Table* tabla, const QString& nombre)
 {
@@ -116,7 +114,7 @@ void TDatos::anotar(const QString& fichero, const QStringList& campos)
                           QStringLiteral("\r\n");
     const QString path = QDir(RutaLog).filePath(fichero);
     for (int intento = 0; intento < 5; ++intento) {
-        if (anadirLinea(path, linea.toUtf8()))
+        if (anadirLineaRegistro(path, linea.toUtf8()))
             return;
         QThread::msleep(20); // a server folder that is briefly busy
     }

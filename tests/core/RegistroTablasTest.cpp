@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;
@@ -102,6 +104,31 @@ TEST_F(RegistroTablasTest, UsageLogsWriteOneLinePerEventAndNeverStopAWindow)
     RutaLog = QStringLiteral("/no/existe");
     datos->AbrirTabla(datos->Pacientes, QStringLiteral("Paciente")); // the claim still works
     EXPECT_TRUE(datos->Pacientes->Active());
+}
+
+TEST_F(RegistroTablasTest, LinesOfTwoWorkstationsNeverInterleave)
+{
+    const QString log = folder.path(QStringLiteral("FicheroD.log"));
+    QProcess a;
+    QProcess b;
+    a.start(QStringLiteral(VELMORA_LOG_WRITER), {log, QStringLiteral("500"), QStringLiteral("PUESTO1")});
+    b.start(QStringLiteral(VELMORA_LOG_WRITER), {log, QStringLiteral("500"), QStringLiteral("PUESTO2")});
+    ASSERT_TRUE(a.waitForFinished(20000));
+    ASSERT_TRUE(b.waitForFinished(20000));
+    EXPECT_EQ(a.exitCode(), 0);
+    EXPECT_EQ(b.exitCode(), 0);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_TRUE(lines.takeLast().isEmpty());
+    ASSERT_EQ(lines.size(), 1000);
+    QSet<QByteArray> distinct;
+    for (const QByteArray& line : lines) {
+        EXPECT_TRUE(line.startsWith("PUESTO1|") || line.startsWith("PUESTO2|")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QByteArray(QByteArray(60, 'x') + '\r'))) << line.toStdString();
+        distinct.insert(line);
+    }
+    EXPECT_EQ(distinct.size(), 1000);
 }
 
 struct Redondeo

@@ -11,11 +11,10 @@ namespace velmora {
 
 namespace {
 
-void mostrarMensaje(int numero, const QString& texto = {})
+// Shows the information dialog once it has been filled (message numbers stay literal at each
+// call, where the check of the message table finds them).
+void mostrarMensaje()
 {
-    if (!MensajeInformacion)
-        return;
-    MensajeInformacion->PonerMensaje(numero, texto);
     MensajeInformacion->ShowModal();
 }
 
@@ -27,12 +26,14 @@ bool esClaveDuplicada(const db::EDatabaseError& error)
 
 // A duplicate key on a new row shows its message and drops the row; the stored row is never
 // touched. Other refusals (a lost connection, a locked row) reach the window as they are.
-void rechazarDuplicado(db::Table& tabla, int mensaje, const QString& campoCodigo)
+void rechazarDuplicado(db::Table& tabla, const QString& campoCodigo, void (*ponerMensaje)(const QString& codigo))
 {
-    tabla.OnPostError = [mensaje, campoCodigo](db::Table& t, const db::EDatabaseError& error, db::DataAction& accion) {
+    tabla.OnPostError = [campoCodigo, ponerMensaje](db::Table& t, const db::EDatabaseError& error,
+                                                    db::DataAction& accion) {
         if (!esClaveDuplicada(error))
             return;
-        mostrarMensaje(mensaje, t.FieldByName(campoCodigo)->AsString());
+        ponerMensaje(t.FieldByName(campoCodigo)->AsString());
+        mostrarMensaje();
         t.Cancel();
         accion = db::DataAction::Abort;
     };
@@ -103,7 +104,8 @@ void comprobarAudiometria(db::Table& audiometrias)
                 }
                 const double valor = db::valueFromText(db::FieldType::Float, texto).toDouble();
                 if (valor < -10 || valor > 120) {
-                    mostrarMensaje(92);
+                    MensajeInformacion->PonerMensaje(92);
+                    mostrarMensaje();
                     field.setAsInteger(0);
                     return;
                 }
@@ -165,8 +167,10 @@ void camposQueSiguen(TDatos& d)
 
 void instalarReglasDatos(TDatos& d)
 {
-    rechazarDuplicado(*d.Pacientes, 1, QStringLiteral("CODIGO_PACIENTE"));
-    rechazarDuplicado(*d.Proveedores, 135, QStringLiteral("CODIGO_PROVEEDORES"));
+    rechazarDuplicado(*d.Pacientes, QStringLiteral("CODIGO_PACIENTE"),
+                      [](const QString& codigo) { MensajeInformacion->PonerMensaje(1, codigo); });
+    rechazarDuplicado(*d.Proveedores, QStringLiteral("CODIGO_PROVEEDORES"),
+                      [](const QString& codigo) { MensajeInformacion->PonerMensaje(135, codigo); });
     for (db::Table* t : {d.AgendaConsulta, d.Companias, d.Pruebas, d.AuxAgendaListado})
         abandonarEnSilencio(*t);
     valoresIniciales(d);

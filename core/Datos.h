@@ -4,6 +4,8 @@
 #include "platform/db/Table.h"
 
 #include <QHash>
+
+class QWidget;
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,8 @@ public:
     // Usage logs in RutaLog: "FicheroF.log" (windows, start and end) and "FicheroD.log" (claims).
     void AnotarFicheroF(const QString& texto1, const QString& texto2);
     void AnotarFicheroD(db::Table* tabla, const QString& nombre, const QString& accion);
+    // The information mode's cursor on a window's own controls of the kinds that show it.
+    static void CursorAyuda(QWidget* formulario, bool activar);
     // Money rounding: a remainder above one half of the last kept digit rounds up, exactly one
     // half rounds down, symmetric about zero. Throws EConvertError beyond the exact range.
     static double Redondear(int decimales, double importe);

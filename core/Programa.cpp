@@ -136,7 +136,12 @@ int ejecutarPrograma(QApplication& app)
 
     ModoAudiometria = QStringLiteral("NO");
     ModoNotasAgenda = QStringLiteral("NO");
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    // The title follows the edition.
+    const QString titulo = activo(EdicionZEV)      ? QStringLiteral("ZEV 2004")
+                           : activo(EdicionCutora) ? QStringLiteral("Cutora 2004")
+                                                   : QStringLiteral("Velmora");
+    QApplication::setApplicationDisplayName(titulo);
+    main->setWindowTitle(titulo);
 
     // The desktop session may not end while the program runs.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& manager) {

@@ -4,6 +4,7 @@
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/InformationMode.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -134,6 +135,11 @@ void TDatos::AnotarFicheroF(const QString& texto1, const QString& texto2)
 void TDatos::AnotarFicheroD(db::Table* tabla, const QString& nombre, const QString& accion)
 {
     anotar(QStringLiteral("FicheroD.log"), {definitionOf(tabla).fileName, nombre, accion});
+}
+
+void TDatos::CursorAyuda(QWidget* formulario, bool activar)
+{
+    ui::InformationMode::applyHelpCursors(formulario, activar);
 }
 
 double TDatos::Redondear(int decimales, double importe)

@@ -1,0 +1,113 @@
+#include "platform/report/Output.h"
+
+#include "platform/report/ReportError.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace velmora::report {
+
+namespace {
+
+QPageLayout pageLayout(const PageSetup& page)
+{
+    const QPageSize size(QSizeF(std::min(page.width, page.height), std::max(page.width, page.height)),
+                         QPageSize::Millimeter, page.sizeName, QPageSize::FuzzyMatch);
+    return QPageLayout(size, page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void writePdf(const RenderedDocument& doc, const QString& fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(
+            QStringLiteral("No se puede crear el fichero PDF «%1»: %2").arg(fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayout(doc.page()));
+        writer.setTitle(doc.documentName());
+        writer.setCreator(QStringLiteral("Velmora"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            throw ReportError(QStringLiteral("No se puede escribir el fichero PDF «%1».").arg(fileName));
+        }
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            doc.paintPage(painter, i);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw ReportError(
+            QStringLiteral("No se puede escribir el fichero PDF «%1»: %2").arg(fileName, file.errorString()));
+}
+
+bool choosePrinter(QPrinter& printer, const PageSetup& page, const QString& documentName, int pageCount,
+                   QWidget* parent)
+{
+    // The whole sheet is the drawing area: pages carry their own margins.
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(page));
+    printer.setDocName(documentName);
+    printer.setCreator(QStringLiteral("Velmora"));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    dialog.setMinMax(1, pageCount > 0 ? pageCount : 9999);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, pageCount > 0);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return ui::DialogRunner::exec(dialog) == QDialog::Accepted;
+}
+
+void printPages(const RenderedDocument& doc, QPrinter& printer, int currentPage)
+{
+    int first = 0;
+    int last = doc.pageCount() - 1;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        if (printer.fromPage() > 0) {
+            first = std::max(first, printer.fromPage() - 1);
+            last = std::min(last, std::max(printer.toPage(), printer.fromPage()) - 1);
+        }
+        break;
+    case QPrinter::CurrentPage:
+        first = last = std::clamp(currentPage, 0, last);
+        break;
+    default:
+        break;
+    }
+    if (first > last)
+        return;
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("No se puede imprimir en «%1».").arg(printer.printerName()));
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        doc.paintPage(painter, i);
+    }
+    painter.end();
+}
+
+bool printWithDialog(const RenderedDocument& doc, QWidget* parent, int currentPage)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(printer, doc.page(), doc.documentName(), doc.pageCount(), parent))
+        return false;
+    printPages(doc, printer, currentPage);
+    return true;
+}
+
+} // namespace velmora::report

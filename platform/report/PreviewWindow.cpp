@@ -1,0 +1,220 @@
+#include "platform/report/PreviewWindow.h"
+
+#include "platform/report/Output.h"
+#include "platform/report/ReportError.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora::report {
+
+namespace {
+
+struct ZoomChoice
+{
+    const char* text;
+    int percent;
+};
+
+const ZoomChoice kZoomChoices[] = {
+    {"Página completa", -1}, {"Ancho de página", 0}, {"50 %", 50},  {"75 %", 75},
+    {"100 %", 100},          {"150 %", 150},         {"200 %", 200}};
+
+QToolButton* button(const QString& text, const QString& tip, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(doc.documentName().isEmpty() ? QStringLiteral("Vista preliminar")
+                                                : QStringLiteral("Vista preliminar - ") + doc.documentName());
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowState(Qt::WindowMaximized);
+
+    auto* bar = new QHBoxLayout;
+    m_print = button(QStringLiteral("Imprimir"), QStringLiteral("Imprimir el informe"), this);
+    m_save = button(QStringLiteral("Guardar"),
+                    QStringLiteral("Guardar el informe como PDF o la página como imagen"), this);
+    auto* first = button(QStringLiteral("|<"), QStringLiteral("Primera página"), this);
+    auto* previous = button(QStringLiteral("<"), QStringLiteral("Página anterior"), this);
+    auto* next = button(QStringLiteral(">"), QStringLiteral("Página siguiente"), this);
+    auto* last = button(QStringLiteral(">|"), QStringLiteral("Última página"), this);
+    auto* close = button(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista preliminar"), this);
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setRange(1, std::max(1, doc.pageCount()));
+    m_pageTotal = new QLabel(QStringLiteral(" de %1").arg(doc.pageCount()), this);
+    m_zoomBox = new QComboBox(this);
+    for (const ZoomChoice& z : kZoomChoices)
+        m_zoomBox->addItem(QString::fromUtf8(z.text), z.percent);
+    m_zoomBox->setCurrentIndex(m_zoomBox->findData(100));
+
+    bar->addWidget(m_print);
+    bar->addWidget(m_save);
+    bar->addSpacing(12);
+    bar->addWidget(first);
+    bar->addWidget(previous);
+    bar->addWidget(new QLabel(QStringLiteral("Página "), this));
+    bar->addWidget(m_pageBox);
+    bar->addWidget(m_pageTotal);
+    bar->addWidget(next);
+    bar->addWidget(last);
+    bar->addSpacing(12);
+    bar->addWidget(m_zoomBox);
+    bar->addStretch();
+    bar->addWidget(close);
+
+    m_view = new QLabel(this);
+    m_view->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_print, &QToolButton::clicked, this, &PreviewWindow::print);
+    connect(m_save, &QToolButton::clicked, this, &PreviewWindow::save);
+    connect(first, &QToolButton::clicked, this, [this] { setCurrentPage(0); });
+    connect(previous, &QToolButton::clicked, this, [this] { setCurrentPage(m_page - 1); });
+    connect(next, &QToolButton::clicked, this, [this] { setCurrentPage(m_page + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { setCurrentPage(m_doc.pageCount() - 1); });
+    connect(close, &QToolButton::clicked, this, &QDialog::accept);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { setCurrentPage(value - 1); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setZoom(m_zoomBox->itemData(index).toInt()); });
+    showPage();
+}
+
+void PreviewWindow::setCurrentPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, m_doc.pageCount() - 1));
+    if (page == m_page && !m_shown.isNull())
+        return;
+    m_page = page;
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setValue(page + 1);
+    showPage();
+}
+
+void PreviewWindow::setZoom(int percent)
+{
+    m_zoom = percent;
+    const QSignalBlocker block(m_zoomBox);
+    const int index = m_zoomBox->findData(percent);
+    if (index >= 0)
+        m_zoomBox->setCurrentIndex(index);
+    showPage();
+}
+
+double PreviewWindow::effectiveDpi() const
+{
+    const double screenDpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    const QSizeF pageInches = m_doc.pageSizeMm() / 25.4;
+    const QSize room = m_scroll->viewport()->size() - QSize(24, 24);
+    if (m_zoom == 0)
+        return std::max(10.0, room.width() / pageInches.width());
+    if (m_zoom < 0)
+        return std::max(10.0,
+                        std::min(room.width() / pageInches.width(), room.height() / pageInches.height()));
+    return screenDpi * m_zoom / 100.0;
+}
+
+void PreviewWindow::showPage()
+{
+    if (m_doc.pageCount() == 0) {
+        m_view->setText(QStringLiteral("El informe no tiene páginas."));
+        return;
+    }
+    const double dpi = effectiveDpi() * devicePixelRatioF();
+    m_shown = m_doc.pageImage(m_page, dpi);
+    QPixmap pixmap = QPixmap::fromImage(m_shown);
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    m_view->setPixmap(pixmap);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoom <= 0)
+        showPage();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        setCurrentPage(m_page + 1);
+        return;
+    case Qt::Key_PageUp:
+        setCurrentPage(m_page - 1);
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            setCurrentPage(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            setCurrentPage(m_doc.pageCount() - 1);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PreviewWindow::print()
+{
+    try {
+        printWithDialog(m_doc, this, m_page);
+    } catch (const ReportError& e) {
+        ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(), e.message());
+    }
+}
+
+void PreviewWindow::save()
+{
+    const QString name = ui::DialogRunner::saveFileName(
+        this, QStringLiteral("Guardar el informe"), {},
+        QStringLiteral("Documento PDF (*.pdf);;Imagen JPEG de la página (*.jpg)"));
+    if (name.isEmpty())
+        return;
+    try {
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+            m_doc.savePageAsJpeg(m_page, name);
+        else
+            writePdf(m_doc, suffix.isEmpty() ? name + QStringLiteral(".pdf") : name);
+    } catch (const ReportError& e) {
+        ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(), e.message());
+    }
+}
+
+} // namespace velmora::report

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/report/Template.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QStringList>
+
+namespace velmora::report {
+
+// Layout coordinates are hundredths of a millimetre, measured on a device of this resolution,
+// so a page lays out the same way whatever it is painted on later.
+constexpr double kUnitsPerMm = 100.0;
+constexpr double kLayoutDpi = 2540.0;
+
+inline double toUnits(double mm)
+{
+    return mm * kUnitsPerMm;
+}
+
+// Fonts and text measurement for layout, and the fonts that paint the same text on a device.
+class Typesetter
+{
+public:
+    // The device layout measures on (kLayoutDpi).
+    static QPaintDevice* device();
+    // The font text is measured with.
+    static QFont layoutFont(const FontSpec& spec);
+    // The font that paints `spec` on any device (the painter resolves its point size at the
+    // device's resolution).
+    static QFont paintFont(const FontSpec& spec);
+
+    // Measures of a layout font (cached per font).
+    static const QFontMetricsF& metrics(const QFont& font);
+    static double lineHeight(const QFont& font) { return metrics(font).lineSpacing(); }
+    static double textWidth(const QFont& font, const QString& text);
+    // The longest start of `text` that fits `width` (one line; no wrapping).
+    static QString fitLine(const QFont& font, const QString& text, double width);
+    // `text` broken into lines no wider than `width`: at its line breaks, then between words
+    // (inside a word that is too long on its own).
+    static QStringList wrap(const QFont& font, const QString& text, double width);
+};
+
+} // namespace velmora::report

@@ -99,10 +99,10 @@ QByteArray Field::AsBytes() const
     return Value().toByteArray();
 }
 
-namespace {
-
-QString formatWith(const QString& format, FieldType type, const QVariant& value)
+QString formatValue(FieldType type, const QVariant& value, const QString& format)
 {
+    if (format.isEmpty())
+        return textFromValue(type, value);
     if (value.isNull())
         return QString();
     switch (type) {
@@ -123,22 +123,14 @@ QString formatWith(const QString& format, FieldType type, const QVariant& value)
     }
 }
 
-} // namespace
-
 QString Field::DisplayText() const
 {
-    const QVariant v = Value();
-    if (DisplayFormat.isEmpty())
-        return textFromValue(m_type, v);
-    return formatWith(DisplayFormat, m_type, v);
+    return formatValue(m_type, Value(), DisplayFormat);
 }
 
 QString Field::Text() const
 {
-    const QVariant v = Value();
-    if (EditFormat.isEmpty())
-        return textFromValue(m_type, v);
-    return formatWith(EditFormat, m_type, v);
+    return formatValue(m_type, Value(), EditFormat);
 }
 
 void Field::setText(const QString& text)

@@ -88,6 +88,8 @@ private:
 // Numbers and dates in the windows' display formats: "###,##0.00", "0.000", "dd/mm/yyyy",
 // "hh:nn". Decimal separator ".", thousands ",".
 QString formatFloat(const QString& format, double value);
+// A value of a field's type as shown with `format` (plain text when the format is empty).
+QString formatValue(FieldType type, const QVariant& value, const QString& format);
 QString formatDateTime(const QString& format, const QDateTime& value);
 
 } // namespace velmora::db

@@ -7,43 +7,13 @@ namespace velmora::db {
 
 namespace {
 
-// Rows passed over per query when a page is reached from a distant anchor.
-
 int clampCount(qint64 count)
 {
     return int(std::clamp<qint64>(count, 0, INT_MAX));
 }
 
-QString formatWith(const QString& format, FieldType type, const QVariant& value)
-{
-    if (value.isNull())
-        return QString();
-    switch (type) {
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return formatFloat(format, value.toDouble());
-    case FieldType::Date:
-        return formatDateTime(format, value.toDate().startOfDay());
-    case FieldType::Time:
-        return formatDateTime(format, QDateTime(QDate(1899, 12, 30), value.toTime()));
-    case FieldType::DateTime:
-        return formatDateTime(format, value.toDateTime());
-    default:
-        return textFromValue(type, value);
-    }
-}
-
 } // namespace
 
-QString displayText(const Field& field, const QVariant& value)
-{
-    if (field.DisplayFormat.isEmpty())
-        return textFromValue(field.DataType(), value);
-    return formatWith(field.DisplayFormat, field.DataType(), value);
-}
 
 TableModel::TableModel(Table& table, QObject* parent) : QAbstractTableModel(parent), m_table(&table)
 {
@@ -134,7 +104,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     if (!row)
         return QVariant();
     const QVariant value = row->values.value(field->storedIndex());
-    return role == Qt::DisplayRole ? QVariant(displayText(*field, value)) : value;
+    return role == Qt::DisplayRole ? QVariant(formatValue(field->DataType(), value, field->DisplayFormat)) : value;
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,8 +11,6 @@
 
 namespace velmora::db {
 
-// The text Field::DisplayText shows for `value` in `field`'s type and DisplayFormat.
-QString displayText(const Field& field, const QVariant& value);
 
 // The item model of a data grid over a table: one row per row of the table's active order
 // within its range, filter and master link, one column per chosen stored field.

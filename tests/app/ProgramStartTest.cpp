@@ -14,6 +14,8 @@
 #include <csignal>
 
 using velmora::test::ProgramFolderTest;
+using velmora::test::readFile;
+using velmora::test::writeFile;
 
 namespace {
 
@@ -29,19 +31,7 @@ bool catchesTerminate(qint64 pid)
     return false;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 class ProgramStartTest : public ProgramFolderTest
 {

@@ -11,32 +11,22 @@
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;
+using velmora::test::readFile;
+using velmora::test::writeFile;
 
 namespace {
 
-QByteArray leer(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
-void escribir(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 class ArranqueTest : public ProgramFolderTest
 {
 protected:
     QString ini() const { return rutaSistemaIni(folder.programDir()); }
     QString ejecutable() const { return folder.programDir() + QStringLiteral("/velmora"); }
-    void SetUp() override { escribir(ejecutable(), "programa"); }
+    void SetUp() override { writeFile(ejecutable(), "programa"); }
     void escribirIni(const QString& netDir, const QString& datos, const QByteArray& extra = {})
     {
-        escribir(ini(), "[Sesion]\r\nNetDir=" + netDir.toUtf8() + "\r\nDatos=" + datos.toUtf8() + "\r\n" + extra);
+        writeFile(ini(), "[Sesion]\r\nNetDir=" + netDir.toUtf8() + "\r\nDatos=" + datos.toUtf8() + "\r\n" + extra);
     }
 };
 
@@ -47,7 +37,7 @@ TEST_F(ArranqueTest, FirstRunCreatesTheSettingsPointingAtTheProgramFolder)
     // No store in the program's "Datos" folder yet.
     EXPECT_EQ(r.error, QString::fromUtf8(kRutaDatosIncorrecta));
     const QByteArray p = folder.programDir().toUtf8();
-    EXPECT_EQ(leer(ini()), "[Sesion]\r\nNetDir=" + p + "/\r\nDatos=" + p + "/Datos\r\nVERIFICACION=SI\r\n");
+    EXPECT_EQ(readFile(ini()), "[Sesion]\r\nNetDir=" + p + "/\r\nDatos=" + p + "/Datos\r\nVERIFICACION=SI\r\n");
 }
 
 struct CasoFatal
@@ -73,7 +63,7 @@ TEST_F(ArranqueTest, BadSettingsEndWithTheirMessage)
         QString texto = QString::fromUtf8(c.contenido);
         texto.replace(QStringLiteral("%N"), folder.programDir() + QStringLiteral("/"));
         texto.replace(QStringLiteral("%D"), folder.dataDir());
-        escribir(ini(), texto.toUtf8());
+        writeFile(ini(), texto.toUtf8());
         const ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
         EXPECT_EQ(r.error, QString::fromUtf8(c.mensaje)) << r.detalle.toStdString();
         EXPECT_EQ(PrimeraEjecucion, 0);
@@ -96,11 +86,11 @@ TEST_F(ArranqueTest, GoodSettingsOpenBothStoresAndMarkTheRun)
     EXPECT_EQ(RutaLog, RutaNetDir);
     EXPECT_FALSE(UsuarioWindowsLog.isEmpty());
     EXPECT_EQ(CobrarSinConsulta, QStringLiteral("ERROR"));
-    EXPECT_TRUE(leer(ini()).contains("; nota\r\nOTRA=1\r\n"));
+    EXPECT_TRUE(readFile(ini()).contains("; nota\r\nOTRA=1\r\n"));
 
     EXPECT_TRUE(guardarCierre(folder.programDir()));
-    EXPECT_TRUE(leer(ini()).contains("VERIFICACION=NO\r\n"));
-    EXPECT_TRUE(leer(ini()).contains("Video=7\r\n"));
+    EXPECT_TRUE(readFile(ini()).contains("VERIFICACION=NO\r\n"));
+    EXPECT_TRUE(readFile(ini()).contains("Video=7\r\n"));
 }
 
 TEST_F(ArranqueTest, NewerExecutableInTheNetFolderIsOffered)
@@ -109,8 +99,8 @@ TEST_F(ArranqueTest, NewerExecutableInTheNetFolderIsOffered)
     const QString red = folder.path(QStringLiteral("servidor"));
     QDir().mkpath(red);
     escribirIni(red, folder.dataDir());
-    escribir(red + QStringLiteral("/ActualizarEXE.dat"), "");
-    escribir(red + QStringLiteral("/velmora"), "programa nuevo");
+    writeFile(red + QStringLiteral("/ActualizarEXE.dat"), "");
+    writeFile(red + QStringLiteral("/velmora"), "programa nuevo");
     QFile nuevo(red + QStringLiteral("/velmora"));
     nuevo.open(QIODevice::ReadWrite);
     nuevo.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
@@ -119,7 +109,7 @@ TEST_F(ArranqueTest, NewerExecutableInTheNetFolderIsOffered)
     ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
     ASSERT_TRUE(r.correcto()) << r.detalle.toStdString();
     EXPECT_EQ(NuevoEjecutable, 1);
-    EXPECT_TRUE(leer(ini()).contains("VERIFICACION=NO\r\nEJECUTABLE=velmora\r\n")) << leer(ini()).toStdString();
+    EXPECT_TRUE(readFile(ini()).contains("VERIFICACION=NO\r\nEJECUTABLE=velmora\r\n")) << readFile(ini()).toStdString();
     EXPECT_TRUE(decidirPrimerTick(folder.programDir(), ejecutable()).actualizarEjecutable);
 
     // An older copy is not offered.

@@ -1,5 +1,5 @@
 // Claims and releases of shared tables, the usage logs and money rounding.
-#include "core/DataFolder.h"
+#include "DatosFixture.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "support/ProgramFolder.h"
@@ -14,18 +14,12 @@ using velmora::test::ProgramFolderTest;
 
 namespace {
 
-class RegistroTablasTest : public ProgramFolderTest
+class RegistroTablasTest : public velmora::test::DatosTest
 {
 protected:
     void SetUp() override
     {
-        createDataFolder(folder.dataDir());
-        createLocalDataFolder(folder.localDataDir());
-        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        shared->openFolder(folder.dataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDataDir()).filePath(QLatin1String(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+        DatosTest::SetUp();
         FicheroLog = QStringLiteral("NO");
     }
     QString titular()
@@ -33,7 +27,6 @@ protected:
         datos->NombresTablas->FindKey({QStringLiteral("Pacientes")});
         return datos->NombresTablas->FieldByName(QStringLiteral("FORMULARIO"))->AsString();
     }
-    std::unique_ptr<TDatos> datos;
 };
 
 TEST_F(RegistroTablasTest, ClaimsOpenAndTheLastWindowCloses)

@@ -1,6 +1,6 @@
 // The rules every window meets when it writes the data module's tables.
 #include "core/ConMensajeInformacion.h"
-#include "core/DataFolder.h"
+#include "DatosFixture.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
@@ -15,18 +15,12 @@ using velmora::test::ScriptedDialogs;
 
 namespace {
 
-class ReglasDatosTest : public ProgramFolderTest
+class ReglasDatosTest : public velmora::test::DatosTest
 {
 protected:
     void SetUp() override
     {
-        createDataFolder(folder.dataDir());
-        createLocalDataFolder(folder.localDataDir());
-        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        shared->openFolder(folder.dataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDataDir()).filePath(QLatin1String(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+        DatosTest::SetUp();
         Datos = datos.get();
         mensaje = std::make_unique<TMensajeInformacion>();
         MensajeInformacion = mensaje.get();
@@ -48,7 +42,6 @@ protected:
         p.Post();
     }
 
-    std::unique_ptr<TDatos> datos;
     std::unique_ptr<TMensajeInformacion> mensaje;
 };
 

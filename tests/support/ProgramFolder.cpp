@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace velmora::test {
 
@@ -35,6 +36,19 @@ QString buildDir()
     while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
     }
     return dir.absolutePath();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the test file " + path.toStdString());
 }
 
 } // namespace velmora::test

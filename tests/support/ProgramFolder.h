@@ -37,4 +37,8 @@ protected:
 // The build tree's folder (set by ctest), for locating the program and helper executables.
 QString buildDir();
 
+// A whole file's bytes (empty when it cannot be read), and a file written whole.
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
 } // namespace velmora::test

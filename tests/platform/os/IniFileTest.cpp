@@ -6,29 +6,19 @@
 
 using velmora::os::IniFile;
 using velmora::test::ProgramFolderTest;
+using velmora::test::readFile;
+using velmora::test::writeFile;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 } // namespace
 
 TEST_F(ProgramFolderTest, ReadsKeysWithBlanksAnyCaseAndKeepsWhatItDoesNotKnow)
 {
     const QString path = folder.path(QStringLiteral("Sistema.ini"));
-    writeAll(path, "; ajustes del puesto\r\n[Sesion]\r\nNetDir=C:\\Servidor\r\nFICHERO LOG = SI\r\n"
+    writeFile(path, "; ajustes del puesto\r\n[Sesion]\r\nNetDir=C:\\Servidor\r\nFICHERO LOG = SI\r\n"
                    "OTRA COSA=valor\r\n\r\n[Otra]\r\nclave=1\r\n");
     IniFile ini(path);
     ASSERT_TRUE(ini.load());
@@ -42,7 +32,7 @@ TEST_F(ProgramFolderTest, ReadsKeysWithBlanksAnyCaseAndKeepsWhatItDoesNotKnow)
     ini.writeString(QStringLiteral("Sesion"), QStringLiteral("NetDir"), QStringLiteral("/srv/datos"));
     ini.writeString(QStringLiteral("Nueva"), QStringLiteral("A B"), QStringLiteral("ñ"));
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(readAll(path), QByteArray("; ajustes del puesto\r\n[Sesion]\r\nNetDir=/srv/datos\r\nFICHERO LOG=SI\r\n"
+    EXPECT_EQ(readFile(path), QByteArray("; ajustes del puesto\r\n[Sesion]\r\nNetDir=/srv/datos\r\nFICHERO LOG=SI\r\n"
                                         "OTRA COSA=valor\r\nVERIFICACION=SI\r\n\r\n[Otra]\r\nclave=1\r\n[Nueva]\r\n"
                                         "A B=\xC3\xB1\r\n"));
 }
@@ -54,7 +44,7 @@ TEST_F(ProgramFolderTest, MissingFileReadsEmptyAndWindowsCodePageIsRead)
     EXPECT_FALSE(missing.hasSection(QStringLiteral("Sesion")));
 
     const QString path = folder.path(QStringLiteral("Viejo.ini"));
-    writeAll(path, "[Sesion]\r\nDatos=C:\\Cl\xEDnica\\Datos\r\n"); // "í" in the Windows code page
+    writeFile(path, "[Sesion]\r\nDatos=C:\\Cl\xEDnica\\Datos\r\n"); // "í" in the Windows code page
     IniFile old(path);
     ASSERT_TRUE(old.load());
     EXPECT_EQ(old.readString(QStringLiteral("Sesion"), QStringLiteral("Datos")), QStringLiteral("C:\\Clínica\\Datos"));
@@ -63,12 +53,12 @@ TEST_F(ProgramFolderTest, MissingFileReadsEmptyAndWindowsCodePageIsRead)
 TEST_F(ProgramFolderTest, FailedSaveIsReportedAndWritesNothing)
 {
     // The folder named in the path is a plain file: nothing can be written there.
-    writeAll(folder.path(QStringLiteral("fichero")), "x");
+    writeFile(folder.path(QStringLiteral("fichero")), "x");
     IniFile ini(folder.path(QStringLiteral("fichero/Sistema.ini")));
     ASSERT_TRUE(ini.load());
     ini.writeString(QStringLiteral("Sesion"), QStringLiteral("Datos"), QStringLiteral("y"));
     QString error;
     EXPECT_FALSE(ini.save(&error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(folder.path(QStringLiteral("fichero"))), QByteArray("x"));
+    EXPECT_EQ(readFile(folder.path(QStringLiteral("fichero"))), QByteArray("x"));
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "support/ProgramFolder.h"
+
+#include <QDir>
+#include <memory>
+
+namespace velmora::test {
+
+// A new data folder and local "Datos" folder on SQLite, with the data module over them.
+class DatosTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        createDataFolder(folder.dataDir());
+        createLocalDataFolder(folder.localDataDir());
+        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
+        shared->openFolder(folder.dataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDataDir()).filePath(QLatin1String(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+    }
+
+    std::unique_ptr<TDatos> datos;
+};
+
+} // namespace velmora::test

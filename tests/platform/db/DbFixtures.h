@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/db/Schema.h"
+#include "platform/db/Table.h"
+
+#include <initializer_list>
 
 namespace velmora::test {
 
@@ -55,6 +58,34 @@ inline db::TableDef visitsDef()
     };
     def.primaryKey = {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NUMERO")};
     return def;
+}
+
+struct PatientRow
+{
+    const char* code;
+    const char* name;
+    const char* surname;
+    const char* date; // dd/mm/yyyy or ""
+    const char* doctor;
+};
+
+// Appends patients through the cursor, as a window would; the table is left open or closed as
+// it was.
+inline void addPatients(db::Table& patients, std::initializer_list<PatientRow> rows)
+{
+    const bool wasOpen = patients.Active();
+    patients.Open();
+    for (const PatientRow& r : rows) {
+        patients.Append();
+        patients.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromUtf8(r.code));
+        patients.FieldByName(QStringLiteral("NOMBRE"))->setAsString(QString::fromUtf8(r.name));
+        patients.FieldByName(QStringLiteral("APELLIDOS"))->setAsString(QString::fromUtf8(r.surname));
+        patients.FieldByName(QStringLiteral("FECHA_ALTA"))->setAsString(QString::fromUtf8(r.date));
+        patients.FieldByName(QStringLiteral("DOCTOR"))->setAsString(QString::fromUtf8(r.doctor));
+        patients.Post();
+    }
+    if (!wasOpen)
+        patients.Close();
 }
 
 } // namespace velmora::test

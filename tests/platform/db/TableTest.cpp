@@ -11,15 +11,6 @@ using db::Table;
 
 namespace {
 
-struct PatientRow
-{
-    const char* code;
-    const char* name;
-    const char* surname;
-    const char* date; // dd/mm/yyyy or ""
-    const char* doctor;
-};
-
 class TableTest : public EngineTest
 {
 protected:
@@ -34,22 +25,7 @@ protected:
         patients = std::make_unique<Table>(*db, patientsDef());
     }
 
-    void addPatients(std::initializer_list<PatientRow> rows)
-    {
-        const bool wasOpen = patients->Active();
-        patients->Open();
-        for (const PatientRow& r : rows) {
-            patients->Append();
-            patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromUtf8(r.code));
-            patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QString::fromUtf8(r.name));
-            patients->FieldByName(QStringLiteral("APELLIDOS"))->setAsString(QString::fromUtf8(r.surname));
-            patients->FieldByName(QStringLiteral("FECHA_ALTA"))->setAsString(QString::fromUtf8(r.date));
-            patients->FieldByName(QStringLiteral("DOCTOR"))->setAsString(QString::fromUtf8(r.doctor));
-            patients->Post();
-        }
-        if (!wasOpen)
-            patients->Close();
-    }
+    void addPatients(std::initializer_list<PatientRow> rows) { test::addPatients(*patients, rows); }
 
     void addStandardPatients()
     {

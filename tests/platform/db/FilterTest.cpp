@@ -95,7 +95,7 @@ std::optional<FilterColumn> resolveListingField(const QString& name)
 
 QStringList collectedFilterTexts()
 {
-    const QString path = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/filter_texts.txt";
+    const QString path = QStringLiteral(VELMORA_FILTER_TEXTS);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ADD_FAILURE() << "cannot read " << path.toStdString();

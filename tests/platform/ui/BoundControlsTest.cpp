@@ -1,6 +1,7 @@
 // Data-aware controls over a real table: editing, record locks, set-text rules, change events.
 #include "UiTestSupport.h"
 
+#include <QCalendarWidget>
 #include "platform/image/Jpeg.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DBCheckBox.h"

@@ -31,6 +31,8 @@ quint8 ClaveCorrecta = 0;
 QString FechaActualizacion;
 QString UsuarioAnterior;
 QString UsuarioActual;
+quint8 UsuarioSupervisor = 0;
+quint8 UsuarioPacientesPropios = 0;
 QStringList NombresDoctores;
 quint8 ModoAyuda = 0;
 

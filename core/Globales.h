@@ -49,6 +49,8 @@ extern quint8 ClaveCorrecta;
 extern QString FechaActualizacion;
 extern QString UsuarioAnterior;
 extern QString UsuarioActual;
+extern quint8 UsuarioSupervisor;       // SUPERVISOR of the logged-in user
+extern quint8 UsuarioPacientesPropios; // PACIENTES_PROPIOS of the logged-in user
 extern QStringList NombresDoctores; // 20 entries; "$" marks an empty one
 extern quint8 ModoAyuda;
 

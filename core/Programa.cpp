@@ -1,6 +1,8 @@
 #include "core/Programa.h"
 
 #include "core/Arranque.h"
+#include "core/ConClaveUsuario.h"
+#include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajeInformacion2.h"
 #include "core/ConMensajePregunta.h"
@@ -9,88 +11,38 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
+#include "core/VentanasCore.h"
 #include "platform/os/DisplayMode.h"
-#include "platform/os/ExternalProgram.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/os/QuitOnTerminate.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FormBase.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QSessionManager>
-#include <QTimer>
 #include <cstdio>
 
 namespace velmora {
 
 namespace {
 
-// The main window until the action map's window replaces it: the MDI area, the one-shot
-// first tick and the orderly close.
-class VentanaPrincipal : public QMainWindow
-{
-public:
-    VentanaPrincipal()
-    {
-        setObjectName(QStringLiteral("Main"));
-        setWindowTitle(QStringLiteral("Velmora"));
-        m_area = new QMdiArea(this);
-        setCentralWidget(m_area);
-        QTimer::singleShot(1000, this, [this] { Timer1Timer(); });
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (!m_area->subWindowList().isEmpty()) {
-            MensajeInformacion->PonerMensaje(39);
-            MensajeInformacion->ShowModal();
-            event->ignore();
-            return;
-        }
-        event->accept();
-    }
-
-private:
-    void Timer1Timer()
-    {
-        const AccionesPrimerTick tick = decidirPrimerTick(os::programFolder(), QApplication::applicationFilePath());
-        if (tick.actualizarEjecutable) {
-            MensajeInformacion->PonerMensaje(1052);
-            MensajeInformacion->ShowModal();
-            const os::StartResult started =
-                os::startProgram(os::programFolder(), QStringLiteral("CopiarEjecutable.EXE"));
-            if (!started.ok)
-                ui::DialogRunner::message(QMessageBox::Warning, this, QStringLiteral("Velmora"), started.error);
-            QTimer::singleShot(1500, this, [this] { close(); });
-            return;
-        }
-        if (tick.verificar && VerificarDatos)
-            VerificarDatos();
-        if (tick.actualizarEstructura && ActualizarEstructuraBD) {
-            ActualizarEstructuraBD();
-            marcarEstructuraActualizada(os::programFolder());
-        }
-    }
-
-    QMdiArea* m_area = nullptr;
-};
-
 // Windows claim and release their tables through the data module's registry.
 class ReclamosRegistro : public ui::TableClaims
 {
 public:
     void claim(db::Table& table, const QString& claimName) override { Datos->AbrirTabla(&table, claimName); }
-    void release(db::Table& table, const QString& claimName) override { Datos->CerrarTabla(&table, claimName); }
+    void release(db::Table& table, const QString& claimName) override
+    {
+        Datos->CerrarTabla(&table, claimName);
+    }
 };
 
 void mensajeFatal(const QString& texto, const QString& detalle)
 {
     if (!detalle.isEmpty())
         std::fprintf(stderr, "Velmora: %s (%s)\n", qPrintable(texto), qPrintable(detalle));
-    ui::DialogRunner::message(QMessageBox::NoIcon, nullptr, QStringLiteral("Velmora"), texto, QMessageBox::Ok);
+    ui::DialogRunner::message(QMessageBox::NoIcon, nullptr, QStringLiteral("Velmora"), texto,
+                              QMessageBox::Ok);
 }
 
 } // namespace
@@ -103,26 +55,24 @@ int ejecutarPrograma(QApplication& app)
     const os::DisplayResult pantalla = os::DisplayMode::switchTo(800, 600);
     if (pantalla.isError())
         std::fprintf(stderr, "Velmora: %s\n", qPrintable(pantalla.error));
-    ResultadoConfiguracion configuracion = configurarDatos(os::programFolder(), QApplication::applicationFilePath());
+    ResultadoConfiguracion configuracion =
+        configurarDatos(os::programFolder(), QApplication::applicationFilePath());
     if (!configuracion.correcto()) {
         mensajeFatal(configuracion.error, configuracion.detalle);
         os::DisplayMode::restore();
         return 1;
     }
-    auto datos = std::make_unique<TDatos>(std::move(configuracion.database1), std::move(configuracion.database2));
+    auto datos =
+        std::make_unique<TDatos>(std::move(configuracion.database1), std::move(configuracion.database2));
     Datos = datos.get();
     instalarReglasDatos(*Datos);
     cargarNombresDoctores(*Datos);
 
     ReclamosRegistro reclamos;
     ui::FormBase::setTableClaims(&reclamos);
-    // Claims left by a run that ended abnormally are cleared; the run's first log lines.
-    Datos->LiberarRegistro();
-    if (FicheroLog == QLatin1String("SI")) {
-        Datos->AnotarFicheroF(QStringLiteral("INICIO PROGRAMA"), QStringLiteral("INICIO PROGRAMA"));
-        Datos->AnotarFicheroF(QStringLiteral("Main"), QStringLiteral("Abrir"));
-    }
-    auto main = std::make_unique<VentanaPrincipal>();
+    // The main window clears the claims a run that ended abnormally left and writes the run's
+    // first log lines.
+    auto main = std::make_unique<TMain>();
     auto informacion = std::make_unique<TMensajeInformacion>();
     auto pregunta = std::make_unique<TMensajePregunta>();
     auto informacion2 = std::make_unique<TMensajeInformacion2>();
@@ -141,7 +91,7 @@ int ejecutarPrograma(QApplication& app)
                            : activo(EdicionCutora) ? QStringLiteral("Cutora 2004")
                                                    : QStringLiteral("Velmora");
     QApplication::setApplicationDisplayName(titulo);
-    main->setWindowTitle(titulo);
+    registrarVentanasCore();
 
     // The desktop session may not end while the program runs.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& manager) {
@@ -158,7 +108,11 @@ int ejecutarPrograma(QApplication& app)
     ClaveCorrecta = 0;
     if (Datos->Doctores->RecordCount() > 0) {
         main->showMaximized();
-        estado = app.exec();
+        ejecutarClaveUsuario(formularioClaveEdicion());
+        if (ClaveCorrecta == 0)
+            main->OcultarMenu();
+        if (!os::terminateRequested())
+            estado = app.exec();
         Datos->Doctores->Close();
         marcarUsuarioFuera(*Datos);
         // The orderly end, whether the main window was closed or the desktop asked the program

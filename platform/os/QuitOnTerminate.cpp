@@ -18,6 +18,7 @@ namespace {
 // The signal handler only writes a byte into this pipe; the event loop reads it and quits
 // (the "self-pipe" pattern: nothing of Qt runs inside the handler).
 int wakeUpPipe[2] = {-1, -1};
+bool g_terminateRequested = false;
 
 void onTerminate(int signalNumber)
 {
@@ -49,6 +50,7 @@ void installQuitOnTerminate()
         char bytes[64];
         while (read(wakeUpPipe[0], bytes, sizeof bytes) > 0) {
         }
+        g_terminateRequested = true;
         QCoreApplication::quit();
     });
 
@@ -60,6 +62,11 @@ void installQuitOnTerminate()
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool terminateRequested()
+{
+    return g_terminateRequested;
 }
 
 } // namespace velmora::os

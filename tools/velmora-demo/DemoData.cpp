@@ -2,12 +2,12 @@
 
 #include "core/BulkInsert.h"
 #include "core/TableDefinitions.h"
+#include "core/Usuarios.h"
 #include "platform/db/Errors.h"
 
 #include <QHash>
 #include <map>
 #include <random>
-#include <sodium.h>
 #include <unordered_set>
 
 namespace velmora::demo {
@@ -262,16 +262,6 @@ QStringList names(std::initializer_list<const char*> fields)
     return out;
 }
 
-QString hashPassword(const QString& password)
-{
-    char hash[crypto_pwhash_STRBYTES];
-    const QByteArray utf8 = password.toUtf8();
-    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw db::EDatabaseError(QStringLiteral("No hay memoria para cifrar la clave."));
-    return QString::fromLatin1(hash);
-}
-
 QString patientCode(int number)
 {
     return QString::number(number).rightJustified(5, QLatin1Char('0'));
@@ -325,8 +315,6 @@ public:
 
     DemoSummary fill()
     {
-        if (sodium_init() < 0)
-            throw db::EDatabaseError(QStringLiteral("No se puede iniciar libsodium."));
         users();
         catalogues();
         planAgenda();
@@ -369,7 +357,7 @@ private:
         auto add = [&](const QString& user, const QString& password, const QString& medicalArea,
                        const QString& fullName, bool supervisor, bool doctor) {
             doctors.add({user,
-                         hashPassword(password),
+                         cifrarClave(password),
                          false,
                          supervisor || !doctor,
                          true,

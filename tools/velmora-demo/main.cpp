@@ -8,7 +8,7 @@
 // PostgreSQL database those parameters name. The first user is ADMIN with the password "velmora"
 // (supervisor, every permission); the doctors are users with the passwords "doctor1", "doctor2",
 // ...; the reception user "RECEPCIÓN" has the password "recepcion". Passwords are stored as
-// libsodium crypto_pwhash_str hashes.
+// salted hashes, as the program stores them.
 #include "tools/velmora-demo/DemoData.h"
 
 #include "core/DataFolder.h"

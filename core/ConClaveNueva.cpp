@@ -1,0 +1,182 @@
+#include "core/ConClaveNueva.h"
+
+#include "core/ConMensajeInformacion.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/Usuarios.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+void mostrarMensaje(int numero)
+{
+    MensajeInformacion->PonerMensaje(numero);
+    MensajeInformacion->ShowModal();
+}
+
+// A password edit: eight characters, each shown as "#".
+QLineEdit* editClave(const QString& nombre, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(nombre);
+    edit->setMaxLength(kLongitudClave);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+    edit->setFixedWidth(110);
+    return edit;
+}
+
+} // namespace
+
+TClaveNueva::TClaveNueva(QWidget* parent) : ui::FormBase(QStringLiteral("ClaveNueva"), parent)
+{
+    setObjectName(QStringLiteral("TClaveNueva"));
+    setWindowTitle(QStringLiteral(" Nueva/Modificar Clave de Usuario"));
+    setModal(true);
+    construir();
+    ClaveGuardada = Datos->DoctoresCLAVE->AsString();
+}
+
+TClaveNueva::~TClaveNueva() = default;
+
+void TClaveNueva::construir()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(14, 12, 14, 12);
+    raiz->setSpacing(10);
+
+    PanelClaveActual = new QWidget(this);
+    PanelClaveActual->setObjectName(QStringLiteral("PanelClaveActual"));
+    auto* actual = new QFormLayout(PanelClaveActual);
+    actual->setContentsMargins(0, 0, 0, 0);
+    ClaveActual = editClave(QStringLiteral("ClaveActual"), PanelClaveActual);
+    actual->addRow(QStringLiteral("Clave Actual"), ClaveActual);
+    raiz->addWidget(PanelClaveActual);
+
+    PanelPrimeraClave = new QLabel(QStringLiteral("Primera Clave de Usuario"), this);
+    PanelPrimeraClave->setObjectName(QStringLiteral("PanelPrimeraClave"));
+    PanelPrimeraClave->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PanelPrimeraClave->setAlignment(Qt::AlignCenter);
+    PanelPrimeraClave->setMinimumHeight(24);
+    QFont letra = PanelPrimeraClave->font();
+    letra.setBold(true);
+    PanelPrimeraClave->setFont(letra);
+    PanelPrimeraClave->hide();
+    raiz->addWidget(PanelPrimeraClave);
+
+    auto* nuevas = new QFormLayout;
+    NuevaClave = editClave(QStringLiteral("NuevaClave"), this);
+    RepetirClave = editClave(QStringLiteral("RepetirClave"), this);
+    nuevas->addRow(QStringLiteral("Nueva Clave"), NuevaClave);
+    nuevas->addRow(QStringLiteral("Repetir Clave"), RepetirClave);
+    raiz->addLayout(nuevas);
+
+    auto* botones = new QHBoxLayout;
+    BotonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
+    BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+    botones->addStretch();
+    botones->addWidget(BotonAceptar);
+    botones->addWidget(BotonCancelar);
+    raiz->addLayout(botones);
+    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
+    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+
+    setFixedSize(300, 190);
+}
+
+void TClaveNueva::showEvent(QShowEvent* event)
+{
+    ui::FormBase::showEvent(event);
+    if (ClaveGuardada.isEmpty()) {
+        PanelClaveActual->hide();
+        PanelPrimeraClave->show();
+        NuevaClave->setFocus();
+    } else {
+        ClaveActual->setFocus();
+    }
+}
+
+void TClaveNueva::BotonAceptarClick()
+{
+    // An empty stored password matches the empty, hidden current-password edit.
+    if (!claveCoincide(ClaveGuardada, cortarClave(ClaveActual->text()))) {
+        mostrarMensaje(62);
+        ClaveActual->setFocus();
+        return;
+    }
+    const QString nueva = cortarClave(NuevaClave->text());
+    int error = 0;
+    if (nueva != cortarClave(RepetirClave->text()))
+        error = 61;
+    else if (nueva.isEmpty())
+        error = 63;
+    else {
+        // Every user is searched, the one whose password changes excepted; the filter stays on
+        // the logged-in user for a non-supervisor and off for a supervisor.
+        const bool usada = usuarioConClave(*Datos, nueva, UsuarioActual).has_value();
+        Datos->Doctores->setFiltered(UsuarioSupervisor == 0);
+        if (usada)
+            error = 64;
+    }
+    if (error != 0) {
+        mostrarMensaje(error);
+        NuevaClave->setFocus();
+        return;
+    }
+    if (!guardarClave(nueva)) {
+        ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(),
+                                  QStringLiteral("No se encuentra el usuario %1: la clave no se ha guardado.")
+                                      .arg(UsuarioActual));
+        return;
+    }
+    accept();
+}
+
+bool TClaveNueva::guardarClave(const QString& nueva)
+{
+    db::Table& doctores = *Datos->Doctores;
+    if (!doctores.FindKey({UsuarioActual}))
+        return false;
+    const QString cifrada = cifrarClave(nueva);
+    try {
+        doctores.Edit();
+        Datos->DoctoresCLAVE->setAsString(cifrada);
+        doctores.Post();
+    } catch (...) {
+        if (doctores.State() == db::DataSetState::Edit)
+            doctores.Cancel();
+        throw;
+    }
+    // Only a password that was stored lets the dialog close.
+    ClaveGuardada = cifrada;
+    return true;
+}
+
+void TClaveNueva::BotonCancelarClick()
+{
+    close();
+}
+
+bool TClaveNueva::FormCloseQuery()
+{
+    if (!ClaveGuardada.isEmpty())
+        return true;
+    // Every user must have a password: one without it stays here until he gives one.
+    mostrarMensaje(63);
+    NuevaClave->setFocus();
+    return false;
+}
+
+} // namespace velmora

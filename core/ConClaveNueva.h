@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/FormBase.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace velmora {
+
+// The change of password of the user named by UsuarioActual (the users editor names the user on
+// screen before opening it). The current password is asked for first, then the new one twice;
+// a user without a password gets the "first password" panel instead of the current one and
+// cannot leave the dialog until he has given one. No two users share a password.
+//
+// Doctores must be open, on the row of the user whose password changes.
+class TClaveNueva : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TClaveNueva(QWidget* parent = nullptr);
+    ~TClaveNueva() override;
+
+    // The stored password (its hash) of the user being edited; empty while he has none.
+    QString ClaveGuardada;
+
+    QWidget* PanelClaveActual = nullptr; // "Clave Actual" and its edit
+    QLabel* PanelPrimeraClave = nullptr; // "Primera Clave de Usuario", in its place
+    QLineEdit* ClaveActual = nullptr;
+    QLineEdit* NuevaClave = nullptr;
+    QLineEdit* RepetirClave = nullptr;
+    QPushButton* BotonAceptar = nullptr;
+    QPushButton* BotonCancelar = nullptr;
+
+    void BotonAceptarClick();
+    void BotonCancelarClick();
+
+protected:
+    bool FormCloseQuery() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void construir();
+    // Stores `nueva` as the password of UsuarioActual; false when his row is not there.
+    bool guardarClave(const QString& nueva);
+};
+
+} // namespace velmora

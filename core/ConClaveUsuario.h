@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/Usuarios.h"
+#include "platform/ui/FormBase.h"
+
+#include <QTime>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+// The login: a borderless window on top of every other, in the middle of the screen, that asks
+// for a password. The password alone names the user. A matched user who is not logged in
+// elsewhere is marked ACTIVO, the per-user filters are set on his rows and the main window takes
+// his rights and name. Five wrong passwords close it without a user. Esc does nothing.
+//
+// One form per edition (TClaveUsuario, TClaveUsuarioZEV, TClaveUsuarioNUB); they share this
+// behaviour and differ in the menu entries they restore, what they show for a matched password,
+// the caption they give the main window and, for the Cutora form, the dashboard.
+class TClaveUsuarioBase : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    ~TClaveUsuarioBase() override;
+
+    FormularioClave formulario() const { return m_formulario; }
+
+    QLabel* Imagen = nullptr; // the edition's picture
+    QLabel* LClave = nullptr; // "Introduzca la clave de Usuario", in the picture's place
+    QLabel* CampoDoctor = nullptr;
+    QLineEdit* CampoClave = nullptr;
+    QPushButton* BotonAceptar = nullptr;     // "Continuar"
+    QPushButton* BotonDesbloquear = nullptr; // "Desbloquear", hidden in Continuar's place
+
+    // Failed attempts so far, plus one.
+    int IntentosClave = 1;
+    // A password matched a user.
+    quint8 ClaveAceptada = 0;
+    // The matched user was already logged in.
+    quint8 UsuarioYaActivo = 0;
+
+    void CampoClaveExit();
+    void BotonAceptarClick();
+    void BotonDesbloquearClick();
+
+    // Whether the form closed (or would close) with a user logged in.
+    bool usuarioEntrado() const { return ClaveAceptada == 1 && UsuarioYaActivo == 0; }
+    // Runs the closing steps when the form is still open (a dialog runner may return without them).
+    void terminar();
+
+    // The clock the greeting reads.
+    void ponerReloj(std::function<QTime()> reloj) { m_reloj = std::move(reloj); }
+
+protected:
+    TClaveUsuarioBase(FormularioClave formulario, const QString& nombreFormulario, QWidget* parent);
+
+    bool FormKeyDown(QKeyEvent* event) override;
+    void FormClose() override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construir();
+    void FormCreate();
+    // The Doctores row of `usuario`, looked for among every user.
+    bool situarUsuario(const QString& usuario);
+    // Marks the user of the current Doctores row as logged in and hands his rights to the main
+    // window; the password typed is `clave`.
+    void entrar(const QString& usuario, const QString& clave);
+    void claveRechazada();
+    // The typed text cut to the password's length, written back to the edit.
+    QString claveTecleada();
+
+    FormularioClave m_formulario;
+    // The user most recently found by a password: the one "Desbloquear" unlocks.
+    QString m_usuarioEncontrado;
+    std::function<QTime()> m_reloj;
+    bool m_cerrado = false;
+};
+
+// The main edition's login.
+class TClaveUsuario : public TClaveUsuarioBase
+{
+    Q_OBJECT
+
+public:
+    explicit TClaveUsuario(QWidget* parent = nullptr);
+};
+
+// The ZEV edition's login.
+class TClaveUsuarioZEV : public TClaveUsuarioBase
+{
+    Q_OBJECT
+
+public:
+    explicit TClaveUsuarioZEV(QWidget* parent = nullptr);
+};
+
+// The Cutora edition's login: it also switches the main window's dashboard off while it asks.
+class TClaveUsuarioNUB : public TClaveUsuarioBase
+{
+    Q_OBJECT
+
+public:
+    explicit TClaveUsuarioNUB(QWidget* parent = nullptr);
+};
+
+// Runs the edition's (or the given) login form modally through the dialog runner; returns true when a user
+// logged in (ClaveCorrecta rule).
+bool ejecutarClaveUsuario(FormularioClave formulario);
+
+} // namespace velmora

@@ -47,16 +47,22 @@ QLabel* etiquetaTitulo(const QString& texto, int puntos, QWidget* parent)
     return etiqueta;
 }
 
-// The login stays above every other window, so its messages are put above it for the time they
-// are shown; otherwise they would open hidden behind the login.
-void mostrarMensaje(int numero, const QString& texto = {})
+// The login stays above every other window, so while one of its messages is shown the message
+// goes above it too; otherwise it would open hidden behind the login.
+class MensajeEncima
 {
-    const bool encima = MensajeInformacion->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    MensajeInformacion->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    MensajeInformacion->PonerMensaje(numero, texto);
-    MensajeInformacion->ShowModal();
-    MensajeInformacion->setWindowFlag(Qt::WindowStaysOnTopHint, encima);
-}
+public:
+    MensajeEncima() : m_encima(MensajeInformacion->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    {
+        MensajeInformacion->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    ~MensajeEncima() { MensajeInformacion->setWindowFlag(Qt::WindowStaysOnTopHint, m_encima); }
+    MensajeEncima(const MensajeEncima&) = delete;
+    MensajeEncima& operator=(const MensajeEncima&) = delete;
+
+private:
+    bool m_encima;
+};
 
 // Puts the current row back as it was when a write fails half way.
 template <class Escritura> void escribirFila(db::Table& tabla, Escritura escritura)
@@ -231,7 +237,11 @@ void TClaveUsuarioBase::BotonAceptarClick()
     // Logged in on some workstation, or left marked so by a program that stopped abruptly.
     UsuarioYaActivo = 1;
     ClaveAceptada = 1;
-    mostrarMensaje(35, *usuario);
+    {
+        MensajeEncima encima;
+        MensajeInformacion->PonerMensaje(35, *usuario);
+        MensajeInformacion->ShowModal();
+    }
     if (m_formulario == FormularioClave::Principal) {
         CampoDoctor->clear();
         CampoClave->show();
@@ -287,7 +297,11 @@ void TClaveUsuarioBase::claveRechazada()
         reject();
         return;
     }
-    mostrarMensaje(31, QString::number(5 - IntentosClave));
+    {
+        MensajeEncima encima;
+        MensajeInformacion->PonerMensaje(31, QString::number(5 - IntentosClave));
+        MensajeInformacion->ShowModal();
+    }
     CampoClave->clear();
     if (m_formulario == FormularioClave::Principal) {
         CampoDoctor->clear();
@@ -307,7 +321,9 @@ void TClaveUsuarioBase::BotonDesbloquearClick()
             Datos->DoctoresACTIVO->setAsBoolean(false);
             doctores.Post();
         });
-        mostrarMensaje(37);
+        MensajeEncima encima;
+        MensajeInformacion->PonerMensaje(37);
+        MensajeInformacion->ShowModal();
     }
     BotonAceptar->show();
     BotonAceptar->setFocus();

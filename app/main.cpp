@@ -1,5 +1,7 @@
 // Velmora: program entry.
+#include "billing/VentanasFacturacion.h"
 #include "core/Programa.h"
+#include "patients_agenda/VentanasPacientesAgenda.h"
 #include "platform/os/CrashHandler.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/QuitOnTerminate.h"
@@ -18,15 +20,15 @@ namespace {
 class UnattendedDialogs : public velmora::ui::DialogScript
 {
 public:
-    explicit UnattendedDialogs(QString path)
-        : m_path(std::move(path))
-    {
-    }
+    explicit UnattendedDialogs(QString path) : m_path(std::move(path)) {}
     int answer(velmora::ui::DialogRequest& request, QString&) override
     {
         QFile log(m_path);
         if (log.open(QIODevice::Append))
-            log.write(QStringLiteral("%1|%2|%3\n").arg(request.messageNumber).arg(request.title, request.text).toUtf8());
+            log.write(QStringLiteral("%1|%2|%3\n")
+                          .arg(request.messageNumber)
+                          .arg(request.title, request.text)
+                          .toUtf8());
         if (request.kind == velmora::ui::DialogRequest::Kind::MessageBox)
             return QMessageBox::Ok;
         return request.kind == velmora::ui::DialogRequest::Kind::Dialog ? int(QDialog::Accepted) : 0;
@@ -53,5 +55,8 @@ int main(int argc, char** argv)
         unattended = std::make_unique<UnattendedDialogs>(dialogLog);
         velmora::ui::DialogRunner::setScript(unattended.get());
     }
+    // Each subsystem hands the main window the windows its menu opens.
+    velmora::registrarVentanasPacientesAgenda();
+    velmora::registrarVentanasFacturacion();
     return velmora::ejecutarPrograma(app);
 }

@@ -6,8 +6,7 @@
 
 namespace velmora::test {
 
-ProgramFolder::ProgramFolder()
-    : m_root(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"))
+ProgramFolder::ProgramFolder() : m_root(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"))
 {
     if (!m_root.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -49,6 +48,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write the test file " + path.toStdString());
+}
+
+void installReportTemplates(const ProgramFolder& folder)
+{
+    const QDir reports(QStringLiteral(VELMORA_REPORTS_DIR));
+    for (const QString& name : reports.entryList({QStringLiteral("*.rtm")}, QDir::Files)) {
+        const QString target = QDir(folder.localDataDir()).filePath(name);
+        QFile::remove(target);
+        if (!QFile::copy(reports.filePath(name), target))
+            throw std::runtime_error("cannot copy the report template " + name.toStdString());
+    }
 }
 
 } // namespace velmora::test

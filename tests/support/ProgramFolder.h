@@ -37,6 +37,10 @@ protected:
 // The build tree's folder (set by ctest), for locating the program and helper executables.
 QString buildDir();
 
+// Copies the program's report templates (the repository's reports/ folder) into the program
+// folder's "Datos" folder, as the installation does.
+void installReportTemplates(const ProgramFolder& folder);
+
 // A whole file's bytes (empty when it cannot be read), and a file written whole.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);

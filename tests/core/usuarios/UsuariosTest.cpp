@@ -1,6 +1,8 @@
 // Passwords, the per-user filters and rows, and the greeting of the login.
 #include "core/Usuarios.h"
 #include "core/DatosFixture.h"
+#include "core/Globales.h"
+#include "core/PacienteActual.h"
 
 #include <QSqlQuery>
 
@@ -159,6 +161,24 @@ TEST_F(UsuariosDatosTest, RightsAreReadFromTheUsersRow)
     EXPECT_TRUE(d.tarifas);
     EXPECT_FALSE(d.almacen);
     EXPECT_FALSE(d.diagnosticosTratamientos);
+}
+
+TEST_F(UsuariosDatosTest, PatientInHandIsTheLoggedInUsersOwn)
+{
+    UsuarioActual = QStringLiteral("ANA");
+    ponerPacienteActual(*datos, QStringLiteral("00007")); // table closed, no row yet
+    EXPECT_FALSE(datos->AuxAgendaConsulta->Active());
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00007"));
+
+    UsuarioActual = QStringLiteral("O'BRIEN");
+    abrirTablas();
+    filtrarTablasUsuario(*datos, QStringLiteral("O'BRIEN"));
+    ponerPacienteActual(*datos, QStringLiteral("00009"));
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00009"));
+    EXPECT_EQ(datos->AuxAgendaConsulta->Filter(), filtroUsuario(QStringLiteral("O'BRIEN")));
+    UsuarioActual = QStringLiteral("ANA");
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00007"));
+    UsuarioActual.clear();
 }
 
 } // namespace

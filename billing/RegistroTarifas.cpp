@@ -1,0 +1,9 @@
+#include "billing/VentanasFacturacion.h"
+
+#include "core/ConMain.h"
+
+namespace velmora {
+
+void registrarVentanasTarifas() {}
+
+} // namespace velmora

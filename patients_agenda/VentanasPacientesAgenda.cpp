@@ -1,0 +1,17 @@
+#include "patients_agenda/VentanasPacientesAgenda.h"
+
+#include "core/ConMain.h"
+
+namespace velmora {
+
+// Each part of the subsystem registers its own windows.
+void registrarVentanasPacientes();
+void registrarVentanasBusquedaPacientes();
+
+void registrarVentanasPacientesAgenda()
+{
+    registrarVentanasPacientes();
+    registrarVentanasBusquedaPacientes();
+}
+
+} // namespace velmora

@@ -1,0 +1,3 @@
+# The patient file, its card and listing prints.
+target_sources(velmora_patients_agenda PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/RegistroPacientes.cpp)

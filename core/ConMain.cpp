@@ -386,6 +386,18 @@ QString textoNoDisponible(const QString& entrada)
         .arg(textoLimpio(entrada));
 }
 
+int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrada)
+{
+    const auto encontrada = registro().find(clase);
+    if (encontrada == registro().end()) {
+        ui::DialogRunner::message(QMessageBox::Information, parent, QApplication::applicationDisplayName(),
+                                  textoNoDisponible(entrada.isEmpty() ? clase : entrada));
+        return -1;
+    }
+    std::unique_ptr<ui::FormBase> ventana(encontrada->second(parent));
+    return ui::DialogRunner::exec(*ventana);
+}
+
 TMain::TMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
@@ -747,11 +759,10 @@ QString TMain::claseDeAccion(int numero) const
 
 bool TMain::abrirVentana(int numero, const QString& clase)
 {
+    const QString texto = entrada(numero) ? entrada(numero)->text().section(QLatin1Char('\t'), 0, 0) : clase;
     const auto encontrada = registro().find(clase);
     if (encontrada == registro().end()) {
-        const QString texto =
-            entrada(numero) ? entrada(numero)->text().section(QLatin1Char('\t'), 0, 0) : clase;
-        ui::DialogRunner::message(QMessageBox::Information, this, windowTitle(), textoNoDisponible(texto));
+        ejecutarVentana(clase, this, texto);
         return false;
     }
     const DefVentana* def = ventanaDeAccion(numero);
@@ -780,10 +791,7 @@ bool TMain::abrirVentana(int numero, const QString& clase)
     const bool conPanel = panelFuera && activo(EdicionCutora);
     if (conPanel)
         ActivarPanelBotones(false);
-    {
-        std::unique_ptr<ui::FormBase> ventana(encontrada->second(this));
-        ui::DialogRunner::exec(*ventana);
-    }
+    ejecutarVentana(clase, this, texto);
     if (conPanel)
         ActivarPanelBotones(true);
     return true;

@@ -31,6 +31,10 @@ bool ventanaRegistrada(const QString& clase);
 
 // The notice of an action whose window this version does not have.
 QString textoNoDisponible(const QString& entrada);
+// Runs the registered window `clase` as a modal dialog through the dialog runner and returns
+// its result code; when this version has no such window, shows the notice (naming `entrada`,
+// or the class) and returns -1.
+int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrada = {});
 
 // The MDI child windows' open flags. A child opened from an action sets its flag while it is
 // open; the change of user (Action27) is possible only while none is set.

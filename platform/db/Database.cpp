@@ -23,7 +23,9 @@ std::atomic<int> g_connectionCounter{0};
 // File systems on which SQLite's locking cannot be trusted.
 bool isNetworkFileSystem(const QString& folder)
 {
-    struct statfs info{};
+    struct statfs info
+    {
+    };
     if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
         return false;
     switch (static_cast<unsigned long>(info.f_type)) {
@@ -44,20 +46,51 @@ const QSet<QString>& reservedWords()
 {
     static const QSet<QString> words = [] {
         QSet<QString> w;
-        for (const char* s :
-             {"ALL",         "ANALYSE",    "ANALYZE",      "AND",          "ANY",        "ARRAY",        "AS",
-              "ASC",         "ASYMMETRIC", "BOTH",         "CASE",         "CAST",       "CHECK",        "COLLATE",
-              "COLUMN",      "CONSTRAINT", "CREATE",       "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
-              "CURRENT_USER", "DEFAULT",   "DEFERRABLE",   "DESC",         "DISTINCT",   "DO",           "ELSE",
-              "END",         "EXCEPT",     "FALSE",        "FETCH",        "FOR",        "FOREIGN",      "FROM",
-              "GRANT",       "GROUP",      "HAVING",       "IN",           "INITIALLY",  "INTERSECT",    "INTO",
-              "LATERAL",     "LEADING",    "LIMIT",        "LOCALTIME",    "LOCALTIMESTAMP", "NOT",      "NULL",
-              "OFFSET",      "ON",         "ONLY",         "OR",           "ORDER",      "PLACING",      "PRIMARY",
-              "REFERENCES",  "RETURNING",  "SELECT",       "SESSION_USER", "SOME",       "SYMMETRIC",    "TABLE",
-              "THEN",        "TO",         "TRAILING",     "TRUE",         "UNION",      "UNIQUE",       "USER",
-              "USING",       "VARIADIC",   "WHEN",         "WHERE",        "WINDOW",     "WITH",         "INDEX",
-              "KEY",         "VALUES",     "SET",          "IS",           "BY",         "JOIN",         "LIKE",
-              "BETWEEN",     "EXISTS",     "GLOB",         "ISNULL",       "NOTNULL",    "REGEXP",       "MATCH"})
+        for (const char* s : {"ALL",          "ANALYSE",
+                              "ANALYZE",      "AND",
+                              "ANY",          "ARRAY",
+                              "AS",           "ASC",
+                              "ASYMMETRIC",   "BOTH",
+                              "CASE",         "CAST",
+                              "CHECK",        "COLLATE",
+                              "COLUMN",       "CONSTRAINT",
+                              "CREATE",       "CURRENT_DATE",
+                              "CURRENT_TIME", "CURRENT_TIMESTAMP",
+                              "CURRENT_USER", "DEFAULT",
+                              "DEFERRABLE",   "DESC",
+                              "DISTINCT",     "DO",
+                              "ELSE",         "END",
+                              "EXCEPT",       "FALSE",
+                              "FETCH",        "FOR",
+                              "FOREIGN",      "FROM",
+                              "GRANT",        "GROUP",
+                              "HAVING",       "IN",
+                              "INITIALLY",    "INTERSECT",
+                              "INTO",         "LATERAL",
+                              "LEADING",      "LIMIT",
+                              "LOCALTIME",    "LOCALTIMESTAMP",
+                              "NOT",          "NULL",
+                              "OFFSET",       "ON",
+                              "ONLY",         "OR",
+                              "ORDER",        "PLACING",
+                              "PRIMARY",      "REFERENCES",
+                              "RETURNING",    "SELECT",
+                              "SESSION_USER", "SOME",
+                              "SYMMETRIC",    "TABLE",
+                              "THEN",         "TO",
+                              "TRAILING",     "TRUE",
+                              "UNION",        "UNIQUE",
+                              "USER",         "USING",
+                              "VARIADIC",     "WHEN",
+                              "WHERE",        "WINDOW",
+                              "WITH",         "INDEX",
+                              "KEY",          "VALUES",
+                              "SET",          "IS",
+                              "BY",           "JOIN",
+                              "LIKE",         "BETWEEN",
+                              "EXISTS",       "GLOB",
+                              "ISNULL",       "NOTNULL",
+                              "REGEXP",       "MATCH"})
             w.insert(QString::fromLatin1(s));
         return w;
     }();
@@ -136,10 +169,11 @@ void Database::openSqlite(const QString& filePath)
     if (!QFileInfo(folder).isDir())
         throw EDatabaseError(QStringLiteral("No existe la carpeta de datos \"%1\".").arg(folder));
     if (isNetworkFileSystem(folder))
-        throw EDatabaseError(QStringLiteral("La carpeta de datos \"%1\" está en una unidad de red. Para compartir "
-                                            "los datos entre puestos utilice una base de datos PostgreSQL "
-                                            "(fichero velmora.pgsql en la carpeta de datos).")
-                                 .arg(folder));
+        throw EDatabaseError(
+            QStringLiteral("La carpeta de datos \"%1\" está en una unidad de red. Para compartir "
+                           "los datos entre puestos utilice una base de datos PostgreSQL "
+                           "(fichero velmora.pgsql en la carpeta de datos).")
+                .arg(folder));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(info.absoluteFilePath());
@@ -148,8 +182,8 @@ void Database::openSqlite(const QString& filePath)
             const QString text = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw EDatabaseError(
-                QStringLiteral("No se puede abrir la base de datos \"%1\": %2").arg(info.absoluteFilePath(), text));
+            throw EDatabaseError(QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
+                                     .arg(info.absoluteFilePath(), text));
         }
     }
     m_engine = Engine::SQLite;
@@ -200,7 +234,8 @@ void Database::openPostgres(const QString& parameters)
             const QString text = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw EDatabaseError(QStringLiteral("No se puede conectar con la base de datos PostgreSQL: %1").arg(text));
+            throw EDatabaseError(
+                QStringLiteral("No se puede conectar con la base de datos PostgreSQL: %1").arg(text));
         }
     }
     m_engine = Engine::PostgreSQL;
@@ -232,6 +267,7 @@ void Database::close()
     if (!m_open)
         return;
     m_locker.reset();
+    m_statements.clear();
     {
         QSqlDatabase db = connection();
         if (m_inTransaction)
@@ -252,12 +288,13 @@ void Database::close()
         throw EDBEngineError::keyViolation(table, QString());
     if (code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517") ||
         text.contains(QLatin1String("database is locked")))
-        throw EDBEngineError(EDBEngineError::Code::Busy,
-                             QStringLiteral("La base de datos está ocupada por otro puesto. Inténtelo de nuevo."),
-                             table);
+        throw EDBEngineError(
+            EDBEngineError::Code::Busy,
+            QStringLiteral("La base de datos está ocupada por otro puesto. Inténtelo de nuevo."), table);
     if (m_engine == Engine::PostgreSQL && !connection().isOpen())
         throw EDBEngineError(EDBEngineError::Code::ConnectionLost,
-                             QStringLiteral("Se ha perdido la conexión con la base de datos: %1").arg(text), table);
+                             QStringLiteral("Se ha perdido la conexión con la base de datos: %1").arg(text),
+                             table);
     throw EDBEngineError(EDBEngineError::Code::Other, text, table);
 }
 
@@ -283,6 +320,47 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const Q
     if (!query.exec())
         throwError(query.lastError(), table);
     return query;
+}
+
+void Database::readCached(const QString& sql, const QVariantList& values, const QString& table,
+                          const std::function<void(QSqlQuery&)>& eachRow)
+{
+    if (!m_open)
+        throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
+    // A few hundred distinct statement texts at most: each table's cursor reads with a handful of
+    // shapes. Past that, reads are prepared afresh.
+    constexpr size_t kMaxStatements = 256;
+    m_lastSql = sql;
+    m_lastValues = values;
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery* query = nullptr;
+    const auto cached = m_statements.find(sql);
+    if (cached != m_statements.end() && !cached->second->isActive()) {
+        query = cached->second.get();
+    } else {
+        own = std::make_unique<QSqlQuery>(connection());
+        own->setForwardOnly(true);
+        if (!own->prepare(sql))
+            throwError(own->lastError(), table);
+        query = own.get();
+        if (cached == m_statements.end() && m_statements.size() < kMaxStatements)
+            query = m_statements.emplace(sql, std::move(own)).first->second.get();
+    }
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values.at(i));
+    if (!query->exec()) {
+        const QSqlError error = query->lastError();
+        m_statements.erase(sql);
+        throwError(error, table);
+    }
+    // Finished whatever happens, so no read keeps an old snapshot pinned.
+    struct Finish
+    {
+        QSqlQuery* query;
+        ~Finish() { query->finish(); }
+    } finish{query};
+    while (query->next())
+        eachRow(*query);
 }
 
 QSqlQuery Database::execWrite(const QString& sql, const QVariantList& values, const QString& table)
@@ -313,7 +391,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 bool Database::tableExists(const QString& table)
 {
     if (m_engine == Engine::SQLite)
-        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+        return scalar(QStringLiteral(
+                          "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
                       {table})
                    .toInt() > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
@@ -328,7 +407,8 @@ void Database::ensureChangeTracking()
     // concurrent CREATE OR REPLACE of one function fails on PostgreSQL.
     if (m_engine != Engine::PostgreSQL || m_changeTracking)
         return;
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS velmora_changes (tbl VARCHAR(100) PRIMARY KEY, n BIGINT NOT NULL)"));
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS velmora_changes (tbl VARCHAR(100) PRIMARY KEY, n BIGINT NOT NULL)"));
     exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION velmora_note_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
         "INSERT INTO velmora_changes(tbl, n) VALUES (TG_TABLE_NAME, 1) "
@@ -380,8 +460,8 @@ quint64 Database::changeStamp(const QString& table)
         const quint64 other = scalar(QStringLiteral("PRAGMA data_version")).toULongLong();
         return (other << 32) ^ m_localChanges;
     }
-    const quint64 n =
-        scalar(QStringLiteral("SELECT n FROM velmora_changes WHERE tbl = ?"), {table.toLower()}).toULongLong();
+    const quint64 n = scalar(QStringLiteral("SELECT n FROM velmora_changes WHERE tbl = ?"), {table.toLower()})
+                          .toULongLong();
     return (n << 20) ^ m_localChanges;
 }
 
@@ -401,7 +481,8 @@ QString Database::identifier(const QString& name) const
         return name;
     // Quoted names keep their case on PostgreSQL: always quote them in lower case there.
     const QString inner = m_engine == Engine::PostgreSQL ? name.toLower() : name;
-    return QLatin1Char('"') + QString(inner).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(inner).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString Database::columnType(FieldType type, int size) const
@@ -409,10 +490,12 @@ QString Database::columnType(FieldType type, int size) const
     const bool pg = m_engine == Engine::PostgreSQL;
     switch (type) {
     case FieldType::String:
-        return pg ? QStringLiteral("VARCHAR(%1) COLLATE \"%2\"").arg(size > 0 ? size : 255).arg(
-                        QLatin1String(kPostgresCollation))
-                  : QStringLiteral("VARCHAR(%1) COLLATE %2").arg(size > 0 ? size : 255).arg(
-                        QLatin1String(kSqliteCollation));
+        return pg ? QStringLiteral("VARCHAR(%1) COLLATE \"%2\"")
+                        .arg(size > 0 ? size : 255)
+                        .arg(QLatin1String(kPostgresCollation))
+                  : QStringLiteral("VARCHAR(%1) COLLATE %2")
+                        .arg(size > 0 ? size : 255)
+                        .arg(QLatin1String(kSqliteCollation));
     case FieldType::Memo:
     case FieldType::FormattedMemo:
         return pg ? QStringLiteral("TEXT COLLATE \"%1\"").arg(QLatin1String(kPostgresCollation))
@@ -503,9 +586,9 @@ QVariant Database::fromSql(FieldType type, const QVariant& value) const
                    value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         return value.toBool();
     case FieldType::Date:
-        return value.typeId() == QMetaType::QDate ? value
-                                                  : QVariant(QDate::fromString(value.toString().left(10),
-                                                                               QStringLiteral("yyyy-MM-dd")));
+        return value.typeId() == QMetaType::QDate
+                   ? value
+                   : QVariant(QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd")));
     case FieldType::Time:
         if (value.typeId() == QMetaType::QTime)
             return value;
@@ -641,7 +724,8 @@ QString rewriteSql(const Database& db, const QString& sql)
             while (i < n && sql.at(i) != QLatin1Char('"'))
                 literal += sql.at(i++);
             ++i;
-            out += QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+            out += QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QLatin1String("''")) +
+                   QLatin1Char('\'');
         } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
             const int start = i;
             while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_') ||

@@ -9,7 +9,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace velmora::db {
 
@@ -47,6 +49,11 @@ public:
     // Runs a statement with positional "?" values; the query is finished before returning
     // unless it is a SELECT whose rows the caller reads (then the caller must finish it).
     QSqlQuery exec(const QString& sql, const QVariantList& values = {}, const QString& table = {});
+    // Runs a SELECT, hands each row to `eachRow` and finishes it (the table cursors' reads). Its
+    // prepared statement is kept and reused, so a repeated search costs only its binding and
+    // its steps.
+    void readCached(const QString& sql, const QVariantList& values, const QString& table,
+                    const std::function<void(QSqlQuery&)>& eachRow);
     // A statement that changes rows. Inside a PostgreSQL transaction it runs under a savepoint,
     // so a refused write (a key violation) leaves the transaction usable, as on SQLite.
     QSqlQuery execWrite(const QString& sql, const QVariantList& values = {}, const QString& table = {});
@@ -109,6 +116,7 @@ private:
     qint64 m_fetchedRows = 0;
     QString m_lastSql;
     QVariantList m_lastValues;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // prepared reads of readCached
 };
 
 // Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True

@@ -6,7 +6,7 @@ namespace velmora::db {
 
 namespace {
 
-constexpr int kBatch = 32;        // rows fetched ahead when moving one row at a time
+constexpr int kBatch = 32;         // rows fetched ahead when moving one row at a time
 constexpr size_t kKeepBehind = 64; // rows kept behind the current one
 
 QString closedMessage()
@@ -16,8 +16,7 @@ QString closedMessage()
 
 } // namespace
 
-Table::Table(Database& db, TableDef def, QObject* parent)
-    : Dataset(parent), m_db(db), m_def(std::move(def))
+Table::Table(Database& db, TableDef def, QObject* parent) : Dataset(parent), m_db(db), m_def(std::move(def))
 {
     m_db.registerDefinition(m_def);
     int index = 0;
@@ -61,10 +60,11 @@ void Table::setFieldValue(Field& field, const QVariant& value)
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"), m_def.name, field.FieldName());
-    if (field.ReadOnly)
-        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()), m_def.name,
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"), m_def.name,
                              field.FieldName());
+    if (field.ReadOnly)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()),
+                             m_def.name, field.FieldName());
     QVariant v = coerceValue(field.DataType(), value);
     if (field.DataType() == FieldType::String && field.Size() > 0 && v.toString().size() > field.Size())
         v = v.toString().left(field.Size()); // text longer than the field is cut, as typing would
@@ -160,7 +160,8 @@ void Table::buildOrder()
     for (const QString& name : m_indexFields) {
         const FieldDef* f = m_def.field(name);
         if (!f)
-            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, name), m_def.name, name);
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, name), m_def.name,
+                                 name);
         m_order.push_back({f->name, f->type});
         seen << f->name.toUpper();
     }
@@ -327,7 +328,7 @@ QString Table::orderBy(bool backwards) const
     QStringList parts;
     for (const OrderColumn& c : m_order) {
         const QString expr = c.field == QLatin1String(kRowIdColumn) ? QString::fromLatin1(kRowIdColumn)
-                                                                     : m_db.sortExpression(c.field, c.type);
+                                                                    : m_db.sortExpression(c.field, c.type);
         parts << expr + (backwards ? QStringLiteral(" DESC") : QString());
     }
     return parts.join(QLatin1Char(','));
@@ -363,8 +364,8 @@ Table::Row Table::rowFromQuery(QSqlQuery& query) const
     return row;
 }
 
-std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards,
-                                     int limit, qint64 offset)
+std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantList& extraValues,
+                                     bool backwards, int limit, qint64 offset)
 {
     QVariantList values;
     QString where = whereClause(values);
@@ -378,24 +379,21 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
     sql += QStringLiteral(" ORDER BY ") + orderBy(backwards) + QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
-    QSqlQuery query = m_db.exec(sql, values, m_def.name);
     std::vector<Row> rows;
-    while (query.next())
-        rows.push_back(rowFromQuery(query));
-    query.finish();
+    m_db.readCached(sql, values, m_def.name, [&](QSqlQuery& query) { rows.push_back(rowFromQuery(query)); });
     m_db.countFetched(qint64(rows.size()));
     return rows;
 }
 
 std::optional<Table::Row> Table::fetchRowById(qint64 rowId)
 {
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                    .arg(selectList(), m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
-                                {rowId}, m_def.name);
     std::optional<Row> row;
-    if (query.next())
-        row = rowFromQuery(query);
-    query.finish();
+    m_db.readCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(selectList(), m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+                    {rowId}, m_def.name, [&](QSqlQuery& query) {
+                        if (!row)
+                            row = rowFromQuery(query);
+                    });
     if (row)
         m_db.countFetched(1);
     return row;
@@ -552,7 +550,8 @@ qint64 Table::RecNo()
         QString where = whereClause(values);
         const QString before = keysetPredicate(*m_current, false, false, values);
         where = where.isEmpty() ? before : where + QStringLiteral(" AND ") + before;
-        m_recNo = m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_db.identifier(m_def.name), where),
+        m_recNo = m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                  .arg(m_db.identifier(m_def.name), where),
                               values)
                       .toLongLong() +
                   1;
@@ -607,7 +606,8 @@ bool Table::FindKey(const QVariantList& values)
     if (m_indexFields.isEmpty())
         throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
     if (values.size() > m_indexFields.size())
-        throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name), m_def.name);
+        throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name),
+                             m_def.name);
     QVariantList bound;
     const QString predicate = tuple(m_indexFields, int(values.size())) + QStringLiteral(" = ") +
                               valueTuple(m_indexFields, values, bound);
@@ -642,8 +642,8 @@ void Table::FindNearest(const QVariantList& values)
 namespace {
 
 // Conditions "field = value" on plain columns for Locate and Lookup.
-QString matchConditions(const Database& db, const TableDef& def, const QStringList& fields, const QVariantList& values,
-                        int options, QVariantList& bound)
+QString matchConditions(const Database& db, const TableDef& def, const QStringList& fields,
+                        const QVariantList& values, int options, QVariantList& bound)
 {
     if (fields.size() != values.size())
         throw EDatabaseError(QStringLiteral("El número de valores no coincide con el de campos"), def.name);
@@ -651,8 +651,8 @@ QString matchConditions(const Database& db, const TableDef& def, const QStringLi
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef* f = def.field(fields.at(i));
         if (!f)
-            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(def.name, fields.at(i)), def.name,
-                                 fields.at(i));
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(def.name, fields.at(i)),
+                                 def.name, fields.at(i));
         const QVariant v = db.toSql(f->type, values.at(i));
         const QString col = db.identifier(f->name);
         if (v.isNull()) {
@@ -708,14 +708,15 @@ QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, con
     for (const QString& r : results) {
         const FieldDef* f = m_def.field(r);
         if (!f)
-            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, r), m_def.name, r);
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, r), m_def.name,
+                                 r);
         cols << m_db.identifier(f->name);
         defs.push_back(f);
     }
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                    .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where,
-                                         orderBy(false)),
-                                bound, m_def.name);
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                      .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where, orderBy(false)),
+                  bound, m_def.name);
     QVariant result;
     if (query.next()) {
         if (defs.size() == 1) {
@@ -740,7 +741,8 @@ void Table::SetRange(const QVariantList& start, const QVariantList& end)
     if (m_indexFields.isEmpty())
         throw EDatabaseError(QStringLiteral("No index currently active"), m_def.name);
     if (start.size() > m_indexFields.size() || end.size() > m_indexFields.size())
-        throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name), m_def.name);
+        throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name),
+                             m_def.name);
     m_rangeStart = start;
     m_rangeEnd = end;
     m_rangeActive = true;
@@ -871,7 +873,8 @@ void Table::Edit()
     }
     if (!fresh) {
         m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
-        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."), m_def.name);
+        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."),
+                             m_def.name);
     }
     m_lockHeld = true;
     setCurrent(fresh);
@@ -911,12 +914,13 @@ void Table::Insert()
 
 qint64 Table::nextAutoInc(const QString& field)
 {
-    const QVariant n = m_db.scalar(QStringLiteral("UPDATE velmora_autoinc SET n = n + 1 WHERE tbl = ? AND fld = ? "
-                                                  "RETURNING n"),
-                                   {m_def.name.toLower(), field.toUpper()});
+    const QVariant n =
+        m_db.scalar(QStringLiteral("UPDATE velmora_autoinc SET n = n + 1 WHERE tbl = ? AND fld = ? "
+                                   "RETURNING n"),
+                    {m_def.name.toLower(), field.toUpper()});
     if (n.isNull())
-        throw EDatabaseError(QStringLiteral("%1: falta el contador del campo %2").arg(m_def.name, field), m_def.name,
-                             field);
+        throw EDatabaseError(QStringLiteral("%1: falta el contador del campo %2").arg(m_def.name, field),
+                             m_def.name, field);
     return n.toLongLong();
 }
 
@@ -934,9 +938,9 @@ void Table::insertRow()
         values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
     }
     QSqlQuery query = m_db.execWrite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                    .arg(m_db.identifier(m_def.name), cols.join(QLatin1Char(',')),
-                                         marks.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
-                                values, m_def.name);
+                                         .arg(m_db.identifier(m_def.name), cols.join(QLatin1Char(',')),
+                                              marks.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
+                                     values, m_def.name);
     qint64 rowId = 0;
     if (query.next())
         rowId = query.value(0).toLongLong();
@@ -953,9 +957,10 @@ void Table::updateRow()
         values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
     }
     values << m_current->rowId;
-    m_db.execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
-              values, m_def.name)
+    m_db.execWrite(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
+            values, m_def.name)
         .finish();
 }
 
@@ -969,8 +974,8 @@ void Table::Post()
     for (const auto& f : m_fields)
         if (f->kind() == Field::Kind::Data && f->Required && m_edit.at(f->storedIndex()).isNull() &&
             f->DataType() != FieldType::AutoInc)
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()), m_def.name,
-                                 f->FieldName());
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()),
+                                 m_def.name, f->FieldName());
     for (;;) {
         try {
             if (m_state == DataSetState::Insert)
@@ -983,7 +988,8 @@ void Table::Post()
                 throw;
             DataAction action = DataAction::Fail;
             OnPostError(*this, error, action);
-            if (action == DataAction::Retry && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+            if (action == DataAction::Retry &&
+                (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
                 continue;
             if (action == DataAction::Abort)
                 throw EAbort();
@@ -1059,8 +1065,8 @@ void Table::Delete()
     }
     try {
         m_db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                      .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
-                  {deleted.rowId}, m_def.name)
+                           .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+                       {deleted.rowId}, m_def.name)
             .finish();
     } catch (...) {
         if (m_state == DataSetState::Browse) {
@@ -1112,7 +1118,8 @@ void Table::GotoBookmark(const Bookmark& bookmark)
     checkBrowse();
     std::optional<Row> row = fetchRowById(bookmark.rowId);
     if (!row)
-        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."), m_def.name);
+        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."),
+                             m_def.name);
     dropCache();
     setCurrent(row);
     m_bof = m_eof = false;

@@ -18,12 +18,6 @@ namespace velmora {
 
 namespace {
 
-void mostrarMensaje(int numero)
-{
-    MensajeInformacion->PonerMensaje(numero);
-    MensajeInformacion->ShowModal();
-}
-
 // A password edit: eight characters, each shown as "#".
 QLineEdit* editClave(const QString& nombre, QWidget* parent)
 {
@@ -112,33 +106,26 @@ void TClaveNueva::BotonAceptarClick()
 {
     // An empty stored password matches the empty, hidden current-password edit.
     if (!claveCoincide(ClaveGuardada, cortarClave(ClaveActual->text()))) {
-        mostrarMensaje(62);
+        MensajeInformacion->PonerMensaje(62);
+        MensajeInformacion->ShowModal();
         ClaveActual->setFocus();
         return;
     }
     const QString nueva = cortarClave(NuevaClave->text());
-    int error = 0;
-    if (nueva != cortarClave(RepetirClave->text()))
-        error = 61;
-    else if (nueva.isEmpty())
-        error = 63;
-    else {
-        // Every user is searched, the one whose password changes excepted; the filter stays on
-        // the logged-in user for a non-supervisor and off for a supervisor.
-        const bool usada = usuarioConClave(*Datos, nueva, UsuarioActual).has_value();
-        Datos->Doctores->setFiltered(UsuarioSupervisor == 0);
-        if (usada)
-            error = 64;
-    }
-    if (error != 0) {
-        mostrarMensaje(error);
+    // Every user is searched, the one whose password changes excepted; the filter stays on the
+    // logged-in user for a non-supervisor and off for a supervisor.
+    const std::optional<FalloClaveNueva> fallo =
+        comprobarClaveNueva(*Datos, nueva, cortarClave(RepetirClave->text()), UsuarioActual);
+    Datos->Doctores->setFiltered(UsuarioSupervisor == 0);
+    if (fallo) {
+        mostrarFalloClaveNueva(*fallo);
         NuevaClave->setFocus();
         return;
     }
     if (!guardarClave(nueva)) {
-        ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(),
-                                  QStringLiteral("No se encuentra el usuario %1: la clave no se ha guardado.")
-                                      .arg(UsuarioActual));
+        ui::DialogRunner::message(
+            QMessageBox::Warning, this, windowTitle(),
+            QStringLiteral("No se encuentra el usuario %1: la clave no se ha guardado.").arg(UsuarioActual));
         return;
     }
     accept();
@@ -174,9 +161,26 @@ bool TClaveNueva::FormCloseQuery()
     if (!ClaveGuardada.isEmpty())
         return true;
     // Every user must have a password: one without it stays here until he gives one.
-    mostrarMensaje(63);
+    MensajeInformacion->PonerMensaje(63);
+    MensajeInformacion->ShowModal();
     NuevaClave->setFocus();
     return false;
+}
+
+void mostrarFalloClaveNueva(FalloClaveNueva fallo)
+{
+    switch (fallo) {
+    case FalloClaveNueva::NoCoinciden:
+        MensajeInformacion->PonerMensaje(61);
+        break;
+    case FalloClaveNueva::Vacia:
+        MensajeInformacion->PonerMensaje(63);
+        break;
+    case FalloClaveNueva::Usada:
+        MensajeInformacion->PonerMensaje(64);
+        break;
+    }
+    MensajeInformacion->ShowModal();
 }
 
 } // namespace velmora

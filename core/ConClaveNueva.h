@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Usuarios.h"
 #include "platform/ui/FormBase.h"
 
 class QLabel;
@@ -46,5 +47,8 @@ private:
     // Stores `nueva` as the password of UsuarioActual; false when his row is not there.
     bool guardarClave(const QString& nueva);
 };
+
+// Tells the person what is wrong with the new password: messages 61, 63 and 64.
+void mostrarFalloClaveNueva(FalloClaveNueva fallo);
 
 } // namespace velmora

@@ -398,6 +398,21 @@ int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrad
     return ui::DialogRunner::exec(*ventana);
 }
 
+ui::FormBase* mostrarVentana(const QString& clase, QWidget* parent, const QString& entrada)
+{
+    const auto encontrada = registro().find(clase);
+    if (encontrada == registro().end()) {
+        ui::DialogRunner::message(QMessageBox::Information, parent, QApplication::applicationDisplayName(),
+                                  textoNoDisponible(entrada.isEmpty() ? clase : entrada));
+        return nullptr;
+    }
+    ui::FormBase* ventana = encontrada->second(parent);
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->setModal(false);
+    ventana->show();
+    return ventana;
+}
+
 TMain::TMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main"));
@@ -457,6 +472,9 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent)
 
 TMain::~TMain()
 {
+    // Child windows still open go with the main window: their ends must not reach it half gone.
+    for (const QMetaObject::Connection& conexion : std::as_const(m_cierresHijas))
+        disconnect(conexion);
     if (Main == this)
         Main = nullptr;
 }
@@ -766,7 +784,7 @@ bool TMain::abrirVentana(int numero, const QString& clase)
         return false;
     }
     const DefVentana* def = ventanaDeAccion(numero);
-    bool hija = def && def->modo == Modo::Hija;
+    bool hija = def ? def->modo == Modo::Hija : banderaDe(clase) != nullptr;
     bool panelFuera = def && def->panelFuera;
     if (numero == 23 && activo(EdicionCutora))
         hija = false;
@@ -782,8 +800,8 @@ bool TMain::abrirVentana(int numero, const QString& clase)
         ui::FormBase* ventana = encontrada->second(m_area);
         quint8* bandera = banderaDe(clase);
         hijaAbierta(numero, bandera);
-        connect(ventana, &QObject::destroyed, this,
-                [this, numero, bandera] { hijaCerrada(numero, bandera); });
+        m_cierresHijas.append(connect(ventana, &QObject::destroyed, this,
+                                      [this, numero, bandera] { hijaCerrada(numero, bandera); }));
         ventana->showChild(m_area);
         return true;
     }

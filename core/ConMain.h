@@ -35,6 +35,10 @@ QString textoNoDisponible(const QString& entrada);
 // its result code; when this version has no such window, shows the notice (naming `entrada`,
 // or the class) and returns -1.
 int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrada = {});
+// Creates the registered window `clase` and shows it without a modal loop (a window that stays
+// open beside the one that opened it); it is freed when it closes. When this version has no such
+// window, shows the notice and returns nullptr.
+ui::FormBase* mostrarVentana(const QString& clase, QWidget* parent, const QString& entrada = {});
 
 // The MDI child windows' open flags. A child opened from an action sets its flag while it is
 // open; the change of user (Action27) is possible only while none is set.
@@ -110,6 +114,7 @@ public:
     void Timer2Timer();
 
     // Opens `clase` as ActionN does: a child window inside the main window or a modal dialog.
+    // With no action (0), a window that has an open flag (the budget window) opens as a child.
     // False when the window is not registered (the notice was shown).
     bool abrirVentana(int numero, const QString& clase);
 
@@ -145,6 +150,7 @@ private:
     QList<QLabel*> m_etiquetasPanel;
     bool m_menuReducidoAplicado = false;
     int m_hijasAbiertas = 0;
+    QList<QMetaObject::Connection> m_cierresHijas; // child windows' ends, cut when the main window goes
     DerechosUsuario m_derechos;
 };
 

@@ -1,5 +1,6 @@
 #include "core/ConNuevoUsuarioConsulta.h"
 
+#include "core/ConClaveNueva.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -18,12 +19,6 @@ namespace velmora {
 namespace {
 
 constexpr int kLongitudUsuario = 30;
-
-void mostrarMensaje(int numero)
-{
-    MensajeInformacion->PonerMensaje(numero);
-    MensajeInformacion->ShowModal();
-}
 
 QLineEdit* editTexto(const QString& nombre, int longitud, QWidget* parent)
 {
@@ -146,20 +141,15 @@ bool TNuevoUsuarioConsulta::crearUsuario()
         return false;
     }
     if (!doctores.Lookup(QStringLiteral("DOCTOR"), {usuario}, QStringLiteral("DOCTOR")).isNull()) {
-        mostrarMensaje(114);
+        MensajeInformacion->PonerMensaje(114);
+        MensajeInformacion->ShowModal();
         editUsuario()->setFocus();
         return false;
     }
     const QString clave = cortarClave(NuevaClave->text());
-    int error = 0;
-    if (clave != cortarClave(RepetirClave->text()))
-        error = 61;
-    else if (clave.isEmpty())
-        error = 63;
-    else if (usuarioConClave(*Datos, clave))
-        error = 64;
-    if (error != 0) {
-        mostrarMensaje(error);
+    if (const auto fallo =
+            comprobarClaveNueva(*Datos, clave, cortarClave(RepetirClave->text()), std::nullopt)) {
+        mostrarFalloClaveNueva(*fallo);
         NuevaClave->setFocus();
         return false;
     }

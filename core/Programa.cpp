@@ -103,6 +103,20 @@ int ejecutarPrograma(QApplication& app)
         manager.cancel();
     });
 
+    // The orderly end, whether the main window was closed or the desktop asked the program to
+    // quit: the user logged out, the video counter and the clean-exit mark, the last log lines.
+    const auto cierreOrdenado = [] {
+        marcarUsuarioFuera(*Datos);
+        QString error;
+        if (!guardarCierre(os::programFolder(), &error))
+            std::fprintf(stderr, "Velmora: no se pudo guardar Sistema.ini: %s\n", qPrintable(error));
+        Datos->NombresTablas->Close();
+        if (FicheroLog == QLatin1String("SI")) {
+            Datos->AnotarFicheroF(QStringLiteral("Main"), QStringLiteral("Cerrar"));
+            Datos->AnotarFicheroF(QStringLiteral("FIN PROGRAMA"), QStringLiteral("FIN PROGRAMA"));
+        }
+    };
+
     int estado = 0;
     Datos->Doctores->Open();
     ClaveCorrecta = 0;
@@ -114,23 +128,13 @@ int ejecutarPrograma(QApplication& app)
         if (!os::terminateRequested())
             estado = app.exec();
         Datos->Doctores->Close();
-        marcarUsuarioFuera(*Datos);
-        // The orderly end, whether the main window was closed or the desktop asked the program
-        // to quit: the video counter and the clean-exit mark.
-        QString error;
-        if (!guardarCierre(os::programFolder(), &error))
-            std::fprintf(stderr, "Velmora: no se pudo guardar Sistema.ini: %s\n", qPrintable(error));
-        Datos->NombresTablas->Close();
-        if (FicheroLog == QLatin1String("SI")) {
-            Datos->AnotarFicheroF(QStringLiteral("Main"), QStringLiteral("Cerrar"));
-            Datos->AnotarFicheroF(QStringLiteral("FIN PROGRAMA"), QStringLiteral("FIN PROGRAMA"));
-        }
     } else {
         Datos->Doctores->Close();
         MensajeInformacion->PonerMensaje(56);
         MensajeInformacion->ShowModal();
         main->close();
     }
+    cierreOrdenado();
     os::DisplayMode::restore();
     ui::FormBase::setTableClaims(nullptr);
     Consultas = nullptr;

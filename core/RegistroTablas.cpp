@@ -9,9 +9,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QThread>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
+#include <string>
 #include <unistd.h>
 
 namespace velmora {
@@ -144,16 +148,60 @@ void TDatos::CursorAyuda(QWidget* formulario, bool activar)
 
 double TDatos::Redondear(int decimales, double importe)
 {
-    // The amount scaled to whole units of the last kept digit must fit a 64-bit integer.
-    const long double escala = std::pow(10.0L, std::max(decimales, 0));
-    const long double v = std::fabs(static_cast<long double>(importe)) * escala;
-    if (!std::isfinite(v) || v >= 9.2e18L)
-        throw db::EConvertError(QStringLiteral("El importe %1 no se puede redondear.").arg(importe, 0, 'g', 17));
-    long long entero = static_cast<long long>(v);
-    if (v - static_cast<long double>(entero) > 0.5L)
-        ++entero;
-    const long double r = static_cast<long double>(entero) / escala;
-    return static_cast<double>(importe < 0 ? -r : r);
+    // The amount is rounded as the decimal it stands for, not as its binary fraction: 10.005 is
+    // held as 10.00500000000000078..., which is exactly one half at two decimals all the same. A
+    // double keeps every decimal of up to 15 significant digits, so those 15 digits are the
+    // amount; the digit after the last kept one must be among them, or the amount is beyond the
+    // range where rounding can be exact.
+    constexpr int kDigitos = std::numeric_limits<double>::digits10;
+    const int conservados = std::max(decimales, 0);
+    const auto fueraDeRango = [importe] {
+        return db::EConvertError(
+            QStringLiteral("El importe %1 no se puede redondear.").arg(importe, 0, 'g', 17));
+    };
+    if (!std::isfinite(importe))
+        throw fueraDeRango();
+    if (importe == 0)
+        return 0;
+
+    // "d.dddddddddddddde±x": the significant digits and the power of ten of the first one.
+    char texto[32];
+    const std::to_chars_result escrito = std::to_chars(texto, texto + sizeof texto, std::fabs(importe),
+                                                       std::chars_format::scientific, kDigitos - 1);
+    const char* e = std::find(texto, escrito.ptr, 'e');
+    int exponente = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), escrito.ptr, exponente);
+    if (exponente + conservados + 1 >= kDigitos)
+        throw fueraDeRango();
+
+    // Digit i weighs 10^(exponente - i); scaled to units of the last kept digit, 10^(posicion).
+    unsigned long long unidades = 0;
+    int primeraCifraResto = 0;
+    bool masResto = false;
+    const char* cifra = texto;
+    for (int i = 0; i < kDigitos; ++i, ++cifra) {
+        if (*cifra == '.')
+            ++cifra;
+        const int valor = *cifra - '0';
+        const int posicion = exponente - i + conservados;
+        if (posicion >= 0)
+            unidades = unidades * 10 + unsigned(valor);
+        else if (posicion == -1)
+            primeraCifraResto = valor;
+        else if (valor != 0)
+            masResto = true;
+    }
+    if (primeraCifraResto > 5 || (primeraCifraResto == 5 && masResto))
+        ++unidades;
+    if (unidades == 0)
+        return 0;
+
+    // The nearest double to the rounded decimal.
+    const std::string redondeado =
+        (importe < 0 ? "-" : "") + std::to_string(unidades) + "e-" + std::to_string(conservados);
+    double resultado = 0;
+    std::from_chars(redondeado.data(), redondeado.data() + redondeado.size(), resultado);
+    return resultado;
 }
 
 } // namespace velmora

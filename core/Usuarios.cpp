@@ -131,6 +131,19 @@ std::optional<QString> usuarioConClave(TDatos& datos, const QString& clave, cons
     return std::nullopt;
 }
 
+std::optional<FalloClaveNueva> comprobarClaveNueva(TDatos& datos, const QString& nueva,
+                                                   const QString& repetida,
+                                                   const std::optional<QString>& excepto)
+{
+    if (nueva != repetida)
+        return FalloClaveNueva::NoCoinciden;
+    if (nueva.isEmpty())
+        return FalloClaveNueva::Vacia;
+    if (usuarioConClave(datos, nueva, excepto.value_or(QString())))
+        return FalloClaveNueva::Usada;
+    return std::nullopt;
+}
+
 QString literalFiltro(const QString& texto)
 {
     QString doblado = texto;

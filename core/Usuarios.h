@@ -30,6 +30,13 @@ bool claveSinCifrar(const QString& guardada);
 // search (the one whose password is being changed).
 std::optional<QString> usuarioConClave(TDatos& datos, const QString& clave, const QString& excepto = {});
 
+// What is wrong with a new password typed twice (both already cut): nullopt when it can be used.
+// No two users share a password: every user but `excepto` is searched.
+enum class FalloClaveNueva { NoCoinciden, Vacia, Usada };
+std::optional<FalloClaveNueva> comprobarClaveNueva(TDatos& datos, const QString& nueva,
+                                                   const QString& repetida,
+                                                   const std::optional<QString>& excepto);
+
 // A text put between quotes in a filter text: quotes doubled, so a name is only a value.
 QString literalFiltro(const QString& texto);
 // "(DOCTOR='name')" and "(USUARIO='name')".

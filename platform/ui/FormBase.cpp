@@ -284,6 +284,11 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress:
         break;
+    case QEvent::KeyRelease:
+        // The press has finished its way up the parents: the next press may be a new event
+        // at the same address.
+        g_lastEvent = nullptr;
+        return false;
     default:
         return false;
     }

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <iomanip>
+#include <limits>
+#include <utility>
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;
@@ -133,16 +136,76 @@ struct Redondeo
 
 TEST(Redondear, HalfRoundsDownAboveHalfRoundsUpSymmetricAboutZero)
 {
+    // The expected values follow the rule on the decimal amount as written, whatever binary
+    // fraction stands for it: 1.005, 10.005 and 0.115 are each exactly one half at two decimals.
     const Redondeo casos[] = {
-        {0, 2.5, 2},       {0, 2.51, 3},     {0, -2.5, -2},      {0, -2.51, -3},     {2, 0.125, 0.12},
-        {2, 0.126, 0.13},  {2, 1.005, 1.00}, {3, 0.0625, 0.062}, {3, -0.0626, -0.063}, {2, 1234567.891, 1234567.89},
+        {0, 2.5, 2},
+        {0, 2.51, 3},
+        {0, -2.5, -2},
+        {0, -2.51, -3},
+        {2, 0.125, 0.12},
+        {2, 0.126, 0.13},
+        {2, 1.005, 1.00},
+        {3, 0.0625, 0.062},
+        {3, -0.0626, -0.063},
+        {2, 1234567.891, 1234567.89},
         {2, 0, 0},
+        // The same amounts at two and three decimals.
+        {3, 1.005, 1.005},
+        {2, 2.5, 2.5},
+        {3, 2.5, 2.5},
+        {3, 0.125, 0.125},
+        {2, 1.0051, 1.01},
+        {3, 1.0051, 1.005},
+        {3, 1.0056, 1.006},
+        {3, 0.1255, 0.125},
+        // Negatives mirror the positives.
+        {2, -1.005, -1.00},
+        {3, -1.005, -1.005},
+        {2, -2.5, -2.5},
+        {2, -0.125, -0.12},
+        {3, -0.1255, -0.125},
+        {3, -0.1256, -0.126},
+        // Halves whose nearest binary fraction lies just above the half.
+        {2, 0.115, 0.11},
+        {2, 10.005, 10.00},
+        {2, 8.345, 8.34},
+        {2, -8.345, -8.34},
+        {3, 0.1125, 0.112},
+        {3, 0.0005, 0},
+        // Large amounts.
+        {2, 9999999999.995, 9999999999.99},
+        {2, -9999999999.995, -9999999999.99},
+        {2, 9999999999.996, 10000000000.00},
+        {2, 123456789012.345, 123456789012.34},
+        {2, 123456789012.346, 123456789012.35},
+        {2, 999999999999.99, 999999999999.99},
+        {3, 99999999999.9995, 99999999999.999},
+        {3, -99999999999.9996, -100000000000.000},
     };
     for (const Redondeo& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.importe << " a " << c.decimales);
+        SCOPED_TRACE(testing::Message() << std::setprecision(15) << c.importe << " a " << c.decimales);
         EXPECT_DOUBLE_EQ(TDatos::Redondear(c.decimales, c.importe), c.esperado);
     }
     EXPECT_THROW(TDatos::Redondear(2, 1e18), db::EConvertError);
+}
+
+TEST(Redondear, AmountWhoseDigitsCannotAllBeKeptIsAnError)
+{
+    // A double keeps 15 significant digits; rounding needs the digit after the last kept one.
+    const std::pair<int, double> casos[] = {
+        {2, 1e12},
+        {2, -1e12},
+        {3, 1e11},
+        {0, 1e14},
+        {2, std::numeric_limits<double>::infinity()},
+        {2, std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto& [decimales, importe] : casos) {
+        SCOPED_TRACE(testing::Message() << importe << " a " << decimales);
+        EXPECT_THROW(TDatos::Redondear(decimales, importe), db::EConvertError);
+    }
+    EXPECT_DOUBLE_EQ(TDatos::Redondear(0, 99999999999999.4), 99999999999999.0);
 }
 
 } // namespace

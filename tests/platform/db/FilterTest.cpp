@@ -1,7 +1,11 @@
-// Filter texts: parsing every form the windows write, refusing what cannot be read, and running
-// the generated SQL against a small SQLite table with blanks and nulls.
-#include "platform/db/Filter.h"
+// Filter texts: parsing every form the windows write, refusing what cannot be read, running the
+// generated SQL against a small SQLite table with blanks and nulls, and every text the windows
+// write run through the dataset cursor on both engines against hand-written rows.
+#include "DbTestSupport.h"
+
 #include "platform/db/Errors.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +18,10 @@
 #include <QStringList>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using velmora::db::EConvertError;
 using velmora::db::EDatabaseError;
@@ -537,5 +544,326 @@ TEST_F(FilterOnSqlite, LiteralThatLooksLikeSqlIsOnlyText)
     EXPECT_EQ(idsMatching(QStringLiteral("NOMBRE='x'' OR ''1''=''1'")), std::vector<int>{});
     EXPECT_EQ(rowCount(), 10);
 }
+
+// The filter texts the windows write, run through the dataset cursor on each engine. Three
+// tables stand for the tables the texts filter: the agenda side, billing and budgets, and the
+// store. Rows are written by hand as a window would type them: a field left out is never
+// written (NULL), a field written as "" is typed blank, which the engine stores as NULL too.
+struct FixtureRow
+{
+    int numero;
+    std::vector<std::pair<const char*, const char*>> values;
+};
+
+struct FixtureTable
+{
+    velmora::db::TableDef def;
+    std::vector<FixtureRow> rows;
+};
+
+velmora::db::TableDef numberedTable(const char* name, std::vector<velmora::db::FieldDef> fields)
+{
+    velmora::db::TableDef def;
+    def.name = QString::fromLatin1(name);
+    def.fields = {{QStringLiteral("NUMERO"), FieldType::Integer}};
+    def.fields.insert(def.fields.end(), fields.begin(), fields.end());
+    def.primaryKey = {QStringLiteral("NUMERO")};
+    return def;
+}
+
+const std::vector<FixtureTable>& fixtureTables()
+{
+    // clang-format off
+    static const std::vector<FixtureTable> tables = {
+        {numberedTable("Agenda", {{"DOCTOR", FieldType::String, 30}, {"USUARIO", FieldType::String, 30},
+                                  {"FILTRO_TODOS", FieldType::String, 2}, {"DIA", FieldType::Integer},
+                                  {"MES", FieldType::Integer}, {"ANIO", FieldType::Integer},
+                                  {"HORA", FieldType::String, 5}, {"CODIGO_PACIENTE", FieldType::String, 10},
+                                  {"CONSULTA", FieldType::String, 10}, {"NUMERO_EXPLORACION", FieldType::String, 16},
+                                  {"NOMBRE_INFORME", FieldType::String, 70}, {"NOMBRE_TRATAMIENTO", FieldType::String, 60},
+                                  {"NUMERO_AUDIOMETRIA", FieldType::String, 16}}),
+         {
+             {1, {{"DOCTOR", "PEREZ"}, {"USUARIO", "PEREZ"}, {"FILTRO_TODOS", "NO"}, {"DIA", "5"}, {"MES", "3"},
+                  {"ANIO", "2024"}, {"HORA", "09:30"}, {"CODIGO_PACIENTE", "00012"}, {"CONSULTA", "050324"},
+                  {"NUMERO_EXPLORACION", "0000000000000042"}, {"NOMBRE_INFORME", "Informe de alta"},
+                  {"NOMBRE_TRATAMIENTO", "Peeling químico"}, {"NUMERO_AUDIOMETRIA", "0000000000000003"}}},
+             {2, {{"DOCTOR", "PEREZ"}, {"USUARIO", "GARCIA"}, {"FILTRO_TODOS", "SI"}, {"DIA", "20"}, {"MES", "3"},
+                  {"ANIO", "2024"}, {"HORA", "10:00"}, {"CODIGO_PACIENTE", "00050"}, {"CONSULTA", "060324"},
+                  {"NUMERO_EXPLORACION", "0000000000000043"}, {"NOMBRE_INFORME", "Informe de ALTA"},
+                  {"NOMBRE_TRATAMIENTO", "Peeling quimico"}, {"NUMERO_AUDIOMETRIA", "0000000000000030"}}},
+             {3, {{"DOCTOR", "GARCIA"}, {"USUARIO", ""}, {"FILTRO_TODOS", "SI"}, {"DIA", "21"}, {"MES", "3"},
+                  {"ANIO", "2024"}, {"HORA", "09:30"}, {"CODIGO_PACIENTE", "00012"}, {"CONSULTA", "050323"},
+                  {"NUMERO_EXPLORACION", ""}, {"NOMBRE_INFORME", "Informe de alta"}, {"NOMBRE_TRATAMIENTO", ""},
+                  {"NUMERO_AUDIOMETRIA", ""}}},
+             {4, {{"DOCTOR", "perez"}, {"FILTRO_TODOS", "NO"}, {"DIA", "4"}, {"MES", "3"}, {"ANIO", "2024"},
+                  {"HORA", "09:30"}, {"CODIGO_PACIENTE", "00001"}, {"CONSULTA", "050324"},
+                  {"NUMERO_EXPLORACION", "42"}, {"NOMBRE_TRATAMIENTO", "Peeling químico"},
+                  {"NUMERO_AUDIOMETRIA", "3"}}},
+             {5, {{"DOCTOR", ""}, {"USUARIO", "PEREZ"}, {"DIA", "5"}, {"MES", "4"}, {"ANIO", "2024"},
+                  {"HORA", "09:30"}, {"CODIGO_PACIENTE", "00020"}}},
+             {6, {{"DOCTOR", "PEREZ"}, {"USUARIO", "LOPEZ"}, {"DIA", "5"}, {"MES", "3"}, {"ANIO", "2023"},
+                  {"HORA", "09:30"}, {"CODIGO_PACIENTE", "00030"}}},
+             {7, {{"DOCTOR", "PEREZ"}, {"USUARIO", ""}, {"FILTRO_TODOS", "NO"}, {"DIA", "5"}, {"MES", "3"},
+                  {"ANIO", "2024"}, {"HORA", "9:30"}, {"CODIGO_PACIENTE", "00051"}}},
+             {8, {{"FILTRO_TODOS", "SI"}, {"DIA", "10"}, {"MES", "3"}, {"ANIO", "2024"}, {"HORA", "11:00"},
+                  {"CODIGO_PACIENTE", "00001"}}},
+             {9, {{"DOCTOR", "LOPEZ"}, {"USUARIO", "GARCIA"}, {"FILTRO_TODOS", "NO"}, {"MES", "3"}, {"ANIO", "2022"},
+                  {"CODIGO_PACIENTE", "00012"}, {"CONSULTA", "050324"}, {"NUMERO_EXPLORACION", "0000000000000042"}}},
+             {10, {}},
+             {11, {{"DOCTOR", "GARCIA"}, {"USUARIO", "GARCIA"}, {"FILTRO_TODOS", "NO"}, {"DIA", "12"}, {"MES", "3"},
+                   {"ANIO", "2025"}, {"HORA", "12:00"}, {"CODIGO_PACIENTE", "00000"}, {"CONSULTA", "050324"}}},
+         }},
+        {numberedTable("Facturacion", {{"FECHA", FieldType::Date}, {"COMPANIA", FieldType::Integer},
+                                       {"CODIGO_PRUEBA", FieldType::Integer}, {"DOCTOR", FieldType::String, 30},
+                                       {"CODIGO_PACIENTE", FieldType::String, 10}, {"SIN_CARGO", FieldType::String, 2},
+                                       {"ACEPTADO", FieldType::String, 2}, {"REALIZADO", FieldType::String, 2},
+                                       {"NUMERO_PRESUPUESTO", FieldType::String, 10},
+                                       {"FECHA_PRESUPUESTO", FieldType::Date}, {"FECHA_VALIDEZ", FieldType::Date}}),
+         {
+             {1, {{"FECHA", "31/01/2024"}, {"COMPANIA", "3"}, {"CODIGO_PRUEBA", "17"}, {"DOCTOR", "PEREZ"},
+                  {"CODIGO_PACIENTE", "00012"}, {"SIN_CARGO", "NO"}, {"ACEPTADO", "SI"}, {"REALIZADO", "NO"},
+                  {"NUMERO_PRESUPUESTO", "0000000007"}, {"FECHA_PRESUPUESTO", "01/03/2004"},
+                  {"FECHA_VALIDEZ", "01/04/2004"}}},
+             {2, {{"FECHA", "01/02/2024"}, {"COMPANIA", "3"}, {"CODIGO_PRUEBA", "17"}, {"DOCTOR", "PEREZ"},
+                  {"CODIGO_PACIENTE", "00012"}, {"SIN_CARGO", "SI"}, {"ACEPTADO", "NO"}, {"REALIZADO", "SI"},
+                  {"NUMERO_PRESUPUESTO", "0000000007"}, {"FECHA_PRESUPUESTO", "29/02/2004"},
+                  {"FECHA_VALIDEZ", "31/03/2004"}}},
+             {3, {{"FECHA", "29/02/2024"}, {"COMPANIA", "2"}, {"CODIGO_PRUEBA", "1"}, {"DOCTOR", "GARCIA"},
+                  {"CODIGO_PACIENTE", "00012"}, {"SIN_CARGO", ""}, {"ACEPTADO", "SI"}, {"REALIZADO", ""},
+                  {"NUMERO_PRESUPUESTO", "0000000007"}, {"FECHA_PRESUPUESTO", "31/03/2004"},
+                  {"FECHA_VALIDEZ", "30/04/2004"}}},
+             {4, {{"FECHA", "01/03/2024"}, {"COMPANIA", "1"}, {"CODIGO_PRUEBA", "99"}, {"DOCTOR", "PEREZ"},
+                  {"CODIGO_PACIENTE", "00001"}, {"NUMERO_PRESUPUESTO", "0000000008"},
+                  {"FECHA_PRESUPUESTO", "15/03/2004"}, {"FECHA_VALIDEZ", "15/05/2004"}}},
+             {5, {{"FECHA", "31/03/2024"}, {"COMPANIA", "20"}, {"CODIGO_PRUEBA", "100"}, {"DOCTOR", "GARCIA"},
+                  {"CODIGO_PACIENTE", "00050"}, {"SIN_CARGO", "SI"}, {"ACEPTADO", "SI"}, {"REALIZADO", "SI"},
+                  {"NUMERO_PRESUPUESTO", "0000000007"}, {"FECHA_PRESUPUESTO", "01/04/2004"},
+                  {"FECHA_VALIDEZ", "01/05/2004"}}},
+             {6, {{"FECHA", "01/04/2024"}, {"COMPANIA", "21"}, {"CODIGO_PRUEBA", "0"}, {"DOCTOR", "LOPEZ"},
+                  {"CODIGO_PACIENTE", "00051"}, {"SIN_CARGO", "NO"}, {"ACEPTADO", "NO"}, {"REALIZADO", "NO"},
+                  {"FECHA_PRESUPUESTO", "10/03/2004"}, {"FECHA_VALIDEZ", "10/04/2004"}}},
+             {7, {{"FECHA", "31/12/2024"}, {"COMPANIA", "0"}, {"CODIGO_PRUEBA", "50"}, {"DOCTOR", ""},
+                  {"CODIGO_PACIENTE", "00000"}, {"FECHA_PRESUPUESTO", "20/03/2004"},
+                  {"FECHA_VALIDEZ", "20/04/2004"}}},
+             {8, {{"FECHA", "01/01/2025"}, {"COMPANIA", "5"}, {"CODIGO_PRUEBA", "17"}, {"DOCTOR", "PEREZ"},
+                  {"CODIGO_PACIENTE", "0012"}}},
+             {9, {{"FECHA", ""}}},
+             {10, {{"FECHA", "15/03/2024"}, {"DOCTOR", "PEREZ"}, {"CODIGO_PACIENTE", "00012"},
+                   {"NUMERO_PRESUPUESTO", "0000000007"}}},
+             {11, {{"FECHA", "31/12/2023"}, {"COMPANIA", "3"}, {"CODIGO_PRUEBA", "5"}, {"DOCTOR", "PEREZ"},
+                   {"CODIGO_PACIENTE", "00013"}}},
+         }},
+        {numberedTable("Almacen", {{"FUNGIBLE", FieldType::String, 2}, {"LABORATORIOS", FieldType::String, 2},
+                                   {"CODIGO_PROVEEDOR", FieldType::String, 10}, {"NUMERO_PEDIDO", FieldType::String, 10},
+                                   {"ACEPTADO", FieldType::String, 2}, {"REALIZADO", FieldType::String, 2},
+                                   {"FECHA_PEDIDO", FieldType::Date}, {"FECHA_ENTRADA", FieldType::Date},
+                                   {"FECHA_SALIDA", FieldType::Date}, {"CODIGO_ARTICULO", FieldType::String, 8}}),
+         {
+             {1, {{"FUNGIBLE", "SI"}, {"LABORATORIOS", "NO"}, {"CODIGO_PROVEEDOR", "00003"},
+                  {"NUMERO_PEDIDO", "0000000012"}, {"ACEPTADO", "SI"}, {"REALIZADO", "NO"},
+                  {"FECHA_PEDIDO", "01/03/2004"}, {"FECHA_ENTRADA", "01/03/2004"}, {"FECHA_SALIDA", "01/03/2004"},
+                  {"CODIGO_ARTICULO", "00000001"}}},
+             {2, {{"FUNGIBLE", "NO"}, {"LABORATORIOS", "SI"}, {"CODIGO_PROVEEDOR", "00003"},
+                  {"NUMERO_PEDIDO", "0000000012"}, {"ACEPTADO", "NO"}, {"REALIZADO", "SI"},
+                  {"FECHA_PEDIDO", "31/03/2004"}, {"FECHA_ENTRADA", "31/03/2004"}, {"FECHA_SALIDA", "31/03/2004"},
+                  {"CODIGO_ARTICULO", "00000150"}}},
+             {3, {{"FUNGIBLE", ""}, {"LABORATORIOS", ""}, {"CODIGO_PROVEEDOR", "00004"},
+                  {"NUMERO_PEDIDO", "0000000012"}, {"ACEPTADO", "SI"}, {"REALIZADO", ""},
+                  {"FECHA_PEDIDO", "29/02/2004"}, {"FECHA_ENTRADA", "01/04/2004"}, {"FECHA_SALIDA", "29/02/2004"},
+                  {"CODIGO_ARTICULO", "00000151"}}},
+             {4, {{"CODIGO_PROVEEDOR", "00007"}, {"NUMERO_PEDIDO", "0000000013"}, {"FECHA_PEDIDO", "15/03/2004"},
+                  {"FECHA_SALIDA", "01/04/2004"}, {"CODIGO_ARTICULO", "00000100"}}},
+             {5, {{"FUNGIBLE", "si"}, {"LABORATORIOS", "SI"}, {"CODIGO_PROVEEDOR", "00001"},
+                  {"NUMERO_PEDIDO", "0000000012"}, {"FECHA_PEDIDO", "01/04/2004"}, {"FECHA_ENTRADA", "15/03/2004"},
+                  {"FECHA_SALIDA", "15/03/2004"}, {"CODIGO_ARTICULO", "00000099"}}},
+             {6, {{"FUNGIBLE", "SI"}, {"CODIGO_PROVEEDOR", "00008"}, {"ACEPTADO", "SI"},
+                  {"FECHA_PEDIDO", "10/03/2004"}, {"FECHA_ENTRADA", "10/03/2004"}, {"CODIGO_ARTICULO", "150"}}},
+             {7, {{"CODIGO_PROVEEDOR", "00000"}, {"ACEPTADO", "SI"}, {"FECHA_PEDIDO", "20/03/2004"},
+                  {"FECHA_ENTRADA", "20/03/2004"}, {"FECHA_SALIDA", "20/03/2004"}, {"CODIGO_ARTICULO", "00000000"}}},
+             {8, {}},
+         }},
+    };
+    // clang-format on
+    return tables;
+}
+
+struct TableRowsCase
+{
+    const char* table;
+    const char* text;
+    std::vector<int> rows; // NUMERO of each row the filter lets through, in key order
+};
+
+const std::vector<TableRowsCase>& tableRowsCases()
+{
+    static const std::vector<TableRowsCase> cases = {
+        // The collected texts, each against the table it filters.
+        {"Agenda", "(DOCTOR='PEREZ')", {1, 2, 6, 7}},
+        {"Agenda", "(USUARIO='PEREZ')", {1, 5}},
+        {"Agenda", "(DOCTOR='')", {5, 8, 10}},
+        {"Agenda", "(USUARIO='')", {3, 4, 7, 8, 10}},
+        {"Agenda", "(DOCTOR='PEREZ') OR (FILTRO_TODOS='SI')", {1, 2, 3, 6, 7, 8}},
+        {"Agenda",
+         "(DIA>='05')AND (DIA<='20')AND (MES>='03')AND (MES<='03')AND (ANIO>='2024')AND (ANIO<='2024')AND "
+         "(CODIGO_PACIENTE>='00001')AND (CODIGO_PACIENTE<='00050')",
+         {1, 2, 8}},
+        {"Agenda", "(HORA='09:30')AND(ANIO='2024')AND(MES='3')AND(DIA='5')AND(DOCTOR='PEREZ')", {1}},
+        {"Agenda", "(MES='3')AND(ANIO='2024')AND(DOCTOR='PEREZ')", {1, 2, 7}},
+        {"Agenda", "(ANIO>='2023')AND(ANIO<='2024')", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"Agenda", "(CODIGO_PACIENTE='00012')AND(CONSULTA='050324')", {1, 9}},
+        {"Agenda", "(NUMERO_EXPLORACION='0000000000000042')", {1, 9}},
+        {"Agenda", "NOMBRE_INFORME='Informe de alta'", {1, 3}},
+        {"Agenda", "NOMBRE_TRATAMIENTO='Peeling químico'", {1, 4}},
+        {"Agenda", "(USUARIO<>'')", {1, 2, 5, 6, 9, 11}},
+        {"Agenda", "(NUMERO_AUDIOMETRIA='0000000000000003')", {1}},
+        {"Facturacion", "(FECHA>='01/02/2024')AND(FECHA<='29/02/2024')", {2, 3}},
+        {"Facturacion", "(FECHA>='01/02/2024')AND(FECHA<='29/02/2024')AND (COMPANIA='3')", {2}},
+        {"Facturacion", "(CODIGO_PRUEBA='17')", {1, 2, 8}},
+        {"Facturacion", "(FECHA>='01/03/2024')and(FECHA<='31/03/2024')", {4, 5, 10}},
+        {"Facturacion",
+         "(FECHA>='01/03/2024')AND(FECHA<='31/03/2024')AND(COMPANIA>='1')AND(COMPANIA<='20')",
+         {4, 5}},
+        {"Facturacion",
+         "(FECHA>='01/03/2024')AND(FECHA<='31/03/"
+         "2024')AND(COMPANIA>='1')AND(COMPANIA<='20')AND(DOCTOR='PEREZ')",
+         {4}},
+        {"Facturacion", "(COMPANIA>='1')AND(COMPANIA<='20')", {1, 2, 3, 4, 5, 8, 11}},
+        {"Facturacion", "(CODIGO_PACIENTE='00012')", {1, 2, 3, 10}},
+        {"Facturacion", "(CODIGO_PACIENTE='00012')AND(SIN_CARGO<>'SI')", {1, 3, 10}},
+        {"Facturacion", "(CODIGO_PACIENTE='00012')AND(ACEPTADO='SI')", {1, 3}},
+        {"Facturacion", "(NUMERO_PRESUPUESTO='0000000007')AND(REALIZADO<>'SI')", {1, 3, 10}},
+        {"Facturacion", "(REALIZADO<>'SI')", {1, 3, 4, 6, 7, 8, 9, 10, 11}},
+        {"Facturacion",
+         "(CODIGO_PACIENTE>='00001')AND(CODIGO_PACIENTE<='00050')AND (FECHA_PRESUPUESTO>='01/03/2004')AND "
+         "(FECHA_PRESUPUESTO<='31/03/2004')",
+         {1, 3, 4}},
+        {"Facturacion",
+         "(CODIGO_PACIENTE>='00001')AND(CODIGO_PACIENTE<='00050')AND (FECHA_VALIDEZ>='01/04/2004')AND "
+         "(FECHA_VALIDEZ<='30/04/2004')",
+         {1, 3}},
+        {"Facturacion",
+         "(FECHA>='01/01/2024')AND(FECHA<='31/12/2024')AND(CODIGO_PRUEBA>='1')AND(CODIGO_PRUEBA<='99')",
+         {1, 2, 3, 4, 7}},
+        {"Almacen", "(FUNGIBLE='SI')", {1, 6}},
+        {"Almacen", "(FUNGIBLE<>'SI')", {2, 3, 4, 5, 7, 8}},
+        {"Almacen", "(LABORATORIOS='SI')", {2, 5}},
+        {"Almacen", "(LABORATORIOS<>'SI')", {1, 3, 4, 6, 7, 8}},
+        {"Almacen", "(CODIGO_PROVEEDOR='00003')AND(ACEPTADO='SI')", {1}},
+        {"Almacen", "(CODIGO_PROVEEDOR='00004')", {3}},
+        {"Almacen", "(NUMERO_PEDIDO='0000000012')AND(REALIZADO<>'SI')", {1, 3, 5}},
+        {"Almacen",
+         "(FECHA_PEDIDO>='01/03/2004')AND(FECHA_PEDIDO<='31/03/2004')AND(CODIGO_PROVEEDOR>='00001')AND("
+         "CODIGO_PROVEEDOR<='00007')",
+         {1, 2, 4}},
+        {"Almacen",
+         "(FECHA_ENTRADA>='01/03/2004')AND(FECHA_ENTRADA<='31/03/2004')AND(CODIGO_PROVEEDOR>='00001')AND("
+         "CODIGO_PROVEEDOR<='00007')",
+         {1, 2, 5}},
+        {"Almacen", "(CODIGO_ARTICULO>='00000001')AND(CODIGO_ARTICULO<='00000150')", {1, 2, 4, 5}},
+        {"Almacen", "(FECHA_SALIDA>='01/03/2004')AND(FECHA_SALIDA<='31/03/2004')", {1, 2, 5, 7}},
+        // The same shapes written the other ways the parser takes: lower-case "or" and "and",
+        // no spaces, bare comparisons, a zero-padded number against an integer field, a blank
+        // date.
+        {"Agenda", "(DOCTOR='PEREZ') or (FILTRO_TODOS='SI')", {1, 2, 3, 6, 7, 8}},
+        {"Agenda", "(DOCTOR='PEREZ')OR(FILTRO_TODOS='SI')", {1, 2, 3, 6, 7, 8}},
+        {"Agenda", "DOCTOR='PEREZ' and DIA='05'", {1, 6, 7}},
+        {"Agenda", "(DIA='05')", {1, 5, 6, 7}},
+        {"Agenda", "(FILTRO_TODOS<>'SI')", {1, 4, 5, 6, 7, 9, 10, 11}},
+        {"Facturacion", "(COMPANIA='03')", {1, 2, 11}},
+        {"Facturacion", "FECHA=''", {9}},
+        {"Almacen", "(FUNGIBLE<>'SI')and(LABORATORIOS<>'SI')", {3, 4, 7, 8}},
+        {"Almacen", "(FUNGIBLE='SI') or (LABORATORIOS='SI')", {1, 2, 5, 6}},
+    };
+    return cases;
+}
+
+void PrintTo(const TableRowsCase& c, std::ostream* out)
+{
+    *out << c.table << ": " << c.text;
+}
+
+// Every text the windows write has its hand-written rows above.
+TEST(FilterRows, EveryCollectedTextHasHandWrittenExpectedRows)
+{
+    for (const QString& text : collectedFilterTexts()) {
+        SCOPED_TRACE(text.toStdString());
+        int found = 0;
+        for (const TableRowsCase& c : tableRowsCases())
+            found += QString::fromUtf8(c.text) == text;
+        EXPECT_EQ(found, 1);
+    }
+}
+
+class FilterThroughTable : public velmora::test::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const FixtureTable& fixture : fixtureTables()) {
+            velmora::db::createTable(*db, fixture.def);
+            auto table = std::make_unique<velmora::db::Table>(*db, fixture.def);
+            table->Open();
+            for (const FixtureRow& row : fixture.rows) {
+                table->Append();
+                table->FieldByName(QStringLiteral("NUMERO"))->setAsInteger(row.numero);
+                for (const auto& [field, text] : row.values)
+                    table->FieldByName(QString::fromLatin1(field))->setAsString(QString::fromUtf8(text));
+                table->Post();
+            }
+            tables[fixture.def.name] = std::move(table);
+        }
+    }
+
+    // NUMERO of each row from First to Eof.
+    static std::vector<int> numbers(velmora::db::Table& table)
+    {
+        std::vector<int> out;
+        for (table.First(); !table.Eof(); table.Next())
+            out.push_back(int(table.FieldByName(QStringLiteral("NUMERO"))->AsInteger()));
+        return out;
+    }
+
+    std::map<QString, std::unique_ptr<velmora::db::Table>> tables;
+};
+
+TEST_P(FilterThroughTable, EveryTextLetsThroughTheHandWrittenRows)
+{
+    for (const TableRowsCase& c : tableRowsCases()) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        velmora::db::Table& table = *tables.at(QString::fromLatin1(c.table));
+        table.setFiltered(false);
+        table.setFilter(QString::fromUtf8(c.text));
+        table.setFiltered(true);
+        EXPECT_EQ(numbers(table), c.rows);
+        EXPECT_EQ(table.RecordCount(), qint64(c.rows.size()));
+        // From the end too: the same rows backwards, the filter applied to each step.
+        std::vector<int> backwards;
+        for (table.Last(); !table.Bof(); table.Prior())
+            backwards.insert(backwards.begin(),
+                             int(table.FieldByName(QStringLiteral("NUMERO"))->AsInteger()));
+        EXPECT_EQ(backwards, c.rows);
+    }
+}
+
+TEST_P(FilterThroughTable, EveryRowIsBackWhenTheFilterIsOff)
+{
+    for (const FixtureTable& fixture : fixtureTables()) {
+        SCOPED_TRACE(fixture.def.name.toStdString());
+        velmora::db::Table& table = *tables.at(fixture.def.name);
+        table.setFilter(QStringLiteral("(NUMERO='1')"));
+        table.setFiltered(true);
+        ASSERT_EQ(table.RecordCount(), 1);
+        table.setFiltered(false);
+        std::vector<int> all;
+        for (const FixtureRow& row : fixture.rows)
+            all.push_back(row.numero);
+        EXPECT_EQ(numbers(table), all);
+    }
+}
+
+VELMORA_ENGINE_TESTS(FilterThroughTable);
 
 } // namespace

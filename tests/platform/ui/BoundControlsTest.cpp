@@ -1,7 +1,6 @@
 // Data-aware controls over a real table: editing, record locks, set-text rules, change events.
 #include "UiTestSupport.h"
 
-#include <QCalendarWidget>
 #include "platform/image/Jpeg.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DBCheckBox.h"
@@ -13,13 +12,24 @@
 #include "platform/ui/FormBase.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/MaskEdit.h"
+#include <QCalendarWidget>
 
 #include <QAbstractItemView>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
+
+#ifndef VELMORA_LOCK_HOLDER
+#error "VELMORA_LOCK_HOLDER must name the lock_holder executable"
+#endif
 
 using namespace velmora;
 using namespace velmora::test;
@@ -46,37 +56,166 @@ public:
     QLineEdit* other;
 };
 
+// Another workstation in a process of its own: lock_holder takes the lock of one row of the
+// test's store and keeps it until its input is closed.
+class LockHolder
+{
+public:
+    LockHolder() = default;
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() { release(); }
+
+    // Starts the holder and waits for its "locked" line.
+    ::testing::AssertionResult hold(const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VELMORA_LOCK_HOLDER), arguments);
+        if (!m_process.waitForStarted(kDeadlineMs))
+            return ::testing::AssertionFailure()
+                   << "lock_holder did not start: " << m_process.errorString().toStdString();
+        const QDeadlineTimer deadline(kDeadlineMs);
+        QByteArray output;
+        while (!output.contains('\n')) {
+            if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return ::testing::AssertionFailure()
+                       << "lock_holder printed no line; errors \""
+                       << m_process.readAllStandardError().toStdString() << "\"";
+            output += m_process.readAllStandardOutput();
+        }
+        if (output != "locked\n")
+            return ::testing::AssertionFailure()
+                   << "lock_holder printed \"" << output.toStdString() << "\", errors \""
+                   << m_process.readAllStandardError().toStdString() << "\"";
+        return ::testing::AssertionSuccess();
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // Closes the holder's input, which ends it and frees its lock; true once it has ended.
+    bool release()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.closeWriteChannel();
+        if (m_process.waitForFinished(kDeadlineMs))
+            return true;
+        m_process.kill();
+        m_process.waitForFinished(kDeadlineMs);
+        return false;
+    }
+
+private:
+    static constexpr int kDeadlineMs = 5000;
+    QProcess m_process;
+};
+
+// The libpq variables that point lock_holder at the test's PostgreSQL server, read from the
+// connection parameters "host=... user=... dbname=..." (values may be single-quoted).
+QProcessEnvironment postgresEnvironment(const QString& parameters)
+{
+    static const QHash<QString, QString> variables = {
+        {QStringLiteral("host"), QStringLiteral("PGHOST")},
+        {QStringLiteral("port"), QStringLiteral("PGPORT")},
+        {QStringLiteral("user"), QStringLiteral("PGUSER")},
+        {QStringLiteral("password"), QStringLiteral("PGPASSWORD")},
+        {QStringLiteral("dbname"), QStringLiteral("PGDATABASE")}};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const qsizetype size = parameters.size();
+    qsizetype at = 0;
+    const auto skipSpaces = [&] {
+        while (at < size && parameters[at].isSpace())
+            ++at;
+    };
+    for (skipSpaces(); at < size; skipSpaces()) {
+        const qsizetype equals = parameters.indexOf(QLatin1Char('='), at);
+        if (equals < 0)
+            break;
+        const QString key = parameters.mid(at, equals - at).trimmed();
+        at = equals + 1;
+        skipSpaces();
+        const bool quoted = at < size && parameters[at] == QLatin1Char('\'');
+        if (quoted)
+            ++at;
+        QString value;
+        while (at < size && (quoted ? parameters[at] != QLatin1Char('\'') : !parameters[at].isSpace())) {
+            if (parameters[at] == QLatin1Char('\\') && at + 1 < size)
+                ++at;
+            value += parameters[at++];
+        }
+        if (quoted)
+            ++at;
+        if (variables.contains(key))
+            environment.insert(variables.value(key), value);
+    }
+    return environment;
+}
+
 class BoundControlsTest : public PatientsTest
 {
+protected:
+    // Makes lock_holder take the lock of the patient the table stands on.
+    ::testing::AssertionResult holdCurrentRowInAnotherProcess(LockHolder& holder)
+    {
+        const QString rowId = QString::number(patients->currentRowId());
+        const QString table = db->lockName(patients->TableName());
+        if (GetParam() == db::Engine::SQLite) {
+            const QString lockFile =
+                QFileInfo(folder.dataDir() + QStringLiteral("/velmora.sqlite3")).absoluteFilePath() +
+                QStringLiteral(".locks");
+            return holder.hold({QStringLiteral("file"), lockFile, table, rowId},
+                               QProcessEnvironment::systemEnvironment());
+        }
+        return holder.hold({QStringLiteral("pgsql"), table, rowId},
+                           postgresEnvironment(qEnvironmentVariable("VELMORA_TEST_PGSQL")));
+    }
+
+    // With the first patient's row locked by another workstation, one keystroke in a bound edit
+    // raises the lock error and leaves the text as it was; once `release` lets the row go,
+    // typing edits it.
+    void expectKeystrokeRefusedUntil(const std::function<void()>& release)
+    {
+        CapturedErrors errors;
+        BoundForm form;
+        auto* nombre = form.add(new ui::DBEdit(source.get(), QStringLiteral("NOMBRE")));
+        ASSERT_TRUE(showActive(form));
+        nombre->setFocus();
+        ASSERT_EQ(nombre->text(), QStringLiteral("ANA"));
+        QTest::keyClick(nombre, Qt::Key_X);
+
+        EXPECT_EQ(errors.messages, QStringList{QStringLiteral("Record locked by another user.")});
+        EXPECT_EQ(errors.classes, QStringList{QStringLiteral("EDBEngineError")});
+        EXPECT_EQ(nombre->text(), QStringLiteral("ANA"));
+        EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+        EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("ANA"));
+
+        release();
+        QTest::keyClick(nombre, Qt::Key_End);
+        QTest::keyClick(nombre, Qt::Key_X);
+        EXPECT_EQ(nombre->text(), QStringLiteral("ANAx"));
+        EXPECT_EQ(patients->State(), db::DataSetState::Edit);
+        EXPECT_EQ(errors.messages.size(), 1);
+    }
 };
 
 TEST_P(BoundControlsTest, KeystrokeOnARowLockedElsewhereIsDroppedWithTheLockError)
 {
-    // Another workstation edits the first patient.
+    // Another workstation's connection edits the first patient.
     auto other = openStore(QStringLiteral("OtroPuesto"));
     db::Table elsewhere(*other, patientsDef());
     elsewhere.Open();
     elsewhere.Edit();
+    expectKeystrokeRefusedUntil([&] { elsewhere.Cancel(); });
+}
 
-    CapturedErrors errors;
-    BoundForm form;
-    auto* nombre = form.add(new ui::DBEdit(source.get(), QStringLiteral("NOMBRE")));
-    ASSERT_TRUE(showActive(form));
-    nombre->setFocus();
-    ASSERT_EQ(nombre->text(), QStringLiteral("ANA"));
-    QTest::keyClick(nombre, Qt::Key_X);
-
-    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("Record locked by another user.")});
-    EXPECT_EQ(errors.classes, QStringList{QStringLiteral("EDBEngineError")});
-    EXPECT_EQ(nombre->text(), QStringLiteral("ANA"));
-    EXPECT_EQ(patients->State(), db::DataSetState::Browse);
-
-    // Once the other workstation is done, typing edits the row.
-    elsewhere.Cancel();
-    QTest::keyClick(nombre, Qt::Key_End);
-    QTest::keyClick(nombre, Qt::Key_X);
-    EXPECT_EQ(nombre->text(), QStringLiteral("ANAx"));
-    EXPECT_EQ(patients->State(), db::DataSetState::Edit);
+TEST_P(BoundControlsTest, KeystrokeOnARowLockedByAnotherProcessIsDroppedWithTheLockError)
+{
+    LockHolder holder;
+    ASSERT_TRUE(holdCurrentRowInAnotherProcess(holder));
+    expectKeystrokeRefusedUntil([&] {
+        EXPECT_TRUE(holder.running()) << "the refused keystroke must not depend on the holder going away";
+        ASSERT_TRUE(holder.release());
+    });
 }
 
 TEST_P(BoundControlsTest, TypingGoesThroughTheSetTextRuleAndLeavingTheRowPostsIt)

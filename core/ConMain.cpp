@@ -486,7 +486,7 @@ void TMain::crearMenus()
                                              {5, QKeySequence(Qt::CTRL | Qt::Key_P)},
                                              {27, QKeySequence(Qt::CTRL | Qt::Key_Delete)}};
 
-    auto crearAccion = [&](int numero, const QString& texto) {
+    auto crearAccion = [&](int numero, const QString& texto, bool enBarra) {
         // The action holds the shortcut and the enabled state; the menu entry only shows it, so
         // a hidden entry leaves the shortcut working and a disabled action greys the entry.
         auto* accion = new QAction(texto, this);
@@ -497,8 +497,9 @@ void TMain::crearMenus()
         connect(accion, &QAction::triggered, this, [this, numero] { ejecutar(numero); });
         m_acciones.insert(numero, accion);
 
+        // A menu shows the shortcut beside the entry; the bar has no room for it.
         QString textoEntrada = texto;
-        if (atajos.contains(numero))
+        if (atajos.contains(numero) && !enBarra)
             textoEntrada += QLatin1Char('\t') + atajos.value(numero).toString(QKeySequence::NativeText);
         auto* entrada = new QAction(textoEntrada, this);
         entrada->setObjectName(QStringLiteral("EntradaAction%1").arg(numero));
@@ -513,7 +514,7 @@ void TMain::crearMenus()
         const QString nombre = QString::fromUtf8(def.nombre);
         if (def.entradas.size() == 1 &&
             QString::fromUtf8(def.titulo) == QString::fromUtf8(def.entradas[0].texto)) {
-            QAction* entrada = crearAccion(def.entradas[0].accion, QString::fromUtf8(def.titulo));
+            QAction* entrada = crearAccion(def.entradas[0].accion, QString::fromUtf8(def.titulo), true);
             menuBar()->addAction(entrada);
             m_menus.insert(nombre, nullptr);
             continue;
@@ -532,7 +533,7 @@ void TMain::crearMenus()
                 separadorPendiente = separador;
                 continue;
             }
-            QAction* entrada = crearAccion(e.accion, QString::fromUtf8(e.texto));
+            QAction* entrada = crearAccion(e.accion, QString::fromUtf8(e.texto), false);
             entrada->setVisible(!e.ocultaAlCrear);
             menu->addAction(entrada);
             if (separadorPendiente)

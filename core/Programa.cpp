@@ -19,6 +19,7 @@
 #include "platform/ui/FormBase.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSessionManager>
 #include <cstdio>
 
@@ -121,6 +122,9 @@ int ejecutarPrograma(QApplication& app)
     Datos->Doctores->Open();
     ClaveCorrecta = 0;
     if (Datos->Doctores->RecordCount() > 0) {
+        // The whole screen, also where no window manager maximises it.
+        if (QScreen* pantalla = main->screen())
+            main->setGeometry(pantalla->availableGeometry());
         main->showMaximized();
         ejecutarClaveUsuario(formularioClaveEdicion());
         if (ClaveCorrecta == 0)

@@ -1,9 +1,14 @@
+#include "billing/ConDiarioDeCaja.h"
 #include "billing/VentanasFacturacion.h"
 
 #include "core/ConMain.h"
 
 namespace velmora {
 
-void registrarVentanasCaja() {}
+void registrarVentanasCaja()
+{
+    registrarVentana(QStringLiteral("TDiarioDeCaja"),
+                     [](QWidget* parent) { return new TDiarioDeCaja(parent); });
+}
 
 } // namespace velmora

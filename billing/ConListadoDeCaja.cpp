@@ -1,0 +1,159 @@
+#include "billing/ConListadoDeCaja.h"
+
+#include "billing/Caja.h"
+#include "core/ConMensajeInformacion.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace velmora {
+
+namespace {
+
+// Runs its step when the scope is left, also when an error leaves it; a failure of the step
+// itself goes to the application exception handler.
+class AlSalir
+{
+public:
+    explicit AlSalir(std::function<void()> paso) : m_paso(std::move(paso)) {}
+    ~AlSalir() { ui::guard(m_paso); }
+    AlSalir(const AlSalir&) = delete;
+    AlSalir& operator=(const AlSalir&) = delete;
+
+private:
+    std::function<void()> m_paso;
+};
+
+} // namespace
+
+TListadoDeCaja::TListadoDeCaja(QWidget* parent) : ui::FormBase(QStringLiteral("ListadoDeCaja"), parent)
+{
+    setObjectName(QStringLiteral("TListadoDeCaja"));
+    setWindowTitle(QStringLiteral("Listado del Diario de Caja"));
+    setModal(true);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(12, 12, 12, 10);
+    raiz->setSpacing(10);
+
+    GrupoFechas = new QGroupBox(QStringLiteral(" Fechas"), this);
+    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
+    auto* fechas = new QHBoxLayout(GrupoFechas);
+    const auto fecha = [&](const QString& nombre, const QString& texto) {
+        auto* caja = new ui::DateEdit(GrupoFechas);
+        caja->setObjectName(nombre);
+        caja->setFixedWidth(120);
+        caja->setDate(QDate::currentDate());
+        auto* etiqueta = new QLabel(texto, GrupoFechas);
+        etiqueta->setBuddy(caja);
+        fechas->addWidget(etiqueta);
+        fechas->addWidget(caja);
+        return caja;
+    };
+    Calendario1 = fecha(QStringLiteral("Calendario1"), QStringLiteral("De"));
+    fechas->addSpacing(20);
+    Calendario2 = fecha(QStringLiteral("Calendario2"), QStringLiteral("A"));
+    fechas->addStretch();
+    raiz->addWidget(GrupoFechas);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    BotonAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
+    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
+    BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+    for (QPushButton* boton : {BotonAceptar, BotonCancelar}) {
+        boton->setMinimumWidth(95);
+        botones->addWidget(boton);
+    }
+    raiz->addLayout(botones);
+
+    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
+    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+    Calendario1->setFocus();
+}
+
+bool TListadoDeCaja::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BotonCancelar->click();
+        return true;
+    }
+    return false;
+}
+
+void TListadoDeCaja::BotonCancelarClick()
+{
+    reject();
+}
+
+void TListadoDeCaja::BotonAceptarClick()
+{
+    // The filter text carries only dates read back from what was typed, never the typing.
+    std::optional<QDate> dias[2];
+    ui::DateEdit* cajasFecha[2] = {Calendario1, Calendario2};
+    for (int i = 0; i < 2; ++i) {
+        dias[i] = caja::leerFecha(cajasFecha[i]->dateText());
+        if (!dias[i]) {
+            ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(),
+                                      caja::textoFechaNoValida(cajasFecha[i]->dateText()));
+            cajasFecha[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+
+    db::Table& cajas = *Datos->Cajas;
+    db::Table& empresas = *Datos->Empresas;
+    // The entry selected in the cash book is selected again afterwards.
+    const db::Bookmark seleccionado = cajas.Active() ? cajas.GetBookmark() : db::Bookmark{};
+    cajas.setFilter(caja::filtroFechas(*dias[0], *dias[1]));
+    cajas.setFiltered(true);
+    {
+        AlSalir restaurar([&] {
+            releaseTable(cajas);
+            releaseTable(empresas);
+            cajas.setFilter(QString());
+            cajas.setFiltered(false);
+            if (seleccionado.valid() && cajas.Active()) {
+                try {
+                    cajas.GotoBookmark(seleccionado);
+                } catch (const db::Exception&) {
+                    // Deleted meanwhile at another workstation: the book stays on its first entry.
+                }
+            }
+        });
+        claimTable(cajas);
+        claimTable(empresas);
+        imprimir();
+    }
+    accept();
+}
+
+void TListadoDeCaja::imprimir()
+{
+    db::Table& cajas = *Datos->Cajas;
+    if (cajas.IsEmpty()) {
+        MensajeInformacion->PonerMensaje(110);
+        MensajeInformacion->ShowModal();
+        return;
+    }
+    report::Report informe;
+    caja::prepararInforme(informe, cajas, *Datos->Empresas, activo(TresDecimales));
+    informe.setDeviceType(QStringLiteral("Screen"));
+    // The report walks the entries; the cash book's grid follows them only once, afterwards.
+    cajas.DisableControls();
+    AlSalir avisar([&] { cajas.EnableControls(); });
+    informe.print(this);
+}
+
+} // namespace velmora

@@ -7,11 +7,15 @@ namespace velmora {
 // Each part of the subsystem registers its own windows.
 void registrarVentanasPacientes();
 void registrarVentanasBusquedaPacientes();
+void registrarVentanasConfiguracionAgenda();
+void registrarVentanasCitasAgenda();
 
 void registrarVentanasPacientesAgenda()
 {
     registrarVentanasPacientes();
     registrarVentanasBusquedaPacientes();
+    registrarVentanasConfiguracionAgenda();
+    registrarVentanasCitasAgenda();
 }
 
 } // namespace velmora

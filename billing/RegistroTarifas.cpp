@@ -1,9 +1,15 @@
+#include "billing/ConConfigurarTarifasCompanias.h"
 #include "billing/VentanasFacturacion.h"
 
 #include "core/ConMain.h"
 
 namespace velmora {
 
-void registrarVentanasTarifas() {}
+void registrarVentanasTarifas()
+{
+    registrarVentana(QStringLiteral("TConfigurarTarifasCompanias"), [](QWidget* parent) -> ui::FormBase* {
+        return new TConfigurarTarifasCompanias(parent);
+    });
+}
 
 } // namespace velmora

@@ -233,6 +233,12 @@ void DBGrid::rebuildModel()
     gridModel->setSourceModel(m_tableModel);
     m_gridModel = gridModel;
     setModel(gridModel);
+    // Reading the rows again (after a post, a new range) clears the view's current cell: the
+    // line that follows the table keeps the column the person was in.
+    connect(gridModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            m_columnBeforeReset = currentIndex().column();
+    });
     connect(m_tableModel, &db::TableModel::currentRowChanged, this, &DBGrid::followTable);
     connect(m_tableModel, &db::TableModel::fetchFailed, this, &DBGrid::reportFetchFailure);
     // The edit buffer and the indicator follow the table's state.
@@ -422,7 +428,9 @@ void DBGrid::followTable(int row)
     m_following = true;
     const int previous = currentIndex().row();
     if (row >= 0 && row < m_gridModel->rowCount()) {
-        const int column = std::max(0, currentIndex().column());
+        const int column =
+            std::clamp(currentIndex().isValid() ? currentIndex().column() : m_columnBeforeReset, 0,
+                       std::max(0, m_gridModel->columnCount() - 1));
         const QModelIndex index = m_gridModel->index(row, column);
         selectionModel()->setCurrentIndex(index, m_rowSelect ? QItemSelectionModel::ClearAndSelect |
                                                                    QItemSelectionModel::Rows

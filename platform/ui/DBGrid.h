@@ -108,6 +108,7 @@ private:
     bool m_alwaysShowSelection = false;
     bool m_following = false;
     bool m_failureQueued = false;
+    int m_columnBeforeReset = -1; // the current column when the rows were last read again
 };
 
 } // namespace velmora::ui

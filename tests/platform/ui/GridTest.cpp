@@ -179,6 +179,26 @@ TEST_P(GridTest, InPlaceEditingFollowsTheColumnsAndPostsWhenTheLineIsLeft)
     EXPECT_EQ(patients->State(), db::DataSetState::Browse);
 }
 
+TEST_P(GridTest, TheColumnTypedInStaysCurrentWhenTheLineIsPostedAndTheRowsAreReadAgain)
+{
+    ui::DBGrid grid;
+    grid.setColumns(codeAndName());
+    grid.setDataSource(source.get());
+    grid.setEditing(true);
+    grid.setColumnReadOnly(0, true);
+    ASSERT_TRUE(showActive(grid));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QTest::keyClicks(&grid, QStringLiteral("X"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down); // the line is posted and the rows are read again
+    EXPECT_EQ(storedValue(QStringLiteral("00001"), QStringLiteral("NOMBRE")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 1));
+    QTest::keyClicks(&grid, QStringLiteral("Y")); // the next line's name, not its read-only code
+    EXPECT_EQ(patients->State(), db::DataSetState::Edit);
+}
+
 TEST_P(GridTest, LockedLineOpensNoEditor)
 {
     auto other = openStore(QStringLiteral("OtroPuesto"));

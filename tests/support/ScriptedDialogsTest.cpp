@@ -9,6 +9,7 @@
 
 using velmora::test::ScriptedDialogs;
 using velmora::ui::DialogRunner;
+using velmora::ui::DialogScript;
 
 namespace {
 
@@ -24,8 +25,8 @@ int runUnscriptedDialog()
 void runUnscriptedMessageBox()
 {
     ScriptedDialogs dialogs;
-    DialogRunner::message(QMessageBox::Question, nullptr, QStringLiteral("Pregunta"), QStringLiteral("¿Seguro?"),
-                          QMessageBox::Yes | QMessageBox::Cancel);
+    DialogRunner::message(QMessageBox::Question, nullptr, QStringLiteral("Pregunta"),
+                          QStringLiteral("¿Seguro?"), QMessageBox::Yes | QMessageBox::Cancel);
 }
 
 void leaveExpectationUnused()
@@ -76,7 +77,8 @@ TEST(ScriptedDialogs, NumberedMessagesAreCapturedWithTheirText)
     dialogs.onMessageNumber(53, QDialog::Accepted).onMessageNumber(39, QDialog::Rejected);
     QDialog first;
     QDialog second;
-    EXPECT_EQ(DialogRunner::exec(first, 53, QStringLiteral("Registro editado por otro usuario")), QDialog::Accepted);
+    EXPECT_EQ(DialogRunner::exec(first, 53, QStringLiteral("Registro editado por otro usuario")),
+              QDialog::Accepted);
     EXPECT_EQ(DialogRunner::exec(second, 39, QStringLiteral("Cierre las ventanas")), QDialog::Rejected);
     EXPECT_EQ(dialogs.messageNumbers(), (QList<int>{53, 39}));
     EXPECT_EQ(dialogs.seen().front().text, QStringLiteral("Registro editado por otro usuario"));
@@ -90,20 +92,33 @@ TEST(ScriptedDialogs, MessageBoxesAndFileDialogsAreAnswered)
         .onFile(QString())
         .onFile(QStringLiteral("/tmp/carpeta"));
 
-    EXPECT_EQ(DialogRunner::message(QMessageBox::Question, nullptr, QStringLiteral("T"), QStringLiteral("¿Borrar?"),
-                                    QMessageBox::Yes | QMessageBox::No),
+    EXPECT_EQ(DialogRunner::message(QMessageBox::Question, nullptr, QStringLiteral("T"),
+                                    QStringLiteral("¿Borrar?"), QMessageBox::Yes | QMessageBox::No),
               QMessageBox::Yes);
-    EXPECT_EQ(DialogRunner::saveFileName(nullptr, QStringLiteral("Guardar"), {}, QStringLiteral("*.zip|*.zip")),
-              QStringLiteral("/tmp/copia.zip"));
+    EXPECT_EQ(
+        DialogRunner::saveFileName(nullptr, QStringLiteral("Guardar"), {}, QStringLiteral("*.zip|*.zip")),
+        QStringLiteral("/tmp/copia.zip"));
     EXPECT_EQ(DialogRunner::openFileName(nullptr, QStringLiteral("Abrir")), QString());
-    EXPECT_EQ(DialogRunner::existingDirectory(nullptr, QStringLiteral("Carpeta")), QStringLiteral("/tmp/carpeta"));
+    EXPECT_EQ(DialogRunner::existingDirectory(nullptr, QStringLiteral("Carpeta")),
+              QStringLiteral("/tmp/carpeta"));
     ASSERT_EQ(dialogs.seen().size(), 4);
     EXPECT_EQ(dialogs.seen().at(1).title, QStringLiteral("Guardar"));
 }
 
+// Outside any script, a dialog fails the test at once instead of waiting for a person.
+TEST(ScriptedDialogs, DialogOutsideAnyScriptFailsWithoutWaiting)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("TDialogoSuelto"));
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(DialogRunner::exec(dialog), int(QDialog::Rejected)),
+                            "unexpected dialog 'TDialogoSuelto'");
+}
+
 TEST(ScriptedDialogs, RemovingTheScriptRestoresThePreviousOne)
 {
-    EXPECT_EQ(DialogRunner::script(), nullptr);
+    // The test main's own script answers dialogs no test scripted.
+    DialogScript* const base = DialogRunner::script();
+    ASSERT_NE(base, nullptr);
     {
         ScriptedDialogs outer;
         {
@@ -112,5 +127,5 @@ TEST(ScriptedDialogs, RemovingTheScriptRestoresThePreviousOne)
         }
         EXPECT_EQ(DialogRunner::script(), &outer);
     }
-    EXPECT_EQ(DialogRunner::script(), nullptr);
+    EXPECT_EQ(DialogRunner::script(), base);
 }

@@ -1,9 +1,31 @@
 // Test main for every test program: headless Qt, one QApplication, then GoogleTest.
+#include "platform/ui/DialogRunner.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+namespace {
+
+// Outside a ScriptedDialogs, a dialog no test expected fails the test and is cancelled at once,
+// so a test program never waits on a modal loop that nobody will answer.
+class UnexpectedDialogs : public velmora::ui::DialogScript
+{
+public:
+    int answer(velmora::ui::DialogRequest& request, QString&) override
+    {
+        ADD_FAILURE() << "unexpected dialog '" << request.objectName.toStdString()
+                      << "': " << request.title.toStdString() << " " << request.text.toStdString();
+        if (request.kind == velmora::ui::DialogRequest::Kind::MessageBox)
+            return QMessageBox::Cancel;
+        return request.kind == velmora::ui::DialogRequest::Kind::Dialog ? int(QDialog::Rejected) : 0;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,5 +40,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    UnexpectedDialogs unexpected;
+    velmora::ui::DialogRunner::setScript(&unexpected);
+    const int result = RUN_ALL_TESTS();
+    velmora::ui::DialogRunner::setScript(nullptr);
+    return result;
 }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/db/Table.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+class TDatos;
+namespace db {
+class Database;
+}
+
+// What the billing catalogues (companies and billing concepts) share: new codes that never
+// reuse a code other rows still carry, new rows that survive another workstation taking the
+// same code first, deletions that run whole or not at all.
+
+// A column that holds a catalogue's code: the catalogue's own key or a row that refers to it.
+struct ColumnaCodigo
+{
+    QString tabla; // SQL name of the table
+    QString campo;
+};
+
+// The highest code any of `columnas` holds, plus one; 1 when none holds a code. Tables the store
+// does not have (an old data folder not yet updated) are left out.
+qint64 siguienteCodigoEnUso(db::Database& database, const std::vector<ColumnaCodigo>& columnas);
+
+// While it lives, a new row of `tabla` that the store refuses for a duplicate key (another
+// workstation took the same code a moment before) takes the code `siguiente` gives and is posted
+// again, a bounded number of times. Any other refusal, and a refused edit of a stored row, goes
+// to the handler that was in force, which is put back when this object ends.
+class CodigoNuevoSinDuplicados
+{
+public:
+    CodigoNuevoSinDuplicados(db::Table& tabla, QString campoCodigo, std::function<qint64()> siguiente);
+    ~CodigoNuevoSinDuplicados();
+    CodigoNuevoSinDuplicados(const CodigoNuevoSinDuplicados&) = delete;
+    CodigoNuevoSinDuplicados& operator=(const CodigoNuevoSinDuplicados&) = delete;
+
+    static constexpr int kIntentos = 20;
+
+private:
+    db::Table& m_tabla;
+    std::function<void(db::Table&, const db::EDatabaseError&, db::DataAction&)> m_anterior;
+    std::function<void(db::Table&)> m_anteriorDespues;
+};
+
+// Deletes every row that `tabla` shows within its range or filter.
+void borrarFilasVisibles(db::Table& tabla);
+
+// A table claimed under a window's name for one step of a deletion. Its range or filter and its
+// index are put back, and the claim released, when the step ends, whatever happened.
+class TablaDePaso
+{
+public:
+    // Throws when the table cannot be opened: a deletion never goes on without seeing it.
+    TablaDePaso(TDatos& datos, db::Table& tabla, const QString& formulario);
+    ~TablaDePaso();
+    TablaDePaso(const TablaDePaso&) = delete;
+    TablaDePaso& operator=(const TablaDePaso&) = delete;
+
+    db::Table& tabla() { return m_tabla; }
+    // Limits the table, on its primary key, to the rows whose first key fields equal `clave`.
+    void rango(const QVariantList& clave);
+    // Shows only the rows that pass `filtro` (a filter text).
+    void filtrar(const QString& filtro);
+
+private:
+    TDatos& m_datos;
+    db::Table& m_tabla;
+    QString m_formulario;
+    QString m_indice;
+    QString m_filtro;
+    bool m_filtrada = false;
+    bool m_rango = false;
+    bool m_filtroPuesto = false;
+};
+
+// Deletes the row on which `catalogo` stands after `cascada` has deleted the rows that go with
+// it, all in one transaction of the shared database. When anything fails nothing is deleted,
+// `catalogo` goes back to the row (code `codigo`) it showed, and the error goes on.
+void borrarConCascada(TDatos& datos, db::Table& catalogo, db::Field& codigo,
+                      const std::function<void()>& cascada);
+
+// Whether `error` is the engine's refusal of a row another workstation is editing: its message,
+// up to and including its first ".", is "Record locked by another user.".
+bool esRegistroBloqueado(const std::exception& error);
+
+} // namespace velmora

@@ -1,0 +1,129 @@
+#pragma once
+
+// The companies and concepts over a new store on both engines: the data module with its rules
+// and the query module, as the start-up leaves them, plus helpers that add rows and read what
+// is stored.
+#include "platform/db/DbTestSupport.h"
+
+#include "core/Consultas.h"
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/ReglasDatos.h"
+#include "core/TableDefinitions.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace velmora::test {
+
+using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// Appends one row to a table of the data module (opened for the moment when it is closed).
+inline void anadirFila(db::Table& tabla, Valores valores)
+{
+    const bool abierta = tabla.Active();
+    if (!abierta)
+        tabla.Open();
+    tabla.Append();
+    for (const auto& [campo, valor] : valores)
+        tabla.FieldByName(QString::fromLatin1(campo))->setValue(valor);
+    tabla.Post();
+    if (!abierta)
+        tabla.Close();
+}
+
+// The rows of `tabla` that meet `condicion` ("COMPANIA = 1"), counted in the store.
+inline qint64 contar(db::Database& store, const QString& tabla, const QString& condicion = {})
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla) +
+                        (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion);
+    return store.scalar(sql).toLongLong();
+}
+
+// A table of the data model over another connection: another workstation.
+inline std::unique_ptr<db::Table> tablaDe(db::Database& store, const QString& componente)
+{
+    return std::make_unique<db::Table>(store, findTableDefinition(componente)->table);
+}
+
+class CatalogosTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSharedStore(*db);
+        createLocalDataFolder(folder.localDataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(openStore(), std::move(local));
+        Datos = datos.get();
+        ponerEdicionDeSerie();
+        instalarReglasDatos(*datos);
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+    }
+
+    void TearDown() override
+    {
+        Consultas = nullptr;
+        consultas.reset();
+        Datos = nullptr;
+        datos.reset();
+        EngineTest::TearDown();
+    }
+
+public:
+    // Rows added through the data module, as the windows that own them would.
+    void compania(qint64 codigo, const QString& nombre = {})
+    {
+        anadirFila(*datos->Companias,
+                   {{"COMPANIA", codigo}, {"NOMBRE", nombre.isEmpty() ? QVariant() : nombre}});
+    }
+    void concepto(qint64 codigo, const QString& nombre = {})
+    {
+        anadirFila(*datos->Pruebas,
+                   {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre.isEmpty() ? QVariant() : nombre}});
+    }
+    void tarifa(qint64 compania, qint64 concepto, double precio = 10)
+    {
+        anadirFila(*datos->TarifasCompanias,
+                   {{"COMPANIA", compania}, {"CODIGO_PRUEBA", concepto}, {"PRECIO", precio}});
+    }
+    void comision(qint64 compania, qint64 concepto, const QString& doctor = QStringLiteral("ANA"))
+    {
+        anadirFila(*datos->ComisionesDoctores, {{"CODIGO_COMPANIA", compania},
+                                                {"CODIGO_CONCEPTO", concepto},
+                                                {"DOCTOR", doctor},
+                                                {"COMISION", 5}});
+    }
+    void paciente(const QString& codigo, qint64 compania)
+    {
+        anadirFila(*datos->Pacientes, {{"CODIGO_PACIENTE", codigo}, {"COMPANIA", compania}});
+    }
+    void lineaCobro(qint64 compania, qint64 concepto)
+    {
+        anadirFila(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
+                                           {"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                           {"FECHA", QDate(2024, 3, 1)},
+                                           {"COMPANIA", compania},
+                                           {"CODIGO_PRUEBA", concepto},
+                                           {"PRECIO", 30.0}});
+    }
+
+    qint64 filas(const QString& tabla, const QString& condicion = {})
+    {
+        return contar(*datos->Database1, tabla, condicion);
+    }
+
+    std::unique_ptr<TDatos> datos;
+    std::unique_ptr<TConsultas> consultas;
+};
+
+} // namespace velmora::test

@@ -1,3 +1,9 @@
 # Schedule configuration and slot generation.
 target_sources(velmora_patients_agenda PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/GeneracionHuecos.h
+    ${CMAKE_CURRENT_LIST_DIR}/GeneracionHuecos.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConConfiguracionAgenda.h
+    ${CMAKE_CURRENT_LIST_DIR}/ConConfiguracionAgenda.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConSeleccionarDoctor.h
+    ${CMAKE_CURRENT_LIST_DIR}/ConSeleccionarDoctor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegistroConfiguracionAgenda.cpp)

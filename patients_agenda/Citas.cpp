@@ -1,0 +1,242 @@
+#include "patients_agenda/Citas.h"
+
+#include "core/Datos.h"
+#include "core/Globales.h"
+
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// A change of several rows of the shared store that must not stop half way: rolled back unless
+// committed.
+class Transaccion
+{
+public:
+    explicit Transaccion(db::Database& base) : m_base(base)
+    {
+        m_base.StartTransaction();
+        m_abierta = true;
+    }
+    ~Transaccion()
+    {
+        if (m_abierta) {
+            try {
+                m_base.Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void confirmar()
+    {
+        m_base.Commit();
+        m_abierta = false;
+    }
+
+private:
+    db::Database& m_base;
+    bool m_abierta = false;
+};
+
+bool esClaveDuplicada(const std::exception& error)
+{
+    if (dynamic_cast<const db::EAbort*>(&error))
+        return true; // the table's post-error rule ends a duplicate key silently
+    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
+    return motor && motor->code() == db::EDBEngineError::Code::KeyViolation;
+}
+
+} // namespace
+
+Citas::Citas(TDatos& datos, QString usuario) : m_datos(datos), m_usuario(std::move(usuario)) {}
+
+bool Citas::buscar(const QDate& fecha, const QString& hora, const QString& doctor)
+{
+    db::Table& agenda = *m_datos.AgendaConsulta;
+    if (!agenda.Active())
+        agenda.Open();
+    if (agenda.rangeActive())
+        agenda.CancelRange();
+    if (!agenda.IndexName().isEmpty())
+        agenda.setIndexName(QString());
+    return agenda.FindKey({fecha.month(), fecha.day(), fecha.year(), hora, doctor});
+}
+
+void Citas::cancelarEdicion()
+{
+    db::Table& agenda = *m_datos.AgendaConsulta;
+    if (agenda.Active() && agenda.State() != db::DataSetState::Browse)
+        agenda.Cancel();
+}
+
+void Citas::escribirNueva(const QDate& fecha, const QString& hora, const QString& doctor,
+                          const QString& paciente)
+{
+    db::Table& agenda = *m_datos.AgendaConsulta;
+    if (!agenda.Active())
+        agenda.Open();
+    try {
+        agenda.Append();
+        m_datos.AgendaConsultaCODIGO_PACIENTE->setAsString(paciente);
+        m_datos.AgendaConsultaUSUARIO->setAsString(m_usuario);
+        m_datos.AgendaConsultaHORA->setAsString(hora);
+        m_datos.AgendaConsultaANIO->setAsInteger(fecha.year());
+        m_datos.AgendaConsultaMES->setAsInteger(fecha.month());
+        m_datos.AgendaConsultaDIA->setAsInteger(fecha.day());
+        m_datos.AgendaConsultaEN_ESPERA->setAsBoolean(false);
+        m_datos.AgendaConsultaEN_CONSULTA->setAsBoolean(false);
+        m_datos.AgendaConsultaFIN_CONSULTA->setAsBoolean(false);
+        m_datos.AgendaConsultaDOCTOR->setAsString(doctor);
+        agenda.Post();
+    } catch (...) {
+        cancelarEdicion();
+        throw;
+    }
+}
+
+void Citas::sobrescribir(const QString& paciente)
+{
+    db::Table& agenda = *m_datos.AgendaConsulta;
+    try {
+        agenda.Edit();
+        // The hour and date are written again with the values they hold.
+        const QVariant hora = m_datos.AgendaConsultaHORA->Value();
+        const QVariant anio = m_datos.AgendaConsultaANIO->Value();
+        const QVariant mes = m_datos.AgendaConsultaMES->Value();
+        const QVariant dia = m_datos.AgendaConsultaDIA->Value();
+        m_datos.AgendaConsultaCODIGO_PACIENTE->setAsString(paciente);
+        m_datos.AgendaConsultaHORA->setValue(hora);
+        m_datos.AgendaConsultaANIO->setValue(anio);
+        m_datos.AgendaConsultaMES->setValue(mes);
+        m_datos.AgendaConsultaDIA->setValue(dia);
+        m_datos.AgendaConsultaEN_ESPERA->setAsBoolean(false);
+        m_datos.AgendaConsultaEN_CONSULTA->setAsBoolean(false);
+        m_datos.AgendaConsultaFIN_CONSULTA->setAsBoolean(false);
+        agenda.Post();
+    } catch (...) {
+        cancelarEdicion();
+        throw;
+    }
+}
+
+Citas::Resultado Citas::reservar(const QDate& fecha, const QString& hora, const QString& doctor,
+                                 const QString& paciente, const std::function<bool()>& confirmar,
+                                 const QStringList& doctoresReplica)
+{
+    const bool existe = buscar(fecha, hora, doctor);
+    // The question is asked before any transaction starts: none stays open across a dialog.
+    if (existe && !(confirmar && confirmar()))
+        return Resultado::SinCambios;
+    const bool replicar = doctoresReplica.contains(doctor);
+    try {
+        // A single appointment is one statement; the copies go with it or not at all.
+        std::optional<Transaccion> transaccion;
+        if (replicar)
+            transaccion.emplace(*m_datos.Database1);
+        if (existe && buscar(fecha, hora, doctor)) // it may have gone meanwhile
+            sobrescribir(paciente);
+        else
+            escribirNueva(fecha, hora, doctor, paciente);
+        if (replicar) {
+            for (const QString& otro : doctoresReplica) {
+                if (otro == doctor)
+                    continue;
+                if (buscar(fecha, hora, otro)) {
+                    if (existe)
+                        sobrescribir(paciente);
+                    continue;
+                }
+                try {
+                    escribirNueva(fecha, hora, otro, paciente);
+                } catch (const std::exception& error) {
+                    // A copy's hour booked elsewhere in between is left as it is, as an
+                    // existing one would be; an overwrite must reach every copy.
+                    if (!esClaveDuplicada(error) || existe)
+                        throw;
+                }
+            }
+            transaccion->confirmar();
+        }
+    } catch (const std::exception& error) {
+        cancelarEdicion();
+        if (esClaveDuplicada(error))
+            return Resultado::Ocupada;
+        throw;
+    }
+    if (replicar)
+        buscar(fecha, hora, doctor);
+    return existe ? Resultado::Sobrescrita : Resultado::Nueva;
+}
+
+QString Citas::pacienteDe(const QDate& fecha, const QString& hora, const QString& doctor)
+{
+    if (!buscar(fecha, hora, doctor))
+        return {};
+    return m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+}
+
+void Citas::quitarDeCitadosHoy(const QString& paciente)
+{
+    m_datos.Database2
+        ->execWrite(QStringLiteral("DELETE FROM AuxPacientes2 WHERE DOCTOR = ? AND CODIGO_PACIENTE = ?"),
+                    {m_usuario, paciente}, QStringLiteral("AuxPacientes2"))
+        .finish();
+}
+
+bool Citas::anular(const QDate& fecha, const QString& hora, const QString& doctor,
+                   const QStringList& doctoresReplica)
+{
+    if (!buscar(fecha, hora, doctor))
+        return false;
+    const QString paciente = m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+    quitarDeCitadosHoy(paciente);
+    {
+        Transaccion transaccion(*m_datos.Database1);
+        if (buscar(fecha, hora, doctor))
+            m_datos.AgendaConsulta->Delete();
+        if (doctoresReplica.contains(doctor)) {
+            for (const QString& otro : doctoresReplica) {
+                if (otro != doctor && buscar(fecha, hora, otro))
+                    m_datos.AgendaConsulta->Delete();
+            }
+        }
+        transaccion.confirmar();
+    }
+    return true;
+}
+
+QStringList doctoresConEspecialidad()
+{
+    QStringList nombres;
+    for (int i = 0; i < NombresDoctores.size() && i < 20; ++i) {
+        if (NombresDoctores[i] == QLatin1String("$"))
+            break;
+        nombres << NombresDoctores[i];
+    }
+    return nombres;
+}
+
+QString normalizarHora(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    const qsizetype dosPuntos = t.indexOf(QLatin1Char(':'));
+    if (dosPuntos < 1 || dosPuntos > 2 || t.size() - dosPuntos - 1 != 2)
+        return {};
+    QString horas = t.left(dosPuntos);
+    const QString minutos = t.mid(dosPuntos + 1);
+    horas.replace(QLatin1Char('_'), QLatin1Char('0'));
+    for (const QString& parte : {horas, minutos}) {
+        for (QChar c : parte) {
+            if (!c.isDigit() || c.unicode() > '9')
+                return {};
+        }
+    }
+    const int h = horas.toInt();
+    const int m = minutos.toInt();
+    if (h > 23 || m > 59)
+        return {};
+    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace velmora

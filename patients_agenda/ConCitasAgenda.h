@@ -1,0 +1,113 @@
+#pragma once
+
+#include "patients_agenda/DiaAgenda.h"
+#include "platform/ui/FormBase.h"
+
+#include <QDate>
+#include <array>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace velmora {
+
+namespace ui {
+class DBGrid;
+class FunctionKeyButton;
+class TColorCalendar;
+} // namespace ui
+
+// The appointment book of one doctor (" Citas Consulta"), one day at a time beside a month
+// calendar and the list of patients. A child window of the main window, which keeps its open
+// flag and its actions; the window itself never enables the main window's actions.
+class TCitasAgenda : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TCitasAgenda(QWidget* parent = nullptr);
+    ~TCitasAgenda() override;
+
+    ui::TColorCalendar* Calendario = nullptr;
+    QLabel* EtiquetaMes = nullptr;
+    QPushButton* BotonAnteriorMes = nullptr;
+    QPushButton* BotonSiguienteMes = nullptr;
+    QTreeWidget* ListaCitas = nullptr;
+    ui::DBGrid* ListaPacientes = nullptr;
+    QProgressBar* ProgresoDia = nullptr;
+    ui::FunctionKeyButton* BotonPacienteNuevo = nullptr;
+    ui::FunctionKeyButton* BotonBuscar = nullptr;
+    ui::FunctionKeyButton* BotonNuevaCita = nullptr;
+    ui::FunctionKeyButton* BotonAnularCita = nullptr;
+    ui::FunctionKeyButton* BotonObservaciones = nullptr;
+    ui::FunctionKeyButton* BotonDoctor = nullptr;
+    ui::FunctionKeyButton* BotonEstado = nullptr;
+    ui::FunctionKeyButton* BotonImprimirCitas = nullptr;
+    ui::FunctionKeyButton* BotonSalir = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    QAction* InsertarHora = nullptr;
+    QAction* InsertarHoraAutomtica1 = nullptr;
+
+    // The doctor whose agenda is shown.
+    QString DoctorAgenda() const;
+    QDate fecha() const;
+    // The lines of the day list, as their texts.
+    QStringList lineas() const;
+    int ocupacion() const;
+    // The selected line's hour; empty when no line is selected.
+    QString horaSeleccionada() const;
+    void seleccionarLinea(int indice);
+    QString portapapeles() const { return m_portapapeles; }
+
+    void ColorearMes(int mes, int anio);
+    void CargarDia(int anio, int mes, int dia);
+    void ActivarBotones(bool citadas, bool nueva);
+    void irAFecha(const QDate& fecha);
+
+    void BotonNuevaCitaClick();
+    void BotonAnularCitaClick();
+    void BotonObservacionesClick();
+    void BotonDoctorClick();
+    void BotonBuscarClick();
+    void BotonPacienteNuevoClick();
+    void BotonSiguienteMesClick();
+    void BotonAnteriorMesClick();
+    void VolverFechaActual();
+    void Copiar();
+    void Cortar();
+    void Pegar();
+    void InsertarHoraManual();
+    void InsertarHoraActual(const QTime& ahora);
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
+    void recargar();
+    void ponerEtiquetaMes();
+    QString usuario() const;
+    void reservarHora(const QString& hora, const QString& paciente, bool replicar, bool notas);
+    void avisarOcupada(const QString& hora);
+    bool lineaSeleccionada() const;
+
+    QString m_tituloAgenda;
+    QString m_portapapeles;
+    DiaAgenda m_dia;
+    std::array<bool, 31> m_marcas{};
+    bool m_nuevaAutomatica = false;
+};
+
+} // namespace velmora
+
+namespace velmora {
+// The agenda clipboard: a patient code; emptied when the agenda opens and after a paste.
+extern QString PortapapelesCita;
+// When set, "Nueva" books by hand although the automatic agenda is on.
+extern quint8 AgendaManualForzada;
+} // namespace velmora

@@ -1,0 +1,472 @@
+#include "patients_agenda/GeneracionHuecos.h"
+
+#include "core/Datos.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/FieldType.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Table.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// Rows per INSERT statement: 5 values each, below every engine's limit of bound values.
+constexpr int kFilasPorSentencia = 150;
+
+struct Tablas
+{
+    db::Database& db;
+    QString huecos;   // ConfiguracionAgenda
+    QString anuladas; // ConfiguracionAgenda2
+    QString sistema;  // SistemaAgenda
+    QString citas;    // AgendaConsulta
+    db::TableDef defSistema;
+};
+
+Tablas tablas(TDatos& datos)
+{
+    db::Database& db = datos.ConfiguracionAgenda->database();
+    return {db,
+            db.identifier(datos.ConfiguracionAgenda->TableName()),
+            db.identifier(datos.ConfiguracionAgenda2->TableName()),
+            db.identifier(datos.SistemaAgenda->TableName()),
+            db.identifier(datos.AgendaConsulta->TableName()),
+            datos.SistemaAgenda->definition()};
+}
+
+QString col(const db::Database& db, const char* nombre)
+{
+    return db.identifier(QLatin1String(nombre));
+}
+
+// Runs `cuerpo` in a transaction of its own: committed when it ends, rolled back when it throws.
+template <class Cuerpo> void enTransaccion(db::Database& db, Cuerpo&& cuerpo)
+{
+    db.StartTransaction();
+    try {
+        cuerpo();
+        db.Commit();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+// Appends slot rows of one doctor, in batches of multi-row INSERTs prepared once; a row whose
+// key is already stored is skipped, so a repeated run never duplicates a slot.
+class EscritorHuecos
+{
+public:
+    EscritorHuecos(db::Database& db, const QString& tabla, const QString& doctor)
+        : m_db(db), m_tabla(tabla), m_doctor(doctor)
+    {
+    }
+
+    void anadir(int mes, int anio, int dia, int minutos)
+    {
+        m_valores << mes << anio << dia << textoHora(minutos) << m_doctor;
+        if (++m_pendientes == kFilasPorSentencia)
+            volcar();
+    }
+
+    // Writes the rows still pending; returns the rows written since the start.
+    qint64 terminar()
+    {
+        volcar();
+        m_lleno.reset();
+        return m_escritas;
+    }
+
+private:
+    QString sentencia(int filas) const
+    {
+        const QString fila = QStringLiteral("(?,?,?,?,?)");
+        return QStringLiteral("INSERT INTO %1 (%2,%3,%4,%5,%6) VALUES %7 ON CONFLICT DO NOTHING")
+            .arg(m_tabla, col(m_db, "MES"), col(m_db, "ANIO"), col(m_db, "DIA"), col(m_db, "HORA"),
+                 col(m_db, "DOCTOR"), QStringList(filas, fila).join(QLatin1Char(',')));
+    }
+
+    void volcar()
+    {
+        if (m_pendientes == 0)
+            return;
+        std::optional<QSqlQuery> parcial;
+        QSqlQuery* consulta = nullptr;
+        if (m_pendientes == kFilasPorSentencia) {
+            if (!m_lleno) {
+                m_lleno.emplace(m_db.connection());
+                if (!m_lleno->prepare(sentencia(kFilasPorSentencia)))
+                    m_db.throwError(m_lleno->lastError(), m_tabla);
+            }
+            consulta = &*m_lleno;
+        } else {
+            parcial.emplace(m_db.connection());
+            if (!parcial->prepare(sentencia(m_pendientes)))
+                m_db.throwError(parcial->lastError(), m_tabla);
+            consulta = &*parcial;
+        }
+        for (int i = 0; i < m_valores.size(); ++i)
+            consulta->bindValue(i, m_valores.at(i));
+        if (!consulta->exec())
+            m_db.throwError(consulta->lastError(), m_tabla);
+        m_escritas += std::max(0, consulta->numRowsAffected());
+        consulta->finish();
+        m_valores.clear();
+        m_pendientes = 0;
+        m_db.noteLocalChange();
+    }
+
+    db::Database& m_db;
+    QString m_tabla;
+    QString m_doctor;
+    QVariantList m_valores;
+    int m_pendientes = 0;
+    qint64 m_escritas = 0;
+    std::optional<QSqlQuery> m_lleno;
+};
+
+QString condicionMes(const db::Database& db)
+{
+    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
+        .arg(col(db, "MES"), col(db, "ANIO"), col(db, "DOCTOR"));
+}
+
+QString condicionDia(const db::Database& db)
+{
+    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
+        .arg(col(db, "MES"), col(db, "ANIO"), col(db, "DIA"), col(db, "DOCTOR"));
+}
+
+bool hayFilas(db::Database& db, const QString& tabla, const QString& condicion, const QVariantList& valores)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tabla, condicion), valores)
+                .isNull();
+}
+
+void anadirFilaSistema(const Tablas& t, const QString& doctor, int mes, int anio, const ParametrosMes& p)
+{
+    static const char* const kAnular[7] = {"ANULAR_LUNES",  "ANULAR_MARTES",  "ANULAR_MIERCOLES",
+                                           "ANULAR_JUEVES", "ANULAR_VIERNES", "ANULAR_SABADO",
+                                           "ANULAR_DOMINGO"};
+    QStringList columnas;
+    QVariantList valores;
+    auto poner = [&](const char* campo, const QVariant& valor) {
+        const db::FieldDef* f = t.defSistema.field(QLatin1String(campo));
+        columnas << col(t.db, campo);
+        valores << t.db.toSql(f->type, db::coerceValue(f->type, valor));
+    };
+    poner("DOCTOR", doctor);
+    poner("MES", mes);
+    poner("ANIO", anio);
+    for (int i = 0; i < 7; ++i)
+        poner(kAnular[i], p.anular[size_t(i)]);
+    // Empty texts are stored as blanks, as a field left empty is.
+    auto texto = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    poner("HINICIO1", texto(p.hInicio1));
+    poner("HINICIO2", texto(p.hInicio2));
+    poner("HFINAL1", texto(p.hFinal1));
+    poner("HFINAL2", texto(p.hFinal2));
+    poner("INTERVALO", intervaloGuardado(p.intervalo));
+    t.db.execWrite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(t.sistema, columnas.join(QLatin1Char(',')),
+                            QStringList(int(columnas.size()), QStringLiteral("?")).join(QLatin1Char(','))),
+                   valores, t.sistema);
+}
+
+struct Turnos
+{
+    int hi1, hf1, hi2, hf2;
+};
+
+Turnos leerTurnos(const ParametrosMes& p)
+{
+    return {horaObligatoria(p.hInicio1), horaObligatoria(p.hFinal1), horaObligatoria(p.hInicio2),
+            horaObligatoria(p.hFinal2)};
+}
+
+} // namespace
+
+bool EsBisiesto(int anio)
+{
+    return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
+}
+
+int DiasDelMes(int mes, int anio)
+{
+    switch (mes) {
+    case 2:
+        return EsBisiesto(anio) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+QColor ObtenerColor(int indice)
+{
+    static const QColor kColores[12] = {{128, 0, 0},   {0, 128, 0},     {128, 128, 0}, {128, 0, 128},
+                                        {0, 128, 128}, {192, 192, 192}, {255, 0, 0},   {0, 255, 0},
+                                        {255, 255, 0}, {255, 0, 255},   {0, 0, 255},   {0, 255, 255}};
+    if (indice < 1 || indice > 12)
+        return QColor(0, 0, 0);
+    return kColores[indice - 1];
+}
+
+int intervaloGuardado(int minutos)
+{
+    return minutos == 60 ? 1 : minutos;
+}
+
+int intervaloDeGuardado(int guardado)
+{
+    if (guardado == 1)
+        return 60;
+    return std::find(kIntervalos.begin(), kIntervalos.end() - 1, guardado) != kIntervalos.end() - 1 ? guardado
+                                                                                                    : 0;
+}
+
+std::optional<int> leerHora(const QString& texto)
+{
+    const QString limpio = texto.trimmed();
+    const int dosPuntos = limpio.indexOf(QLatin1Char(':'));
+    if (dosPuntos < 1 || dosPuntos != limpio.lastIndexOf(QLatin1Char(':')))
+        return std::nullopt;
+    const QString h = limpio.left(dosPuntos).trimmed();
+    const QString m = limpio.mid(dosPuntos + 1).trimmed();
+    auto numero = [](const QString& s) -> std::optional<int> {
+        if (s.isEmpty() || s.size() > 2)
+            return std::nullopt;
+        for (QChar c : s)
+            if (!c.isDigit() || c.unicode() > 127)
+                return std::nullopt;
+        return s.toInt();
+    };
+    const auto horas = numero(h);
+    const auto minutos = numero(m);
+    if (!horas || !minutos || *horas > 23 || *minutos > 59)
+        return std::nullopt;
+    return *horas * 60 + *minutos;
+}
+
+int horaObligatoria(const QString& texto)
+{
+    const auto minutos = leerHora(texto);
+    if (!minutos)
+        throw db::EConvertError(QStringLiteral("'%1' is not a valid time").arg(texto));
+    return *minutos;
+}
+
+QString textoHora(int minutos)
+{
+    return QStringLiteral("%1:%2")
+        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> comprobarOrden(const ParametrosMes& p)
+{
+    const Turnos t = leerTurnos(p);
+    if (t.hi1 <= t.hf1 && t.hf1 < t.hi2 && t.hi2 <= t.hf2)
+        return std::nullopt;
+    // Each test that holds replaces the text of an earlier one: the last failing test names it.
+    QString texto;
+    if (t.hf1 < t.hi1)
+        texto = p.hFinal1;
+    if (t.hi2 < t.hf1)
+        texto = p.hInicio2;
+    if (t.hi2 < t.hi1)
+        texto = p.hInicio2;
+    if (t.hf2 < t.hi2)
+        texto = p.hFinal2;
+    if (t.hf2 < t.hf1)
+        texto = p.hFinal2;
+    if (t.hf2 < t.hi1)
+        texto = p.hFinal2;
+    if (t.hi2 == t.hf1)
+        texto = QStringLiteral(" Final mañana ") + p.hFinal1 + QStringLiteral("=") +
+                QStringLiteral(" Inicio tarde ") + p.hInicio2;
+    return texto;
+}
+
+QList<int> horasDelDia(int hi1, int hf1, int hi2, int hf2, int intervalo, bool generacion)
+{
+    QList<int> horas;
+    if (intervalo <= 0)
+        return horas;
+    auto turno = [&](int desde, int hasta) {
+        if (generacion && desde == hasta)
+            return;
+        for (int t = desde; t <= hasta; t += intervalo)
+            horas << t;
+    };
+    turno(hi1, hf1);
+    turno(hi2, hf2);
+    return horas;
+}
+
+bool diaAnulado(const QDate& fecha, const ParametrosMes& p)
+{
+    return p.anular[size_t(fecha.dayOfWeek() - 1)];
+}
+
+ResultadoGeneracion generarHorario(TDatos& datos, const QString& doctor, int desde, int hasta, int anio,
+                                   const ParametrosMes& p)
+{
+    ResultadoGeneracion r;
+    if (p.intervalo <= 0) {
+        r.estado = ResultadoGeneracion::Estado::SinIntervalo;
+        return r;
+    }
+    // Every hour text is read before anything is written.
+    const Turnos t = leerTurnos(p);
+    if (const auto texto = comprobarOrden(p)) {
+        r.estado = ResultadoGeneracion::Estado::OrdenIncorrecto;
+        r.textoOrden = *texto;
+        return r;
+    }
+    const QList<int> horas = horasDelDia(t.hi1, t.hf1, t.hi2, t.hf2, p.intervalo, true);
+    const Tablas tb = tablas(datos);
+    for (int mes = std::max(desde, 1); mes <= std::min(hasta, 12); ++mes) {
+        enTransaccion(tb.db, [&] {
+            // Checked inside the month's transaction, so two workstations never both fill it.
+            if (hayFilas(tb.db, tb.huecos, condicionMes(tb.db), {mes, anio, doctor})) {
+                r.mesConHorario[size_t(mes)] = true;
+                return;
+            }
+            EscritorHuecos escritor(tb.db, tb.huecos, doctor);
+            const int dias = DiasDelMes(mes, anio);
+            for (int dia = 1; dia <= dias; ++dia) {
+                if (diaAnulado(QDate(anio, mes, dia), p))
+                    continue;
+                for (int minutos : horas)
+                    escritor.anadir(mes, anio, dia, minutos);
+            }
+            r.huecos += escritor.terminar();
+            anadirFilaSistema(tb, doctor, mes, anio, p);
+        });
+    }
+    return r;
+}
+
+qint64 reconfigurarDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio,
+                       const ParametrosMes& p)
+{
+    if (p.intervalo <= 0)
+        return -1;
+    const Turnos t = leerTurnos(p);
+    const Tablas tb = tablas(datos);
+    qint64 escritas = 0;
+    enTransaccion(tb.db, [&] {
+        EscritorHuecos escritor(tb.db, tb.huecos, doctor);
+        for (int minutos : horasDelDia(t.hi1, t.hf1, t.hi2, t.hf2, p.intervalo, false))
+            escritor.anadir(mes, anio, dia, minutos);
+        escritas = escritor.terminar();
+    });
+    return escritas;
+}
+
+void borrarMes(TDatos& datos, const QString& doctor, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    const QVariantList valores = {mes, anio, doctor};
+    enTransaccion(tb.db, [&] {
+        for (const QString& tabla : {tb.huecos, tb.anuladas, tb.sistema})
+            tb.db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabla, condicionMes(tb.db)),
+                            valores, tabla);
+    });
+}
+
+void borrarDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    const QVariantList valores = {mes, anio, dia, doctor};
+    enTransaccion(tb.db, [&] {
+        for (const QString& tabla : {tb.huecos, tb.anuladas})
+            tb.db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabla, condicionDia(tb.db)),
+                            valores, tabla);
+    });
+}
+
+QList<int> diasConHuecos(TDatos& datos, const QString& doctor, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    QList<int> dias;
+    QSqlQuery q = tb.db.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                 .arg(col(tb.db, "DIA"), tb.huecos, condicionMes(tb.db)),
+                             {mes, anio, doctor}, tb.huecos);
+    while (q.next())
+        if (!q.value(0).isNull())
+            dias << q.value(0).toInt();
+    q.finish();
+    return dias;
+}
+
+bool diaConHuecos(TDatos& datos, const QString& doctor, int dia, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    return hayFilas(tb.db, tb.huecos, condicionDia(tb.db), {mes, anio, dia, doctor});
+}
+
+bool hayCitasMes(TDatos& datos, const QString& doctor, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    return hayFilas(tb.db, tb.citas, condicionMes(tb.db), {mes, anio, doctor});
+}
+
+bool hayCitasDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    return hayFilas(tb.db, tb.citas, condicionDia(tb.db), {mes, anio, dia, doctor});
+}
+
+std::optional<ParametrosMes> parametrosGuardados(TDatos& datos, const QString& doctor, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    static const char* const kCampos[] = {"INTERVALO",      "HINICIO1",         "HFINAL1",
+                                          "HINICIO2",       "HFINAL2",          "ANULAR_LUNES",
+                                          "ANULAR_MARTES",  "ANULAR_MIERCOLES", "ANULAR_JUEVES",
+                                          "ANULAR_VIERNES", "ANULAR_SABADO",    "ANULAR_DOMINGO"};
+    QStringList columnas;
+    for (const char* c : kCampos)
+        columnas << col(tb.db, c);
+    QSqlQuery q = tb.db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                 .arg(columnas.join(QLatin1Char(',')), tb.sistema, condicionMes(tb.db),
+                                      QLatin1String(db::kRowIdColumn)),
+                             {mes, anio, doctor}, tb.sistema);
+    std::optional<ParametrosMes> p;
+    if (q.next()) {
+        auto valor = [&](int i) {
+            const db::FieldDef* f = tb.defSistema.field(QLatin1String(kCampos[i]));
+            return tb.db.fromSql(f->type, q.value(i));
+        };
+        p.emplace();
+        p->intervalo = intervaloDeGuardado(valor(0).toInt());
+        p->hInicio1 = valor(1).toString();
+        p->hFinal1 = valor(2).toString();
+        p->hInicio2 = valor(3).toString();
+        p->hFinal2 = valor(4).toString();
+        for (int i = 0; i < 7; ++i)
+            p->anular[size_t(i)] = valor(5 + i).toBool();
+    }
+    q.finish();
+    return p;
+}
+
+int ocupacionMes(int diasConHuecos, int diasMes)
+{
+    if (diasMes <= 0)
+        return 0;
+    return qRound(100.0 * diasConHuecos / diasMes);
+}
+
+} // namespace velmora

@@ -1,0 +1,210 @@
+#pragma once
+
+// A run of the program on each engine as the login leaves it for the appointment book: a new
+// shared store (SQLite, and PostgreSQL when VELMORA_TEST_PGSQL is set) and local store, the
+// data module with its rules, the message dialogs, the table registry behind the windows'
+// claims, and the user ANA logged in; helpers to lay out slots, appointments and patients.
+
+#include "core/ConMain.h"
+#include "core/ConMensajeInformacion.h"
+#include "core/ConMensajeInformacion2.h"
+#include "core/ConMensajePregunta.h"
+#include "core/ConMensajePregunta2.h"
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/PacienteActual.h"
+#include "core/ReglasDatos.h"
+#include "core/Usuarios.h"
+#include "platform/db/DbTestSupport.h"
+#include "platform/db/Table.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/FormBase.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDate>
+#include <QDir>
+#include <QSqlQuery>
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora::test {
+
+class AgendaTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSharedStore(*db);
+        createLocalDataFolder(folder.localDataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(openStore(), std::move(local));
+        Datos = datos.get();
+        instalarReglasDatos(*datos);
+        ponerEdicionDeSerie();
+        FicheroLog = QStringLiteral("NO");
+        RespuestaMensaje = 0;
+        UsuarioSupervisor = 0;
+        NombresDoctores = QStringList(20, QStringLiteral("$"));
+        CitaOtroDoctor = 0;
+        CitasAgendaAbierto = 0;
+        ui::FormBase::setTableClaims(&m_reclamos);
+        informacion = std::make_unique<TMensajeInformacion>();
+        pregunta = std::make_unique<TMensajePregunta>();
+        informacion2 = std::make_unique<TMensajeInformacion2>();
+        pregunta2 = std::make_unique<TMensajePregunta2>();
+        MensajeInformacion = informacion.get();
+        MensajePregunta = pregunta.get();
+        MensajeInformacion2 = informacion2.get();
+        MensajePregunta2 = pregunta2.get();
+        anadirUsuario(QStringLiteral("ANA"));
+        anadirUsuario(QStringLiteral("LUIS"));
+        entrarComo(QStringLiteral("ANA"));
+    }
+
+    void TearDown() override
+    {
+        if (datos) {
+            ui::ApplicationErrors::clearHandler();
+            MensajeInformacion = nullptr;
+            MensajePregunta = nullptr;
+            MensajeInformacion2 = nullptr;
+            MensajePregunta2 = nullptr;
+            informacion.reset();
+            pregunta.reset();
+            informacion2.reset();
+            pregunta2.reset();
+            ui::FormBase::setTableClaims(nullptr);
+            Datos = nullptr;
+            datos.reset();
+            UsuarioActual.clear();
+            UsuarioSupervisor = 0;
+            NombresDoctores = QStringList(20, QStringLiteral("$"));
+            ponerEdicionDeSerie();
+        }
+        EngineTest::TearDown();
+    }
+
+    void anadirUsuario(const QString& nombre, bool citasConsulta = false, const QString& especialidad = {})
+    {
+        db::Table& t = *datos->Doctores;
+        const bool abierta = t.Active();
+        if (!abierta)
+            t.Open();
+        const bool filtrada = t.Filtered();
+        t.setFiltered(false);
+        t.Append();
+        datos->DoctoresDOCTOR->setAsString(nombre);
+        datos->DoctoresACTIVO->setAsBoolean(false);
+        datos->DoctoresCITAS_CONSULTA->setAsBoolean(citasConsulta);
+        datos->DoctoresESPECIALIDAD->setAsString(especialidad);
+        t.Post();
+        t.setFiltered(filtrada);
+        if (!abierta)
+            t.Close();
+    }
+
+    void entrarComo(const QString& usuario)
+    {
+        UsuarioActual = usuario;
+        for (db::Table* t :
+             {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
+            t->Open();
+        completarFilasUsuarios(*datos);
+        filtrarTablasUsuario(*datos, usuario);
+    }
+
+    void anadirPaciente(const QString& codigo, const QString& nombre, const QString& apellidos,
+                        const QString& telefono = {}, const QString& movil = {},
+                        const QVariant& compania = {})
+    {
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, TELEFONO, MOVIL, "
+                               "COMPANIA) VALUES (?, ?, ?, ?, ?, ?)"),
+                {codigo, nombre, apellidos, nulo(telefono), nulo(movil), compania},
+                QStringLiteral("Pacientes"))
+            .finish();
+    }
+    void anadirCompania(int codigo, const QString& nombre)
+    {
+        datos->Database1
+            ->execWrite(QStringLiteral("INSERT INTO Companias (COMPANIA, NOMBRE) VALUES (?, ?)"),
+                        {codigo, nombre}, QStringLiteral("Companias"))
+            .finish();
+    }
+    void anadirHuecos(const QString& doctor, const QDate& fecha, const QStringList& horas)
+    {
+        for (const QString& hora : horas)
+            datos->Database1
+                ->execWrite(QStringLiteral("INSERT INTO ConfiguracionAgenda (MES, ANIO, DIA, HORA, DOCTOR, "
+                                           "HORA_MODIFICADA) VALUES (?, ?, ?, ?, ?, 0)"),
+                            {fecha.month(), fecha.year(), fecha.day(), hora, doctor},
+                            QStringLiteral("ConfiguracionAgenda"))
+                .finish();
+    }
+    void anadirCita(const QString& doctor, const QDate& fecha, const QString& hora, const QString& paciente,
+                    const QString& notas = {}, const QString& usuario = QStringLiteral("LUIS"),
+                    bool enEspera = false)
+    {
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("INSERT INTO AgendaConsulta (MES, DIA, ANIO, HORA, DOCTOR, CODIGO_PACIENTE, "
+                               "OBSERVACIONES, USUARIO, EN_ESPERA, EN_CONSULTA, FIN_CONSULTA) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {fecha.month(), fecha.day(), fecha.year(), hora, doctor, nulo(paciente), nulo(notas), usuario,
+                 enEspera, false, false},
+                QStringLiteral("AgendaConsulta"))
+            .finish();
+    }
+
+    QVariant guardado(const QString& sql, const QVariantList& valores = {})
+    {
+        QSqlQuery q = datos->Database1->exec(sql, valores);
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+    qint64 cuentaCitas(const QString& doctor = {})
+    {
+        if (doctor.isEmpty())
+            return guardado(QStringLiteral("SELECT count(*) FROM AgendaConsulta")).toLongLong();
+        return guardado(QStringLiteral("SELECT count(*) FROM AgendaConsulta WHERE DOCTOR = ?"), {doctor})
+            .toLongLong();
+    }
+    QVariant campoCita(const QString& doctor, const QDate& fecha, const QString& hora, const QString& campo)
+    {
+        return guardado(
+            QStringLiteral("SELECT %1 FROM AgendaConsulta WHERE MES = ? AND DIA = ? AND ANIO = ? AND "
+                           "HORA = ? AND DOCTOR = ?")
+                .arg(campo),
+            {fecha.month(), fecha.day(), fecha.year(), hora, doctor});
+    }
+
+    static QVariant nulo(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
+
+    std::unique_ptr<TDatos> datos;
+    std::unique_ptr<TMensajeInformacion> informacion;
+    std::unique_ptr<TMensajePregunta> pregunta;
+    std::unique_ptr<TMensajeInformacion2> informacion2;
+    std::unique_ptr<TMensajePregunta2> pregunta2;
+
+private:
+    class Reclamos : public ui::TableClaims
+    {
+    public:
+        void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
+        void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
+    };
+    Reclamos m_reclamos;
+};
+
+} // namespace velmora::test

@@ -1,3 +1,192 @@
-#include <benchmark/benchmark.h>
+// The patient search over the demo folder's 100,000 patients against the same SQL run straight on
+// SQLite. Each case is a pair, <Case>/Ours and <Case>/Baseline; bench/run prints ours / baseline.
+//
+// Ours: a surname search as the dialog's "Buscar" runs it (the query CPacientes rewritten and
+// opened, the matching rows' ids kept in key order) and the first seven rows the result list
+// shows. Baseline: the statement the search stands for, "SELECT * FROM Pacientes WHERE
+// UPPER(APELLIDOS) LIKE '%GAR%'", with the pattern bound, stepped to its last row on a plain
+// sqlite3 connection with the same text functions (UPPER of every letter, the "es" collation the
+// columns declare) and the same case-sensitive LIKE.
+//
+// The demo folder is made once per run by tools/velmora-demo (build/bin/velmora-demo beside the
+// benchmarks, or the program VELMORA_DEMO names) in VELMORA_BENCH_DATA when set, else in a
+// temporary folder.
+#include "core/Consultas.h"
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "patients_agenda/BusquedaPacientes.h"
+#include "platform/db/Query.h"
+#include "platform/db/SpanishText.h"
 
-BENCHMARK_MAIN();
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kPatients = 100000;
+constexpr int kRowsShown = 7; // the result list's visible rows
+
+// The surname fragments searched: a common start, an ending most Spanish surnames share, a rare
+// one, and the empty text, which lists every patient.
+struct Fragment
+{
+    const char* caseName;
+    const char* text;
+};
+constexpr Fragment kFragments[] = {
+    {"SurnameGar", "gar"}, {"SurnameEz", "ez"}, {"SurnameRare", "ñalv"}, {"EveryPatient", ""}};
+
+class DemoFolder
+{
+public:
+    static DemoFolder& instance()
+    {
+        static DemoFolder folder;
+        return folder;
+    }
+
+    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
+    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
+
+private:
+    DemoFolder()
+    {
+        QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
+        if (base.isEmpty()) {
+            m_temporary = std::make_unique<QTemporaryDir>();
+            base = m_temporary->path();
+        }
+        m_root = QDir(base).filePath(QStringLiteral("demo-pacientes"));
+        const QString ready = m_root + QStringLiteral(".ready");
+        if (QFile::exists(ready))
+            return;
+        QDir(m_root).removeRecursively();
+        QString demo = qEnvironmentVariable("VELMORA_DEMO");
+        if (demo.isEmpty())
+            demo =
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/velmora-demo"));
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(demo, {QStringLiteral("--folder"), dataDir(), QStringLiteral("--local"), localDir(),
+                             QStringLiteral("--patients"), QString::number(kPatients),
+                             QStringLiteral("--seed"), QStringLiteral("1")});
+        if (!process.waitForFinished(10 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            qFatal("cannot make the demo folder with %s", qPrintable(demo));
+        QFile marker(ready);
+        if (!marker.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(ready));
+    }
+
+    QString m_root;
+    std::unique_ptr<QTemporaryDir> m_temporary;
+};
+
+// The data module and query module of a run over the demo folder.
+struct Run
+{
+    Run()
+    {
+        DemoFolder& folder = DemoFolder::instance();
+        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
+        shared->openFolder(folder.dataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+        consultas = std::make_unique<TConsultas>(*datos);
+    }
+
+    std::unique_ptr<TDatos> datos;
+    std::unique_ptr<TConsultas> consultas;
+};
+
+void searchOurs(benchmark::State& state, const char* fragment)
+{
+    Run run;
+    db::Query& pacientes = *run.consultas->CPacientes;
+    db::Field* codigo = run.consultas->CPacientesCODIGO_PACIENTE;
+    db::Field* nombre = run.consultas->CPacientesNOMBRE;
+    db::Field* apellidos = run.consultas->CPacientesAPELLIDOS;
+    const QString texto = QString::fromUtf8(fragment);
+    qint64 found = 0;
+    for (auto _ : state) {
+        found = buscarPacientes(*run.datos, *run.consultas, OpcionBusqueda::Apellidos, texto).filas;
+        pacientes.First();
+        for (int i = 0; i < kRowsShown && !pacientes.Eof(); ++i, pacientes.Next()) {
+            benchmark::DoNotOptimize(codigo->AsString());
+            benchmark::DoNotOptimize(nombre->AsString());
+            benchmark::DoNotOptimize(apellidos->AsString());
+        }
+    }
+    state.counters["rows_found"] = double(found);
+}
+
+void searchBaseline(benchmark::State& state, const char* fragment)
+{
+    const QByteArray file =
+        QFile::encodeName(QDir(DemoFolder::instance().dataDir()).filePath(QStringLiteral("velmora.sqlite3")));
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("cannot open %s", file.constData());
+    db::registerSpanishText(handle);
+    sqlite3_exec(handle, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT * FROM Pacientes WHERE UPPER(APELLIDOS) LIKE ? ESCAPE '\\'", -1,
+                           &statement, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(handle));
+    int columns[3] = {-1, -1, -1};
+    const char* wanted[3] = {"CODIGO_PACIENTE", "NOMBRE", "APELLIDOS"};
+    for (int i = 0; i < sqlite3_column_count(statement); ++i)
+        for (int w = 0; w < 3; ++w)
+            if (qstricmp(sqlite3_column_name(statement, i), wanted[w]) == 0)
+                columns[w] = i;
+    const QByteArray pattern =
+        (QLatin1Char('%') + db::spanishUpper(QString::fromUtf8(fragment)) + QLatin1Char('%')).toUtf8();
+    qint64 found = 0;
+    for (auto _ : state) {
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        found = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column : columns)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+            ++found;
+        }
+    }
+    state.counters["rows_found"] = double(found);
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+}
+
+void registerCases()
+{
+    for (const Fragment& f : kFragments) {
+        const std::string name = f.caseName;
+        for (auto* benchmark :
+             {benchmark::RegisterBenchmark((name + "/Ours").c_str(), searchOurs, f.text),
+              benchmark::RegisterBenchmark((name + "/Baseline").c_str(), searchBaseline, f.text)})
+            benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication app(argc, argv); // timers and Qt SQL want one
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,6 +35,8 @@ quint8 UsuarioSupervisor = 0;
 quint8 UsuarioPacientesPropios = 0;
 QStringList NombresDoctores;
 quint8 ModoAyuda = 0;
+quint8 SinCopiaPaciente = 0;
+quint8 IgnorarClick = 0;
 
 void ponerEdicionDeSerie()
 {

@@ -53,5 +53,11 @@ extern quint8 UsuarioSupervisor;       // SUPERVISOR of the logged-in user
 extern quint8 UsuarioPacientesPropios; // PACIENTES_PROPIOS of the logged-in user
 extern QStringList NombresDoctores; // 20 entries; "$" marks an empty one
 extern quint8 ModoAyuda;
+// 1 while the patient file or the quick creation creates a patient: the new row's first
+// values make no copy in the history of modifications.
+extern quint8 SinCopiaPaciente;
+// Set by a window that moves the focus onto a button when Enter is pressed in its last field,
+// so that the same Enter does not press that button; a button that honours it only clears it.
+extern quint8 IgnorarClick;
 
 } // namespace velmora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/ui/FormBase.h"
+
+namespace velmora {
+
+namespace db {
+class DataSource;
+}
+namespace ui {
+class DBMemo;
+class FunctionKeyButton;
+} // namespace ui
+
+// The patient's free notes (" Agenda del paciente") on the current row of Pacientes. Esc stores
+// pending changes and closes; "Salir" closes and leaves them pending on the row, as the opener
+// stores them with its next post or move.
+//
+// The history viewer sets the memo read-only (SoloLectura) and may show a history copy instead
+// of Pacientes (Enlazar).
+class TAgendaPaciente : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TAgendaPaciente(QWidget* parent = nullptr);
+    ~TAgendaPaciente() override;
+
+    ui::DBMemo* CampoAgenda = nullptr; // AGENDA
+    ui::FunctionKeyButton* BotonSalir = nullptr;
+
+    void SoloLectura(bool activar);
+    void Enlazar(db::DataSource* fuente);
+
+    void BotonSalirClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    db::DataSource* m_fuente = nullptr;
+};
+
+} // namespace velmora

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ui/FormBase.h"
+
+#include <optional>
+
+class QGroupBox;
+class QPushButton;
+
+namespace velmora {
+
+namespace ui {
+class CurrencyEdit;
+class FunctionKeyButton;
+} // namespace ui
+
+// The editor of the automatic patient counter (" Contador de Pacientes"), opened beside the
+// patient file by a double click on its code. It shows Contadores.CODIGO_PACIENTE (0 when
+// empty); "&Aceptar" stores the typed whole number, so the next automatic code is that number
+// plus one. A number that is not a whole number from 0 to 2,147,483,647 is refused with a
+// message and nothing is stored.
+class TContadores : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kMaximo = 2147483647;
+
+    explicit TContadores(QWidget* parent = nullptr);
+    ~TContadores() override;
+
+    QGroupBox* GroupBox1 = nullptr; // " Valor "
+    ui::CurrencyEdit* Contador = nullptr;
+    QPushButton* BotonAceptar = nullptr;
+    ui::FunctionKeyButton* BotonCancelar = nullptr;
+
+    void BotonAceptarClick();
+    void BotonCancelarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The value typed, rounded to a whole number; nullopt (with the message shown) when it is
+    // not a number or out of range.
+    std::optional<qint64> valorTecleado();
+};
+
+} // namespace velmora

@@ -1,0 +1,161 @@
+#include "patients_agenda/ConDoctorAsignado.h"
+
+#include "core/ConMain.h"
+#include "core/Datos.h"
+#include "platform/db/Table.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBLookupComboBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+bool editandose(const db::Table& tabla)
+{
+    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
+}
+
+// Every doctor: TODOS true and FILTRO_TODOS "SI"; one doctor: false and "NO".
+void ponerTodos(bool todos)
+{
+    Datos->PacientesTODOS->setAsBoolean(todos);
+    Datos->PacientesFILTRO_TODOS->setAsString(todos ? QStringLiteral("SI") : QStringLiteral("NO"));
+}
+
+} // namespace
+
+TDoctorAsignado::TDoctorAsignado(QWidget* parent) : ui::FormBase(QStringLiteral("DoctorAsignado"), parent)
+{
+    setObjectName(QStringLiteral("TDoctorAsignado"));
+    setWindowTitle(QStringLiteral(" Seleccionar Doctor"));
+    setModal(true);
+    if (!Datos->Doctores->Active())
+        claimTable(*Datos->Doctores);
+    // Before the controls exist, so that the combo finds the patient's doctor among every user.
+    ui::guard([this] { abrir(); });
+    construir();
+}
+
+TDoctorAsignado::~TDoctorAsignado() = default;
+
+void TDoctorAsignado::construir()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(14, 12, 14, 12);
+    raiz->setSpacing(10);
+    auto* etiqueta = new QLabel(QStringLiteral("Doctor"), this);
+    raiz->addWidget(etiqueta);
+    ComboDoctores = new ui::DBLookupComboBox(this);
+    ComboDoctores->setObjectName(QStringLiteral("ComboDoctores"));
+    ComboDoctores->setDataSource(Datos->PacientesSource);
+    ComboDoctores->setDataField(QStringLiteral("DOCTOR"));
+    ComboDoctores->setListSource(Datos->DoctoresSource);
+    ComboDoctores->setLookupField(QStringLiteral("DOCTOR"));
+    ComboDoctores->setLookupDisplay(QStringLiteral("DOCTOR"));
+    etiqueta->setBuddy(ComboDoctores);
+    raiz->addWidget(ComboDoctores);
+    CbSupervisor = new ui::DBCheckBox(QStringLiteral(" Varios Doctores"), Datos->PacientesSource,
+                                      QStringLiteral("TODOS"), this);
+    CbSupervisor->setObjectName(QStringLiteral("CbSupervisor"));
+    raiz->addWidget(CbSupervisor);
+    auto* botones = new QHBoxLayout;
+    BotonAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
+    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
+    botones->addStretch();
+    botones->addWidget(BotonAceptar);
+    raiz->addLayout(botones);
+    // After the combo and the box have written their field.
+    connect(ComboDoctores, &QComboBox::activated, this, ui::guarded([this] { ComboDoctoresChange(); }));
+    connect(CbSupervisor, &QAbstractButton::clicked, this, ui::guarded([this] { CbSupervisorClick(); }));
+    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
+    setFixedWidth(340);
+}
+
+void TDoctorAsignado::abrir()
+{
+    db::Table& doctores = *Datos->Doctores;
+    // After login the users table shows the logged-in user only: here every user can be chosen.
+    if (doctores.Filtered()) {
+        m_filtroDoctores = doctores.Filter();
+        m_filtroRecordado = true;
+        doctores.setFiltered(false);
+    }
+    const QString doctor = Datos->PacientesDOCTOR->AsString();
+    if (doctor.isEmpty())
+        return;
+    const QVariant encontrado = doctores.Lookup(QStringLiteral("DOCTOR"), {doctor}, QStringLiteral("DOCTOR"));
+    if (encontrado.isNull())
+        return;
+    db::Table& pacientes = *Datos->Pacientes;
+    pacientes.Edit();
+    Datos->PacientesDOCTOR->setValue(encontrado);
+    pacientes.Post();
+}
+
+void TDoctorAsignado::showEvent(QShowEvent* event)
+{
+    ui::FormBase::showEvent(event);
+    QWidget* sobre = Main ? static_cast<QWidget*>(Main) : parentWidget() ? parentWidget()->window() : nullptr;
+    QRect marco = frameGeometry();
+    if (sobre && sobre->isVisible())
+        marco.moveCenter(sobre->frameGeometry().center());
+    else if (QScreen* pantalla = screen())
+        marco.moveCenter(pantalla->availableGeometry().center());
+    move(marco.topLeft());
+    ComboDoctores->setFocus();
+}
+
+void TDoctorAsignado::ComboDoctoresChange()
+{
+    db::Table& pacientes = *Datos->Pacientes;
+    // The combo could not write the choice (the patient is locked elsewhere): nothing to add.
+    if (!editandose(pacientes))
+        return;
+    ponerTodos(Datos->PacientesDOCTOR->AsString().isEmpty());
+    pacientes.Post();
+}
+
+void TDoctorAsignado::CbSupervisorClick()
+{
+    if (!editandose(*Datos->Pacientes))
+        return;
+    if (Datos->PacientesTODOS->AsBoolean()) {
+        Datos->PacientesFILTRO_TODOS->setAsString(QStringLiteral("SI"));
+        Datos->PacientesDOCTOR->Clear();
+    } else if (Datos->PacientesDOCTOR->AsString().isEmpty()) {
+        // Without a doctor the patient stays with every doctor.
+        ponerTodos(true);
+    } else {
+        Datos->PacientesFILTRO_TODOS->setAsString(QStringLiteral("NO"));
+    }
+}
+
+void TDoctorAsignado::BotonAceptarClick()
+{
+    close();
+}
+
+void TDoctorAsignado::FormClose()
+{
+    db::Table& pacientes = *Datos->Pacientes;
+    ui::guard([&pacientes] {
+        if (!pacientes.Active() || pacientes.IsEmpty())
+            return;
+        pacientes.Edit();
+        pacientes.Post();
+    });
+    if (m_filtroRecordado) {
+        db::Table& doctores = *Datos->Doctores;
+        doctores.setFilter(m_filtroDoctores);
+        doctores.setFiltered(true);
+    }
+}
+
+} // namespace velmora

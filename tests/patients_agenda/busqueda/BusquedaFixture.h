@@ -1,0 +1,209 @@
+#pragma once
+
+// A run of the program on each engine as the login leaves it for the patient search and the
+// patient dialogs: a new shared store (SQLite, and PostgreSQL when VELMORA_TEST_PGSQL is set)
+// and local store, the data module with its rules, the query module, the message dialogs, the
+// table registry behind the windows' claims, and the user ANA logged in.
+#include "core/ConMensajeInformacion.h"
+#include "core/ConMensajeInformacion2.h"
+#include "core/ConMensajePregunta.h"
+#include "core/ConMensajePregunta2.h"
+#include "core/Consultas.h"
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/PacienteActual.h"
+#include "core/ReglasDatos.h"
+#include "core/Usuarios.h"
+#include "platform/db/DbTestSupport.h"
+#include "platform/db/Table.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/FormBase.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDate>
+#include <QDir>
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <memory>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora::test {
+
+class BusquedaTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSharedStore(*db);
+        createLocalDataFolder(folder.localDataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(openStore(), std::move(local));
+        Datos = datos.get();
+        instalarReglasDatos(*datos);
+        ponerEdicionDeSerie();
+        FicheroLog = QStringLiteral("NO");
+        SinCopiaPaciente = 0;
+        IgnorarClick = 0;
+        RespuestaMensaje = 0;
+        ui::FormBase::setTableClaims(&m_reclamos);
+        informacion = std::make_unique<TMensajeInformacion>();
+        pregunta = std::make_unique<TMensajePregunta>();
+        informacion2 = std::make_unique<TMensajeInformacion2>();
+        pregunta2 = std::make_unique<TMensajePregunta2>();
+        MensajeInformacion = informacion.get();
+        MensajePregunta = pregunta.get();
+        MensajeInformacion2 = informacion2.get();
+        MensajePregunta2 = pregunta2.get();
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+        anadirUsuario(QStringLiteral("ANA"));
+        anadirUsuario(QStringLiteral("LUIS"));
+        entrarComo(QStringLiteral("ANA"));
+    }
+
+    void TearDown() override
+    {
+        if (datos) {
+            ui::ApplicationErrors::clearHandler();
+            Consultas = nullptr;
+            consultas.reset();
+            MensajeInformacion = nullptr;
+            MensajePregunta = nullptr;
+            MensajeInformacion2 = nullptr;
+            MensajePregunta2 = nullptr;
+            informacion.reset();
+            pregunta.reset();
+            informacion2.reset();
+            pregunta2.reset();
+            ui::FormBase::setTableClaims(nullptr);
+            Datos = nullptr;
+            datos.reset();
+            UsuarioActual.clear();
+            ponerEdicionDeSerie();
+        }
+        EngineTest::TearDown();
+    }
+
+    void anadirUsuario(const QString& nombre)
+    {
+        db::Table& t = *datos->Doctores;
+        const bool abierta = t.Active();
+        if (!abierta)
+            t.Open();
+        const bool filtrada = t.Filtered();
+        t.setFiltered(false);
+        t.Append();
+        datos->DoctoresDOCTOR->setAsString(nombre);
+        datos->DoctoresACTIVO->setAsBoolean(false);
+        t.Post();
+        t.setFiltered(filtrada);
+        if (!abierta)
+            t.Close();
+    }
+
+    // The login of `usuario`: the per-user tables open and filtered to the user's rows, as
+    // they stay for the whole session.
+    void entrarComo(const QString& usuario)
+    {
+        UsuarioActual = usuario;
+        for (db::Table* t :
+             {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
+            t->Open();
+        completarFilasUsuarios(*datos);
+        filtrarTablasUsuario(*datos, usuario);
+    }
+
+    // The window that opens the dialogs holds the patients under its own name.
+    void abrirPacientesComo(const QString& ventana = QStringLiteral("Agenda"))
+    {
+        datos->AbrirTabla(datos->Pacientes, ventana);
+    }
+
+    // Appends a patient through the table, as a window posts it; `campos` are further fields.
+    void anadirPaciente(const QString& codigo, const QString& nombre, const QString& apellidos,
+                        const QVariantMap& campos = {})
+    {
+        db::Table& p = *datos->Pacientes;
+        const bool abierta = p.Active();
+        if (!abierta)
+            p.Open();
+        p.Append();
+        datos->PacientesCODIGO_PACIENTE->setAsString(codigo);
+        datos->PacientesNOMBRE->setAsString(nombre);
+        datos->PacientesAPELLIDOS->setAsString(apellidos);
+        for (auto it = campos.begin(); it != campos.end(); ++it)
+            p.FieldByName(it.key())->setValue(it.value());
+        p.Post();
+        if (!abierta)
+            p.Close();
+    }
+
+    // A value of the shared store, read by SQL whatever the cursors show.
+    QVariant guardado(const QString& sql, const QVariantList& valores = {})
+    {
+        QSqlQuery q = datos->Database1->exec(sql, valores);
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+
+    QVariant campoPaciente(const QString& codigo, const QString& campo)
+    {
+        return guardado(QStringLiteral("SELECT %1 FROM Pacientes WHERE CODIGO_PACIENTE = ?").arg(campo),
+                        {codigo});
+    }
+
+    qint64 pacientes() { return guardado(QStringLiteral("SELECT count(*) FROM Pacientes")).toLongLong(); }
+
+    QVariant contadorPacientes()
+    {
+        return guardado(QStringLiteral("SELECT CODIGO_PACIENTE FROM Contadores"));
+    }
+
+    void ponerContadores(const QVariant& codigo, const QVariant& compania)
+    {
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("UPDATE Contadores SET CODIGO_PACIENTE = ?, COMPANIA_PREDETERMINADA = ?"),
+                {codigo, compania}, QStringLiteral("Contadores"))
+            .finish();
+    }
+
+    // The patient in hand of a user, read from the local store.
+    QString pacienteEnMano(const QString& usuario)
+    {
+        QSqlQuery q = datos->Database2->exec(
+            QStringLiteral("SELECT CODIGO_PACIENTE FROM AuxAgendaConsulta WHERE USUARIO = ?"), {usuario});
+        const QString codigo = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        return codigo;
+    }
+
+    std::unique_ptr<TDatos> datos;
+    std::unique_ptr<TConsultas> consultas;
+    std::unique_ptr<TMensajeInformacion> informacion;
+    std::unique_ptr<TMensajePregunta> pregunta;
+    std::unique_ptr<TMensajeInformacion2> informacion2;
+    std::unique_ptr<TMensajePregunta2> pregunta2;
+
+private:
+    class Reclamos : public ui::TableClaims
+    {
+    public:
+        void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
+        void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
+    };
+    Reclamos m_reclamos;
+};
+
+} // namespace velmora::test

@@ -3,16 +3,13 @@
 // The companies and concepts over a new store on both engines: the data module with its rules
 // and the query module, as the start-up leaves them, plus helpers that add rows and read what
 // is stored.
-#include "platform/db/DbTestSupport.h"
-
 #include "core/Consultas.h"
-#include "core/DataFolder.h"
 #include "core/Datos.h"
+#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
 #include "core/TableDefinitions.h"
 
-#include <QDir>
 #include <QSqlQuery>
 #include <initializer_list>
 #include <memory>
@@ -50,20 +47,14 @@ inline std::unique_ptr<db::Table> tablaDe(db::Database& store, const QString& co
     return std::make_unique<db::Table>(store, findTableDefinition(componente)->table);
 }
 
-class CatalogosTest : public EngineTest
+class CatalogosTest : public DatosMotorTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        DatosMotorTest::SetUp();
+        if (!datos)
             return;
-        createSharedStore(*db);
-        createLocalDataFolder(folder.localDataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(openStore(), std::move(local));
-        Datos = datos.get();
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
         consultas = std::make_unique<TConsultas>(*datos);
@@ -74,9 +65,7 @@ protected:
     {
         Consultas = nullptr;
         consultas.reset();
-        Datos = nullptr;
-        datos.reset();
-        EngineTest::TearDown();
+        DatosMotorTest::TearDown();
     }
 
 public:
@@ -122,7 +111,7 @@ public:
         return contar(*datos->Database1, tabla, condicion);
     }
 
-    std::unique_ptr<TDatos> datos;
+    using DatosMotorTest::datos;
     std::unique_ptr<TConsultas> consultas;
 };
 

@@ -5,19 +5,14 @@
 // data module with its rules, the message dialogs, the table registry behind the windows'
 // claims, and the users ANA and LUIS with ANA logged in.
 #include "core/ConMain.h"
-#include "core/ConMensajeInformacion.h"
-#include "core/ConMensajeInformacion2.h"
-#include "core/ConMensajePregunta.h"
-#include "core/ConMensajePregunta2.h"
-#include "core/DataFolder.h"
 #include "core/Datos.h"
+#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
+#include "core/ProgramaFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
-#include "platform/db/DbTestSupport.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "platform/ui/FormBase.h"
 #include "platform/ui/InformationMode.h"
 
 #include <QDir>
@@ -31,34 +26,20 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace velmora::test {
 
-class ConfiguracionTest : public EngineTest
+class ConfiguracionTest : public DatosMotorTest, protected ProgramaFixture
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        DatosMotorTest::SetUp();
+        if (!datos)
             return;
-        createSharedStore(*db);
-        createLocalDataFolder(folder.localDataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(openStore(), std::move(local));
-        Datos = datos.get();
         instalarReglasDatos(*datos);
         ponerEdicionDeSerie();
         FicheroLog = QStringLiteral("NO");
         RespuestaMensaje = 0;
         ui::InformationMode::setOn(false);
-        ui::FormBase::setTableClaims(&m_reclamos);
-        informacion = std::make_unique<TMensajeInformacion>();
-        pregunta = std::make_unique<TMensajePregunta>();
-        informacion2 = std::make_unique<TMensajeInformacion2>();
-        pregunta2 = std::make_unique<TMensajePregunta2>();
-        MensajeInformacion = informacion.get();
-        MensajePregunta = pregunta.get();
-        MensajeInformacion2 = informacion2.get();
-        MensajePregunta2 = pregunta2.get();
+        abrirDialogos();
         anadirUsuario(QStringLiteral("ANA"), false);
         anadirUsuario(QStringLiteral("LUIS"), false);
         entrarComo(QStringLiteral("ANA"));
@@ -69,51 +50,21 @@ protected:
         if (datos) {
             ui::ApplicationErrors::clearHandler();
             ui::InformationMode::setOn(false);
-            MensajeInformacion = nullptr;
-            MensajePregunta = nullptr;
-            MensajeInformacion2 = nullptr;
-            MensajePregunta2 = nullptr;
-            informacion.reset();
-            pregunta.reset();
-            informacion2.reset();
-            pregunta2.reset();
-            ui::FormBase::setTableClaims(nullptr);
-            Datos = nullptr;
-            datos.reset();
+            cerrarDialogos();
             UsuarioActual.clear();
             ponerEdicionDeSerie();
         }
-        EngineTest::TearDown();
+        DatosMotorTest::TearDown();
     }
 
     void anadirUsuario(const QString& nombre, bool configurarAgenda)
     {
-        db::Table& t = *datos->Doctores;
-        const bool abierta = t.Active();
-        if (!abierta)
-            t.Open();
-        const bool filtrada = t.Filtered();
-        t.setFiltered(false);
-        t.Append();
-        datos->DoctoresDOCTOR->setAsString(nombre);
-        datos->DoctoresACTIVO->setAsBoolean(false);
-        datos->DoctoresCONFIGURAR_AGENDA->setAsBoolean(configurarAgenda);
-        t.Post();
-        t.setFiltered(filtrada);
-        if (!abierta)
-            t.Close();
+        anadirDoctor(*datos, nombre,
+                     [&] { datos->DoctoresCONFIGURAR_AGENDA->setAsBoolean(configurarAgenda); });
     }
 
     // The login of `usuario`: the per-user tables open and filtered to the user's rows.
-    void entrarComo(const QString& usuario)
-    {
-        UsuarioActual = usuario;
-        for (db::Table* t :
-             {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
-            t->Open();
-        completarFilasUsuarios(*datos);
-        filtrarTablasUsuario(*datos, usuario);
-    }
+    void entrarComo(const QString& usuario) { iniciarSesion(*datos, usuario); }
 
     db::Database& compartida() { return *datos->Database1; }
 
@@ -162,21 +113,6 @@ protected:
             {mes, anio, dia, hora, doctor});
         compartida().noteLocalChange();
     }
-
-    std::unique_ptr<TDatos> datos;
-    std::unique_ptr<TMensajeInformacion> informacion;
-    std::unique_ptr<TMensajePregunta> pregunta;
-    std::unique_ptr<TMensajeInformacion2> informacion2;
-    std::unique_ptr<TMensajePregunta2> pregunta2;
-
-private:
-    class Reclamos : public ui::TableClaims
-    {
-    public:
-        void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-        void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-    };
-    Reclamos m_reclamos;
 };
 
 } // namespace velmora::test

@@ -5,6 +5,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ProgramaFixture.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
 
@@ -86,17 +87,11 @@ inline void ponerContadores(TDatos& datos, const QVariant& codigo, const QVarian
         .finish();
 }
 
-// The login of `usuario`: every user has his rows, and the per-user tables are filtered to his.
+// The login of `usuario`, with the per-user tables closed again.
 inline void entrarComo(TDatos& datos, const QString& usuario)
 {
-    UsuarioActual = usuario;
-    db::Table* tablas[] = {datos.Doctores, datos.AuxAgendaConsulta, datos.AuxAgendaDoctor,
-                           datos.SistemaCalendario};
-    for (db::Table* t : tablas)
-        t->Open();
-    completarFilasUsuarios(datos);
-    filtrarTablasUsuario(datos, usuario);
-    for (db::Table* t : tablas)
+    iniciarSesion(datos, usuario);
+    for (db::Table* t : tablasDeUsuario(datos))
         t->Close();
 }
 

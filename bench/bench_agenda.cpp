@@ -6,9 +6,17 @@
 // rows that already exist skipped) against the same rows written by a raw batched insert
 // through SQLite's own API on the same connection, in one transaction (GenerateYear/Baseline). bench/run
 // prints ours / baseline; the target is at most 3.
+//
+// OpenDay: the agenda's opening of a doctor's day (the day's slots and appointments with their
+// patients and companies, merged into the day's lines) on a store of about 1,000,000 slot and
+// appointment rows (40 doctors x 4 years: 917,840 slots, 114,730 appointments; OpenDay/Ours)
+// against the same days on a store holding only that doctor's month (OpenDay/Baseline). Both
+// stores hold the same patients and companies, and the days opened have the same lines in both.
+// The target is at most 1.5.
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "patients_agenda/DiaAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -16,6 +24,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -166,6 +175,143 @@ void registrarGenerarAnio()
     medido(benchmark::RegisterBenchmark("GenerateYear/Baseline", generarAnioBase));
 }
 
+// ---- OpenDay -----------------------------------------------------------------------------------
+
+constexpr int kAnioAbierto = 2025;
+constexpr int kMesAbierto = 3;
+const char* const kDoctorAbierto = "DOCTOR 01";
+
+// The slots of doctors 1..`doctores` on the weekdays from `inicio` to `fin` (design settings), an
+// appointment on one slot in eight, 5,000 patients and 20 companies, written by the engine itself
+// in one transaction: the rows never pass through the program.
+void llenarAgenda(db::Database& db, int doctores, const QDate& inicio, const QDate& fin)
+{
+    QStringList horas;
+    const QList<int> minutos = horasDelDia(540, 840, 960, 1260, 30, true);
+    for (int i = 0; i < minutos.size(); ++i)
+        horas << QStringLiteral("(%1,'%2')").arg(i).arg(textoHora(minutos.at(i)));
+    const QString fuente =
+        QStringLiteral("WITH RECURSIVE fechas(f) AS (SELECT date('%1') UNION ALL "
+                       "SELECT date(f, '+1 day') FROM fechas WHERE f < '%2'), "
+                       "dias(mes, anio, dia) AS (SELECT CAST(strftime('%m', f) AS INTEGER), "
+                       "CAST(strftime('%Y', f) AS INTEGER), CAST(strftime('%d', f) AS INTEGER) FROM fechas "
+                       "WHERE strftime('%w', f) NOT IN ('0', '6')), "
+                       "horas(i, hora) AS (VALUES %3), "
+                       "doctores(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM doctores WHERE n < %4) ")
+            .arg(inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate), horas.join(QLatin1Char(',')))
+            .arg(doctores);
+    db.StartTransaction();
+    db.exec(fuente + QStringLiteral("INSERT INTO ConfiguracionAgenda (MES, ANIO, DIA, HORA, DOCTOR) "
+                                    "SELECT mes, anio, dia, hora, printf('DOCTOR %02d', n) "
+                                    "FROM dias, horas, doctores ORDER BY mes, anio, dia, hora, n"));
+    db.exec(fuente +
+            QStringLiteral("INSERT INTO AgendaConsulta "
+                           "(MES, DIA, ANIO, HORA, CODIGO_PACIENTE, OBSERVACIONES, DOCTOR) "
+                           "SELECT mes, dia, anio, hora, CAST(((dia * 31 + i) * 7 + n) % 5000 + 1 AS TEXT), "
+                           "'Revisión', printf('DOCTOR %02d', n) FROM dias, horas, doctores "
+                           "WHERE (dia + i + n) % 8 = 0 ORDER BY mes, dia, anio, hora, n"));
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 5000) "
+        "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, TELEFONO, MOVIL, COMPANIA) "
+        "SELECT CAST(n AS TEXT), 'Nombre ' || (n % 977), 'Apellido ' || (n % 7919), "
+        "'91' || (1000000 + n), '6' || (10000000 + n), n % 20 + 1 FROM p"));
+    db.exec(QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 20) "
+                           "INSERT INTO Companias (COMPANIA, NOMBRE) SELECT n, 'Compañía ' || n FROM c"));
+    db.Commit();
+}
+
+// A data folder with an agenda store, built once per run: in VELMORA_BENCH_DATA when set (bench/run
+// shares one folder between the benchmark processes), else in a temporary folder.
+class AlmacenAgenda
+{
+public:
+    AlmacenAgenda(const QString& nombre, int doctores, const QDate& inicio, const QDate& fin)
+    {
+        QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
+        if (base.isEmpty()) {
+            m_temporal = std::make_unique<QTemporaryDir>();
+            base = m_temporal->path();
+        }
+        const QString carpeta = QDir(base).filePath(nombre);
+        const QString hecho = carpeta + QStringLiteral(".ready");
+        if (!QFile::exists(hecho)) {
+            QDir(carpeta).removeRecursively();
+            QDir().mkpath(carpeta);
+            createDataFolder(carpeta);
+            createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
+            {
+                db::Database construccion(QStringLiteral("Construccion"));
+                construccion.openFolder(carpeta);
+                llenarAgenda(construccion, doctores, inicio, fin);
+            }
+            QFile marca(hecho);
+            if (!marca.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(hecho));
+        }
+        auto compartida = std::make_unique<db::Database>(QStringLiteral("Database1"));
+        compartida->openFolder(carpeta);
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(carpeta).filePath(QStringLiteral("Datos/") + QLatin1String(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(std::move(compartida), std::move(local));
+    }
+
+    std::unique_ptr<TDatos> datos;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_temporal;
+};
+
+// Opens each weekday of the month in turn, as a user going through the doctor's month does.
+void abrirDias(benchmark::State& state, TDatos& datos)
+{
+    std::vector<QDate> dias;
+    for (int dia = 1; dia <= DiasDelMes(kMesAbierto, kAnioAbierto); ++dia) {
+        const QDate fecha(kAnioAbierto, kMesAbierto, dia);
+        if (fecha.dayOfWeek() <= 5)
+            dias.push_back(fecha);
+    }
+    const QString doctor = QString::fromLatin1(kDoctorAbierto);
+    size_t siguiente = 0;
+    qint64 lineas = 0, citas = 0;
+    for (auto _ : state) {
+        const DiaAgenda dia = cargarDiaAgenda(datos, doctor, dias[siguiente], OpcionesLineas{});
+        siguiente = (siguiente + 1) % dias.size();
+        lineas += dia.lineas.size();
+        citas += dia.citas;
+        benchmark::DoNotOptimize(dia.lineas.constData());
+    }
+    // 22 slots a day, an appointment on 2 or 3 of them: the same on both sides.
+    if (state.iterations() > 0 && lineas != qint64(state.iterations()) * 22)
+        state.SkipWithError("unexpected day lines");
+    state.counters["lines_per_day"] = state.iterations() ? double(lineas) / double(state.iterations()) : 0.0;
+    state.counters["appointments_per_day"] =
+        state.iterations() ? double(citas) / double(state.iterations()) : 0.0;
+}
+
+void abrirDiaNuestro(benchmark::State& state)
+{
+    static AlmacenAgenda almacen(QStringLiteral("agenda-40-doctores-4-anios"), 40, QDate(2022, 1, 1),
+                                 QDate(2025, 12, 31));
+    abrirDias(state, *almacen.datos);
+}
+
+void abrirDiaBase(benchmark::State& state)
+{
+    static AlmacenAgenda almacen(QStringLiteral("agenda-1-doctor-1-mes"), 1,
+                                 QDate(kAnioAbierto, kMesAbierto, 1),
+                                 QDate(kAnioAbierto, kMesAbierto, DiasDelMes(kMesAbierto, kAnioAbierto)));
+    abrirDias(state, *almacen.datos);
+}
+
+void registrarAbrirDia()
+{
+    auto medido = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    medido(benchmark::RegisterBenchmark("OpenDay/Ours", abrirDiaNuestro));
+    medido(benchmark::RegisterBenchmark("OpenDay/Baseline", abrirDiaBase));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +324,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ponerEdicionDeSerie();
     registrarGenerarAnio();
+    registrarAbrirDia();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -37,6 +37,11 @@ QStringList NombresDoctores;
 quint8 ModoAyuda = 0;
 quint8 SinCopiaPaciente = 0;
 quint8 IgnorarClick = 0;
+quint8 ProximaVisitaAsignada = 0;
+QString CitaOtroDoctorPaciente;
+int CitaOtroDoctorDia = 0;
+int CitaOtroDoctorMes = 0;
+int CitaOtroDoctorAnio = 0;
 
 void ponerEdicionDeSerie()
 {

@@ -59,5 +59,13 @@ extern quint8 SinCopiaPaciente;
 // Set by a window that moves the focus onto a button when Enter is pressed in its last field,
 // so that the same Enter does not press that button; a button that honours it only clears it.
 extern quint8 IgnorarClick;
+// Set when a next visit was fixed: the agenda opens on that date and books it by hand.
+extern quint8 ProximaVisitaAsignada;
+// The booking for another doctor: the patient in hand and the shown date, kept while the
+// agenda closes for the other login and restored when it opens again.
+extern QString CitaOtroDoctorPaciente;
+extern int CitaOtroDoctorDia;
+extern int CitaOtroDoctorMes;
+extern int CitaOtroDoctorAnio;
 
 } // namespace velmora

@@ -11,10 +11,14 @@
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
+#include "patients_agenda/Pacientes.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/Balloon.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
 #include "platform/ui/TColorCalendar.h"
 
 #include <QGridLayout>
@@ -26,6 +30,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +38,8 @@ namespace velmora {
 
 QString PortapapelesCita;
 quint8 AgendaManualForzada = 0;
+QString DoctorFiltroPacientes;
+quint8 FiltroPacientesPropios = 0;
 
 namespace {
 
@@ -87,6 +94,34 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     InsertarHora->setShortcut(QKeySequence(Qt::Key_Insert));
     InsertarHora->setShortcutContext(Qt::WidgetShortcut);
     InsertarHoraAutomtica1 = PopupMenu4->addAction(QStringLiteral("Insertar Hora Automática"));
+    N7 = PopupMenu4->addSeparator();
+    N7->setVisible(false);
+    MostrarUsuariodelaCita1 = PopupMenu4->addAction(QStringLiteral("Mostrar Usuario de la Cita"));
+    MostrarUsuariodelaCita1->setVisible(false);
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { PopupMenu4Popup(); });
+    CampoUsuario = new ui::DBEdit(Datos->AgendaConsultaSource, QStringLiteral("USUARIO"), this);
+    CampoUsuario->setObjectName(QStringLiteral("CampoUsuario"));
+    CampoUsuario->setReadOnly(true);
+    CampoUsuario->setVisible(false);
+    CampoUsuario->installEventFilter(this);
+
+    Calendario->setContextMenuPolicy(Qt::CustomContextMenu);
+    Calendario->installEventFilter(this);
+    PopupMenu2 = new QMenu(this);
+    VolveralafechaActual1 = PopupMenu2->addAction(QStringLiteral("&Volver a la fecha Actual"));
+    VolveralafechaActual1->setShortcut(QKeySequence(Qt::Key_F11));
+    AgendaManual1 = PopupMenu2->addAction(QStringLiteral("Agenda &Manual"));
+    AgendaManual1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
+    AgendaManual1->setCheckable(true);
+    AgendaAutomtica1 = PopupMenu2->addAction(QStringLiteral("Agenda &Automática"));
+    AgendaAutomtica1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    AgendaAutomtica1->setCheckable(true);
+    // The shortcuts act while the calendar has the focus.
+    for (QAction* accion : {VolveralafechaActual1, AgendaManual1, AgendaAutomtica1}) {
+        accion->setShortcutContext(Qt::WidgetShortcut);
+        Calendario->addAction(accion);
+    }
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { PopupMenu2Popup(); });
 
     ListaPacientes = new ui::DBGrid(this);
     ListaPacientes->setObjectName(QStringLiteral("ListaPacientes"));
@@ -110,6 +145,34 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     BotonEstado = boton(this, "BotonEstado", QStringLiteral("Estado"), Qt::Key_F8);
     BotonImprimirCitas = boton(this, "BotonImprimirCitas", QStringLiteral("Imprimir"), Qt::Key_F3);
     BotonSalir = boton(this, "BotonSalir", QStringLiteral("Salir"), Qt::Key_Escape);
+    BCDiaria = new QPushButton(QStringLiteral("C.Diaria"), this);
+    BCDiaria->setObjectName(QStringLiteral("BCDiaria"));
+    BCDiaria->setVisible(false);
+    BotonAyuda = new ui::InformationButton(QString(), this);
+    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
+
+    PopupMenu1 = new QMenu(this);
+    Saladeespera1 = PopupMenu1->addAction(QStringLiteral("Paciente en &Sala de espera"));
+    PacienteenConsulta1 = PopupMenu1->addAction(QStringLiteral("Paciente en &Consulta"));
+    N3 = PopupMenu1->addSeparator();
+    FindeConsultadelpaciente1 = PopupMenu1->addAction(QStringLiteral("Co&bro de la Consulta del Paciente"));
+    PopupMenu5 = new QMenu(this);
+    ImprimirDia = PopupMenu5->addAction(QStringLiteral("Imprimir Día del Doctor Activo"));
+    ImprimirDadeTodoslosDoctores1 =
+        PopupMenu5->addAction(QStringLiteral("Imprimir Día de Todos los Doctores"));
+    FichasdePacientesCitados1 = PopupMenu5->addAction(QStringLiteral("Ficha del Paciente Citado"));
+    FichasdeTodas1 = PopupMenu5->addAction(QStringLiteral("Fichas de Todos los Pacientes Citados"));
+    // No charging from the agenda in the reduced edition.
+    if (EdicionReducida == 1) {
+        N3->setVisible(false);
+        FindeConsultadelpaciente1->setVisible(false);
+    }
+    if (activo(ModoNotasAgenda) && Main && Main->Action(4) && Main->Action(4)->isEnabled())
+        BCDiaria->setVisible(true);
+    if (activo(ModoDental)) {
+        BCDiaria->setText(QStringLiteral("A&visos"));
+        BCDiaria->setVisible(true);
+    }
 
     // ---- layout: calendar, month and patients on the left; the day list and the commands
     auto* mes = new QHBoxLayout;
@@ -127,11 +190,13 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
          {static_cast<QPushButton*>(BotonPacienteNuevo), static_cast<QPushButton*>(BotonBuscar),
           static_cast<QPushButton*>(BotonNuevaCita), static_cast<QPushButton*>(BotonAnularCita),
           static_cast<QPushButton*>(BotonObservaciones), static_cast<QPushButton*>(BotonDoctor),
-          static_cast<QPushButton*>(BotonEstado), static_cast<QPushButton*>(BotonImprimirCitas),
+          static_cast<QPushButton*>(BotonEstado), static_cast<QPushButton*>(BotonImprimirCitas), BCDiaria,
           static_cast<QPushButton*>(BotonSalir)})
         botones->addWidget(b);
+    botones->addWidget(BotonAyuda);
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(ListaCitas, 1);
+    derecha->addWidget(CampoUsuario);
     derecha->addLayout(botones);
     auto* capa = new QHBoxLayout(this);
     capa->addLayout(izquierda);
@@ -169,13 +234,29 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     connect(BotonBuscar, &QPushButton::clicked, this, ui::guarded([this] { BotonBuscarClick(); }));
     connect(BotonPacienteNuevo, &QPushButton::clicked, this,
             ui::guarded([this] { BotonPacienteNuevoClick(); }));
-    connect(BotonEstado, &QPushButton::clicked, this, ui::guarded([this] {
-                ejecutarVentana(QStringLiteral("TSalaEspera"), this, QStringLiteral("Estado"));
-            }));
-    connect(BotonImprimirCitas, &QPushButton::clicked, this, ui::guarded([this] {
-                ejecutarVentana(QStringLiteral("TImprimirAgenda"), this, QStringLiteral("Imprimir"));
-            }));
-    connect(BotonSalir, &QPushButton::clicked, this, [this] { close(); });
+    connect(BotonEstado, &QPushButton::clicked, this, ui::guarded([this] { BotonEstadoClick(); }));
+    connect(BotonImprimirCitas, &QPushButton::clicked, this,
+            ui::guarded([this] { BotonImprimirCitasClick(); }));
+    connect(BCDiaria, &QPushButton::clicked, this, ui::guarded([this] { BCDiariaClick(); }));
+    connect(BotonSalir, &QPushButton::clicked, this, [this] { BotonSalirClick(); });
+    // The waiting-room commands and the printing belong to windows of their own.
+    for (QAction* item : {Saladeespera1, PacienteenConsulta1, FindeConsultadelpaciente1})
+        connect(item, &QAction::triggered, this, ui::guarded([this, item] {
+                    ejecutarVentana(QStringLiteral("TSalaEspera"), this,
+                                    item->text().remove(QLatin1Char('&')));
+                }));
+    for (QAction* item :
+         {ImprimirDia, ImprimirDadeTodoslosDoctores1, FichasdePacientesCitados1, FichasdeTodas1})
+        connect(item, &QAction::triggered, this, ui::guarded([this, item] {
+                    ejecutarVentana(QStringLiteral("TImprimirAgenda"), this, item->text());
+                }));
+    connect(MostrarUsuariodelaCita1, &QAction::triggered, this,
+            ui::guarded([this] { MostrarUsuariodelaCita1Click(); }));
+    connect(VolveralafechaActual1, &QAction::triggered, this, ui::guarded([this] { VolverFechaActual(); }));
+    connect(AgendaManual1, &QAction::triggered, this, ui::guarded([this] { AgendaManual1Click(); }));
+    connect(AgendaAutomtica1, &QAction::triggered, this, ui::guarded([this] { AgendaAutomtica1Click(); }));
+    connect(Calendario, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu2->popup(Calendario->mapToGlobal(p)); });
     connect(InsertarHora, &QAction::triggered, this, ui::guarded([this] { InsertarHoraManual(); }));
     connect(InsertarHoraAutomtica1, &QAction::triggered, this,
             ui::guarded([this] { InsertarHoraActual(QTime::currentTime()); }));
@@ -187,13 +268,85 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
                     ponerPacienteActual(*Datos, Datos->PacientesCODIGO_PACIENTE->AsString());
             }));
 
+    describirControles();
+
+    // A next visit was just fixed: its patient is the patient in hand; loading days moves
+    // Pacientes elsewhere, so the code is held until the booking writes the date back.
+    if (ProximaVisitaAsignada)
+        m_pacienteProximaVisita = PacienteActual(*Datos);
+
     Calendario->setCalendarDate(QDate::currentDate());
     ponerEtiquetaMes();
-    if (!Datos->DoctoresCITAS_CONSULTA->AsBoolean())
+    const bool citasConsulta = Datos->DoctoresCITAS_CONSULTA->AsBoolean();
+    if (!citasConsulta)
         BotonDoctor->setEnabled(false);
     ColorearMes(Calendario->Month(), Calendario->Year());
     recargar();
+
+    // Back from the login of a booking for another doctor: the patient and the day it was
+    // meant for.
+    if (activo(ModoNotasAgenda) && CitaOtroDoctor) {
+        ponerPacienteActual(*Datos, CitaOtroDoctorPaciente);
+        if (CitaOtroDoctorDia != 0 && CitaOtroDoctorMes != 0 && CitaOtroDoctorAnio != 0) {
+            const QDate destino(CitaOtroDoctorAnio, CitaOtroDoctorMes, CitaOtroDoctorDia);
+            if (destino.isValid())
+                irAFecha(destino);
+        }
+    }
+    if (FicheroLog == QLatin1String("SI"))
+        Datos->AnotarFicheroF(QStringLiteral("CitasAgenda"), QStringLiteral("Abrir"));
+    m_nuevaCitaHabilitada = BotonNuevaCita->isEnabled();
+
+    // The next-visit hand-off: the agenda opens on that date and the booking is manual.
+    if (ProximaVisitaAsignada) {
+        const QVariant proxima =
+            m_pacienteProximaVisita.isEmpty()
+                ? QVariant()
+                : Datos->Pacientes->Lookup(QStringLiteral("CODIGO_PACIENTE"), {m_pacienteProximaVisita},
+                                           QStringLiteral("PROXIMA_VISITA"));
+        const QDate destino = proxima.toDate();
+        if (destino.isValid())
+            irAFecha(destino);
+        AgendaManualForzada = 1;
+    }
     resize(800, 560);
+}
+
+void TCitasAgenda::describirControles()
+{
+    using ui::InformationMode;
+    const auto describir = [](QWidget* control, const char* texto) {
+        InformationMode::setDescription(control, QString::fromUtf8(texto));
+    };
+    describir(BotonSiguienteMes, "Botón utilizado para mover el calendario al mes siguiente.");
+    describir(BotonAnteriorMes, "Botón utilizado para mover el calendario al mes anterior.");
+    describir(BotonNuevaCita,
+              "Botón utilizado para insertar una nueva cita. La tecla de función asignada es INSERT");
+    describir(BotonAnularCita,
+              "Botón utilizado para anular la cita seleccionada. La tecla de función asignada es SUPR");
+    describir(BotonObservaciones, "Botón utilizado para ver notas hechas sobre la cita seleccionada. La "
+                                  "tecla de función asignada es F5");
+    describir(BotonPacienteNuevo,
+              "Botón utilizado para crear un nuevo paciente. La tecla de función asignada es F4");
+    describir(BotonImprimirCitas,
+              "Botón utilizado para imprimir todas las citas previstas para el día seleccionado en el "
+              "calendario o las fichas de todos los pacientes citados para dicho día. La tecla de función "
+              "asignada es F3");
+    describir(BotonSalir,
+              "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
+    describir(BotonDoctor, "Botón utilizado para seleccionar el doctor. La tecla de función asignada es F7");
+    describir(BotonBuscar, "Botón utilizado para buscar pacientes. La tecla de función asignada es F2");
+    describir(BotonEstado, "Botón utilizado para indicar la situación del paciente: si está en espera, en "
+                           "consulta o fin de consulta. La tecla de función asignada es F8");
+    describir(BCDiaria, activo(ModoDental)
+                            ? "Botón utilizado para consultar los avisos que tiene el doctor pendientes "
+                              "de realizar."
+                            : "Botón utilizado para acceder a Consulta Diaria.");
+    describir(Calendario, "Día actualmente seleccionado de la agenda.");
+    describir(ListaPacientes, "Pacientes posibles a seleccionar para realizar la consulta.");
+    describir(ListaCitas, "Horario de consulta del día seleccionado.");
+    // Entering a list shows its text while the information mode is on.
+    ListaPacientes->installEventFilter(this);
 }
 
 TCitasAgenda::~TCitasAgenda() = default;
@@ -335,6 +488,8 @@ void TCitasAgenda::irAFecha(const QDate& nueva)
 
 void TCitasAgenda::BotonSiguienteMesClick()
 {
+    if (ui::InformationMode::intercept(BotonSiguienteMes))
+        return;
     const QDate primero(Calendario->Year(), Calendario->Month(), 1);
     irAFecha(primero.addMonths(1));
     Calendario->setFocus();
@@ -342,6 +497,8 @@ void TCitasAgenda::BotonSiguienteMesClick()
 
 void TCitasAgenda::BotonAnteriorMesClick()
 {
+    if (ui::InformationMode::intercept(BotonAnteriorMes))
+        return;
     const QDate primero(Calendario->Year(), Calendario->Month(), 1);
     irAFecha(primero.addMonths(-1));
     Calendario->setFocus();
@@ -387,36 +544,86 @@ void TCitasAgenda::reservarHora(const QString& hora, const QString& paciente, bo
     recargar();
 }
 
+bool TCitasAgenda::agendaAutomatica() const
+{
+    return Datos->SistemaCalendario->Active() && !Datos->SistemaCalendario->IsEmpty() &&
+           Datos->SistemaCalendarioAGENDA_AUTOMATICA->AsBoolean();
+}
+
 void TCitasAgenda::BotonNuevaCitaClick()
 {
-    const bool automatica = Datos->SistemaCalendario->Active() && !Datos->SistemaCalendario->IsEmpty() &&
-                            Datos->SistemaCalendarioAGENDA_AUTOMATICA->AsBoolean();
-    const QString paciente = PacienteActual(*Datos);
-    if (automatica && !AgendaManualForzada) {
+    if (ui::InformationMode::intercept(BotonNuevaCita))
+        return;
+    // Notes variant: the first press hands the booking over to another login (the main
+    // window's timer logs the user out, asks for a password and opens a new agenda); the press
+    // in that new agenda switches the hand-over off and books.
+    if (activo(ModoNotasAgenda)) {
+        CitaOtroDoctor = CitaOtroDoctor ? 0 : 1;
+        CitaOtroDoctorPaciente.clear();
+        CitaOtroDoctorDia = CitaOtroDoctorMes = CitaOtroDoctorAnio = 0;
+        if (CitaOtroDoctor) {
+            CitaOtroDoctorPaciente = PacienteActual(*Datos);
+            CitaOtroDoctorDia = fecha().day();
+            CitaOtroDoctorMes = fecha().month();
+            CitaOtroDoctorAnio = fecha().year();
+            if (Main && Main->Timer2)
+                Main->Timer2->start();
+            close();
+            return;
+        }
+    }
+    const auto reservar = [this] {
+        if (agendaAutomatica() && !AgendaManualForzada) {
+            if (m_nuevaCitaHabilitada)
+                VolverFechaActual();
+            if (PacienteActual(*Datos).isEmpty()) {
+                MensajeInformacion->PonerMensaje(8);
+                MensajeInformacion->ShowModal();
+                return;
+            }
+            ejecutarVentana(QStringLiteral("TPreferenciasPaciente"), this, QStringLiteral("Nueva"));
+            return;
+        }
+        if (!lineaSeleccionada()) {
+            MensajeInformacion->PonerMensaje(7);
+            MensajeInformacion->ShowModal();
+            return;
+        }
+        const QString paciente = PacienteActual(*Datos);
         if (paciente.isEmpty()) {
             MensajeInformacion->PonerMensaje(8);
             MensajeInformacion->ShowModal();
             return;
         }
-        ejecutarVentana(QStringLiteral("TPreferenciasPaciente"), this, QStringLiteral("Nueva"));
+        AgendaManualForzada = 0;
+        reservarHora(horaSeleccionada(), paciente, true, true);
+    };
+    reservar();
+    escribirProximaVisita();
+}
+
+void TCitasAgenda::escribirProximaVisita()
+{
+    // Any booking attempt ends a next-visit hand-off: the shown date becomes the next visit of
+    // the patient for whom it was fixed.
+    if (!ProximaVisitaAsignada)
         return;
-    }
-    if (!lineaSeleccionada()) {
-        MensajeInformacion->PonerMensaje(7);
-        MensajeInformacion->ShowModal();
+    ProximaVisitaAsignada = 0;
+    if (m_pacienteProximaVisita.isEmpty())
         return;
-    }
-    if (paciente.isEmpty()) {
-        MensajeInformacion->PonerMensaje(8);
-        MensajeInformacion->ShowModal();
+    db::Table& pacientes = *Datos->Pacientes;
+    if (!pacientes.Locate(QStringLiteral("CODIGO_PACIENTE"), {m_pacienteProximaVisita}))
         return;
-    }
-    AgendaManualForzada = 0;
-    reservarHora(horaSeleccionada(), paciente, true, true);
+    pacientes.Edit();
+    pacientes.FieldByName(QStringLiteral("PROXIMA_VISITA"))->setAsDate(fecha());
+    pacientes.Post();
+    m_pacienteProximaVisita.clear();
 }
 
 void TCitasAgenda::BotonAnularCitaClick()
 {
+    if (ui::InformationMode::intercept(BotonAnularCita))
+        return;
     if (!lineaSeleccionada()) {
         MensajeInformacion->PonerMensaje(7);
         MensajeInformacion->ShowModal();
@@ -434,6 +641,8 @@ void TCitasAgenda::BotonAnularCitaClick()
 
 void TCitasAgenda::BotonObservacionesClick()
 {
+    if (ui::InformationMode::intercept(BotonObservaciones))
+        return;
     if (!lineaSeleccionada()) {
         MensajeInformacion->PonerMensaje(7);
         MensajeInformacion->ShowModal();
@@ -452,30 +661,121 @@ void TCitasAgenda::BotonObservacionesClick()
 
 void TCitasAgenda::BotonDoctorClick()
 {
+    if (ui::InformationMode::intercept(BotonDoctor))
+        return;
+    elegirDoctor();
+}
+
+void TCitasAgenda::elegirDoctor()
+{
     if (!Datos->DoctoresCITAS_CONSULTA->AsBoolean())
         return;
     db::Table& doctores = *Datos->Doctores;
     const QString filtro = doctores.Filter();
-    doctores.setFiltered(false);
-    ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
-    const QString elegido = DoctorAgenda();
-    doctores.setFilter(filtro);
-    doctores.setFiltered(true);
+    QString elegido;
+    bool pacientesPropios = false;
+    {
+        // Doctores goes back to the user's row however the choice ends.
+        struct Refiltrar
+        {
+            db::Table& t;
+            QString filtro;
+            ~Refiltrar()
+            {
+                ui::guard([this] {
+                    t.setFilter(filtro);
+                    t.setFiltered(true);
+                });
+            }
+        } refiltrar{doctores, filtro};
+        doctores.setFiltered(false);
+        ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
+        // The chooser leaves the picked doctor as the current row of the unfiltered table.
+        if (!doctores.IsEmpty()) {
+            elegido = Datos->DoctoresDOCTOR->AsString();
+            pacientesPropios = Datos->DoctoresPACIENTES_PROPIOS->AsBoolean();
+        }
+    }
+    if (elegido.isEmpty())
+        elegido = DoctorAgenda();
     setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + elegido);
+    if (activo(PacientesPropios)) {
+        DoctorFiltroPacientes = elegido;
+        FiltroPacientesPropios = pacientesPropios ? 1 : 0;
+    }
     Datos->SistemaCalendario->setFilter(filtroUsuario(elegido));
     Datos->SistemaCalendario->setFiltered(true);
+    aplicarFiltroPacientesPropios();
     ponerEtiquetaMes();
     ColorearMes(Calendario->Month(), Calendario->Year());
     recargar();
 }
 
+void TCitasAgenda::aplicarFiltroPacientesPropios()
+{
+    if (!activo(PacientesPropios))
+        return;
+    db::Table& pacientes = *Datos->Pacientes;
+    if (FiltroPacientesPropios == 1) {
+        // The chosen doctor's patients and those marked for everybody.
+        pacientes.setFilter(filtroPacientesPropios(DoctorFiltroPacientes));
+        pacientes.setFiltered(true);
+    } else {
+        pacientes.setFilter(QString());
+        pacientes.setFiltered(false);
+    }
+}
+
+void TCitasAgenda::showEvent(QShowEvent* event)
+{
+    ui::FormBase::showEvent(event);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    // Users who may see other doctors' agendas choose one when the window first shows, unless
+    // a next visit is being booked: that goes into the user's own calendar options.
+    const bool citasConsulta = Datos->DoctoresCITAS_CONSULTA->AsBoolean();
+    BotonDoctor->setEnabled(citasConsulta);
+    if (!citasConsulta)
+        return;
+    ui::guard([this] {
+        if (ProximaVisitaAsignada) {
+            Datos->SistemaCalendario->setFilter(filtroUsuario(usuario()));
+            Datos->SistemaCalendario->setFiltered(true);
+            setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + Datos->DoctoresDOCTOR->AsString());
+        } else {
+            elegirDoctor();
+        }
+        ponerEtiquetaMes();
+        ColorearMes(Calendario->Month(), Calendario->Year());
+        recargar();
+    });
+}
+
+bool TCitasAgenda::event(QEvent* event)
+{
+    // Every activation puts the own-patients filter back on the patient list.
+    if (event->type() == QEvent::WindowActivate && Datos && Datos->Pacientes->Active()) {
+        ui::guard([this] {
+            if (Datos->Pacientes->IndexName().isEmpty())
+                Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+            aplicarFiltroPacientesPropios();
+        });
+    }
+    return ui::FormBase::event(event);
+}
+
 void TCitasAgenda::BotonBuscarClick()
 {
+    if (ui::InformationMode::intercept(BotonBuscar))
+        return;
     ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this, QStringLiteral("Buscar"));
 }
 
 void TCitasAgenda::BotonPacienteNuevoClick()
 {
+    if (ui::InformationMode::intercept(BotonPacienteNuevo))
+        return;
     if (Datos->SistemaCalendario->Active() && !Datos->SistemaCalendario->IsEmpty() &&
         Datos->SistemaCalendarioPACIENTE_ABREVIADO->AsBoolean()) {
         ejecutarVentana(QStringLiteral("TPacientesAbreviados"), this, QStringLiteral("Crear Paciente"));
@@ -555,8 +855,102 @@ void TCitasAgenda::InsertarHoraActual(const QTime& ahora)
     reservarHora(ahora.toString(QStringLiteral("hh:mm")), PacienteActual(*Datos), false, false);
 }
 
+void TCitasAgenda::BotonEstadoClick()
+{
+    if (ui::InformationMode::intercept(BotonEstado))
+        return;
+    PopupMenu1->popup(BotonEstado->mapToGlobal(QPoint(0, BotonEstado->height())));
+}
+
+void TCitasAgenda::BotonImprimirCitasClick()
+{
+    if (ui::InformationMode::intercept(BotonImprimirCitas))
+        return;
+    PopupMenu5->popup(BotonImprimirCitas->mapToGlobal(QPoint(0, BotonImprimirCitas->height())));
+}
+
+void TCitasAgenda::BCDiariaClick()
+{
+    if (ui::InformationMode::intercept(BCDiaria))
+        return;
+    if (activo(ModoDental))
+        ejecutarVentana(QStringLiteral("TAvisoPacientes"), this, QStringLiteral("Avisos"));
+    else if (Main)
+        Main->ejecutar(4);
+}
+
+void TCitasAgenda::BotonSalirClick()
+{
+    if (ui::InformationMode::intercept(BotonSalir))
+        return;
+    close();
+}
+
+void TCitasAgenda::PopupMenu4Popup()
+{
+    // The notes variant shows who booked; the item stays visible once shown.
+    if (activo(ModoNotasAgenda)) {
+        N7->setVisible(true);
+        MostrarUsuariodelaCita1->setVisible(true);
+    }
+}
+
+void TCitasAgenda::MostrarUsuariodelaCita1Click()
+{
+    if (!lineaSeleccionada())
+        return;
+    Citas citas(*Datos, usuario());
+    if (citas.buscar(fecha(), horaSeleccionada(), DoctorAgenda()))
+        CampoUsuario->setVisible(true);
+}
+
+void TCitasAgenda::PopupMenu2Popup()
+{
+    const bool automatica = agendaAutomatica();
+    AgendaManual1->setChecked(!automatica);
+    AgendaAutomtica1->setChecked(automatica);
+}
+
+void TCitasAgenda::AgendaManual1Click()
+{
+    db::Table& calendario = *Datos->SistemaCalendario;
+    if (!calendario.IsEmpty()) {
+        calendario.Edit();
+        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(false);
+        calendario.Post();
+    }
+    AgendaManual1->setChecked(true);
+    AgendaAutomtica1->setChecked(false);
+}
+
+void TCitasAgenda::AgendaAutomtica1Click()
+{
+    db::Table& calendario = *Datos->SistemaCalendario;
+    if (!calendario.IsEmpty()) {
+        calendario.Edit();
+        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(true);
+        calendario.Post();
+    }
+    AgendaManual1->setChecked(false);
+    AgendaAutomtica1->setChecked(true);
+    AgendaManualForzada = 0;
+}
+
 bool TCitasAgenda::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // Entering the calendar or a list shows its text in the information mode; the calendar
+        // also brings its menu's check marks up to date.
+        if (watched == Calendario) {
+            PopupMenu2Popup();
+            ui::InformationMode::intercept(Calendario);
+        } else if ((watched == ListaCitas || watched == ListaPacientes) && ui::InformationMode::isOn()) {
+            ui::InformationMode::intercept(static_cast<QWidget*>(watched));
+        }
+    } else if (watched == CampoUsuario && event->type() == QEvent::MouseButtonPress) {
+        CampoUsuario->setVisible(false);
+        return true;
+    }
     if (watched == ListaCitas && event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         bool usada = true;
@@ -590,6 +984,11 @@ bool TCitasAgenda::FormKeyDown(QKeyEvent* event)
     case Qt::Key_F11:
         ui::guard([this] { VolverFechaActual(); });
         return true;
+    case Qt::Key_F3:
+        // F3 prints the day of the doctor shown, the first item of the print menu.
+        if (BotonImprimirCitas->isEnabled() && ImprimirDia->isEnabled())
+            ui::guard([this] { ImprimirDia->trigger(); });
+        return true;
     default:
         return false;
     }
@@ -605,6 +1004,9 @@ void TCitasAgenda::FormClose()
     }
     Datos->Pacientes->setIndexName(QString());
     PortapapelesCita.clear();
+    if (FicheroLog == QLatin1String("SI"))
+        Datos->AnotarFicheroF(QStringLiteral("CitasAgenda"), QStringLiteral("Cerrar"));
+    ProximaVisitaAsignada = 0;
 }
 
 void TCitasAgenda::ErrorAplicacion(const std::exception& error, QWidget*)

@@ -7,6 +7,7 @@
 #include <array>
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -16,7 +17,9 @@ namespace velmora {
 
 namespace ui {
 class DBGrid;
+class DBEdit;
 class FunctionKeyButton;
+class InformationButton;
 class TColorCalendar;
 } // namespace ui
 
@@ -47,9 +50,30 @@ public:
     ui::FunctionKeyButton* BotonEstado = nullptr;
     ui::FunctionKeyButton* BotonImprimirCitas = nullptr;
     ui::FunctionKeyButton* BotonSalir = nullptr;
+    QPushButton* BCDiaria = nullptr;
+    ui::InformationButton* BotonAyuda = nullptr;
+    // Who booked the appointment at the selected hour (AgendaConsulta.USUARIO); hidden until
+    // "Mostrar Usuario de la Cita" asks for it.
+    ui::DBEdit* CampoUsuario = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Saladeespera1 = nullptr;
+    QAction* PacienteenConsulta1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* FindeConsultadelpaciente1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* VolveralafechaActual1 = nullptr;
+    QAction* AgendaManual1 = nullptr;
+    QAction* AgendaAutomtica1 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QAction* InsertarHora = nullptr;
     QAction* InsertarHoraAutomtica1 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* MostrarUsuariodelaCita1 = nullptr;
+    QMenu* PopupMenu5 = nullptr;
+    QAction* ImprimirDia = nullptr;
+    QAction* ImprimirDadeTodoslosDoctores1 = nullptr;
+    QAction* FichasdePacientesCitados1 = nullptr;
+    QAction* FichasdeTodas1 = nullptr;
 
     // The doctor whose agenda is shown.
     QString DoctorAgenda() const;
@@ -81,13 +105,30 @@ public:
     void Pegar();
     void InsertarHoraManual();
     void InsertarHoraActual(const QTime& ahora);
+    void BotonEstadoClick();
+    void BotonImprimirCitasClick();
+    void BCDiariaClick();
+    void BotonSalirClick();
+    void MostrarUsuariodelaCita1Click();
+    void AgendaManual1Click();
+    void AgendaAutomtica1Click();
+    // The pop-up menus' preparation, as opening them does.
+    void PopupMenu4Popup();
+    void PopupMenu2Popup();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void describirControles();
+    void elegirDoctor();
+    void aplicarFiltroPacientesPropios();
+    void escribirProximaVisita();
+    bool agendaAutomatica() const;
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     void recargar();
     void ponerEtiquetaMes();
@@ -101,6 +142,15 @@ private:
     DiaAgenda m_dia;
     std::array<bool, 31> m_marcas{};
     bool m_nuevaAutomatica = false;
+    bool m_mostrada = false;
+    bool m_nuevaCitaHabilitada = false;
+    // The patient whose next visit was fixed, held from the opening until a booking writes
+    // the date back: loading days moves Pacientes onto other patients meanwhile.
+    QString m_pacienteProximaVisita;
+
+public:
+    // Whether "Nueva" was enabled when the window finished opening.
+    bool NuevaCitaHabilitada() const { return m_nuevaCitaHabilitada; }
 };
 
 } // namespace velmora
@@ -110,4 +160,8 @@ namespace velmora {
 extern QString PortapapelesCita;
 // When set, "Nueva" books by hand although the automatic agenda is on.
 extern quint8 AgendaManualForzada;
+// The doctor chosen with "Doctor" and his PACIENTES_PROPIOS, kept for the own-patients filter
+// of the patient list (they outlive the window).
+extern QString DoctorFiltroPacientes;
+extern quint8 FiltroPacientesPropios;
 } // namespace velmora

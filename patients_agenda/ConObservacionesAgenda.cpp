@@ -3,6 +3,7 @@
 #include "core/Datos.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/EditBinding.h"
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QVBoxLayout>
@@ -39,7 +40,11 @@ TObservacionesAgenda::TObservacionesAgenda(QWidget* parent)
 
 void TObservacionesAgenda::FormClose()
 {
-    // The memo has written its text into the row; the row is stored.
+    // The memo's typing goes into the row even when the focus is elsewhere (the window closed
+    // from its button or its close box); then the row is stored.
+    if (ui::PendingEdit* tecleado = ui::PendingEdit::of(MemoObservaciones);
+        tecleado && tecleado->hasPendingEdit())
+        tecleado->commitEdit();
     db::Table& agenda = *Datos->AgendaConsulta;
     if (agenda.State() == db::DataSetState::Browse && !agenda.IsEmpty())
         agenda.Edit();

@@ -2,6 +2,8 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "platform/db/Database.h"
+#include "platform/db/FieldType.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -107,6 +109,48 @@ QString texto(const QSqlQuery& q, int columna)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The stored indexes' expression of a field (null-first), `alias.campo` when an alias is given: a
+// condition written over it lets the engine search the index instead of reading the whole table.
+QString indexado(const db::Database& base, const QString& alias, const char* campo, db::FieldType tipo)
+{
+    const QString nombre = base.identifier(QLatin1String(campo));
+    return base.sortExpression(QLatin1String(campo), tipo)
+        .replace(nombre, alias.isEmpty() ? nombre : alias + QLatin1Char('.') + nombre);
+}
+
+// `campo = ?` over the index expression. The values are never null, so an integer field selects
+// no null; a text field adds "IS NOT NULL", so that an empty value does not select nulls.
+QString igualIndexado(const db::Database& base, const QString& alias, const char* campo, db::FieldType tipo)
+{
+    QString condicion = indexado(base, alias, campo, tipo) + QStringLiteral(" = ?");
+    if (db::isTextType(tipo))
+        condicion += QStringLiteral(" AND %1 IS NOT NULL")
+                         .arg((alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
+                              base.identifier(QLatin1String(campo)));
+    return condicion;
+}
+
+// A join of `tabla.campo` to `otra.campo` that searches the index of `tabla`: the index
+// expressions of both sides are equal (the engine needs the same expression, collation included,
+// on both), and so are the fields themselves, so that nulls still join nothing.
+QString unionIndexada(const db::Database& base, const QString& tabla, const QString& otra, const char* campo,
+                      db::FieldType tipo)
+{
+    const QString nombre = base.identifier(QLatin1String(campo));
+    return QStringLiteral("%1 = %2 AND %3.%5 = %4.%5")
+        .arg(indexado(base, tabla, campo, tipo), indexado(base, otra, campo, tipo), tabla, otra, nombre);
+}
+
+// The day's condition over the key fields (MES, ANIO, DIA, DOCTOR, in that order of values).
+QString condicionDia(const db::Database& base, const QString& alias)
+{
+    return QStringList{igualIndexado(base, alias, "MES", db::FieldType::Integer),
+                       igualIndexado(base, alias, "ANIO", db::FieldType::Integer),
+                       igualIndexado(base, alias, "DIA", db::FieldType::Integer),
+                       igualIndexado(base, alias, "DOCTOR", db::FieldType::String)}
+        .join(QStringLiteral(" AND "));
+}
+
 } // namespace
 
 DiaAgenda cargarDiaAgenda(TDatos& datos, const QString& doctor, const QDate& fecha,
@@ -117,8 +161,7 @@ DiaAgenda cargarDiaAgenda(TDatos& datos, const QString& doctor, const QDate& fec
     const QVariantList clave{fecha.month(), fecha.year(), fecha.day(), doctor};
 
     QStringList huecos;
-    base.readCached(QStringLiteral("SELECT HORA FROM ConfiguracionAgenda "
-                                   "WHERE MES = ? AND ANIO = ? AND DIA = ? AND DOCTOR = ?"),
+    base.readCached(QStringLiteral("SELECT HORA FROM ConfiguracionAgenda WHERE ") + condicionDia(base, {}),
                     clave, QStringLiteral("ConfiguracionAgenda"),
                     [&](QSqlQuery& q) { huecos << texto(q, 0); });
     if (huecos.isEmpty()) {
@@ -137,9 +180,14 @@ DiaAgenda cargarDiaAgenda(TDatos& datos, const QString& doctor, const QDate& fec
             "SELECT a.HORA, a.CODIGO_PACIENTE, a.OBSERVACIONES, p.CODIGO_PACIENTE, p.NOMBRE, p.APELLIDOS, "
             "p.TELEFONO, p.MOVIL, c.NOMBRE "
             "FROM AgendaConsulta a "
-            "LEFT JOIN Pacientes p ON p.CODIGO_PACIENTE = a.CODIGO_PACIENTE "
-            "LEFT JOIN Companias c ON c.COMPANIA = p.COMPANIA "
-            "WHERE a.MES = ? AND a.ANIO = ? AND a.DIA = ? AND a.DOCTOR = ?"),
+            "LEFT JOIN Pacientes p ON %1 "
+            "LEFT JOIN Companias c ON %2 "
+            "WHERE %3")
+            .arg(unionIndexada(base, QStringLiteral("p"), QStringLiteral("a"), "CODIGO_PACIENTE",
+                               db::FieldType::String),
+                 unionIndexada(base, QStringLiteral("c"), QStringLiteral("p"), "COMPANIA",
+                               db::FieldType::Integer),
+                 condicionDia(base, QStringLiteral("a"))),
         clave, QStringLiteral("AgendaConsulta"), [&](QSqlQuery& q) {
             CitaDia cita;
             cita.hora = texto(q, 0);
@@ -184,8 +232,11 @@ std::vector<int> diasConHorario(TDatos& datos, const QString& doctor, int mes, i
 {
     std::vector<int> dias;
     datos.Database1->readCached(
-        QStringLiteral(
-            "SELECT DISTINCT DIA FROM ConfiguracionAgenda WHERE MES = ? AND ANIO = ? AND DOCTOR = ?"),
+        QStringLiteral("SELECT DISTINCT DIA FROM ConfiguracionAgenda WHERE ") +
+            QStringList{igualIndexado(*datos.Database1, {}, "MES", db::FieldType::Integer),
+                        igualIndexado(*datos.Database1, {}, "ANIO", db::FieldType::Integer),
+                        igualIndexado(*datos.Database1, {}, "DOCTOR", db::FieldType::String)}
+                .join(QStringLiteral(" AND ")),
         {mes, anio, doctor}, QStringLiteral("ConfiguracionAgenda"), [&](QSqlQuery& q) {
             const int dia = q.value(0).toInt();
             if (dia >= 1 && dia <= 31)

@@ -16,9 +16,6 @@ namespace velmora {
 
 namespace {
 
-// Rows per INSERT statement: 5 values each, below every engine's limit of bound values.
-constexpr int kFilasPorSentencia = 150;
-
 struct Tablas
 {
     db::Database& db;
@@ -58,78 +55,44 @@ template <class Cuerpo> void enTransaccion(db::Database& db, Cuerpo&& cuerpo)
     }
 }
 
-// Appends slot rows of one doctor, in batches of multi-row INSERTs prepared once; a row whose
-// key is already stored is skipped, so a repeated run never duplicates a slot.
-class EscritorHuecos
+// Writes one doctor's slots for the given days of a month and the given hours (minutes) of each
+// day in one statement: the rows are made by the engine from two short lists of literals (the
+// days and the hours, both our own numbers and "hh:nn" texts) joined together, so only the
+// doctor is bound and no value passes row by row through the driver. A row whose key is already
+// stored is skipped, so a repeated run never duplicates a slot. Rows go in day then hour order.
+// Returns the rows written.
+qint64 escribirHuecos(db::Database& db, const QString& tabla, const QString& doctor, int mes, int anio,
+                      const QList<int>& dias, const QList<int>& horas)
 {
-public:
-    EscritorHuecos(db::Database& db, const QString& tabla, const QString& doctor)
-        : m_db(db), m_tabla(tabla), m_doctor(doctor)
-    {
-    }
-
-    void anadir(int mes, int anio, int dia, int minutos)
-    {
-        m_valores << mes << anio << dia << textoHora(minutos) << m_doctor;
-        if (++m_pendientes == kFilasPorSentencia)
-            volcar();
-    }
-
-    // Writes the rows still pending; returns the rows written since the start.
-    qint64 terminar()
-    {
-        volcar();
-        m_lleno.reset();
-        return m_escritas;
-    }
-
-private:
-    QString sentencia(int filas) const
-    {
-        const QString fila = QStringLiteral("(?,?,?,?,?)");
-        return QStringLiteral("INSERT INTO %1 (%2,%3,%4,%5,%6) VALUES %7 ON CONFLICT DO NOTHING")
-            .arg(m_tabla, col(m_db, "MES"), col(m_db, "ANIO"), col(m_db, "DIA"), col(m_db, "HORA"),
-                 col(m_db, "DOCTOR"), QStringList(filas, fila).join(QLatin1Char(',')));
-    }
-
-    void volcar()
-    {
-        if (m_pendientes == 0)
-            return;
-        std::optional<QSqlQuery> parcial;
-        QSqlQuery* consulta = nullptr;
-        if (m_pendientes == kFilasPorSentencia) {
-            if (!m_lleno) {
-                m_lleno.emplace(m_db.connection());
-                if (!m_lleno->prepare(sentencia(kFilasPorSentencia)))
-                    m_db.throwError(m_lleno->lastError(), m_tabla);
-            }
-            consulta = &*m_lleno;
-        } else {
-            parcial.emplace(m_db.connection());
-            if (!parcial->prepare(sentencia(m_pendientes)))
-                m_db.throwError(parcial->lastError(), m_tabla);
-            consulta = &*parcial;
-        }
-        for (int i = 0; i < m_valores.size(); ++i)
-            consulta->bindValue(i, m_valores.at(i));
-        if (!consulta->exec())
-            m_db.throwError(consulta->lastError(), m_tabla);
-        m_escritas += std::max(0, consulta->numRowsAffected());
-        consulta->finish();
-        m_valores.clear();
-        m_pendientes = 0;
-        m_db.noteLocalChange();
-    }
-
-    db::Database& m_db;
-    QString m_tabla;
-    QString m_doctor;
-    QVariantList m_valores;
-    int m_pendientes = 0;
-    qint64 m_escritas = 0;
-    std::optional<QSqlQuery> m_lleno;
-};
+    if (dias.isEmpty() || horas.isEmpty())
+        return 0;
+    QStringList listaDias;
+    for (int dia : dias)
+        listaDias << QStringLiteral("(%1)").arg(dia);
+    QStringList listaHoras;
+    for (int i = 0; i < horas.size(); ++i)
+        listaHoras << QStringLiteral("(%1,'%2')").arg(i).arg(textoHora(horas.at(i)));
+    // The WHERE clause keeps SQLite from reading ON CONFLICT as the join's ON.
+    const QString sql =
+        QStringLiteral(
+            "INSERT INTO %1 (%2,%3,%4,%5,%6) "
+            "SELECT %7, %8, d.column1, h.column2, ? FROM (VALUES %9) AS d CROSS JOIN (VALUES %10) AS h "
+            "WHERE 1 = 1 ORDER BY d.column1, h.column1 ON CONFLICT DO NOTHING")
+            .arg(tabla, col(db, "MES"), col(db, "ANIO"), col(db, "DIA"), col(db, "HORA"), col(db, "DOCTOR"))
+            .arg(mes)
+            .arg(anio)
+            .arg(listaDias.join(QLatin1Char(',')), listaHoras.join(QLatin1Char(',')));
+    QSqlQuery consulta(db.connection());
+    if (!consulta.prepare(sql))
+        db.throwError(consulta.lastError(), tabla);
+    consulta.bindValue(0, doctor);
+    if (!consulta.exec())
+        db.throwError(consulta.lastError(), tabla);
+    const qint64 escritas = std::max(0, consulta.numRowsAffected());
+    consulta.finish();
+    db.noteLocalChange();
+    return escritas;
+}
 
 QString condicionMes(const db::Database& db)
 {
@@ -343,15 +306,11 @@ ResultadoGeneracion generarHorario(TDatos& datos, const QString& doctor, int des
                 r.mesConHorario[size_t(mes)] = true;
                 return;
             }
-            EscritorHuecos escritor(tb.db, tb.huecos, doctor);
-            const int dias = DiasDelMes(mes, anio);
-            for (int dia = 1; dia <= dias; ++dia) {
-                if (diaAnulado(QDate(anio, mes, dia), p))
-                    continue;
-                for (int minutos : horas)
-                    escritor.anadir(mes, anio, dia, minutos);
-            }
-            r.huecos += escritor.terminar();
+            QList<int> dias;
+            for (int dia = 1; dia <= DiasDelMes(mes, anio); ++dia)
+                if (!diaAnulado(QDate(anio, mes, dia), p))
+                    dias << dia;
+            r.huecos += escribirHuecos(tb.db, tb.huecos, doctor, mes, anio, dias, horas);
             anadirFilaSistema(tb, doctor, mes, anio, p);
         });
     }
@@ -367,10 +326,8 @@ qint64 reconfigurarDia(TDatos& datos, const QString& doctor, int dia, int mes, i
     const Tablas tb = tablas(datos);
     qint64 escritas = 0;
     enTransaccion(tb.db, [&] {
-        EscritorHuecos escritor(tb.db, tb.huecos, doctor);
-        for (int minutos : horasDelDia(t.hi1, t.hf1, t.hi2, t.hf2, p.intervalo, false))
-            escritor.anadir(mes, anio, dia, minutos);
-        escritas = escritor.terminar();
+        escritas = escribirHuecos(tb.db, tb.huecos, doctor, mes, anio, {dia},
+                                  horasDelDia(t.hi1, t.hf1, t.hi2, t.hf2, p.intervalo, false));
     });
     return escritas;
 }

@@ -1,5 +1,6 @@
 #include "billing/ConAsignacionComision.h"
 
+#include "billing/BotonesDialogo.h"
 #include "billing/Tarifas.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"
@@ -9,13 +10,14 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace velmora {
 
@@ -75,20 +77,9 @@ void TAsignacionComision::construir()
             [this](const QModelIndex& actual) { RejillaColEnter(actual.column()); });
     raiz->addWidget(Rejilla, 1);
 
-    auto* botones = new QHBoxLayout;
-    BotonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
-    BotonAceptar->setAutoDefault(false);
-    BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
-    BotonCancelar->setAutoDefault(false);
-    botones->addStretch();
-    botones->addWidget(BotonAceptar);
-    botones->addWidget(BotonCancelar);
-    raiz->addLayout(botones);
-
-    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
-    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+    std::tie(BotonAceptar, BotonCancelar) = anadirBotonesDialogo(
+        this, raiz, QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"), [this] { BotonAceptarClick(); },
+        [this] { BotonCancelarClick(); });
 
     resize(520, 360);
 }

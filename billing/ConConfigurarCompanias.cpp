@@ -2,7 +2,6 @@
 
 #include "billing/Companias.h"
 #include "core/ConMain.h"
-#include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"
@@ -16,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,12 +35,12 @@ bool editando(const db::Table& tabla)
 
 } // namespace
 
-TConfigurarCompanias::TConfigurarCompanias(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TConfigurarCompanias::TConfigurarCompanias(QWidget* parent)
+    : TVentanaCatalogo(kFormulario, &TDatos::Companias, QStringLiteral("Compañías"),
+                       QStringLiteral(" Compañía: %1/%2 "), parent)
 {
     setObjectName(QStringLiteral("TConfigurarCompanias"));
     setWindowTitle(QStringLiteral(" Configurar Compañías"));
-    setModal(true);
-    installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
     claimTable(*Datos->Companias);
     claimTable(*Datos->Provincias);
     claimTable(*Datos->Contadores);
@@ -53,10 +51,7 @@ TConfigurarCompanias::TConfigurarCompanias(QWidget* parent) : ui::FormBase(kForm
 
     construir();
 
-    db::DataSource* fuente = Datos->CompaniasSource;
-    connect(fuente, &db::DataSource::recordChanged, this, ui::guarded([this] { actualizarCabecera(); }));
-    connect(fuente, &db::DataSource::stateChanged, this, ui::guarded([this] { actualizarCabecera(); }));
-    connect(CampoNombre, &ui::DBEdit::changed, this, ui::guarded([this] { actualizarCabecera(); }));
+    seguirRegistro(Datos->CompaniasSource, CampoNombre);
     connect(DBEdit1, &ui::DBEdit::changed, this, ui::guarded([this] { DBEdit1Change(); }));
 
     db::Table& companias = *Datos->Companias;
@@ -87,20 +82,7 @@ TConfigurarCompanias::~TConfigurarCompanias()
 void TConfigurarCompanias::construir()
 {
     db::DataSource* fuente = Datos->CompaniasSource;
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(10, 8, 10, 8);
-    raiz->setSpacing(8);
-
-    Panel3 = new QLabel(QStringLiteral("Compañías"), this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel3->setAlignment(Qt::AlignCenter);
-    Panel3->setMinimumHeight(28);
-    QFont negrita = Panel3->font();
-    negrita.setBold(true);
-    negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
-    Panel3->setFont(negrita);
-    raiz->addWidget(Panel3);
+    QVBoxLayout* raiz = crearRaiz();
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -170,41 +152,14 @@ void TConfigurarCompanias::construir()
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(4);
-    const auto boton = [&](const QString& nombre, const QString& titulo, Qt::Key tecla) {
-        auto* b = new ui::FunctionKeyButton(titulo, QKeySequence(tecla), this);
-        b->setObjectName(nombre);
-        // As wide as the centred caption with the key label clear of it on both sides, so the
-        // row of buttons fits the 800-pixel screen.
-        const QFontMetrics medida(b->font());
-        b->setFixedWidth(
-            qMax(64, medida.horizontalAdvance(titulo) + 2 * medida.horizontalAdvance(b->keyLabel()) + 16));
-        botones->addWidget(b);
-        return b;
-    };
-    BotonNuevo = boton(QStringLiteral("BotonNuevo"), QStringLiteral("Nueva"), Qt::Key_F4);
-    BotonBorrar = boton(QStringLiteral("BotonBorrar"), QStringLiteral("Borrar"), Qt::Key_F9);
-    BotonInicio = boton(QStringLiteral("BotonInicio"), QStringLiteral("Inicio"), Qt::Key_F5);
-    BotonAnterior = boton(QStringLiteral("BotonAnterior"), QStringLiteral("Anterior"), Qt::Key_F6);
-    BotonSiguiente = boton(QStringLiteral("BotonSiguiente"), QStringLiteral("Siguiente"), Qt::Key_F7);
-    BotonFinal = boton(QStringLiteral("BotonFinal"), QStringLiteral("Final"), Qt::Key_F8);
-    BotonSalir = boton(QStringLiteral("BotonSalir"), QStringLiteral("Salir"), Qt::Key_Escape);
-    botones->addStretch();
-    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
-    BotonAyuda->setFixedWidth(44);
-    botones->addWidget(BotonAyuda);
-    raiz->addLayout(botones);
+    BotonNuevo = crearBoton(botones, QStringLiteral("BotonNuevo"), QStringLiteral("Nueva"), Qt::Key_F4);
+    BotonBorrar = crearBoton(botones, QStringLiteral("BotonBorrar"), QStringLiteral("Borrar"), Qt::Key_F9);
+    anadirNavegacion(botones);
+    cerrarBotones(raiz, botones);
 
-    const auto al = [this](QAbstractButton* b, void (TConfigurarCompanias::*accion)()) {
-        connect(b, &QAbstractButton::clicked, this, ui::guarded([this, accion] { (this->*accion)(); }));
-    };
-    al(BotonNuevo, &TConfigurarCompanias::BotonNuevoClick);
-    al(BotonBorrar, &TConfigurarCompanias::BotonBorrarClick);
-    al(BotonInicio, &TConfigurarCompanias::BotonInicioClick);
-    al(BotonAnterior, &TConfigurarCompanias::BotonAnteriorClick);
-    al(BotonSiguiente, &TConfigurarCompanias::BotonSiguienteClick);
-    al(BotonFinal, &TConfigurarCompanias::BotonFinalClick);
-    al(BotonSalir, &TConfigurarCompanias::BotonSalirClick);
-    al(LMDCheckBox7, &TConfigurarCompanias::LMDCheckBox7Click);
+    alPulsar(BotonNuevo, [this] { BotonNuevoClick(); });
+    alPulsar(BotonBorrar, [this] { BotonBorrarClick(); });
+    alPulsar(LMDCheckBox7, [this] { LMDCheckBox7Click(); });
 
     using ui::InformationMode;
     const auto texto = [](QWidget* control, const char* descripcion) {
@@ -237,31 +192,6 @@ void TConfigurarCompanias::construir()
     texto(CampoFax, "Fax de la Compañia. Máximo 20 caracteres.");
     texto(CampoEMail, "E-Mail de la Compañia. Máximo 30 caracteres.");
     texto(CampoContacto, "Nombre de la persona de contacto de la Compañia. Máximo 60 caracteres.");
-}
-
-void TConfigurarCompanias::activarEdicion(bool activar)
-{
-    for (QWidget* control : std::initializer_list<QWidget*>{GroupBox1, BotonBorrar, BotonInicio,
-                                                            BotonAnterior, BotonSiguiente, BotonFinal})
-        control->setEnabled(activar);
-}
-
-void TConfigurarCompanias::actualizarCabecera()
-{
-    db::Table& companias = *Datos->Companias;
-    if (!companias.Active())
-        return;
-    const qint64 total = companias.RecordCount();
-    if (companias.State() == db::DataSetState::Insert) {
-        // The new company goes after every other one: its code is the highest.
-        Panel3->setText(QStringLiteral(" Compañía: %1/%2 ").arg(total + 1).arg(total + 1));
-        return;
-    }
-    if (companias.IsEmpty()) {
-        Panel3->setText(QStringLiteral("Compañías"));
-        return;
-    }
-    Panel3->setText(QStringLiteral(" Compañía: %1/%2 ").arg(companias.RecNo()).arg(total));
 }
 
 void TConfigurarCompanias::DBEdit1Change()
@@ -304,77 +234,19 @@ void TConfigurarCompanias::LMDCheckBox7Click()
 
 void TConfigurarCompanias::BotonNuevoClick()
 {
-    if (ui::InformationMode::intercept(BotonNuevo))
-        return;
-    db::Table& companias = *Datos->Companias;
-    if (!companias.IsEmpty()) {
-        // Going to the last company stores a new one still pending.
-        companias.Last();
-        companias.Append();
-        Datos->CompaniasCOMPANIA->setAsInteger(siguienteCodigoCompania(*Datos));
-    } else {
-        activarEdicion(true);
-        companias.Append();
-        Datos->CompaniasCOMPANIA->setAsInteger(siguienteCodigoCompania(*Datos));
-        companias.Post();
-    }
-    CampoNombre->setFocus();
+    nuevoRegistro([] { Datos->CompaniasCOMPANIA->setAsInteger(siguienteCodigoCompania(*Datos)); },
+                  CampoNombre);
 }
 
 void TConfigurarCompanias::BotonBorrarClick()
 {
-    if (ui::InformationMode::intercept(BotonBorrar))
+    if (!borrarRegistro([] { MensajePregunta->PonerMensaje(15); }, [] { MensajePregunta->PonerMensaje(23); },
+                        [this](const std::function<bool()>& confirmar) {
+                            borrarCompania(*Datos, formName(), confirmar);
+                        }))
         return;
-    if (Datos->Companias->IsEmpty())
-        return;
-    MensajePregunta->PonerMensaje(15);
-    MensajePregunta->ShowModal();
-    if (RespuestaMensaje != 1)
-        return;
-    borrarCompania(*Datos, formName(), [] {
-        MensajePregunta->PonerMensaje(23);
-        MensajePregunta->ShowModal();
-        return RespuestaMensaje == 1;
-    });
-    if (Datos->Companias->IsEmpty())
-        activarEdicion(false);
     DBEdit1Change();
     actualizarCabecera();
-}
-
-void TConfigurarCompanias::BotonInicioClick()
-{
-    if (ui::InformationMode::intercept(BotonInicio))
-        return;
-    Datos->Companias->First();
-}
-
-void TConfigurarCompanias::BotonAnteriorClick()
-{
-    if (ui::InformationMode::intercept(BotonAnterior))
-        return;
-    Datos->Companias->Prior();
-}
-
-void TConfigurarCompanias::BotonSiguienteClick()
-{
-    if (ui::InformationMode::intercept(BotonSiguiente))
-        return;
-    Datos->Companias->Next();
-}
-
-void TConfigurarCompanias::BotonFinalClick()
-{
-    if (ui::InformationMode::intercept(BotonFinal))
-        return;
-    Datos->Companias->Last();
-}
-
-void TConfigurarCompanias::BotonSalirClick()
-{
-    if (ui::InformationMode::intercept(BotonSalir))
-        return;
-    close();
 }
 
 void TConfigurarCompanias::BorrarProvincia()
@@ -501,10 +373,8 @@ bool TConfigurarCompanias::eventFilter(QObject* watched, QEvent* event)
 
 void TConfigurarCompanias::FormClose()
 {
-    db::Table& companias = *Datos->Companias;
     // What was typed into the shown company is stored before the window lets it go.
-    if (companias.Active() && editando(companias))
-        companias.Post();
+    guardarPendiente();
     restaurarAcciones();
 }
 
@@ -517,16 +387,6 @@ void TConfigurarCompanias::restaurarAcciones()
         return;
     Main->Action(15)->setEnabled(m_accion15);
     Main->Action(33)->setEnabled(m_accion33);
-}
-
-void TConfigurarCompanias::ErrorAplicacion(const std::exception& error)
-{
-    if (esRegistroBloqueado(error) && MensajeInformacion) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
-        return;
-    }
-    ui::ApplicationErrors::showDefault(error);
 }
 
 } // namespace velmora

@@ -33,18 +33,6 @@ namespace {
 
 const QString kFormulario = QStringLiteral("ConfigurarTarifasCompanias");
 
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
-
-// Busquedas holds its search keys in one row, each written by edit, set and post.
-void guardarBusquedas()
-{
-    if (editando(*Datos->Busquedas))
-        Datos->Busquedas->Post();
-}
-
 } // namespace
 
 TConfigurarTarifasCompanias::TConfigurarTarifasCompanias(QWidget* parent) : ui::FormBase(kFormulario, parent)
@@ -222,7 +210,7 @@ void TConfigurarTarifasCompanias::activarBotonComision()
 
 void TConfigurarTarifasCompanias::DBLookupComboBox1Change()
 {
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     const QVariant compania = Datos->BusquedasBUSCAR_COMPANIA->Value();
     // The company table stands on the company of the grid, which the dialogs show.
     if (!compania.isNull())
@@ -262,7 +250,7 @@ void TConfigurarTarifasCompanias::BotonNuevoClick()
 
 void TConfigurarTarifasCompanias::copiarTarifaMarcada()
 {
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     const QVariant destino = Datos->BusquedasBUSCAR_COMPANIA->Value();
     if (destino.isNull())
         return;
@@ -297,7 +285,7 @@ void TConfigurarTarifasCompanias::CopiarTarifa1Click()
     if (!CopiarTarifa1->isChecked())
         return;
     CopiarTarifacon1->setChecked(false);
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     CompaniaOrigenCopia = int(Datos->BusquedasBUSCAR_COMPANIA->AsInteger());
 }
 
@@ -306,7 +294,7 @@ void TConfigurarTarifasCompanias::CopiarTarifacon1Click()
     if (!CopiarTarifacon1->isChecked())
         return;
     CopiarTarifa1->setChecked(false);
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     CompaniaOrigenCopia = int(Datos->BusquedasBUSCAR_COMPANIA->AsInteger());
 }
 
@@ -334,7 +322,7 @@ void TConfigurarTarifasCompanias::FormClose()
 {
     db::Table& comisiones = *Datos->ComisionesDoctores;
     if (comisiones.Active()) {
-        if (editando(comisiones))
+        if (registroPendiente(comisiones))
             comisiones.Cancel();
         comisiones.CancelRange();
     }
@@ -342,11 +330,11 @@ void TConfigurarTarifasCompanias::FormClose()
     // hide the other companies' prices from the next window that opens the table.
     db::Table& tarifas = *Datos->TarifasCompanias;
     if (tarifas.Active() && tarifas.rangeActive()) {
-        if (editando(tarifas))
+        if (registroPendiente(tarifas))
             tarifas.Cancel();
         tarifas.CancelRange();
     }
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     db::Table& doctores = *Datos->Doctores;
     doctores.setFilter(m_filtroDoctores);
     doctores.setFiltered(true);

@@ -1,5 +1,6 @@
 #include "billing/ConNuevaTarifa.h"
 
+#include "billing/BotonesDialogo.h"
 #include "billing/Tarifas.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -17,22 +18,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace velmora {
 
 namespace {
 
 const QString kFormulario = QStringLiteral("NuevaTarifa");
-
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
-
-void guardarBusquedas()
-{
-    if (editando(*Datos->Busquedas))
-        Datos->Busquedas->Post();
-}
 
 } // namespace
 
@@ -157,20 +149,9 @@ void TNuevaTarifa::construir()
     precio->addStretch();
     raiz->addWidget(GrupoPrecio);
 
-    auto* botones = new QHBoxLayout;
-    BotonAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
-    BotonAceptar->setAutoDefault(false);
-    BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
-    BotonCancelar->setAutoDefault(false);
-    botones->addStretch();
-    botones->addWidget(BotonAceptar);
-    botones->addWidget(BotonCancelar);
-    raiz->addLayout(botones);
-
-    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
-    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+    std::tie(BotonAceptar, BotonCancelar) = anadirBotonesDialogo(
+        this, raiz, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"), [this] { BotonAceptarClick(); },
+        [this] { BotonCancelarClick(); });
 
     setTabOrder(RxDBLookupCombo1, CampoPesetas);
     setTabOrder(CampoPesetas, BotonAceptar);
@@ -179,7 +160,7 @@ void TNuevaTarifa::construir()
 
 void TNuevaTarifa::RxDBLookupCombo1Change()
 {
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     const QVariant concepto = Datos->BusquedasBUSCAR_PRUEBA->Value();
     const QVariant compania = Datos->BusquedasBUSCAR_COMPANIA->Value();
     double precio = 0.0;
@@ -199,7 +180,7 @@ void TNuevaTarifa::BotonAceptarClick()
         CampoPesetas->setFocus(Qt::OtherFocusReason);
         return;
     }
-    guardarBusquedas();
+    guardarBusquedas(*Datos);
     const QVariant concepto = Datos->BusquedasBUSCAR_PRUEBA->Value();
     const QVariant compania = Datos->BusquedasBUSCAR_COMPANIA->Value();
     if (!conceptoExiste(*Datos, concepto)) {

@@ -14,12 +14,18 @@
 
 namespace velmora {
 
-namespace {
-
-bool editando(const db::Table& tabla)
+bool registroPendiente(const db::Table& tabla)
 {
     return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
 }
+
+void guardarBusquedas(TDatos& datos)
+{
+    if (registroPendiente(*datos.Busquedas))
+        datos.Busquedas->Post();
+}
+
+namespace {
 
 // One transaction of a database around a sequence of writes through some cursors. Unless it is
 // confirmed, leaving the scope drops the cursors' edits in progress (releasing their record
@@ -41,7 +47,7 @@ public:
             return;
         for (db::Table* cursor : m_cursores) {
             try {
-                if (editando(*cursor))
+                if (registroPendiente(*cursor))
                     cursor->Cancel();
             } catch (...) {
             }
@@ -250,7 +256,7 @@ void guardarPrecio(TDatos& datos, int compania, int concepto, double precio)
         datos.TarifasCompaniasPRECIO->setAsFloat(precio);
         tarifas.Post();
     } catch (...) {
-        if (editando(tarifas))
+        if (registroPendiente(tarifas))
             tarifas.Cancel();
         throw;
     }
@@ -260,7 +266,7 @@ void prepararComisiones(TDatos& datos, int compania, int concepto)
 {
     db::Table& comisiones = *datos.ComisionesDoctores;
     db::Table& doctores = *datos.Doctores;
-    if (editando(comisiones))
+    if (registroPendiente(comisiones))
         comisiones.Cancel();
     comisiones.CancelRange();
     {
@@ -301,7 +307,7 @@ void restaurarComisiones(db::Table& comisiones)
 {
     if (!comisiones.Active())
         return;
-    if (editando(comisiones))
+    if (registroPendiente(comisiones))
         comisiones.Cancel();
     if (comisiones.IsEmpty())
         return;
@@ -327,13 +333,13 @@ void borrarTarifa(TDatos& datos)
 {
     db::Table& tarifas = *datos.TarifasCompanias;
     db::Table& comisiones = *datos.ComisionesDoctores;
-    if (editando(tarifas))
+    if (registroPendiente(tarifas))
         tarifas.Cancel();
     if (tarifas.IsEmpty())
         return;
     const QVariant compania = datos.TarifasCompaniasCOMPANIA->Value();
     const QVariant concepto = datos.TarifasCompaniasCODIGO_PRUEBA->Value();
-    if (editando(comisiones))
+    if (registroPendiente(comisiones))
         comisiones.Cancel();
     try {
         Transaccion transaccion(*datos.Database1, {&comisiones, &tarifas});

@@ -3,6 +3,8 @@ target_sources(velmora_billing PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RegistroTarifas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Tarifas.h
     ${CMAKE_CURRENT_LIST_DIR}/Tarifas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BotonesDialogo.h
+    ${CMAKE_CURRENT_LIST_DIR}/BotonesDialogo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarTarifasCompanias.h
     ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarTarifasCompanias.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConNuevaTarifa.h

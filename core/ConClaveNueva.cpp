@@ -14,12 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace velmora {
 
-namespace {
-
-// A password edit: eight characters, each shown as "#".
-QLineEdit* editClave(const QString& nombre, QWidget* parent)
+QLineEdit* crearEditClave(const QString& nombre, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(nombre);
@@ -30,7 +29,35 @@ QLineEdit* editClave(const QString& nombre, QWidget* parent)
     return edit;
 }
 
-} // namespace
+std::pair<QLineEdit*, QLineEdit*> anadirClavesNuevas(QWidget* ventana, QBoxLayout* raiz,
+                                                     const QString& titulo)
+{
+    auto* claves = new QFormLayout;
+    auto* nueva = crearEditClave(QStringLiteral("NuevaClave"), ventana);
+    auto* repetir = crearEditClave(QStringLiteral("RepetirClave"), ventana);
+    claves->addRow(titulo, nueva);
+    claves->addRow(QStringLiteral("Repetir Clave"), repetir);
+    raiz->addLayout(claves);
+    return {nueva, repetir};
+}
+
+std::pair<QPushButton*, QPushButton*> anadirAceptarCancelar(QWidget* ventana, QBoxLayout* raiz,
+                                                            std::function<void()> aceptar,
+                                                            std::function<void()> cancelar)
+{
+    auto* botones = new QHBoxLayout;
+    auto* botonAceptar = new QPushButton(QStringLiteral("&Aceptar"), ventana);
+    botonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
+    auto* botonCancelar = new QPushButton(QStringLiteral("&Cancelar"), ventana);
+    botonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+    botones->addStretch();
+    botones->addWidget(botonAceptar);
+    botones->addWidget(botonCancelar);
+    raiz->addLayout(botones);
+    QObject::connect(botonAceptar, &QPushButton::clicked, ventana, ui::guarded(std::move(aceptar)));
+    QObject::connect(botonCancelar, &QPushButton::clicked, ventana, ui::guarded(std::move(cancelar)));
+    return {botonAceptar, botonCancelar};
+}
 
 TClaveNueva::TClaveNueva(QWidget* parent) : ui::FormBase(QStringLiteral("ClaveNueva"), parent)
 {
@@ -53,7 +80,7 @@ void TClaveNueva::construir()
     PanelClaveActual->setObjectName(QStringLiteral("PanelClaveActual"));
     auto* actual = new QFormLayout(PanelClaveActual);
     actual->setContentsMargins(0, 0, 0, 0);
-    ClaveActual = editClave(QStringLiteral("ClaveActual"), PanelClaveActual);
+    ClaveActual = crearEditClave(QStringLiteral("ClaveActual"), PanelClaveActual);
     actual->addRow(QStringLiteral("Clave Actual"), ClaveActual);
     raiz->addWidget(PanelClaveActual);
 
@@ -68,24 +95,9 @@ void TClaveNueva::construir()
     PanelPrimeraClave->hide();
     raiz->addWidget(PanelPrimeraClave);
 
-    auto* nuevas = new QFormLayout;
-    NuevaClave = editClave(QStringLiteral("NuevaClave"), this);
-    RepetirClave = editClave(QStringLiteral("RepetirClave"), this);
-    nuevas->addRow(QStringLiteral("Nueva Clave"), NuevaClave);
-    nuevas->addRow(QStringLiteral("Repetir Clave"), RepetirClave);
-    raiz->addLayout(nuevas);
-
-    auto* botones = new QHBoxLayout;
-    BotonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
-    BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
-    botones->addStretch();
-    botones->addWidget(BotonAceptar);
-    botones->addWidget(BotonCancelar);
-    raiz->addLayout(botones);
-    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
-    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+    std::tie(NuevaClave, RepetirClave) = anadirClavesNuevas(this, raiz, QStringLiteral("Nueva Clave"));
+    std::tie(BotonAceptar, BotonCancelar) = anadirAceptarCancelar(
+        this, raiz, [this] { BotonAceptarClick(); }, [this] { BotonCancelarClick(); });
 
     setFixedSize(300, 190);
 }

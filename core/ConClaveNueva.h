@@ -3,6 +3,10 @@
 #include "core/Usuarios.h"
 #include "platform/ui/FormBase.h"
 
+#include <functional>
+#include <utility>
+
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +51,20 @@ private:
     // Stores `nueva` as the password of UsuarioActual; false when his row is not there.
     bool guardarClave(const QString& nueva);
 };
+
+// A password edit named `nombre`: kLongitudClave characters, each shown as "#".
+QLineEdit* crearEditClave(const QString& nombre, QWidget* parent);
+
+// The new password and its repetition, two edits of `ventana` named NuevaClave and RepetirClave,
+// in a form under `raiz`, the first labelled `titulo` and the second "Repetir Clave".
+std::pair<QLineEdit*, QLineEdit*> anadirClavesNuevas(QWidget* ventana, QBoxLayout* raiz,
+                                                     const QString& titulo);
+
+// "Aceptar" and "Cancelar" (named BotonAceptar and BotonCancelar) on the right of a row under
+// `raiz`; a click runs `aceptar` or `cancelar` under the window's error handling.
+std::pair<QPushButton*, QPushButton*> anadirAceptarCancelar(QWidget* ventana, QBoxLayout* raiz,
+                                                            std::function<void()> aceptar,
+                                                            std::function<void()> cancelar);
 
 // Tells the person what is wrong with the new password: messages 61, 63 and 64.
 void mostrarFalloClaveNueva(FalloClaveNueva fallo);

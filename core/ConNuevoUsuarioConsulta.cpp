@@ -9,10 +9,11 @@
 #include "platform/ui/DialogRunner.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace velmora {
 
@@ -25,15 +26,6 @@ QLineEdit* editTexto(const QString& nombre, int longitud, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(nombre);
     edit->setMaxLength(longitud);
-    return edit;
-}
-
-QLineEdit* editClave(const QString& nombre, QWidget* parent)
-{
-    QLineEdit* edit = editTexto(nombre, kLongitudClave, parent);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
-    edit->setFixedWidth(110);
     return edit;
 }
 
@@ -92,24 +84,9 @@ void TNuevoUsuarioConsulta::construir()
     usuario->addRow(QStringLiteral("Usuario"), Edit3);
     raiz->addWidget(PanelUsuario);
 
-    auto* claves = new QFormLayout;
-    NuevaClave = editClave(QStringLiteral("NuevaClave"), this);
-    RepetirClave = editClave(QStringLiteral("RepetirClave"), this);
-    claves->addRow(QStringLiteral("Clave"), NuevaClave);
-    claves->addRow(QStringLiteral("Repetir Clave"), RepetirClave);
-    raiz->addLayout(claves);
-
-    auto* botones = new QHBoxLayout;
-    BotonAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
-    BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
-    botones->addStretch();
-    botones->addWidget(BotonAceptar);
-    botones->addWidget(BotonCancelar);
-    raiz->addLayout(botones);
-    connect(BotonAceptar, &QPushButton::clicked, this, ui::guarded([this] { BotonAceptarClick(); }));
-    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+    std::tie(NuevaClave, RepetirClave) = anadirClavesNuevas(this, raiz, QStringLiteral("Clave"));
+    std::tie(BotonAceptar, BotonCancelar) = anadirAceptarCancelar(
+        this, raiz, [this] { BotonAceptarClick(); }, [this] { BotonCancelarClick(); });
 
     setFixedWidth(360);
 }

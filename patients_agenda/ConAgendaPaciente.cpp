@@ -1,15 +1,13 @@
 #include "patients_agenda/ConAgendaPaciente.h"
 
 #include "core/Datos.h"
+#include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DBMemo.h"
-#include "platform/ui/EditBinding.h"
 #include "platform/ui/FunctionKeyButton.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -27,13 +25,7 @@ TAgendaPaciente::TAgendaPaciente(QWidget* parent) : ui::FormBase(QStringLiteral(
     CampoAgenda->setObjectName(QStringLiteral("CampoAgenda"));
     CampoAgenda->setDataField(QStringLiteral("AGENDA"));
     raiz->addWidget(CampoAgenda);
-    auto* botones = new QHBoxLayout;
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-    botones->addStretch();
-    botones->addWidget(BotonSalir);
-    raiz->addLayout(botones);
-    connect(BotonSalir, &QPushButton::clicked, this, ui::guarded([this] { BotonSalirClick(); }));
+    BotonSalir = anadirBotonSalir(this, raiz, [this] { BotonSalirClick(); });
     resize(520, 360);
     Enlazar(Datos->PacientesSource);
 }
@@ -54,28 +46,14 @@ void TAgendaPaciente::Enlazar(db::DataSource* fuente)
 void TAgendaPaciente::showEvent(QShowEvent* event)
 {
     ui::FormBase::showEvent(event);
-    if (QScreen* pantalla = screen()) {
-        QRect marco = frameGeometry();
-        marco.moveCenter(pantalla->availableGeometry().center());
-        move(marco.topLeft());
-    }
+    centrarEnPantalla(this);
     CampoAgenda->setFocus();
 }
 
 bool TAgendaPaciente::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
-        return false;
     // Esc stores what was typed before closing.
-    ui::guard([this] {
-        if (!ui::commitFocusedEdit(this))
-            return;
-        db::Dataset* datos = m_fuente ? m_fuente->DataSet() : nullptr;
-        if (datos && (datos->State() == db::DataSetState::Edit || datos->State() == db::DataSetState::Insert))
-            datos->Post();
-        close();
-    });
-    return true;
+    return cerrarConEscGuardando(this, event, m_fuente);
 }
 
 void TAgendaPaciente::BotonSalirClick()

@@ -1,6 +1,7 @@
 #include "patients_agenda/ConAntecedentesPaciente.h"
 
 #include "core/Datos.h"
+#include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DBEdit.h"
@@ -8,10 +9,8 @@
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -158,13 +157,7 @@ void TAntecedentesPaciente::construir()
     campos->addRow(QStringLiteral("Hábitos"), CampoHabitos);
     raiz->addLayout(campos);
 
-    auto* botones = new QHBoxLayout;
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-    botones->addStretch();
-    botones->addWidget(BotonSalir);
-    raiz->addLayout(botones);
-    connect(BotonSalir, &QPushButton::clicked, this, ui::guarded([this] { BotonSalirClick(); }));
+    BotonSalir = anadirBotonSalir(this, raiz, [this] { BotonSalirClick(); });
     setFixedWidth(600);
 }
 
@@ -203,27 +196,13 @@ void TAntecedentesPaciente::showEvent(QShowEvent* event)
 {
     ui::FormBase::showEvent(event);
     ponerCabecera();
-    if (QScreen* pantalla = screen()) {
-        QRect marco = frameGeometry();
-        marco.moveCenter(pantalla->availableGeometry().center());
-        move(marco.topLeft());
-    }
+    centrarEnPantalla(this);
 }
 
 bool TAntecedentesPaciente::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
-        return false;
     // Esc stores what was typed before closing.
-    ui::guard([this] {
-        if (!ui::commitFocusedEdit(this))
-            return;
-        db::Dataset* datos = m_fuente ? m_fuente->DataSet() : nullptr;
-        if (datos && (datos->State() == db::DataSetState::Edit || datos->State() == db::DataSetState::Insert))
-            datos->Post();
-        close();
-    });
-    return true;
+    return cerrarConEscGuardando(this, event, m_fuente);
 }
 
 void TAntecedentesPaciente::BotonSalirClick()

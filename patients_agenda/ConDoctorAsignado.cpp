@@ -1,7 +1,7 @@
 #include "patients_agenda/ConDoctorAsignado.h"
 
-#include "core/ConMain.h"
 #include "core/Datos.h"
+#include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DBCheckBox.h"
@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -102,13 +101,7 @@ void TDoctorAsignado::abrir()
 void TDoctorAsignado::showEvent(QShowEvent* event)
 {
     ui::FormBase::showEvent(event);
-    QWidget* sobre = Main ? static_cast<QWidget*>(Main) : parentWidget() ? parentWidget()->window() : nullptr;
-    QRect marco = frameGeometry();
-    if (sobre && sobre->isVisible())
-        marco.moveCenter(sobre->frameGeometry().center());
-    else if (QScreen* pantalla = screen())
-        marco.moveCenter(pantalla->availableGeometry().center());
-    move(marco.topLeft());
+    centrarSobrePrincipal(this);
     ComboDoctores->setFocus();
 }
 

@@ -1,14 +1,13 @@
 #include "patients_agenda/ConSeleccionarDoctor.h"
 
-#include "core/ConMain.h"
 #include "core/Datos.h"
+#include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -112,13 +111,7 @@ void TSeleccionarDoctor::BotonAceptarClick()
 void TSeleccionarDoctor::showEvent(QShowEvent* event)
 {
     ui::FormBase::showEvent(event);
-    QWidget* sobre = Main ? static_cast<QWidget*>(Main) : parentWidget() ? parentWidget()->window() : nullptr;
-    QRect marco = frameGeometry();
-    if (sobre && sobre->isVisible())
-        marco.moveCenter(sobre->frameGeometry().center());
-    else if (QScreen* pantalla = screen())
-        marco.moveCenter(pantalla->availableGeometry().center());
-    move(marco.topLeft());
+    centrarSobrePrincipal(this);
     ListaSeleccion->setFocus();
 }
 

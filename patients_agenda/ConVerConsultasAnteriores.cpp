@@ -1,8 +1,8 @@
 #include "patients_agenda/ConVerConsultasAnteriores.h"
 
-#include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
+#include "patients_agenda/AyudasVentana.h"
 #include "patients_agenda/VisitasAnteriores.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -223,13 +222,7 @@ void TVerConsultasAnteriores::BotonSalirClick()
 void TVerConsultasAnteriores::showEvent(QShowEvent* event)
 {
     ui::FormBase::showEvent(event);
-    QWidget* sobre = Main ? static_cast<QWidget*>(Main) : parentWidget() ? parentWidget()->window() : nullptr;
-    QRect marco = frameGeometry();
-    if (sobre && sobre->isVisible())
-        marco.moveCenter(sobre->frameGeometry().center());
-    else if (QScreen* pantalla = screen())
-        marco.moveCenter(pantalla->availableGeometry().center());
-    move(marco.topLeft());
+    centrarSobrePrincipal(this);
 }
 
 } // namespace velmora

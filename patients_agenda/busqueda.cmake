@@ -6,6 +6,7 @@ target_sources(velmora_patients_agenda PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/VisitasAnteriores.h ${CMAKE_CURRENT_LIST_DIR}/VisitasAnteriores.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConBusquedaPacientes.h ${CMAKE_CURRENT_LIST_DIR}/ConBusquedaPacientes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConPacientesAbreviados.h ${CMAKE_CURRENT_LIST_DIR}/ConPacientesAbreviados.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AyudasVentana.h ${CMAKE_CURRENT_LIST_DIR}/AyudasVentana.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConAntecedentesPaciente.h ${CMAKE_CURRENT_LIST_DIR}/ConAntecedentesPaciente.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConAgendaPaciente.h ${CMAKE_CURRENT_LIST_DIR}/ConAgendaPaciente.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConDoctorAsignado.h ${CMAKE_CURRENT_LIST_DIR}/ConDoctorAsignado.cpp

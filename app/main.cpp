@@ -1,5 +1,6 @@
 // Velmora: program entry.
 #include "billing/VentanasFacturacion.h"
+#include "clinical/VentanasClinica.h"
 #include "core/Programa.h"
 #include "patients_agenda/VentanasPacientesAgenda.h"
 #include "platform/os/CrashHandler.h"
@@ -58,5 +59,6 @@ int main(int argc, char** argv)
     // Each subsystem hands the main window the windows its menu opens.
     velmora::registrarVentanasPacientesAgenda();
     velmora::registrarVentanasFacturacion();
+    velmora::registrarVentanasClinica();
     return velmora::ejecutarPrograma(app);
 }

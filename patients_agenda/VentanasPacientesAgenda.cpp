@@ -9,6 +9,7 @@ void registrarVentanasPacientes();
 void registrarVentanasBusquedaPacientes();
 void registrarVentanasConfiguracionAgenda();
 void registrarVentanasCitasAgenda();
+void registrarVentanasEspera();
 
 void registrarVentanasPacientesAgenda()
 {
@@ -16,6 +17,7 @@ void registrarVentanasPacientesAgenda()
     registrarVentanasBusquedaPacientes();
     registrarVentanasConfiguracionAgenda();
     registrarVentanasCitasAgenda();
+    registrarVentanasEspera();
 }
 
 } // namespace velmora

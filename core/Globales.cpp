@@ -43,6 +43,14 @@ int CitaOtroDoctorDia = 0;
 int CitaOtroDoctorMes = 0;
 int CitaOtroDoctorAnio = 0;
 
+QString FechaConsultaActiva;
+quint8 ConsultaSoloLectura = 0;
+quint8 ConsultaCerradaPropia = 0;
+quint8 ModoNuevaConsulta = 0;
+QString FechaNuevaConsulta;
+QString MotivoNuevaConsulta;
+quint8 NuevaConsultaCancelada = 0;
+
 void ponerEdicionDeSerie()
 {
     EdicionReducida = 1;

@@ -68,4 +68,17 @@ extern int CitaOtroDoctorDia;
 extern int CitaOtroDoctorMes;
 extern int CitaOtroDoctorAnio;
 
+// The consultation in hand, passed from the daily consultation to its section windows: its date
+// "dd/mm/yyyy" and whether it may be changed (closed by another user: read only; closed by its
+// author: changes are copied to the history).
+extern QString FechaConsultaActiva;
+extern quint8 ConsultaSoloLectura;
+extern quint8 ConsultaCerradaPropia;
+// The reason dialogs of a new consultation, shared by the daily consultation and the agenda:
+// what the caller asks (mode), what the person gave (date, reason) and whether it was cancelled.
+extern quint8 ModoNuevaConsulta;
+extern QString FechaNuevaConsulta;
+extern QString MotivoNuevaConsulta;
+extern quint8 NuevaConsultaCancelada;
+
 } // namespace velmora

@@ -50,6 +50,8 @@ quint8 ModoNuevaConsulta = 0;
 QString FechaNuevaConsulta;
 QString MotivoNuevaConsulta;
 quint8 NuevaConsultaCancelada = 0;
+QString PacienteCita;
+quint8 ConsultaDesdeAgenda = 0;
 
 void ponerEdicionDeSerie()
 {

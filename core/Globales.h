@@ -51,7 +51,7 @@ extern QString UsuarioAnterior;
 extern QString UsuarioActual;
 extern quint8 UsuarioSupervisor;       // SUPERVISOR of the logged-in user
 extern quint8 UsuarioPacientesPropios; // PACIENTES_PROPIOS of the logged-in user
-extern QStringList NombresDoctores; // 20 entries; "$" marks an empty one
+extern QStringList NombresDoctores;    // 20 entries; "$" marks an empty one
 extern quint8 ModoAyuda;
 // 1 while the patient file or the quick creation creates a patient: the new row's first
 // values make no copy in the history of modifications.
@@ -80,5 +80,9 @@ extern quint8 ModoNuevaConsulta;
 extern QString FechaNuevaConsulta;
 extern QString MotivoNuevaConsulta;
 extern quint8 NuevaConsultaCancelada;
+// The hand-off from the agenda to the daily consultation: set by a double click on an
+// appointment, read when the daily consultation opens (its patient and that it came from the agenda).
+extern QString PacienteCita;
+extern quint8 ConsultaDesdeAgenda;
 
 } // namespace velmora

@@ -7,11 +7,14 @@
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/Usuarios.h"
+#include "patients_agenda/AvisosPacientes.h"
 #include "patients_agenda/Citas.h"
+#include "patients_agenda/ConAvisoPacientes.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "patients_agenda/Pacientes.h"
+#include "patients_agenda/SalaEspera.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBEdit.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/TColorCalendar.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,8 +32,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -156,6 +162,8 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     PacienteenConsulta1 = PopupMenu1->addAction(QStringLiteral("Paciente en &Consulta"));
     N3 = PopupMenu1->addSeparator();
     FindeConsultadelpaciente1 = PopupMenu1->addAction(QStringLiteral("Co&bro de la Consulta del Paciente"));
+    for (QAction* item : {Saladeespera1, PacienteenConsulta1, FindeConsultadelpaciente1})
+        item->setCheckable(true);
     PopupMenu5 = new QMenu(this);
     ImprimirDia = PopupMenu5->addAction(QStringLiteral("Imprimir Día del Doctor Activo"));
     ImprimirDadeTodoslosDoctores1 =
@@ -215,6 +223,8 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
          {Datos->SistemaAgenda, Datos->AgendaConsulta, Datos->Consulta, Datos->AuxAgendaConsulta,
           Datos->AuxAgendaAutomatica, Datos->Pacientes, Datos->Empresas})
         claimTable(*t);
+    if (activo(ModoDental))
+        claimTable(*Datos->AuxAvisos);
     Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
     ListaPacientes->setDataSource(Datos->PacientesSource);
     ListaPacientes->setColumns({ui::GridColumn{QStringLiteral("APELLIDOS"), QStringLiteral("Apellidos")},
@@ -239,12 +249,14 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
             ui::guarded([this] { BotonImprimirCitasClick(); }));
     connect(BCDiaria, &QPushButton::clicked, this, ui::guarded([this] { BCDiariaClick(); }));
     connect(BotonSalir, &QPushButton::clicked, this, [this] { BotonSalirClick(); });
-    // The waiting-room commands and the printing belong to windows of their own.
-    for (QAction* item : {Saladeespera1, PacienteenConsulta1, FindeConsultadelpaciente1})
-        connect(item, &QAction::triggered, this, ui::guarded([this, item] {
-                    ejecutarVentana(QStringLiteral("TSalaEspera"), this,
-                                    item->text().remove(QLatin1Char('&')));
-                }));
+    // The waiting-room commands; the printing belongs to a window of its own.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, ui::guarded([this] { PopupMenu1Popup(); }));
+    connect(Saladeespera1, &QAction::triggered, this, ui::guarded([this] { Saladeespera1Click(); }));
+    connect(PacienteenConsulta1, &QAction::triggered, this,
+            ui::guarded([this] { PacienteenConsulta1Click(); }));
+    connect(FindeConsultadelpaciente1, &QAction::triggered, this,
+            ui::guarded([this] { FindeConsultadelpaciente1Click(); }));
+    connect(ListaCitas, &QTreeWidget::itemDoubleClicked, this, ui::guarded([this] { ListaCitasDblClick(); }));
     for (QAction* item :
          {ImprimirDia, ImprimirDadeTodoslosDoctores1, FichasdePacientesCitados1, FichasdeTodas1})
         connect(item, &QAction::triggered, this, ui::guarded([this, item] {
@@ -862,6 +874,78 @@ void TCitasAgenda::BotonEstadoClick()
     PopupMenu1->popup(BotonEstado->mapToGlobal(QPoint(0, BotonEstado->height())));
 }
 
+void TCitasAgenda::marcarEstado(QAction* item)
+{
+    for (QAction* otro : {Saladeespera1, PacienteenConsulta1, FindeConsultadelpaciente1})
+        otro->setChecked(otro == item);
+}
+
+void TCitasAgenda::PopupMenu1Popup()
+{
+    // A booked line has a patient name in its characters 7 to 46.
+    const QList<QTreeWidgetItem*> elegidas = ListaCitas->selectedItems();
+    const bool citada = !elegidas.isEmpty() &&
+                        !elegidas.first()->data(0, Qt::UserRole).toString().mid(6, 40).trimmed().isEmpty();
+    std::optional<SalaEspera::Marcas> marcas;
+    if (citada)
+        marcas = SalaEspera(*Datos).marcas(fecha(), horaSeleccionada(), DoctorAgenda());
+    for (QAction* item : {Saladeespera1, PacienteenConsulta1, FindeConsultadelpaciente1})
+        item->setEnabled(citada);
+    Saladeespera1->setChecked(marcas && marcas->espera);
+    PacienteenConsulta1->setChecked(marcas && marcas->consulta);
+    FindeConsultadelpaciente1->setChecked(marcas && marcas->fin);
+}
+
+void TCitasAgenda::Saladeespera1Click()
+{
+    const QString hora = horaSeleccionada();
+    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
+    Datos->AbrirTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
+    SalaEspera::ResultadoEspera resultado;
+    try {
+        resultado = SalaEspera(*Datos).entrarEnEspera(
+            fecha(), hora, DoctorAgenda(), [this](const SalaEspera::Motivo& m) {
+                const QString clase = activo(ModoCertificados) ? QStringLiteral("TMotivoConsulta2")
+                                                               : QStringLiteral("TMotivoConsulta");
+                // Without the reason dialog in this version no consultation is created.
+                if (ejecutarVentana(clase, this, Saladeespera1->text()) < 0)
+                    return SalaEspera::Motivo{m.fecha, {}, true};
+                return SalaEspera::Motivo{FechaNuevaConsulta, MotivoNuevaConsulta,
+                                          NuevaConsultaCancelada != 0};
+            });
+    } catch (...) {
+        Datos->CerrarTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
+        throw;
+    }
+    Datos->CerrarTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
+    marcarEstado(Saladeespera1);
+    if (resultado.consulta == SalaEspera::ConsultaVisita::Existente) {
+        MensajeInformacion->PonerMensaje(16, resultado.fechaConsulta);
+        MensajeInformacion->ShowModal();
+    }
+}
+
+void TCitasAgenda::PacienteenConsulta1Click()
+{
+    SalaEspera(*Datos).entrarEnConsulta(fecha(), horaSeleccionada(), DoctorAgenda());
+    marcarEstado(PacienteenConsulta1);
+}
+
+void TCitasAgenda::FindeConsultadelpaciente1Click()
+{
+    // The charge comes with the billing windows; until then nothing is marked or dequeued.
+    // Triggering the checkable item flipped its mark: put it back, the state did not change.
+    FindeConsultadelpaciente1->setChecked(!FindeConsultadelpaciente1->isChecked());
+    ui::DialogRunner::message(QMessageBox::Information, this, QApplication::applicationDisplayName(),
+                              textoNoDisponible(FindeConsultadelpaciente1->text()));
+}
+
+void TCitasAgenda::ListaCitasDblClick()
+{
+    if (prepararConsultaDesdeAgenda(*Datos, fecha(), horaSeleccionada(), DoctorAgenda()) && Main)
+        Main->ejecutar(4);
+}
+
 void TCitasAgenda::BotonImprimirCitasClick()
 {
     if (ui::InformationMode::intercept(BotonImprimirCitas))
@@ -873,10 +957,25 @@ void TCitasAgenda::BCDiariaClick()
 {
     if (ui::InformationMode::intercept(BCDiaria))
         return;
-    if (activo(ModoDental))
-        ejecutarVentana(QStringLiteral("TAvisoPacientes"), this, QStringLiteral("Avisos"));
-    else if (Main)
-        Main->ejecutar(4);
+    // The notes variant opens the daily consultation even when the dental mode names it "A&visos".
+    if (activo(ModoNotasAgenda)) {
+        if (Main)
+            Main->ejecutar(4);
+        return;
+    }
+    if (!activo(ModoDental) || Datos->AuxAvisos->IsEmpty())
+        return;
+    Datos->AbrirTabla(Datos->EntradaProtesisLineas, QStringLiteral("CitasAgenda"));
+    // Whoever the user may see, the notices are those of the doctor picked last.
+    const auto liberar = qScopeGuard([] {
+        if (Datos->AuxAvisos->rangeActive())
+            Datos->AuxAvisos->CancelRange();
+        Datos->CerrarTabla(Datos->EntradaProtesisLineas, QStringLiteral("CitasAgenda"));
+    });
+    if (rangoAvisosDoctor(*Datos, Datos->AuxAgendaDoctorDOCTOR->AsString())) {
+        TAvisoPacientes avisos(this);
+        ui::DialogRunner::exec(avisos);
+    }
 }
 
 void TCitasAgenda::BotonSalirClick()

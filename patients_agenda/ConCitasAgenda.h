@@ -115,6 +115,12 @@ public:
     // The pop-up menus' preparation, as opening them does.
     void PopupMenu4Popup();
     void PopupMenu2Popup();
+    // The waiting-room commands of the state menu and the double click on the day list.
+    void PopupMenu1Popup();
+    void Saladeespera1Click();
+    void PacienteenConsulta1Click();
+    void FindeConsultadelpaciente1Click();
+    void ListaCitasDblClick();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -136,6 +142,7 @@ private:
     void reservarHora(const QString& hora, const QString& paciente, bool replicar, bool notas);
     void avisarOcupada(const QString& hora);
     bool lineaSeleccionada() const;
+    void marcarEstado(QAction* item);
 
     QString m_tituloAgenda;
     QString m_portapapeles;

@@ -1,0 +1,361 @@
+// The waiting room: appointment states, the shared queue, the visit's consultation after the
+// reason dialog, two workstations queueing one patient, and the hand-off of a double click.
+
+#include "patients_agenda/SalaEspera.h"
+#include "patients_agenda/agenda/AgendaFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+using Marcas = SalaEspera::Marcas;
+using Motivo = SalaEspera::Motivo;
+
+class SalaEsperaTest : public AgendaTest
+{
+protected:
+    const QDate dia{2026, 3, 10};
+    const QString ana = QStringLiteral("ANA");
+    const QString h10 = QStringLiteral("10:00");
+
+    void SetUp() override
+    {
+        AgendaTest::SetUp();
+        if (!datos)
+            return;
+        PacientesPropios = QStringLiteral("NO");
+        anadirPaciente(QStringLiteral("00001"), QStringLiteral("Eva"), QStringLiteral("Sanz Gil"));
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("UPDATE Pacientes SET DOCTOR = ?, FILTRO_TODOS = ? WHERE CODIGO_PACIENTE = ?"),
+                {QStringLiteral("LUIS"), QStringLiteral("SI"), QStringLiteral("00001")},
+                QStringLiteral("Pacientes"))
+            .finish();
+    }
+
+    void ponerMarcas(const Marcas& m)
+    {
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("UPDATE AgendaConsulta SET EN_ESPERA = ?, EN_CONSULTA = ?, FIN_CONSULTA = ?"),
+                {m.espera, m.consulta, m.fin}, QStringLiteral("AgendaConsulta"))
+            .finish();
+    }
+    Marcas guardadas(const QString& hora)
+    {
+        return Marcas{campoCita(ana, dia, hora, "EN_ESPERA").toBool(),
+                      campoCita(ana, dia, hora, "EN_CONSULTA").toBool(),
+                      campoCita(ana, dia, hora, "FIN_CONSULTA").toBool()};
+    }
+    qint64 enCola(const QString& paciente = {})
+    {
+        if (paciente.isEmpty())
+            return guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes")).toLongLong();
+        return guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes WHERE CODIGO_PACIENTE = ?"),
+                        {paciente})
+            .toLongLong();
+    }
+    qint64 consultas(const QString& paciente, const QDate& fecha)
+    {
+        return guardado(
+                   QStringLiteral("SELECT count(*) FROM Consulta WHERE CODIGO_PACIENTE = ? AND FECHA = ?"),
+                   {paciente, fecha})
+            .toLongLong();
+    }
+    // A reason dialog that records what it was given and answers as told.
+    static std::function<Motivo(const Motivo&)> dialogo(Motivo respuesta, Motivo* recibido = nullptr)
+    {
+        return [respuesta, recibido](const Motivo& entrada) {
+            if (recibido)
+                *recibido = entrada;
+            return respuesta;
+        };
+    }
+};
+
+TEST_P(SalaEsperaTest, StateCommandsSetTheirStateFromAnyOtherAndFeedTheQueueAndTheConsultation)
+{
+    enum class Orden { Espera, Consulta };
+    struct Caso
+    {
+        const char* nombre;
+        Marcas antes;
+        Orden orden;
+        Motivo respuesta; // of the reason dialog, for the waiting room
+        Marcas despues;
+        bool encolado;
+        QDate fechaConsulta; // where a consultation is expected; null: none anywhere
+        const char* diagnostico;
+    };
+    const QDate otroDia{2026, 3, 12};
+    const std::vector<Caso> casos{
+        {"booked to waiting, reason given",
+         {},
+         Orden::Espera,
+         {"10/03/2026", "Dolor", false},
+         {true, false, false},
+         true,
+         dia,
+         "Dolor"},
+        {"in consultation to waiting, dialog cancelled",
+         {false, true, false},
+         Orden::Espera,
+         {"10/03/2026", "x", true},
+         {true, false, false},
+         true,
+         {},
+         ""},
+        {"finished to waiting, date changed in the dialog",
+         {false, false, true},
+         Orden::Espera,
+         {"12/03/2026", "Revisión", false},
+         {true, false, false},
+         true,
+         otroDia,
+         "Revisión"},
+        {"waiting to consultation",
+         {true, false, false},
+         Orden::Consulta,
+         {},
+         {false, true, false},
+         false,
+         {},
+         ""},
+        {"finished to consultation",
+         {false, false, true},
+         Orden::Consulta,
+         {},
+         {false, true, false},
+         false,
+         {},
+         ""},
+        {"booked to consultation", {}, Orden::Consulta, {}, {false, true, false}, false, {}, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM AgendaConsulta"), {}, QStringLiteral("AgendaConsulta"))
+            .finish();
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM AuxPacientes"), {}, QStringLiteral("AuxPacientes"))
+            .finish();
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM Consulta"), {}, QStringLiteral("Consulta"))
+            .finish();
+        anadirCita(ana, dia, h10, QStringLiteral("00001"));
+        ponerMarcas(caso.antes);
+
+        SalaEspera sala(*datos);
+        if (caso.orden == Orden::Espera) {
+            Motivo recibido;
+            ModoNuevaConsulta = 0;
+            NuevaConsultaCancelada = 1;
+            const auto r = sala.entrarEnEspera(dia, h10, ana, dialogo(caso.respuesta, &recibido));
+            EXPECT_TRUE(r.citaEncontrada);
+            EXPECT_EQ(r.cola, SalaEspera::Cola::Anadido);
+            // The dialog starts from the shown date, no reason, not cancelled, mode 1.
+            EXPECT_EQ(recibido.fecha, "10/03/2026");
+            EXPECT_TRUE(recibido.motivo.isEmpty());
+            EXPECT_FALSE(recibido.cancelado);
+            EXPECT_EQ(ModoNuevaConsulta, 1);
+            EXPECT_EQ(NuevaConsultaCancelada, 0);
+        } else {
+            EXPECT_TRUE(sala.entrarEnConsulta(dia, h10, ana));
+        }
+        EXPECT_EQ(guardadas(h10), caso.despues);
+        EXPECT_EQ(sala.marcas(dia, h10, ana), caso.despues);
+        EXPECT_EQ(enCola(QStringLiteral("00001")), caso.encolado ? 1 : 0);
+        if (caso.encolado) {
+            const auto campo = [&](const char* nombre) {
+                return guardado(QStringLiteral("SELECT %1 FROM AuxPacientes").arg(QLatin1String(nombre)))
+                    .toString();
+            };
+            EXPECT_EQ(campo("NOMBRE"), "Eva");
+            EXPECT_EQ(campo("APELLIDOS"), "Sanz Gil");
+            EXPECT_EQ(campo("DOCTOR"), "LUIS");
+            EXPECT_EQ(campo("FILTRO_TODOS"), "SI");
+        }
+        const qint64 total = guardado(QStringLiteral("SELECT count(*) FROM Consulta")).toLongLong();
+        if (caso.fechaConsulta.isNull()) {
+            EXPECT_EQ(total, 0);
+        } else {
+            EXPECT_EQ(total, 1);
+            EXPECT_EQ(consultas(QStringLiteral("00001"), caso.fechaConsulta), 1);
+            EXPECT_EQ(guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta")).toString(),
+                      caso.diagnostico);
+        }
+        EXPECT_EQ(datos->AgendaConsulta->State(), db::DataSetState::Browse);
+        EXPECT_FALSE(datos->Consulta->rangeActive());
+    }
+}
+
+TEST_P(SalaEsperaTest, WaitingRoomTwiceQueuesOnceAndFindsTheConsultationExisting)
+{
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    SalaEspera sala(*datos);
+    const auto primera = sala.entrarEnEspera(dia, h10, ana, dialogo({"10/03/2026", "Dolor", false}));
+    EXPECT_EQ(primera.consulta, SalaEspera::ConsultaVisita::Creada);
+    const auto segunda = sala.entrarEnEspera(dia, h10, ana, dialogo({"10/03/2026", "Otro", false}));
+    EXPECT_EQ(segunda.cola, SalaEspera::Cola::YaEnCola);
+    EXPECT_EQ(segunda.consulta, SalaEspera::ConsultaVisita::Existente);
+    EXPECT_EQ(segunda.fechaConsulta, "10/03/2026");
+    EXPECT_EQ(enCola(), 1);
+    EXPECT_EQ(consultas(QStringLiteral("00001"), dia), 1);
+    EXPECT_EQ(guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta")).toString(), "Dolor");
+    EXPECT_EQ(guardadas(h10), (Marcas{true, false, false}));
+}
+
+TEST_P(SalaEsperaTest, FreeHourOrUnknownPatientChangesNothingOrQueuesNobody)
+{
+    SalaEspera sala(*datos);
+    int llamadas = 0;
+    const auto contar = [&](const Motivo& m) {
+        ++llamadas;
+        return m;
+    };
+    // A free hour: nothing is written and the dialog does not run.
+    const auto libre = sala.entrarEnEspera(dia, h10, ana, contar);
+    EXPECT_FALSE(libre.citaEncontrada);
+    EXPECT_FALSE(sala.entrarEnConsulta(dia, h10, ana));
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_EQ(enCola(), 0);
+    // A patient deleted after booking: the appointment waits, nobody is queued.
+    anadirCita(ana, dia, h10, QStringLiteral("99999"));
+    const auto r = sala.entrarEnEspera(dia, h10, ana, dialogo({"10/03/2026", "", true}));
+    EXPECT_TRUE(r.citaEncontrada);
+    EXPECT_EQ(r.cola, SalaEspera::Cola::SinPaciente);
+    EXPECT_EQ(enCola(), 0);
+    EXPECT_EQ(guardadas(h10), (Marcas{true, false, false}));
+}
+
+TEST_P(SalaEsperaTest, CodesWithQuotesAreBoundValues)
+{
+    const QString raro = QStringLiteral("O'1 OR 1");
+    anadirPaciente(raro, QStringLiteral("Ana"), QStringLiteral("D'Ors"));
+    anadirCita(ana, dia, h10, raro);
+    SalaEspera sala(*datos);
+    const auto r = sala.entrarEnEspera(dia, h10, ana, dialogo({"10/03/2026", "Dolor's", false}));
+    EXPECT_EQ(r.cola, SalaEspera::Cola::Anadido);
+    EXPECT_EQ(r.consulta, SalaEspera::ConsultaVisita::Creada);
+    EXPECT_EQ(enCola(), 1);
+    EXPECT_EQ(enCola(raro), 1);
+    EXPECT_EQ(consultas(raro, dia), 1);
+    EXPECT_TRUE(sala.quitarDeCola(raro));
+    EXPECT_EQ(enCola(), 0);
+    EXPECT_FALSE(sala.quitarDeCola(raro));
+}
+
+TEST_P(SalaEsperaTest, TwoWorkstationsCannotQueueTheSamePatientTwice)
+{
+    auto puesto2 = openStore(QStringLiteral("Puesto2"));
+    db::Table cola2(*puesto2, datos->AuxPacientes->definition());
+    cola2.Open();
+    // Reception (this workstation) queues the patient while the doctor's hub lists the queue.
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    SalaEspera sala(*datos);
+    EXPECT_EQ(sala.entrarEnEspera(dia, h10, ana, dialogo({"", "", true})).cola, SalaEspera::Cola::Anadido);
+    cola2.Refresh();
+    cola2.First();
+    EXPECT_EQ(cola2.RecordCount(), 1);
+    // The other workstation tries to queue him again through its own cursor: refused.
+    cola2.Append();
+    cola2.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00001"));
+    EXPECT_ANY_THROW(cola2.Post());
+    if (cola2.State() != db::DataSetState::Browse)
+        cola2.Cancel();
+    EXPECT_EQ(enCola(), 1);
+
+    // The other workstation queues a patient between this one's look-up and its post.
+    anadirPaciente(QStringLiteral("00002"), QStringLiteral("Leo"), QStringLiteral("Ruiz"));
+    bool puesto2Primero = false;
+    datos->AuxPacientes->BeforeInsert = [&](db::Table&) {
+        if (puesto2Primero)
+            return;
+        puesto2Primero = true;
+        puesto2
+            ->execWrite(QStringLiteral("INSERT INTO AuxPacientes (CODIGO_PACIENTE, NOMBRE) VALUES (?, ?)"),
+                        {QStringLiteral("00002"), QStringLiteral("Leo")}, QStringLiteral("AuxPacientes"))
+            .finish();
+    };
+    EXPECT_EQ(sala.ponerEnCola(QStringLiteral("00002")), SalaEspera::Cola::YaEnCola);
+    datos->AuxPacientes->BeforeInsert = nullptr;
+    EXPECT_TRUE(puesto2Primero);
+    EXPECT_EQ(enCola(QStringLiteral("00002")), 1);
+    EXPECT_EQ(datos->AuxPacientes->State(), db::DataSetState::Browse);
+}
+
+TEST_P(SalaEsperaTest, AppointmentLockedElsewhereIsReportedAndNothingIsQueued)
+{
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    auto puesto2 = openStore(QStringLiteral("Puesto2"));
+    db::Table otra(*puesto2, datos->AgendaConsulta->definition());
+    otra.Open();
+    ASSERT_TRUE(otra.FindKey({dia.month(), dia.day(), dia.year(), h10, ana}));
+    otra.Edit();
+    SalaEspera sala(*datos);
+    int llamadas = 0;
+    try {
+        sala.entrarEnEspera(dia, h10, ana, [&](const Motivo& m) {
+            ++llamadas;
+            return m;
+        });
+        ADD_FAILURE() << "the lock was not reported";
+    } catch (const db::EDBEngineError& error) {
+        EXPECT_EQ(error.message(), "Record locked by another user.");
+    }
+    otra.Cancel();
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_EQ(enCola(), 0);
+    EXPECT_EQ(guardadas(h10), (Marcas{}));
+    EXPECT_EQ(datos->AgendaConsulta->State(), db::DataSetState::Browse);
+}
+
+TEST_P(SalaEsperaTest, DoubleClickHandsOffOnlyAnAppointment)
+{
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    struct Caso
+    {
+        const char* nombre;
+        QString propios;
+        QString hora;
+        bool entrega;
+    };
+    const std::vector<Caso> casos{
+        {"appointment", "NO", h10, true},
+        {"free hour", "NO", "11:00", false},
+        {"no line selected", "NO", "", false},
+        {"own-patients switch on", "SI", h10, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        PacientesPropios = caso.propios;
+        // Values a previous run left behind: a free hour must not leave them for the hub.
+        ConsultaDesdeAgenda = 0;
+        PacienteCita = QStringLiteral("viejo");
+        FechaNuevaConsulta = QStringLiteral("01/01/2020");
+        ModoNuevaConsulta = 0;
+        EXPECT_EQ(prepararConsultaDesdeAgenda(*datos, dia, caso.hora, ana), caso.entrega);
+        if (caso.entrega) {
+            EXPECT_EQ(ConsultaDesdeAgenda, 1);
+            EXPECT_EQ(PacienteCita, "00001");
+            EXPECT_EQ(FechaNuevaConsulta, "10/03/2026");
+            EXPECT_EQ(ModoNuevaConsulta, 1);
+            EXPECT_TRUE(datos->Consulta->rangeActive());
+        } else {
+            EXPECT_EQ(ConsultaDesdeAgenda, 0);
+            EXPECT_EQ(PacienteCita, "viejo");
+            EXPECT_EQ(FechaNuevaConsulta, "01/01/2020");
+            EXPECT_EQ(ModoNuevaConsulta, 0);
+        }
+        if (datos->Consulta->Active() && datos->Consulta->rangeActive())
+            datos->Consulta->CancelRange();
+    }
+    PacientesPropios = QStringLiteral("NO");
+    PacienteCita.clear();
+    ConsultaDesdeAgenda = 0;
+}
+
+VELMORA_ENGINE_TESTS(SalaEsperaTest);
+
+} // namespace
+} // namespace velmora::test

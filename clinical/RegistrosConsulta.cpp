@@ -1,0 +1,405 @@
+#include "clinical/RegistrosConsulta.h"
+
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/Usuarios.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Table.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kFormulario = QStringLiteral("ConsultaDiaria");
+
+// A table claimed under the daily consultation's name for one operation and released after it.
+// A table another window holds is used as it stands and left open.
+class Reclamo
+{
+public:
+    Reclamo(TDatos& datos, db::Table* tabla) : m_datos(datos), m_tabla(tabla)
+    {
+        m_datos.AbrirTabla(m_tabla, kFormulario);
+        if (!m_tabla->Active()) {
+            m_tabla->Open();
+            m_abiertaAqui = true;
+        }
+    }
+    ~Reclamo()
+    {
+        try {
+            if (m_abiertaAqui)
+                m_tabla->Close();
+            else
+                m_datos.CerrarTabla(m_tabla, kFormulario);
+        } catch (...) {
+            // A release never hides the outcome of the operation.
+        }
+    }
+    Reclamo(const Reclamo&) = delete;
+    Reclamo& operator=(const Reclamo&) = delete;
+    db::Table& operator*() const { return *m_tabla; }
+    db::Table* operator->() const { return m_tabla; }
+
+private:
+    TDatos& m_datos;
+    db::Table* m_tabla;
+    bool m_abiertaAqui = false;
+};
+
+// A transaction of the shared database that rolls back unless it was confirmed.
+class Transaccion
+{
+public:
+    explicit Transaccion(db::Database& database) : m_db(database) { m_db.StartTransaction(); }
+    ~Transaccion()
+    {
+        if (!m_db.InTransaction())
+            return;
+        try {
+            m_db.Rollback();
+        } catch (...) {
+            // The error that ended the transaction is the one to report.
+        }
+    }
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+    void confirmar() { m_db.Commit(); }
+
+private:
+    db::Database& m_db;
+};
+
+// Deletes every row the table's current conditions leave visible.
+void borrarVisibles(db::Table& tabla)
+{
+    tabla.First();
+    while (!tabla.IsEmpty() && !tabla.Eof())
+        tabla.Delete();
+}
+
+// Deletes the rows of `tabla` that match `filtro`, then gives the table its filter back.
+void borrarFiltrados(db::Table& tabla, const QString& filtro)
+{
+    const QString filtroAnterior = tabla.Filter();
+    const bool filtradaAntes = tabla.Filtered();
+    struct Restaurar
+    {
+        db::Table& t;
+        QString filtro;
+        bool filtrada;
+        ~Restaurar()
+        {
+            try {
+                t.setFiltered(false);
+                t.setFilter(filtro);
+                t.setFiltered(filtrada);
+            } catch (...) {
+            }
+        }
+    } restaurar{tabla, filtroAnterior, filtradaAntes};
+    tabla.setFiltered(false);
+    tabla.setFilter(filtro);
+    tabla.setFiltered(true);
+    borrarVisibles(tabla);
+}
+
+// Deletes the rows of `tabla` in the range [valores] under `indice`, then cancels the range and
+// gives the table its index back.
+void borrarRango(db::Table& tabla, const QString& indice, const QVariantList& valores)
+{
+    const QString indiceAnterior = tabla.IndexName();
+    struct Restaurar
+    {
+        db::Table& t;
+        QString indice;
+        ~Restaurar()
+        {
+            try {
+                t.CancelRange();
+                t.setIndexName(indice);
+            } catch (...) {
+            }
+        }
+    } restaurar{tabla, indiceAnterior};
+    tabla.setIndexName(indice);
+    tabla.SetRange(valores, valores);
+    borrarVisibles(tabla);
+}
+
+bool esClaveDuplicada(const db::EDatabaseError& error)
+{
+    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
+    return motor && motor->code() == db::EDBEngineError::Code::KeyViolation;
+}
+
+} // namespace
+
+EstadoConsulta estadoConsulta(const QString& usuarioConsulta, const QString& usuarioActual)
+{
+    const QString cerrador = usuarioConsulta.trimmed();
+    if (cerrador.isEmpty())
+        return EstadoConsulta::Abierta;
+    return cerrador == usuarioActual.trimmed() ? EstadoConsulta::CerradaPropia : EstadoConsulta::SoloLectura;
+}
+
+void ponerBanderasConsulta(EstadoConsulta estado)
+{
+    limpiarBanderasConsulta();
+    if (estado == EstadoConsulta::SoloLectura)
+        ConsultaSoloLectura = 1;
+    else if (estado == EstadoConsulta::CerradaPropia)
+        ConsultaCerradaPropia = 1;
+}
+
+void limpiarBanderasConsulta()
+{
+    ConsultaSoloLectura = 0;
+    ConsultaCerradaPropia = 0;
+}
+
+QString lineaConsulta(const FilaConsulta& fila)
+{
+    return fila.fecha.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';') + fila.usuario +
+           QLatin1Char(';') + fila.diagnostico;
+}
+
+QString fechaDeLinea(const QString& linea)
+{
+    return linea.left(10).trimmed();
+}
+
+QString claveInforme(const QDate& fecha)
+{
+    return fecha.toString(QStringLiteral("ddMMyy"));
+}
+
+RegistrosConsulta::RegistrosConsulta(TDatos& datos) : m_datos(datos) {}
+
+QString RegistrosConsulta::usuarioActual() const
+{
+    db::Table& aux = *m_datos.AuxAgendaConsulta;
+    if (aux.Active() && !aux.IsEmpty()) {
+        const QString usuario = m_datos.AuxAgendaConsultaUSUARIO->AsString();
+        if (!usuario.isEmpty())
+            return usuario;
+    }
+    return UsuarioActual;
+}
+
+QList<FilaConsulta> RegistrosConsulta::consultas(const QString& paciente)
+{
+    db::Table& consulta = *m_datos.Consulta;
+    if (!consulta.Active())
+        consulta.Open();
+    consulta.setIndexName({});
+    consulta.SetRange({paciente}, {paciente});
+    QList<FilaConsulta> filas;
+    for (consulta.First(); !consulta.IsEmpty() && !consulta.Eof(); consulta.Next())
+        filas.append({m_datos.ConsultaFECHA->AsDate(), m_datos.ConsultaUSUARIO->AsString(),
+                      m_datos.ConsultaDIAGNOSTICO->AsString()});
+    return filas;
+}
+
+bool RegistrosConsulta::situar(const QString& paciente, const QDate& fecha)
+{
+    db::Table& consulta = *m_datos.Consulta;
+    if (!consulta.Active())
+        consulta.Open();
+    consulta.setIndexName({});
+    consulta.SetRange({paciente, fecha}, {paciente, fecha});
+    consulta.First();
+    return !consulta.IsEmpty();
+}
+
+EstadoConsulta RegistrosConsulta::estado(const QString& paciente, const QDate& fecha)
+{
+    if (!situar(paciente, fecha))
+        return EstadoConsulta::Abierta;
+    return estadoConsulta(m_datos.ConsultaUSUARIO->AsString(), usuarioActual());
+}
+
+RegistrosConsulta::Creacion RegistrosConsulta::crear(const QString& paciente, const QDate& fecha,
+                                                     const QString& motivo)
+{
+    if (situar(paciente, fecha))
+        return Creacion::Existente;
+    db::Table& consulta = *m_datos.Consulta;
+    consulta.Append();
+    try {
+        m_datos.ConsultaCODIGO_PACIENTE->setAsString(paciente);
+        m_datos.ConsultaFECHA->setAsDate(fecha);
+        m_datos.ConsultaDIAGNOSTICO->setAsString(motivo);
+        consulta.Post();
+    } catch (const db::EDatabaseError& error) {
+        if (consulta.State() != db::DataSetState::Browse)
+            consulta.Cancel();
+        // Another workstation created the same patient and date first.
+        if (esClaveDuplicada(error))
+            return Creacion::Existente;
+        throw;
+    }
+    return Creacion::Creada;
+}
+
+bool RegistrosConsulta::cambiarMotivo(const QString& paciente, const QDate& fecha, const QString& motivo)
+{
+    if (!situar(paciente, fecha))
+        return false;
+    db::Table& consulta = *m_datos.Consulta;
+    consulta.Edit();
+    try {
+        m_datos.ConsultaDIAGNOSTICO->setAsString(motivo);
+        consulta.Post();
+    } catch (...) {
+        if (consulta.State() != db::DataSetState::Browse)
+            consulta.Cancel();
+        throw;
+    }
+    return true;
+}
+
+RegistrosConsulta::Cierre RegistrosConsulta::cerrar(const QString& paciente, const QDate& fecha)
+{
+    if (!situar(paciente, fecha))
+        return Cierre::NoExiste;
+    db::Table& consulta = *m_datos.Consulta;
+    if (!m_datos.ConsultaUSUARIO->AsString().trimmed().isEmpty())
+        return Cierre::YaCerrada;
+    const QString usuario = usuarioActual();
+    consulta.Edit();
+    try {
+        // The edit re-read the row under its lock: another workstation may have closed it meanwhile.
+        if (!m_datos.ConsultaUSUARIO->AsString().trimmed().isEmpty()) {
+            consulta.Cancel();
+            return Cierre::YaCerrada;
+        }
+        m_datos.ConsultaUSUARIO->setAsString(usuario);
+        consulta.Post();
+    } catch (...) {
+        if (consulta.State() != db::DataSetState::Browse)
+            consulta.Cancel();
+        throw;
+    }
+    return Cierre::Cerrada;
+}
+
+bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
+{
+    if (!situar(paciente, fecha))
+        return false;
+    // The links are read from the row before anything is deleted.
+    const QString audiometria = m_datos.ConsultaNUMERO_AUDIOMETRIA->AsString();
+    const QString exploracion = m_datos.ConsultaNUMERO_EXPLORACION->AsString();
+    const QString tratamiento = m_datos.ConsultaNUMERO_TRATAMIENTO->AsString();
+    const QString informe = claveInforme(fecha);
+
+    Transaccion transaccion(*m_datos.Database1);
+
+    if (activo(ModoCertificados)) {
+        for (db::Table* test : {m_datos.Test1, m_datos.Test2, m_datos.Test3, m_datos.Test4, m_datos.Test5,
+                                m_datos.Test6, m_datos.Permisos, m_datos.Permisos2}) {
+            Reclamo tabla(m_datos, test);
+            tabla->setIndexName({});
+            if (tabla->FindKey({paciente, fecha}))
+                tabla->Delete();
+        }
+    }
+    {
+        Reclamo coste(m_datos, m_datos.CosteConsulta);
+        borrarRango(*coste, QStringLiteral("INDICE_BORRADO"), {paciente, fecha});
+    }
+    {
+        Reclamo informes(m_datos, m_datos.Informes);
+        Reclamo informesPacientes(m_datos, m_datos.InformesPacientes);
+        borrarFiltrados(*informesPacientes, QStringLiteral("(CODIGO_PACIENTE=") + literalFiltro(paciente) +
+                                                QStringLiteral(")AND(CONSULTA=") + literalFiltro(informe) +
+                                                QStringLiteral(")"));
+    }
+    if (!audiometria.isEmpty()) {
+        Reclamo audiometrias(m_datos, m_datos.Audiometrias);
+        if (audiometrias->Locate(QStringLiteral("NUMERO_AUDIOMETRIA"), {audiometria}))
+            audiometrias->Delete();
+    }
+    if (!exploracion.isEmpty()) {
+        Reclamo exploraciones(m_datos, m_datos.Exploraciones);
+        borrarFiltrados(*exploraciones, QStringLiteral("(NUMERO_EXPLORACION=") + literalFiltro(exploracion) +
+                                            QStringLiteral(")"));
+    }
+    if (!tratamiento.isEmpty()) {
+        {
+            Reclamo tratamientos(m_datos, m_datos.TratamientosPacientes);
+            borrarRango(*tratamientos, {}, {tratamiento});
+        }
+        Reclamo diagnosticos(m_datos, m_datos.DiagnosticosPacientes);
+        borrarRango(*diagnosticos, {}, {tratamiento});
+    }
+    if (!situar(paciente, fecha))
+        return false;
+    m_datos.Consulta->Delete();
+    transaccion.confirmar();
+    return true;
+}
+
+int llenarCitadosHoy(TDatos& datos, const QString& usuario, const QDate& hoy)
+{
+    db::Table& lista = *datos.AuxPacientes2;
+    db::Table& agenda = *datos.AgendaConsulta;
+    db::Table& pacientes = *datos.Pacientes;
+    for (db::Table* t : {&lista, &agenda, &pacientes})
+        if (!t->Active())
+            t->Open();
+
+    // The list is the workstation's own scratch table: emptied whole, whatever its filter.
+    const QString filtro = lista.Filter();
+    const bool filtrada = lista.Filtered();
+    lista.setFiltered(false);
+    lista.setIndexName({});
+    borrarVisibles(lista);
+
+    const QString indiceAgenda = agenda.IndexName();
+    agenda.setIndexName(QStringLiteral("INDICE_FINAL_CONSULTA"));
+    const QVariantList hoyUsuario{hoy.month(), hoy.day(), hoy.year(), usuario};
+    agenda.SetRange(hoyUsuario, hoyUsuario);
+    struct Restaurar
+    {
+        db::Table& agenda;
+        QString indice;
+        ~Restaurar()
+        {
+            try {
+                agenda.CancelRange();
+                agenda.setIndexName(indice);
+            } catch (...) {
+            }
+        }
+    } restaurar{agenda, indiceAgenda};
+
+    int filas = 0;
+    for (agenda.First(); !agenda.IsEmpty() && !agenda.Eof(); agenda.Next()) {
+        const QString paciente = datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+        if (paciente.isEmpty())
+            continue;
+        const QVariant nombre = pacientes.Lookup(QStringLiteral("CODIGO_PACIENTE"), {paciente},
+                                                 QStringLiteral("CODIGO_PACIENTE;NOMBRE;APELLIDOS"));
+        const QVariantList campos = nombre.toList();
+        if (campos.isEmpty() || campos.value(0).isNull())
+            continue;
+        if (lista.Locate(QStringLiteral("DOCTOR;CODIGO_PACIENTE"), {usuario, paciente}))
+            continue;
+        lista.Append();
+        datos.AuxPacientes2DOCTOR->setAsString(usuario);
+        datos.AuxPacientes2CODIGO_PACIENTE->setAsString(paciente);
+        datos.AuxPacientes2NOMBRE->setValue(campos.value(1));
+        datos.AuxPacientes2APELLIDOS->setValue(campos.value(2));
+        lista.Post();
+        ++filas;
+    }
+    lista.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    lista.setFilter(filtro);
+    lista.setFiltered(filtrada);
+    lista.First();
+    return filas;
+}
+
+} // namespace velmora

@@ -1,0 +1,106 @@
+#pragma once
+
+// A run of the program on each engine as the login leaves it for the daily consultation: a new
+// shared and local store, the data module with its rules, the message dialogs, the table
+// registry behind the claims, and the users ANA (logged in) and LUIS; helpers that lay out
+// patients, consultations and the rows that hang on them.
+
+#include "clinical/RegistrosConsulta.h"
+#include "core/Datos.h"
+#include "core/DatosMotorFixture.h"
+#include "core/Globales.h"
+#include "core/ProgramaFixture.h"
+#include "core/ReglasDatos.h"
+#include "platform/db/Table.h"
+#include "platform/ui/ApplicationErrors.h"
+
+#include <QDate>
+#include <initializer_list>
+#include <utility>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora::test {
+
+class ConsultaTest : public DatosMotorTest, protected ProgramaFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatosMotorTest::SetUp();
+        if (!datos)
+            return;
+        instalarReglasDatos(*datos);
+        ponerEdicionDeSerie();
+        FicheroLog = QStringLiteral("NO");
+        RespuestaMensaje = 0;
+        limpiarBanderasConsulta();
+        abrirDialogos();
+        anadirDoctor(*datos, QStringLiteral("ANA"), [] {});
+        anadirDoctor(*datos, QStringLiteral("LUIS"), [] {});
+        iniciarSesion(*datos, QStringLiteral("ANA"));
+    }
+
+    void TearDown() override
+    {
+        if (datos) {
+            ui::ApplicationErrors::clearHandler();
+            cerrarDialogos();
+            UsuarioActual.clear();
+            limpiarBanderasConsulta();
+            ponerEdicionDeSerie();
+        }
+        DatosMotorTest::TearDown();
+    }
+
+    using Campos = std::initializer_list<std::pair<const char*, QVariant>>;
+
+    // Appends one row to `tabla` through its cursor; the table is left as it was found.
+    void insertar(db::Table* tabla, Campos campos)
+    {
+        const bool abierta = tabla->Active();
+        if (!abierta)
+            tabla->Open();
+        tabla->Append();
+        for (const auto& [campo, valor] : campos)
+            tabla->FieldByName(QString::fromLatin1(campo))->setValue(valor);
+        tabla->Post();
+        if (!abierta)
+            tabla->Close();
+    }
+
+    void anadirConsulta(const QString& paciente, const QDate& fecha, const QString& motivo,
+                        const QString& usuario = {}, Campos enlaces = {})
+    {
+        db::Table* t = datos->Consulta;
+        const bool abierta = t->Active();
+        if (!abierta)
+            t->Open();
+        t->Append();
+        datos->ConsultaCODIGO_PACIENTE->setAsString(paciente);
+        datos->ConsultaFECHA->setAsDate(fecha);
+        datos->ConsultaDIAGNOSTICO->setAsString(motivo);
+        if (!usuario.isEmpty())
+            datos->ConsultaUSUARIO->setAsString(usuario);
+        for (const auto& [campo, valor] : enlaces)
+            t->FieldByName(QString::fromLatin1(campo))->setValue(valor);
+        t->Post();
+        if (!abierta)
+            t->Close();
+    }
+
+    // Rows of `tabla` that satisfy `donde` (an SQL condition over text columns with "?" for each
+    // of `valores`); every row when it is empty.
+    qint64 filas(const QString& tabla, const QString& donde = {}, const QVariantList& valores = {})
+    {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla);
+        if (!donde.isEmpty())
+            sql += QStringLiteral(" WHERE ") + donde;
+        return datos->Database1->scalar(sql, valores).toLongLong();
+    }
+};
+
+} // namespace velmora::test

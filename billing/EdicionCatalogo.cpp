@@ -32,30 +32,6 @@ bool esClaveDuplicada(const db::EDatabaseError& error)
     return engine && engine->code() == db::EDBEngineError::Code::KeyViolation;
 }
 
-// A transaction of the shared database that rolls back unless it was committed: a deletion and
-// its cascade are stored whole or not at all.
-class Transaccion
-{
-public:
-    explicit Transaccion(db::Database& database) : m_db(database) { m_db.StartTransaction(); }
-    ~Transaccion()
-    {
-        if (!m_db.InTransaction())
-            return;
-        try {
-            m_db.Rollback();
-        } catch (...) {
-            // The error that ended the transaction is the one to report.
-        }
-    }
-    Transaccion(const Transaccion&) = delete;
-    Transaccion& operator=(const Transaccion&) = delete;
-    void confirmar() { m_db.Commit(); }
-
-private:
-    db::Database& m_db;
-};
-
 } // namespace
 
 CodigoNuevoSinDuplicados::CodigoNuevoSinDuplicados(db::Table& tabla, QString campoCodigo,
@@ -170,10 +146,10 @@ void borrarConCascada(TDatos& datos, db::Table& catalogo, db::Field& codigo,
 {
     const QVariant clave = codigo.Value();
     try {
-        Transaccion transaccion(*datos.Database1);
+        db::TransactionGuard transaccion(*datos.Database1);
         cascada();
         catalogo.Delete();
-        transaccion.confirmar();
+        transaccion.commit();
     } catch (...) {
         // Nothing was deleted: the window goes back to the row it showed.
         try {

@@ -47,29 +47,6 @@ private:
     bool m_abiertaAqui = false;
 };
 
-// A transaction of the shared database that rolls back unless it was confirmed.
-class Transaccion
-{
-public:
-    explicit Transaccion(db::Database& database) : m_db(database) { m_db.StartTransaction(); }
-    ~Transaccion()
-    {
-        if (!m_db.InTransaction())
-            return;
-        try {
-            m_db.Rollback();
-        } catch (...) {
-            // The error that ended the transaction is the one to report.
-        }
-    }
-    Transaccion(const Transaccion&) = delete;
-    Transaccion& operator=(const Transaccion&) = delete;
-    void confirmar() { m_db.Commit(); }
-
-private:
-    db::Database& m_db;
-};
-
 // Deletes every row the table's current conditions leave visible.
 void borrarVisibles(db::Table& tabla)
 {
@@ -294,7 +271,7 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
     const QString tratamiento = m_datos.ConsultaNUMERO_TRATAMIENTO->AsString();
     const QString informe = claveInforme(fecha);
 
-    Transaccion transaccion(*m_datos.Database1);
+    db::TransactionGuard transaccion(*m_datos.Database1);
 
     if (activo(ModoCertificados)) {
         for (db::Table* test : {m_datos.Test1, m_datos.Test2, m_datos.Test3, m_datos.Test4, m_datos.Test5,
@@ -337,7 +314,7 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
     if (!situar(paciente, fecha))
         return false;
     m_datos.Consulta->Delete();
-    transaccion.confirmar();
+    transaccion.commit();
     return true;
 }
 

@@ -9,36 +9,6 @@ namespace velmora {
 
 namespace {
 
-// A change of several rows of the shared store that must not stop half way: rolled back unless
-// committed.
-class Transaccion
-{
-public:
-    explicit Transaccion(db::Database& base) : m_base(base)
-    {
-        m_base.StartTransaction();
-        m_abierta = true;
-    }
-    ~Transaccion()
-    {
-        if (m_abierta) {
-            try {
-                m_base.Rollback();
-            } catch (...) {
-            }
-        }
-    }
-    void confirmar()
-    {
-        m_base.Commit();
-        m_abierta = false;
-    }
-
-private:
-    db::Database& m_base;
-    bool m_abierta = false;
-};
-
 bool esClaveDuplicada(const std::exception& error)
 {
     if (dynamic_cast<const db::EAbort*>(&error))
@@ -131,7 +101,7 @@ Citas::Resultado Citas::reservar(const QDate& fecha, const QString& hora, const 
     const bool replicar = doctoresReplica.contains(doctor);
     try {
         // A single appointment is one statement; the copies go with it or not at all.
-        std::optional<Transaccion> transaccion;
+        std::optional<db::TransactionGuard> transaccion;
         if (replicar)
             transaccion.emplace(*m_datos.Database1);
         if (existe && buscar(fecha, hora, doctor)) // it may have gone meanwhile
@@ -156,7 +126,7 @@ Citas::Resultado Citas::reservar(const QDate& fecha, const QString& hora, const 
                         throw;
                 }
             }
-            transaccion->confirmar();
+            transaccion->commit();
         }
     } catch (const std::exception& error) {
         cancelarEdicion();
@@ -192,7 +162,7 @@ bool Citas::anular(const QDate& fecha, const QString& hora, const QString& docto
     const QString paciente = m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
     quitarDeCitadosHoy(paciente);
     {
-        Transaccion transaccion(*m_datos.Database1);
+        db::TransactionGuard transaccion(*m_datos.Database1);
         if (buscar(fecha, hora, doctor))
             m_datos.AgendaConsulta->Delete();
         if (doctoresReplica.contains(doctor)) {
@@ -201,7 +171,7 @@ bool Citas::anular(const QDate& fecha, const QString& hora, const QString& docto
                     m_datos.AgendaConsulta->Delete();
             }
         }
-        transaccion.confirmar();
+        transaccion.commit();
     }
     return true;
 }

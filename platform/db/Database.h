@@ -119,6 +119,36 @@ private:
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // prepared reads of readCached
 };
 
+// A change of several rows that must not stop half way: the transaction is rolled back when the
+// guard goes, unless it was committed. A failed rollback is not reported: the error that ended
+// the sequence is the one to report.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Database& db) : m_db(db) { m_db.StartTransaction(); }
+    ~TransactionGuard()
+    {
+        if (m_committed || !m_db.InTransaction())
+            return;
+        try {
+            m_db.Rollback();
+        } catch (...) {
+        }
+    }
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    void commit()
+    {
+        m_db.Commit();
+        m_committed = true;
+    }
+
+private:
+    Database& m_db;
+    bool m_committed = false;
+};
+
 // Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True
 // and False, columns that start with a digit) rewritten for the connected engine. Named
 // parameters (":NAME") are kept.

@@ -8,12 +8,18 @@ namespace velmora {
 void registrarVentanasCompanias();
 void registrarVentanasTarifas();
 void registrarVentanasCaja();
+void registrarVentanasCobro();
+void registrarVentanasProximaConsulta();
+void registrarVentanasLineasCobro();
 
 void registrarVentanasFacturacion()
 {
     registrarVentanasCompanias();
     registrarVentanasTarifas();
     registrarVentanasCaja();
+    registrarVentanasCobro();
+    registrarVentanasProximaConsulta();
+    registrarVentanasLineasCobro();
 }
 
 } // namespace velmora

@@ -38,6 +38,8 @@ quint8 ModoAyuda = 0;
 quint8 SinCopiaPaciente = 0;
 quint8 IgnorarClick = 0;
 quint8 ProximaVisitaAsignada = 0;
+int NumeroDecimales = 2;
+quint8 ConceptoElegido = 0;
 QString CitaOtroDoctorPaciente;
 int CitaOtroDoctorDia = 0;
 int CitaOtroDoctorMes = 0;

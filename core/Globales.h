@@ -61,6 +61,10 @@ extern quint8 SinCopiaPaciente;
 extern quint8 IgnorarClick;
 // Set when a next visit was fixed: the agenda opens on that date and books it by hand.
 extern quint8 ProximaVisitaAsignada;
+// The charge: decimals of its amounts and commissions (2, or 3 with the three-decimal switch),
+// and whether the concept search left a concept to add.
+extern int NumeroDecimales;
+extern quint8 ConceptoElegido;
 // The booking for another doctor: the patient in hand and the shown date, kept while the
 // agenda closes for the other login and restored when it opens again.
 extern QString CitaOtroDoctorPaciente;

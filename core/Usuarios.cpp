@@ -207,6 +207,26 @@ void filtrarTablasUsuario(TDatos& datos, const QString& usuario)
     }
 }
 
+UsuariosSinFiltro::UsuariosSinFiltro(TDatos& datos) : m_datos(datos)
+{
+    m_filtro = datos.Doctores->Filter();
+    m_filtrado = datos.Doctores->Filtered();
+    if (m_filtrado)
+        datos.Doctores->setFiltered(false);
+}
+
+UsuariosSinFiltro::~UsuariosSinFiltro()
+{
+    if (!m_filtrado)
+        return;
+    try {
+        m_datos.Doctores->setFilter(m_filtro);
+        m_datos.Doctores->setFiltered(true);
+    } catch (...) {
+        // A destructor cannot report; the filter text was valid when it was noted.
+    }
+}
+
 FormularioClave formularioClaveEdicion()
 {
     if (activo(EdicionZEV))

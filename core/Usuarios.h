@@ -59,6 +59,23 @@ enum class FormularioClave { Principal, ZEV, NUB };
 // The edition's login form (ZEV switch, else Cutora switch, else the main one).
 FormularioClave formularioClaveEdicion();
 
+// The whole users table for a while: the login filter of Doctores is noted and switched off, and
+// put back (filtering on again) when the object goes, however the work ends. The cursor is left
+// where the work left it.
+class UsuariosSinFiltro
+{
+public:
+    explicit UsuariosSinFiltro(TDatos& datos);
+    ~UsuariosSinFiltro();
+    UsuariosSinFiltro(const UsuariosSinFiltro&) = delete;
+    UsuariosSinFiltro& operator=(const UsuariosSinFiltro&) = delete;
+
+private:
+    TDatos& m_datos;
+    QString m_filtro;
+    bool m_filtrado = false;
+};
+
 // The rights of a user, read from its Doctores row.
 struct DerechosUsuario
 {

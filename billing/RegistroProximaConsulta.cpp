@@ -1,0 +1,11 @@
+#include "billing/VentanasFacturacion.h"
+
+#include "core/ConMain.h"
+
+namespace velmora {
+
+void registrarVentanasProximaConsulta()
+{
+}
+
+} // namespace velmora

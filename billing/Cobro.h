@@ -1,1 +1,78 @@
 #pragma once
+
+#include "billing/ReciboConsulta.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+class TDatos;
+
+namespace report {
+class Report;
+class RenderedDocument;
+} // namespace report
+
+// The charge of one consultation: the lines of CosteConsulta of one doctor, patient and
+// consultation date (the table's range while the charge window is open), their total, the line
+// taken from the company's tariff, and "Cobro", which gives the charge its invoice number, books
+// it in the cash book and lays out its receipt. The consultation is the current row of Consulta,
+// the patient the current row of Pacientes and the company the current row of Companias.
+class CobroConsulta
+{
+public:
+    CobroConsulta(TDatos& datos, VentanaCobro ventana);
+
+    // The doctor whose lines make the charge: the agenda's charge is the appointment's doctor
+    // (AgendaConsulta.DOCTOR); the daily consultation's is the doctor of the user's agenda, or the
+    // logged-in user when he works on none. A read-only charge shows the lines of the
+    // consultation's author instead.
+    static QString doctorDelCobro(TDatos& datos, VentanaCobro ventana);
+
+    // Ranges CosteConsulta on the charge of `doctor` for the current consultation.
+    void situar(const QString& doctor);
+    // Removes the range.
+    void liberar();
+    const QString& doctor() const { return m_doctor; }
+
+    bool hayLineas() const;
+    // A charge is made once its lines carry an invoice number (read from the current line).
+    bool cobrada() const;
+    // The sum of PRICE over the lines, unrounded; nothing when there is no line.
+    std::optional<double> total() const;
+    // The total as the window shows it: thousands separators and 2 decimals (3 with the
+    // three-decimal switch); blank without lines.
+    QString textoTotal() const;
+
+    // Why "Añadir Concepto" cannot add a line before the search opens.
+    enum class Alta { Posible, SinCompanias, SinTarifas };
+    Alta comprobarAlta() const;
+    // Appends the line of concept `codigoPrueba` of the company's tariff and leaves it current;
+    // false (nothing added) when the tariff has no such concept.
+    bool anadirLinea(int codigoPrueba);
+
+    // "Cobro". An open charge is numbered with the next invoice number, booked as one income
+    // row of the cash book and its receipt laid out, all in one transaction: when any step
+    // fails, the lines stay unnumbered, no cash row is left and the counter keeps its value. A
+    // charge already made is only laid out again. `recibo` holds the prepared receipt. The
+    // returned pages are sent to the device by the caller, once nothing can be undone.
+    std::unique_ptr<report::RenderedDocument> cobrar(report::Report& recibo);
+
+private:
+    void numerar(qint64 numero);
+    void anotarEnCaja();
+    qint64 tomarNumeroFactura();
+
+    TDatos& m_datos;
+    VentanaCobro m_ventana;
+    QString m_doctor;
+};
+
+// The cash-book concept of a charge: "Paciente : " + code + "  " + surnames + ", " + name +
+// " (Consulta : dd/mm/yyyy)", cut to the field's 100 characters.
+QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre, const QDate& fecha);
+
+} // namespace velmora

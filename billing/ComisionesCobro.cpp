@@ -1,1 +1,419 @@
 #include "billing/ComisionesCobro.h"
+
+#include "billing/ConSeleccionarComisionistas.h"
+#include "core/ConMain.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/Usuarios.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <QSet>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+const QString kDoctor = QStringLiteral("DOCTOR");
+const QString kComision = QStringLiteral("COMISION");
+
+bool editando(const db::Table& tabla)
+{
+    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
+}
+
+// Gives up a pending edit of `tabla` after a failed write, so that the cursor can move again.
+void cancelarEdicion(db::Table& tabla) noexcept
+{
+    try {
+        if (editando(tabla))
+            tabla.Cancel();
+    } catch (...) {
+    }
+}
+
+// The amount a COMISION field holds; empty counts as 0.
+double importe(const db::Field& campo)
+{
+    return campo.IsNull() ? 0.0 : campo.AsFloat();
+}
+
+// A cursor of our own over the rows of a program table: the routines search and range it freely
+// without moving the cursor the windows show.
+class Cursor
+{
+public:
+    explicit Cursor(const db::Table& compartida) : m_tabla(compartida.database(), compartida.definition())
+    {
+        m_tabla.Open();
+    }
+    ~Cursor() { cancelarEdicion(m_tabla); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    db::Table& operator*() { return m_tabla; }
+    db::Table* operator->() { return &m_tabla; }
+    db::Field& campo(const QString& nombre) const { return *m_tabla.FieldByName(nombre); }
+
+private:
+    db::Table m_tabla;
+};
+
+// The percentages of ComisionesDoctores, looked up by (company, concept, doctor).
+class Porcentajes
+{
+public:
+    explicit Porcentajes(TDatos& datos) : m_cursor(*datos.ComisionesDoctores) {}
+
+    std::optional<double> de(qint64 compania, qint64 concepto, const QString& doctor)
+    {
+        if (!m_cursor->FindKey({compania, concepto, doctor}))
+            return std::nullopt;
+        return importe(m_cursor.campo(kComision));
+    }
+
+private:
+    Cursor m_cursor;
+};
+
+// The whole users table for one routine, with the running totals it moves. Afterwards the login
+// filter is back and the Doctores cursor stands on the row it stood on before (for a logged-in
+// session, the user's own row, which the rest of the program reads).
+class TotalesDoctores
+{
+public:
+    explicit TotalesDoctores(TDatos& datos) : m_datos(datos)
+    {
+        db::Table& doctores = *datos.Doctores;
+        if (!doctores.Active()) {
+            doctores.Open();
+            m_abiertaAqui = true;
+        } else if (!doctores.IsEmpty()) {
+            m_fila = datos.DoctoresDOCTOR->AsString();
+        }
+        m_sinFiltro.emplace(datos);
+    }
+
+    ~TotalesDoctores()
+    {
+        db::Table& doctores = *m_datos.Doctores;
+        // A failed post leaves the row in edit, and the filter can only be put back in browse.
+        cancelarEdicion(doctores);
+        m_sinFiltro.reset();
+        try {
+            if (m_abiertaAqui)
+                doctores.Close();
+            else if (!m_fila.isEmpty() && !doctores.IsEmpty() && m_datos.DoctoresDOCTOR->AsString() != m_fila)
+                doctores.Locate(kDoctor, {m_fila});
+        } catch (...) {
+            // A destructor cannot report; the routine's own outcome is the one that counts.
+        }
+    }
+
+    TotalesDoctores(const TotalesDoctores&) = delete;
+    TotalesDoctores& operator=(const TotalesDoctores&) = delete;
+
+    // Adds `cantidad` (negative to take it back) to the total of `doctor`; false when there is no
+    // such user.
+    bool sumar(const QString& doctor, double cantidad)
+    {
+        if (doctor.isEmpty())
+            return false;
+        db::Table& doctores = *m_datos.Doctores;
+        if (!doctores.Locate(kDoctor, {doctor}))
+            return false;
+        if (cantidad == 0.0)
+            return true;
+        doctores.Edit();
+        m_datos.DoctoresCOMISION->setAsFloat(importe(*m_datos.DoctoresCOMISION) + cantidad);
+        doctores.Post();
+        return true;
+    }
+
+private:
+    TDatos& m_datos;
+    std::optional<UsuariosSinFiltro> m_sinFiltro;
+    QString m_fila;
+    bool m_abiertaAqui = false;
+};
+
+// The current line of the charge, gone back to when the routine that walked the lines ends.
+class LineaActual
+{
+public:
+    explicit LineaActual(db::Table& coste) : m_coste(coste)
+    {
+        if (m_coste.Active() && !m_coste.IsEmpty())
+            m_marca = m_coste.GetBookmark();
+    }
+    ~LineaActual()
+    {
+        try {
+            if (m_marca.valid() && m_coste.Active() && !editando(m_coste) &&
+                m_coste.currentRowId() != m_marca.rowId)
+                m_coste.GotoBookmark(m_marca);
+        } catch (...) {
+        }
+    }
+    LineaActual(const LineaActual&) = delete;
+    LineaActual& operator=(const LineaActual&) = delete;
+
+private:
+    db::Table& m_coste;
+    db::Bookmark m_marca;
+};
+
+template <class Trabajo> void enTransaccion(TDatos& datos, Trabajo&& trabajo)
+{
+    db::Database& base = *datos.Database1;
+    db::Table& coste = *datos.CosteConsulta;
+    const bool propia = !base.InTransaction();
+    db::Bookmark linea;
+    if (propia && coste.Active() && !coste.IsEmpty())
+        linea = coste.GetBookmark();
+    if (propia)
+        base.StartTransaction();
+    try {
+        trabajo();
+        if (propia)
+            base.Commit();
+    } catch (...) {
+        cancelarEdicion(coste);
+        if (propia) {
+            try {
+                base.Rollback();
+            } catch (...) {
+                // The error that ended the work is the one to report.
+            }
+            try {
+                if (linea.valid())
+                    coste.GotoBookmark(linea);
+                else if (coste.Active() && !coste.IsEmpty())
+                    coste.Refresh();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+// Gives back and deletes the ComisionesConsulta rows of the consultation (patient, date), or only
+// those of `comisionista` when one is named.
+void devolverFilasComisionistas(TDatos& datos, TotalesDoctores& totales, const QString& paciente,
+                                const QDate& fecha, const QString& comisionista = {})
+{
+    Cursor filas(*datos.ComisionesConsulta);
+    QVariantList clave{paciente, fecha};
+    if (!comisionista.isNull())
+        clave.append(comisionista);
+    filas->SetRange(clave, clave);
+    for (filas->First(); !filas->IsEmpty(); filas->First()) {
+        totales.sumar(filas.campo(QStringLiteral("COMISIONISTA")).AsString(),
+                      -importe(filas.campo(kComision)));
+        filas->Delete();
+    }
+}
+
+} // namespace
+
+void transaccionComisiones(TDatos& datos, const std::function<void()>& trabajo)
+{
+    enTransaccion(datos, trabajo);
+}
+
+double importeComision(double porcentaje, double precio)
+{
+    return TDatos::Redondear(NumeroDecimales, porcentaje / 100.0 * precio);
+}
+
+std::optional<double> porcentajeComision(TDatos& datos, qint64 compania, qint64 concepto,
+                                         const QString& doctor)
+{
+    return Porcentajes(datos).de(compania, concepto, doctor);
+}
+
+void sumarComision(TDatos& datos)
+{
+    db::Table& coste = *datos.CosteConsulta;
+    if (!coste.Active() || coste.IsEmpty())
+        return;
+    const QString doctor = datos.CosteConsultaDOCTOR->AsString();
+    const std::optional<double> porcentaje =
+        porcentajeComision(datos, datos.CosteConsultaCOMPANIA->AsInteger(),
+                           datos.CosteConsultaCODIGO_PRUEBA->AsInteger(), doctor);
+    if (!porcentaje)
+        return;
+    enTransaccion(datos, [&] {
+        TotalesDoctores totales(datos);
+        coste.Edit();
+        // A commission the line still holds was credited once: only the difference moves.
+        const double anterior = importe(*datos.CosteConsultaCOMISION);
+        const double comision = importeComision(*porcentaje, datos.CosteConsultaPRECIO->AsFloat());
+        datos.CosteConsultaCOMISION->setAsFloat(comision);
+        coste.Post();
+        totales.sumar(doctor, comision - anterior);
+    });
+}
+
+void restarComision(TDatos& datos)
+{
+    db::Table& coste = *datos.CosteConsulta;
+    if (!coste.Active() || coste.IsEmpty() || datos.CosteConsultaCOMISION->IsNull())
+        return;
+    enTransaccion(datos, [&] {
+        TotalesDoctores totales(datos);
+        coste.Edit();
+        if (datos.CosteConsultaCOMISION->IsNull()) { // given back meanwhile
+            coste.Cancel();
+            return;
+        }
+        const double comision = importe(*datos.CosteConsultaCOMISION);
+        datos.CosteConsultaCOMISION->Clear();
+        coste.Post();
+        totales.sumar(datos.CosteConsultaDOCTOR->AsString(), -comision);
+    });
+}
+
+void anularComisionistas(TDatos& datos, const QString& paciente, const QDate& fecha)
+{
+    enTransaccion(datos, [&] {
+        TotalesDoctores totales(datos);
+        devolverFilasComisionistas(datos, totales, paciente, fecha);
+    });
+}
+
+void devolverComisionesConsulta(TDatos& datos, const QString& paciente, const QDate& fecha)
+{
+    enTransaccion(datos, [&] {
+        TotalesDoctores totales(datos);
+        // In the commissionist path a line's COMISION is the sum of its commissionists' shares,
+        // which go back through the commissionist rows: only the line path credited the line's
+        // own doctor.
+        const bool caminoLineas = !activo(ModoComisiones);
+        Cursor lineas(*datos.CosteConsulta);
+        lineas->setIndexName(QStringLiteral("INDICE_BORRADO"));
+        lineas->SetRange({paciente, fecha}, {paciente, fecha});
+        db::Field& comision = lineas.campo(kComision);
+        for (lineas->First(); !lineas->IsEmpty() && !lineas->Eof(); lineas->Next()) {
+            if (comision.IsNull())
+                continue;
+            if (caminoLineas)
+                totales.sumar(lineas.campo(kDoctor).AsString(), -importe(comision));
+            lineas->Edit();
+            comision.Clear();
+            lineas->Post();
+        }
+        devolverFilasComisionistas(datos, totales, paciente, fecha);
+    });
+}
+
+QList<Comisionista> comisionistasPropuestos(TDatos& datos, const QString& paciente, const QDate& fecha)
+{
+    Cursor filas(*datos.ComisionesConsulta);
+    filas->SetRange({paciente, fecha}, {paciente, fecha});
+    QSet<QString> conComision;
+    for (filas->First(); !filas->IsEmpty() && !filas->Eof(); filas->Next())
+        conComision.insert(filas.campo(QStringLiteral("COMISIONISTA")).AsString());
+
+    QList<Comisionista> lista;
+    Cursor doctores(*datos.Doctores);
+    for (doctores->First(); !doctores->IsEmpty() && !doctores->Eof(); doctores->Next()) {
+        const QString doctor = doctores.campo(kDoctor).AsString();
+        lista.append({doctor, doctores.campo(QStringLiteral("APLICAR_COMISION")).AsBoolean() ||
+                                  conComision.contains(doctor)});
+    }
+    return lista;
+}
+
+void quitarComisiones(TDatos& datos, const QString& paciente, const QDate& fecha)
+{
+    db::Table& coste = *datos.CosteConsulta;
+    enTransaccion(datos, [&] {
+        TotalesDoctores totales(datos);
+        Cursor filas(*datos.ComisionesConsulta);
+        filas->SetRange({paciente, fecha}, {paciente, fecha});
+        db::Field& comision = filas.campo(kComision);
+        for (filas->First(); !filas->IsEmpty() && !filas->Eof(); filas->Next()) {
+            if (comision.IsNull())
+                continue;
+            totales.sumar(filas.campo(QStringLiteral("COMISIONISTA")).AsString(), -importe(comision));
+            filas->Edit();
+            comision.Clear();
+            filas->Post();
+        }
+        if (!coste.Active())
+            return;
+        LineaActual actual(coste);
+        for (coste.First(); !coste.IsEmpty() && !coste.Eof(); coste.Next()) {
+            if (datos.CosteConsultaCOMISION->IsNull())
+                continue;
+            coste.Edit();
+            datos.CosteConsultaCOMISION->Clear();
+            coste.Post();
+        }
+    });
+}
+
+void repartirComisiones(TDatos& datos, const QString& paciente, const QDate& fecha,
+                        const QList<Comisionista>& lista)
+{
+    db::Table& coste = *datos.CosteConsulta;
+    enTransaccion(datos, [&] {
+        TotalesDoctores totales(datos);
+        Porcentajes porcentajes(datos);
+        Cursor filas(*datos.ComisionesConsulta);
+        db::Field& comisionFila = filas.campo(kComision);
+        std::optional<LineaActual> actual;
+        if (coste.Active())
+            actual.emplace(coste);
+        for (const Comisionista& entrada : lista) {
+            if (!entrada.elegido) {
+                devolverFilasComisionistas(datos, totales, paciente, fecha, entrada.doctor);
+                continue;
+            }
+            if (!coste.Active())
+                continue;
+            for (coste.First(); !coste.IsEmpty() && !coste.Eof(); coste.Next()) {
+                const qint64 concepto = datos.CosteConsultaCODIGO_PRUEBA->AsInteger();
+                const std::optional<double> porcentaje =
+                    porcentajes.de(datos.CosteConsultaCOMPANIA->AsInteger(), concepto, entrada.doctor);
+                if (!porcentaje)
+                    continue;
+                const double parte = importeComision(*porcentaje, datos.CosteConsultaPRECIO->AsFloat());
+                coste.Edit();
+                datos.CosteConsultaCOMISION->setAsFloat(importe(*datos.CosteConsultaCOMISION) + parte);
+                coste.Post();
+
+                const QString pacienteLinea = datos.CosteConsultaCODIGO_PACIENTE->AsString();
+                const QDate fechaLinea = datos.CosteConsultaFECHA->AsDate();
+                if (filas->FindKey({pacienteLinea, fechaLinea, entrada.doctor, concepto})) {
+                    filas->Edit();
+                    comisionFila.setAsFloat(importe(comisionFila) + parte);
+                } else {
+                    filas->Append();
+                    filas.campo(QStringLiteral("CODIGO_PACIENTE")).setAsString(pacienteLinea);
+                    filas.campo(QStringLiteral("FECHA")).setAsDate(fechaLinea);
+                    filas.campo(QStringLiteral("COMISIONISTA")).setAsString(entrada.doctor);
+                    filas.campo(QStringLiteral("CODIGO_PRUEBA")).setAsInteger(concepto);
+                    comisionFila.setAsFloat(parte);
+                }
+                filas->Post();
+                totales.sumar(entrada.doctor, parte);
+            }
+        }
+    });
+}
+
+void seleccionarComisionistas(QWidget* parent)
+{
+    TSeleccionarComisionistas ventana(parent);
+    ui::DialogRunner::exec(ventana);
+}
+
+void registrarVentanasComisionesCobro()
+{
+    registrarVentana(QStringLiteral("TSeleccionarComisionistas"),
+                     [](QWidget* parent) { return new TSeleccionarComisionistas(parent); });
+}
+
+} // namespace velmora

@@ -1,1 +1,214 @@
 #include "billing/ConBusquedaPruebas.h"
+
+#include "core/ConMensajeInformacion.h"
+#include "core/Consultas.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "platform/db/Query.h"
+#include "platform/db/SpanishText.h"
+#include "platform/db/Table.h"
+#include "platform/ui/FunctionKeyButton.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kFormulario = QStringLiteral("BusquedaPruebas");
+constexpr int kFilasVisibles = 7;
+constexpr QChar kEscape = QLatin1Char('!');
+
+// Writes `codigo` (null: empty) into Busquedas.BUSCAR_PRUEBA, the one row of the table.
+void ponerConceptoBuscado(const QVariant& codigo)
+{
+    db::Table& busquedas = *Datos->Busquedas;
+    if (busquedas.IsEmpty())
+        busquedas.Append();
+    else
+        busquedas.Edit();
+    try {
+        Datos->BusquedasBUSCAR_PRUEBA->setValue(codigo);
+        busquedas.Post();
+    } catch (...) {
+        if (busquedas.State() != db::DataSetState::Browse)
+            busquedas.Cancel();
+        throw;
+    }
+}
+
+// The result list. Focus alone picks nothing: a row is picked by a click or by the arrow keys,
+// and the first arrow press on a list with nothing picked picks the row the cursor is on
+// instead of jumping past it.
+class ListaTarifas : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool flecha = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (flecha && event->modifiers() == Qt::NoModifier && currentItem() && selectedItems().isEmpty()) {
+            currentItem()->setSelected(true);
+            event->accept();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+QString patronBusquedaTarifa(const QString& tecleado)
+{
+    QString texto;
+    for (const QChar c : tecleado.trimmed()) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == kEscape)
+            texto += kEscape;
+        texto += c;
+    }
+    return QLatin1Char('%') + db::spanishUpper(texto) + QLatin1Char('%');
+}
+
+bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const QString& tecleado)
+{
+    consulta.Close();
+    consulta.setSQL(
+        QStringLiteral("SELECT * FROM TarifasCompanias \n"
+                       "WHERE UPPER(NOMBRE_PRUEBA) LIKE :PATRON ESCAPE '!' AND COMPANIA = :COMPANIA\n"
+                       " ORDER BY NOMBRE_PRUEBA"));
+    consulta.ParamByName(QStringLiteral("PATRON"))->setAsString(patronBusquedaTarifa(tecleado));
+    db::Param* valorCompania = consulta.ParamByName(QStringLiteral("COMPANIA"));
+    if (compania.isNull())
+        valorCompania->Clear();
+    else
+        valorCompania->setAsInteger(compania.toLongLong());
+    consulta.Open();
+    return !consulta.IsEmpty();
+}
+
+TBusquedaPruebas::TBusquedaPruebas(QWidget* parent) : ui::FormBase(kFormulario, parent)
+{
+    setObjectName(QStringLiteral("TBusquedaPruebas"));
+    setWindowTitle(QStringLiteral(" Búsqueda de Conceptos de Facturación"));
+    setModal(true);
+    claimTable(*Datos->Busquedas);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(10, 8, 10, 8);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Introduzca las palabra/s de Búsqueda "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* texto = new QVBoxLayout(GroupBox1);
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    texto->addWidget(Edit1);
+    raiz->addWidget(GroupBox1);
+
+    GroupBox2 = new QGroupBox(QStringLiteral(" Resultado de la Búsqueda "), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* resultado = new QVBoxLayout(GroupBox2);
+    Lista = new ListaTarifas(GroupBox2);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    Lista->setUniformItemSizes(true);
+    const int alto = QFontMetrics(Lista->font()).height() + 2;
+    Lista->setFixedHeight(alto * kFilasVisibles + 2 * Lista->frameWidth() + 4);
+    resultado->addWidget(Lista);
+    raiz->addWidget(GroupBox2);
+
+    auto* botones = new QHBoxLayout;
+    BotonBuscar = new ui::FunctionKeyButton(QStringLiteral("Buscar"), QKeySequence(Qt::Key_F2), this);
+    BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
+    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
+    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
+    botones->addStretch();
+    botones->addWidget(BotonBuscar);
+    botones->addWidget(BotonSalir);
+    raiz->addLayout(botones);
+
+    // Enter in the text box moves on to "Buscar", whose Enter runs the search.
+    setTabOrder(Edit1, BotonBuscar);
+    setTabOrder(BotonBuscar, Lista);
+    setTabOrder(Lista, BotonSalir);
+
+    connect(BotonBuscar, &QAbstractButton::clicked, this, ui::guarded([this] { BotonBuscarClick(); }));
+    connect(BotonSalir, &QAbstractButton::clicked, this, ui::guarded([this] { BotonSalirClick(); }));
+    connect(Lista, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> filas = Lista->selectedItems();
+        if (!m_cargando && !filas.isEmpty())
+            ui::guard([&] { elegir(Lista->row(filas.first())); });
+    });
+
+    setMinimumWidth(460);
+
+    // Every search starts with nothing chosen.
+    ponerConceptoBuscado(QVariant());
+    ConceptoElegido = 0;
+}
+
+TBusquedaPruebas::~TBusquedaPruebas() = default;
+
+void TBusquedaPruebas::BotonBuscarClick()
+{
+    const QVariant compania = Datos->Companias->Active() && !Datos->Companias->IsEmpty()
+                                  ? Datos->CompaniasCOMPANIA->Value()
+                                  : QVariant();
+    const bool encontrados = buscarTarifasCompania(*Consultas->CTarifasCompanias, compania, Edit1->text());
+    llenarLista();
+    if (!encontrados) {
+        // An earlier search's result stays chosen.
+        MensajeInformacion->PonerMensaje(149);
+        MensajeInformacion->ShowModal();
+        Edit1->setFocus();
+        return;
+    }
+    ConceptoElegido = 1;
+    Lista->setFocus();
+}
+
+void TBusquedaPruebas::llenarLista()
+{
+    m_cargando = true;
+    const auto fin = qScopeGuard([this] { m_cargando = false; });
+    Lista->clear();
+    db::Query& consulta = *Consultas->CTarifasCompanias;
+    if (!consulta.Active())
+        return;
+    const QVariant elegido =
+        Datos->Busquedas->IsEmpty() ? QVariant() : Datos->BusquedasBUSCAR_PRUEBA->Value();
+    db::Field* codigo = Consultas->CTarifasCompaniasCODIGO_PRUEBA;
+    db::Field* nombre = Consultas->CTarifasCompaniasNOMBRE_PRUEBA;
+    for (consulta.First(); !consulta.Eof(); consulta.Next()) {
+        auto* fila = new QListWidgetItem(nombre->AsString(), Lista);
+        fila->setData(Qt::UserRole, codigo->AsInteger());
+        if (!elegido.isNull() && codigo->AsInteger() == elegido.toLongLong())
+            Lista->setCurrentItem(fila);
+    }
+}
+
+void TBusquedaPruebas::elegir(int fila)
+{
+    ponerConceptoBuscado(Lista->item(fila)->data(Qt::UserRole));
+}
+
+void TBusquedaPruebas::BotonSalirClick()
+{
+    close();
+}
+
+void TBusquedaPruebas::FormClose()
+{
+    Lista->clear();
+    Consultas->CTarifasCompanias->Close();
+}
+
+} // namespace velmora

@@ -1,1 +1,66 @@
 #pragma once
+
+#include "platform/ui/FormBase.h"
+
+#include <QString>
+#include <QVariant>
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+
+namespace velmora {
+
+namespace db {
+class Query;
+}
+namespace ui {
+class FunctionKeyButton;
+}
+
+// What the search of a company's tariff looks for: the typed text without the blanks around it,
+// in upper case, anywhere in the name. "%" and "_" typed are plain characters: they are escaped
+// with "!" (as is "!" itself), so the pattern is meant for "LIKE ... ESCAPE '!'".
+QString patronBusquedaTarifa(const QString& tecleado);
+
+// Runs the search of the tariff rows of company `compania` whose concept name, in upper case,
+// holds the typed text, ordered by name, on `consulta` (the query module's CTarifasCompanias).
+// The text and the company are values of the statement, never part of its text. A null company
+// finds nothing. Returns whether any row was found.
+bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const QString& tecleado);
+
+// The concept search of the charge window: the user looks for words among the tariff rows of
+// the company on which Companias stands and picks one; its code is left in
+// Busquedas.BUSCAR_PRUEBA. ConceptoElegido is set once a search has found rows. Opening the
+// dialog empties both.
+class TBusquedaPruebas : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TBusquedaPruebas(QWidget* parent = nullptr);
+    ~TBusquedaPruebas() override;
+
+    QGroupBox* GroupBox1 = nullptr; // " Introduzca las palabra/s de Búsqueda "
+    QLineEdit* Edit1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;               // " Resultado de la Búsqueda "
+    QListWidget* Lista = nullptr;                 // the rows found; picking one stores its code
+    ui::FunctionKeyButton* BotonBuscar = nullptr; // F2
+    ui::FunctionKeyButton* BotonSalir = nullptr;  // Esc
+
+    void BotonBuscarClick();
+    void BotonSalirClick();
+
+protected:
+    void FormClose() override;
+
+private:
+    // Stores the code of the concept on `fila` of the list.
+    void elegir(int fila);
+    // Fills the list from the search's result and shows as picked the concept Busquedas holds.
+    void llenarLista();
+
+    bool m_cargando = false;
+};
+
+} // namespace velmora

@@ -1,1 +1,154 @@
 #include "billing/ConModificarCosteConsulta.h"
+
+#include "billing/BotonesDialogo.h"
+#include "billing/ConNuevaTarifa.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "platform/db/SpanishText.h"
+#include "platform/db/Table.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <cmath>
+#include <tuple>
+
+namespace velmora {
+
+namespace {
+
+const QString kFormulario = QStringLiteral("ModificarCosteConsulta");
+
+// Keeps what is typed in upper case, "ñ" and accented letters included.
+class TextoMayusculas : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override
+    {
+        texto = db::spanishUpper(texto);
+        return Acceptable;
+    }
+};
+
+// `importe` with `decimales` decimals, halves away from zero.
+double redondear(double importe, int decimales)
+{
+    const double escala = std::pow(10.0, decimales);
+    return std::round(importe * escala) / escala;
+}
+
+} // namespace
+
+TModificarCosteConsulta::TModificarCosteConsulta(QWidget* parent) : ui::FormBase(kFormulario, parent)
+{
+    setObjectName(QStringLiteral("TModificarCosteConsulta"));
+    setWindowTitle(QStringLiteral(" Modificar Nombre/Coste de la Consulta"));
+    setModal(true);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(10, 8, 10, 8);
+    raiz->setSpacing(8);
+
+    auto* campos = new QGridLayout;
+    Label1 = new QLabel(QStringLiteral(" Concepto"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    CampoDescripcion = new QLineEdit(this);
+    CampoDescripcion->setObjectName(QStringLiteral("CampoDescripcion"));
+    CampoDescripcion->setValidator(new TextoMayusculas(CampoDescripcion));
+    CampoDescripcion->setMaxLength(Datos->CosteConsultaDESCRIPCION->Size());
+    CampoDescripcion->setMinimumWidth(330);
+    Label1->setBuddy(CampoDescripcion);
+    Label2 = new QLabel(QStringLiteral(" Precio"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    CampoPesetas = new CampoPrecio(this);
+    CampoPesetas->setObjectName(QStringLiteral("CampoPesetas"));
+    if (activo(TresDecimales)) {
+        CampoPesetas->setDecimalPlaces(3);
+        CampoPesetas->setDisplayFormat(QStringLiteral(",0.000"));
+    } else {
+        CampoPesetas->setDecimalPlaces(2);
+        CampoPesetas->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    }
+    CampoPesetas->setFixedWidth(140);
+    Label2->setBuddy(CampoPesetas);
+    campos->addWidget(Label1, 0, 0);
+    campos->addWidget(CampoDescripcion, 0, 1);
+    campos->addWidget(Label2, 1, 0);
+    campos->addWidget(CampoPesetas, 1, 1, Qt::AlignLeft);
+    raiz->addLayout(campos);
+
+    std::tie(BotonAceptar, BotonCancelar) = anadirBotonesDialogo(
+        this, raiz, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"), [this] { BotonAceptarClick(); },
+        [this] { BotonCancelarClick(); });
+
+    setTabOrder(CampoDescripcion, CampoPesetas);
+    setTabOrder(CampoPesetas, BotonAceptar);
+    setTabOrder(BotonAceptar, BotonCancelar);
+    connect(CampoPesetas, &QLineEdit::textEdited, this, [this] { m_importeTecleado = true; });
+
+    // The dialog works on the line current now, wherever the table moves meanwhile.
+    db::Table& lineas = *Datos->CosteConsulta;
+    if (lineas.Active() && !lineas.IsEmpty()) {
+        m_linea = lineas.GetBookmark();
+        CampoDescripcion->setText(db::spanishUpper(Datos->CosteConsultaDESCRIPCION->AsString()));
+        CampoPesetas->ponerPrecio(Datos->CosteConsultaPRECIO->AsFloat());
+    } else {
+        CampoPesetas->ponerPrecio(0.0);
+    }
+    CampoDescripcion->setFocus();
+}
+
+TModificarCosteConsulta::~TModificarCosteConsulta() = default;
+
+void TModificarCosteConsulta::BotonAceptarClick()
+{
+    if (!CampoPesetas->leerTecleado()) {
+        CampoPesetas->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Without a line there is nothing to change: an edit there would make a new, empty one.
+    if (!m_linea.valid()) {
+        reject();
+        return;
+    }
+    double precio = CampoPesetas->value();
+    if (m_importeTecleado)
+        precio = redondear(precio, CampoPesetas->decimalPlaces());
+
+    db::Table& lineas = *Datos->CosteConsulta;
+    if (lineas.currentRowId() != m_linea.rowId)
+        lineas.GotoBookmark(m_linea);
+    lineas.Edit();
+    try {
+        Datos->CosteConsultaDESCRIPCION->setAsString(db::spanishUpper(CampoDescripcion->text()));
+        Datos->CosteConsultaPRECIO->setAsFloat(precio);
+        lineas.Post();
+    } catch (...) {
+        if (lineas.State() != db::DataSetState::Browse)
+            lineas.Cancel();
+        throw;
+    }
+    accept();
+}
+
+void TModificarCosteConsulta::BotonCancelarClick()
+{
+    reject();
+}
+
+bool TModificarCosteConsulta::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BotonCancelar->click();
+        return true;
+    }
+    return false;
+}
+
+} // namespace velmora

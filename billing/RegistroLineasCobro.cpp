@@ -1,3 +1,5 @@
+#include "billing/ConBusquedaPruebas.h"
+#include "billing/ConModificarCosteConsulta.h"
 #include "billing/VentanasFacturacion.h"
 
 #include "core/ConMain.h"
@@ -6,6 +8,10 @@ namespace velmora {
 
 void registrarVentanasLineasCobro()
 {
+    registrarVentana(QStringLiteral("TBusquedaPruebas"),
+                     [](QWidget* parent) -> ui::FormBase* { return new TBusquedaPruebas(parent); });
+    registrarVentana(QStringLiteral("TModificarCosteConsulta"),
+                     [](QWidget* parent) -> ui::FormBase* { return new TModificarCosteConsulta(parent); });
 }
 
 } // namespace velmora

@@ -1,3 +1,4 @@
+#include "billing/ConProximaConsulta.h"
 #include "billing/VentanasFacturacion.h"
 
 #include "core/ConMain.h"
@@ -6,6 +7,8 @@ namespace velmora {
 
 void registrarVentanasProximaConsulta()
 {
+    registrarVentana(QStringLiteral("TProximaConsulta"),
+                     [](QWidget* parent) -> ui::FormBase* { return new TProximaConsulta(parent); });
 }
 
 } // namespace velmora

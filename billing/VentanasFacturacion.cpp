@@ -11,6 +11,7 @@ void registrarVentanasCaja();
 void registrarVentanasCobro();
 void registrarVentanasProximaConsulta();
 void registrarVentanasLineasCobro();
+void registrarVentanasComisionesCobro();
 
 void registrarVentanasFacturacion()
 {
@@ -20,6 +21,7 @@ void registrarVentanasFacturacion()
     registrarVentanasCobro();
     registrarVentanasProximaConsulta();
     registrarVentanasLineasCobro();
+    registrarVentanasComisionesCobro();
 }
 
 } // namespace velmora

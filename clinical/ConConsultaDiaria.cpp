@@ -1,5 +1,6 @@
 #include "clinical/ConConsultaDiaria.h"
 
+#include "clinical/CobroConsultaDiaria.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
@@ -10,21 +11,26 @@
 #include "patients_agenda/Pacientes.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
 
 #include <QAction>
-#include <QGridLayout>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -37,13 +43,32 @@ const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 // The main-window actions the hub keeps from being used while it is open, besides its own and
 // the change of user, which the main window handles.
 constexpr int kAccionesBloqueadas[] = {2, 12, 19, 20, 21};
+// The history of modifications: kept closed while the hub is the active window.
+constexpr int kAccionModificaciones = 22;
 
-// The section windows by position in each edition's list.
-struct Seccion
+// The "Causa Baja" statuses, as stored in Consulta.NUMERO_AUDIOMETRIA in the agenda-notes
+// edition, with the colour of the indicator.
+struct Causa
 {
-    const char* texto;
-    const char* clase;
+    const char* valor;
+    QColor color;
 };
+const Causa kCausas[] = {
+    {"1", QColor(255, 0, 0)},     // "Causa Baja": red
+    {"2", QColor(255, 255, 255)}, // "NO Causa Baja": white
+    {"3", QColor(0, 255, 0)},     // "Causa Alta": lime
+};
+
+const char* const kCuestionariosConduccion[] = {"Med. Interna (Conducción)", "Oftalmología (Conducción)",
+                                                "Psicología (Conducción)"};
+const char* const kCuestionariosArmas[] = {"Med. Interna (Armas)", "Oftalmología (Armas)",
+                                           "Psicología (Armas)"};
+const char* const kClasesConduccion[] = {"TTestMedicinaInternaC", "TTestOftalmologicoC", "TTestPsicologicoC"};
+const char* const kClasesArmas[] = {"TTestMedicinaInternaA", "TTestOftalmologicoA", "TTestPsicologicoA"};
+
+const QString kConduccion = QStringLiteral("Conducción");
+const QString kArmas = QStringLiteral("Armas");
+const QString kConduccionYArmas = QStringLiteral("Conducción y Armas");
 
 ui::FunctionKeyButton* botonFuncion(const QString& texto, const QKeySequence& tecla, const QString& nombre,
                                     QWidget* padre)
@@ -66,6 +91,75 @@ ui::DBGrid* listaPacientes(db::DataSource* fuente, const QString& nombre, QWidge
     lista->setEditing(false);
     return lista;
 }
+
+// A navy "Espere unos instantes" panel with a blinking line under it.
+QFrame* panelEspera(const QString& nombre, const QString& cargando, QWidget* padre)
+{
+    auto* panel = new QFrame(padre);
+    panel->setObjectName(nombre);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: navy; } QLabel { color: white; }").arg(nombre));
+    auto* capa = new QVBoxLayout(panel);
+    auto* espere = new QLabel(QStringLiteral("Espere unos instantes"), panel);
+    espere->setAlignment(Qt::AlignCenter);
+    auto* linea = new QLabel(cargando, panel);
+    linea->setObjectName(QStringLiteral("Parpadeo"));
+    linea->setAlignment(Qt::AlignCenter);
+    capa->addWidget(espere);
+    capa->addWidget(linea);
+    panel->setFixedSize(320, 90);
+    panel->hide();
+    return panel;
+}
+
+// A table claimed under the hub's name for one command and released after it; a table that was
+// closed is closed again.
+class Reclamo
+{
+public:
+    Reclamo(ui::FormBase& ventana, db::Table* tabla) : m_ventana(ventana), m_tabla(tabla)
+    {
+        m_ventana.claimTable(*m_tabla);
+        if (!m_tabla->Active()) {
+            m_tabla->Open();
+            m_abiertaAqui = true;
+        }
+    }
+    ~Reclamo()
+    {
+        try {
+            if (m_abiertaAqui)
+                m_tabla->Close();
+            m_ventana.releaseTable(*m_tabla);
+        } catch (...) {
+            // A release never hides the outcome of the command.
+        }
+    }
+    Reclamo(const Reclamo&) = delete;
+    Reclamo& operator=(const Reclamo&) = delete;
+    db::Table* operator->() const { return m_tabla; }
+
+private:
+    ui::FormBase& m_ventana;
+    db::Table* m_tabla;
+    bool m_abiertaAqui = false;
+};
+
+// Runs `accion` when the scope ends, however it ends.
+template <class F> struct AlSalir
+{
+    F accion;
+    ~AlSalir()
+    {
+        try {
+            accion();
+        } catch (...) {
+        }
+    }
+};
+template <class F> AlSalir(F) -> AlSalir<F>;
 
 } // namespace
 
@@ -108,9 +202,37 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
     ListaConsultas->setColumnWidth(2, 259);
     ListaBotones = new QListWidget(this);
     ListaBotones->setObjectName(QStringLiteral("ListaBotones"));
+    ListaBotonesConductores = new QListWidget(this);
+    ListaBotonesConductores->setObjectName(QStringLiteral("ListaBotonesConductores"));
+    ListaBotonesConductores->setVisible(certificados);
+
+    Shape1 = new QLabel(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFixedSize(20, 20);
+    Shape1->hide();
+    PanelEspera =
+        panelEspera(QStringLiteral("PanelEspera"), QStringLiteral("Cargando Lista de Diagnósticos"), this);
+    PanelEspera2 = panelEspera(QStringLiteral("PanelEspera2"),
+                               QStringLiteral("Cargando Lista de Pruebas Médicas"), this);
+    m_parpadeo = new QTimer(this);
+    m_parpadeo->setInterval(500);
+    connect(m_parpadeo, &QTimer::timeout, this, [this] {
+        bool alguno = false;
+        for (QFrame* panel : {PanelEspera, PanelEspera2}) {
+            if (!panel->isVisible())
+                continue;
+            alguno = true;
+            if (auto* linea = panel->findChild<QLabel*>(QStringLiteral("Parpadeo")))
+                linea->setVisible(!linea->isVisible());
+        }
+        if (!alguno)
+            m_parpadeo->stop();
+    });
 
     BotonNuevaConsulta = botonFuncion(certificados ? QStringLiteral("Nuevo") : QStringLiteral("Nueva"),
                                       QKeySequence(Qt::Key_F4), QStringLiteral("BotonNuevaConsulta"), this);
+    BotonImprimir = botonFuncion(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F8),
+                                 QStringLiteral("BotonImprimir"), this);
     BotonBuscar =
         botonFuncion(QStringLiteral("Buscar"), QKeySequence(Qt::Key_F2), QStringLiteral("BotonBuscar"), this);
     BotonBorrarConsulta = botonFuncion(QStringLiteral("Borrar"), QKeySequence(Qt::Key_F9),
@@ -121,6 +243,25 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
                                QStringLiteral("BotonCierre"), this);
     BotonSalir = botonFuncion(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape),
                               QStringLiteral("BotonSalir"), this);
+    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
+    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
+    BotonAyuda->setFixedWidth(34);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    CausaBaja1 = PopupMenu1->addAction(QStringLiteral("Causa Baja"));
+    NOCausaBaja1 = PopupMenu1->addAction(QStringLiteral("NO Causa Baja"));
+    CausaAlta1 = PopupMenu1->addAction(QStringLiteral("Causa Alta"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    CuestionariosConductores1 = PopupMenu2->addAction(QStringLiteral("Cuestionarios Conductores"));
+    PermisoConductores1 = PopupMenu2->addAction(QStringLiteral("Permiso Conductores"));
+    PermisoConductoresInterrumpido1 =
+        PopupMenu2->addAction(QStringLiteral("Permiso Conductores Interrumpido"));
+    CuestionariosArmas1 = PopupMenu2->addAction(QStringLiteral("Cuestionarios Armas"));
+    PermisoArmas1 = PopupMenu2->addAction(QStringLiteral("Permiso Armas"));
+    PermisoArmasInterrumpido1 = PopupMenu2->addAction(QStringLiteral("Permiso Armas Interrumpido"));
+    SeguridadPrivada1 = PopupMenu2->addAction(QStringLiteral("Seguridad Privada"));
 
     auto* izquierda = new QVBoxLayout;
     izquierda->addWidget(ListaBotones2);
@@ -128,17 +269,22 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
     izquierda->addWidget(ListaPacientes, 1);
     izquierda->addWidget(ListaPacientesHoy, 1);
     izquierda->addWidget(ListaPacientesHoy2, 1);
+    auto* cabecera = new QHBoxLayout;
+    cabecera->addStretch();
+    cabecera->addWidget(Shape1);
     auto* derecha = new QVBoxLayout;
+    derecha->addLayout(cabecera);
     derecha->addWidget(ListaConsultas, 1);
     derecha->addWidget(ListaBotones);
+    derecha->addWidget(ListaBotonesConductores);
     auto* arriba = new QHBoxLayout;
     arriba->addLayout(izquierda, 2);
     arriba->addLayout(derecha, 3);
     // A button an edition hides leaves no gap: the row is a plain box layout.
     auto* botones = new QHBoxLayout;
-    for (QWidget* b : {static_cast<QWidget*>(BotonNuevaConsulta), static_cast<QWidget*>(BotonBuscar),
-                       static_cast<QWidget*>(BotonBorrarConsulta), static_cast<QWidget*>(BotonFinConsulta),
-                       static_cast<QWidget*>(BotonCierre), static_cast<QWidget*>(BotonSalir)})
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{BotonNuevaConsulta, BotonImprimir, BotonBuscar, BotonBorrarConsulta,
+                                         BotonFinConsulta, BotonCierre, BotonSalir, BotonAyuda})
         botones->addWidget(b);
     botones->addStretch();
     auto* capa = new QVBoxLayout(this);
@@ -147,12 +293,13 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
 
     connect(BotonNuevaConsulta, &QPushButton::clicked, this,
             ui::guarded([this] { BotonNuevaConsultaClick(); }));
+    connect(BotonImprimir, &QPushButton::clicked, this, ui::guarded([this] { BotonImprimirClick(); }));
     connect(BotonBuscar, &QPushButton::clicked, this, ui::guarded([this] { BotonBuscarClick(); }));
     connect(BotonBorrarConsulta, &QPushButton::clicked, this,
             ui::guarded([this] { BotonBorrarConsultaClick(); }));
     connect(BotonFinConsulta, &QPushButton::clicked, this, ui::guarded([this] { BotonFinConsultaClick(); }));
     connect(BotonCierre, &QPushButton::clicked, this, ui::guarded([this] { BotonCierreClick(); }));
-    connect(BotonSalir, &QPushButton::clicked, this, [this] { close(); });
+    connect(BotonSalir, &QPushButton::clicked, this, [this] { BotonSalirClick(); });
     connect(ListaConsultas, &QTreeWidget::itemClicked, this, ui::guarded([this] { ListaConsultasClick(); }));
     connect(ListaConsultas, &QTreeWidget::itemDoubleClicked, this,
             ui::guarded([this] { ListaConsultasDblClick(); }));
@@ -160,9 +307,43 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
             ui::guarded([this] { ListaBotones2Elegir(ListaBotones2->currentRow()); }));
     connect(ListaBotones, &QListWidget::itemActivated, this,
             ui::guarded([this] { ListaBotonesElegir(ListaBotones->currentRow()); }));
+    connect(ListaBotonesConductores, &QListWidget::itemActivated, this,
+            ui::guarded([this] { ListaBotonesConductoresDblClick(); }));
     for (ui::DBGrid* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
         connect(lista, &QAbstractItemView::clicked, this,
                 ui::guarded([this, lista] { pacienteElegidoEnLista(lista); }));
+    connect(CausaBaja1, &QAction::triggered, this, ui::guarded([this] { CausaBaja1Click(); }));
+    connect(NOCausaBaja1, &QAction::triggered, this, ui::guarded([this] { NOCausaBaja1Click(); }));
+    connect(CausaAlta1, &QAction::triggered, this, ui::guarded([this] { CausaAlta1Click(); }));
+    const std::pair<QAction*, void (TConsultaDiaria::*)()> impresiones[] = {
+        {CuestionariosConductores1, &TConsultaDiaria::CuestionariosConductores1Click},
+        {PermisoConductores1, &TConsultaDiaria::PermisoConductores1Click},
+        {PermisoConductoresInterrumpido1, &TConsultaDiaria::PermisoConductoresInterrumpido1Click},
+        {CuestionariosArmas1, &TConsultaDiaria::CuestionariosArmas1Click},
+        {PermisoArmas1, &TConsultaDiaria::PermisoArmas1Click},
+        {PermisoArmasInterrumpido1, &TConsultaDiaria::PermisoArmasInterrumpido1Click},
+        {SeguridadPrivada1, &TConsultaDiaria::SeguridadPrivada1Click},
+    };
+    for (const auto& [accion, orden] : impresiones)
+        connect(accion, &QAction::triggered, this, ui::guarded([this, orden] { (this->*orden)(); }));
+    // In the certificate-centre edition choosing a consultation also picks its questionnaires.
+    connect(ListaConsultas, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* actual) {
+        if (actual && activo(ModoCertificados) && !ListaConsultas->signalsBlocked())
+            ui::guard([this] { seleccionCertificados(); });
+    });
+
+    // Outside the certificate-centre edition there is nothing to print; in it the permit
+    // questionnaires take the place of the sections.
+    if (!certificados)
+        BotonImprimir->hide();
+    // The status menu of the consultations exists only in the agenda-notes edition.
+    if (activo(ModoNotasAgenda)) {
+        ListaConsultas->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ListaConsultas, &QWidget::customContextMenuRequested, this, [this](const QPoint& punto) {
+            PopupMenu1->popup(ListaConsultas->viewport()->mapToGlobal(punto));
+        });
+    }
+    ConsultaDiariaAbierto = 1;
 
     // The windows this one must not run beside are kept closed while it is open.
     if (Main) {
@@ -209,9 +390,131 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
         ListaBotones->setEnabled(false);
         ListaBotones->hide();
     }
+    describirControles();
+    for (QWidget* w : std::initializer_list<QWidget*>{ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2,
+                                                      ListaConsultas, ListaBotones2, ListaBotones})
+        w->installEventFilter(this);
 }
 
 TConsultaDiaria::~TConsultaDiaria() = default;
+
+void TConsultaDiaria::describirControles()
+{
+    using ui::InformationMode;
+    const auto d = [](QWidget* control, const char* texto) {
+        InformationMode::setDescription(control, QString::fromUtf8(texto));
+    };
+    d(BotonNuevaConsulta, "Botón utilizado para crear una nueva consulta manual o automática al paciente "
+                          "seleccionado en la lista. La tecla de función asignada es F4");
+    d(BotonBuscar,
+      "Botón utilizado para realizar una búsqueda de pacientes. La tecla de función asignada es F2");
+    d(BotonBorrarConsulta,
+      "Botón utilizado para borrar la consulta seleccionada. La tecla de función asignada es F9");
+    d(BotonFinConsulta,
+      "Botón utilizado para finalizar la consulta seleccionada. La tecla de función asignada es F10");
+    d(BotonCierre,
+      "Botón utilizado para cerrar la consulta seleccionada, protegiendo de este modo los datos de "
+      "la misma. La tecla de función asignada es F10");
+    d(BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
+    for (QWidget* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
+        d(lista, "Lista de todos los pacientes o relativos a la consulta del día actual.");
+    d(ListaConsultas, "Lista de las consultas realizadas al paciente actualmente seleccionado.");
+    d(ListaBotones2,
+      "Lista de opciones: ver sólo pacientes en sala de espera, ver sólo pacientes citados hoy, "
+      "ver todos los pacientes y búsqueda de consultas que coinciden.");
+    if (activo(ModoDental))
+        d(ListaBotones,
+          "Lista de opciones para obtener información sobre el paciente: historial (tecla de "
+          "función F5), historia actual (tecla F6), trabajos realizados (tecla F7), "
+          "exploraciones realizadas (tecla F8), tratamientos (tecla F11), informes (tecla F12).");
+    else
+        d(ListaBotones,
+          "Lista de opciones para obtener información sobre el paciente: historial (tecla de "
+          "función F5), historia actual (tecla F6), exploraciones complementarias (tecla F7), "
+          "exploraciones realizadas (tecla F8), tratamientos (tecla F11), informes (tecla F12).");
+}
+
+bool TConsultaDiaria::eventFilter(QObject* watched, QEvent* event)
+{
+    // In the information mode a list describes itself when it takes the focus.
+    if (event->type() == QEvent::FocusIn && ui::InformationMode::isOn()) {
+        if (auto* control = qobject_cast<QWidget*>(watched);
+            control && !ui::InformationMode::description(control).isEmpty())
+            ui::InformationMode::intercept(control);
+    }
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+bool TConsultaDiaria::event(QEvent* event)
+{
+    // As a child of the main window the hub follows the activation of its frame: another child
+    // window taking over deactivates it.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (marco && !m_subventanaConectada) {
+            m_subventanaConectada = true;
+            connect(marco, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                        const bool activaAntes = antes & Qt::WindowActive;
+                        const bool activaAhora = ahora & Qt::WindowActive;
+                        if (activaAhora && !activaAntes)
+                            ui::guard([this] { FormActivate(); });
+                        else if (!activaAhora && activaAntes)
+                            ui::guard([this] { FormDeactivate(); });
+                    });
+            if (marco->windowState() & Qt::WindowActive)
+                ui::guard([this] { FormActivate(); });
+        }
+    }
+    return ui::FormBase::event(event);
+}
+
+void TConsultaDiaria::mousePressEvent(QMouseEvent* event)
+{
+    ui::FormBase::mousePressEvent(event);
+    ui::guard([this] { FormClick(); });
+}
+
+void TConsultaDiaria::FormActivate()
+{
+    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    aplicarFiltroPropios();
+    if (Main) {
+        QAction* accion = Main->Action(kAccionModificaciones);
+        QAction* entrada = Main->entrada(kAccionModificaciones);
+        if (accion && accion->isEnabled() && (!entrada || entrada->isVisible())) {
+            accion->setEnabled(false);
+            m_accion22Desactivada = true;
+        }
+    }
+}
+
+void TConsultaDiaria::FormDeactivate()
+{
+    if (Datos->Consulta->Active())
+        Datos->Consulta->CancelRange();
+}
+
+void TConsultaDiaria::FormClick()
+{
+    releerPacientes();
+    CargarConsultas();
+}
+
+void TConsultaDiaria::releerPacientes()
+{
+    // Released and claimed again: a hub that holds Pacientes alone reads it anew.
+    db::Table& pacientes = *Datos->Pacientes;
+    releaseTable(pacientes);
+    claimTable(pacientes);
+    if (!pacientes.Active())
+        pacientes.Open();
+    // A row another window is editing is left to that window.
+    if (pacientes.State() == db::DataSetState::Browse)
+        pacientes.Refresh();
+    aplicarFiltroPropios();
+    pacientes.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+}
 
 void TConsultaDiaria::ErrorAplicacion(const std::exception& error, QWidget* ventana)
 {
@@ -245,6 +548,14 @@ void TConsultaDiaria::tomarFechaActiva()
         FechaConsultaActiva = fechaDeLinea(item->data(0, Qt::UserRole).toString());
 }
 
+bool TConsultaDiaria::situarSeleccionada()
+{
+    if (!ListaConsultas->currentItem())
+        return false;
+    tomarFechaActiva();
+    return m_registros.situar(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
+}
+
 QStringList TConsultaDiaria::lineasConsultas() const
 {
     QStringList lineas;
@@ -270,9 +581,11 @@ ui::DBGrid* TConsultaDiaria::listaVisible() const
 
 void TConsultaDiaria::CargarConsultas()
 {
+    const QSignalBlocker bloqueo(ListaConsultas);
     ListaConsultas->clear();
     const QList<FilaConsulta> filas = m_registros.consultas(paciente());
     if (filas.isEmpty()) {
+        ListaBotonesConductores->clear();
         ActivarBotones(false);
         return;
     }
@@ -283,12 +596,17 @@ void TConsultaDiaria::CargarConsultas()
     }
     ListaConsultas->setCurrentItem(ListaConsultas->topLevelItem(ListaConsultas->topLevelItemCount() - 1));
     tomarFechaActiva();
+    if (activo(ModoCertificados))
+        CargarCuestionarios(tipoCuestionarios(filas.last().diagnostico));
     ActivarBotones(true);
 }
 
 void TConsultaDiaria::ActivarBotones(bool activar)
 {
-    ListaBotones->setEnabled(activar && !activo(ModoCertificados));
+    const bool certificados = activo(ModoCertificados);
+    ListaBotones->setEnabled(activar && !certificados);
+    ListaBotonesConductores->setEnabled(activar && certificados);
+    BotonImprimir->setEnabled(activar);
     BotonBorrarConsulta->setEnabled(activar);
     BotonFinConsulta->setEnabled(activar);
     BotonCierre->setEnabled(activar);
@@ -297,15 +615,25 @@ void TConsultaDiaria::ActivarBotones(bool activar)
 void TConsultaDiaria::elegirPaciente(const QString& codigo)
 {
     ponerPacienteActual(*Datos, codigo);
+    // The status indicator belongs to a consultation of the patient who was in hand.
+    Shape1->hide();
     CargarConsultas();
 }
 
 void TConsultaDiaria::pacienteElegidoEnLista(ui::DBGrid* lista)
 {
+    Shape1->hide();
     db::Table* tabla = qobject_cast<db::Table*>(lista->dataSource()->DataSet());
     if (!tabla || tabla->IsEmpty())
         return;
     elegirPaciente(tabla->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString());
+}
+
+void TConsultaDiaria::situarPaciente()
+{
+    const QString codigo = paciente();
+    if (!codigo.isEmpty() && !Datos->Pacientes->IsEmpty())
+        Datos->Pacientes->Locate(QStringLiteral("CODIGO_PACIENTE"), {codigo});
 }
 
 void TConsultaDiaria::aplicarFiltroPropios()
@@ -364,6 +692,7 @@ void TConsultaDiaria::CargarOpcionesPacientes(int tipo)
 
 void TConsultaDiaria::ListaBotones2Elegir(int item)
 {
+    const bool ampliada = !activo(ModoCertificados) && !EdicionReducida;
     switch (item) {
     case 0:
         ModoListaPacientes == 2 ? MostrarCitadosHoy() : MostrarSalaEspera();
@@ -375,10 +704,11 @@ void TConsultaDiaria::ListaBotones2Elegir(int item)
         VerAntecedentes();
         break;
     case 3:
-        BuscarConsultasSimilares();
+        if (ampliada)
+            BuscarConsultasSimilares();
         break;
     case 4:
-        if (Main)
+        if (ampliada && Main)
             Main->ejecutar(1);
         break;
     default:
@@ -406,11 +736,16 @@ void TConsultaDiaria::MostrarSalaEspera()
     }
     mostrarLista(ListaPacientesHoy, 2, 2, QStringLiteral(" Pacientes citados hoy en sala de espera "));
     elegirPaciente(Datos->AuxPacientesCODIGO_PACIENTE->AsString());
+    Datos->Pacientes->setIndexName({});
+    situarPaciente();
+    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
 }
 
 void TConsultaDiaria::MostrarCitadosHoy()
 {
-    if (llenarCitadosHoy(*Datos, m_registros.usuarioActual(), QDate::currentDate()) == 0) {
+    const int citados = llenarCitadosHoy(*Datos, m_registros.usuarioActual(), QDate::currentDate());
+    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    if (citados == 0) {
         MensajeInformacion->PonerMensaje(65);
         MensajeInformacion->ShowModal();
         return;
@@ -418,6 +753,7 @@ void TConsultaDiaria::MostrarCitadosHoy()
     mostrarLista(ListaPacientesHoy2, 3, 3, QStringLiteral(" Pacientes citados hoy "));
     Datos->AuxPacientes2->First();
     elegirPaciente(Datos->AuxPacientes2CODIGO_PACIENTE->AsString());
+    situarPaciente();
 }
 
 void TConsultaDiaria::MostrarTodosPacientes()
@@ -432,9 +768,7 @@ void TConsultaDiaria::VerAntecedentes()
     if (pacientes.IsEmpty())
         return;
     // The antecedents window reads the current row of Pacientes: the patient in hand.
-    const QString codigo = paciente();
-    if (!codigo.isEmpty())
-        pacientes.Locate(QStringLiteral("CODIGO_PACIENTE"), {codigo});
+    situarPaciente();
     TAntecedentesPaciente antecedentes(this);
     antecedentes.SoloLectura(true);
     ui::DialogRunner::exec(antecedentes);
@@ -443,96 +777,400 @@ void TConsultaDiaria::VerAntecedentes()
 void TConsultaDiaria::BuscarConsultasSimilares()
 {
     MostrarTodosPacientes();
-    ejecutarVentana(QStringLiteral("TBusquedaCoincidentes"), this,
-                    QStringLiteral("Buscar consultas Similares"));
+    {
+        Reclamo busquedas(*this, Datos->Busquedas);
+        const int resultado = ejecutarVentana(QStringLiteral("TBusquedaCoincidentes"), this,
+                                              QStringLiteral("Buscar consultas Similares"));
+        // The search leaves the chosen consultation's patient as a number; patient codes are
+        // at least five digits, padded with zeros.
+        if (resultado >= 0 && !busquedas->IsEmpty() && !Datos->BusquedasBUSCAR_PACIENTE->IsNull()) {
+            QString codigo = QString::number(Datos->BusquedasBUSCAR_PACIENTE->AsInteger());
+            while (codigo.size() <= 4)
+                codigo.prepend(QLatin1Char('0'));
+            elegirPaciente(codigo);
+        }
+    }
     listaVisible()->setFocus();
+}
+
+void TConsultaDiaria::buscarPaciente(bool enfocar)
+{
+    ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this);
+    // The search hands its patient over as the patient in hand.
+    Shape1->hide();
+    CargarConsultas();
+    if (enfocar)
+        listaVisible()->setFocus();
 }
 
 void TConsultaDiaria::BotonBuscarClick()
 {
-    ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this);
-    CargarConsultas();
-    listaVisible()->setFocus();
+    if (ui::InformationMode::intercept(BotonBuscar))
+        return;
+    buscarPaciente(true);
 }
 
 // ---- sections ----------------------------------------------------------------------------
 
-namespace {
-
-const Seccion kSecciones[] = {
-    {"Historial              ", "THistorial"},           {"Historia actual        ", "THistoriaActual"},
-    {"Expl. Complementarias  ", "TPruebasConsulta"},     {"Exploración            ", "TExploracion"},
-    {"Diagnóstico/Tratamiento", "TTratamientoConsulta"}, {"Informe                ", "TInformesPacientes"},
-};
-const Seccion kSeccionesDental[] = {
-    {"Historial (F5)", "THistorial"},
-    {"Historia Actual (F6)", "THistoriaActual"},
-    {"Trabajos (F7)", "TTrabajosConsulta"},
-    {"Exploración (F8)", "TExploracion"},
-    {"Diagnóstico/Tratamiento (F11)", "TTratamientoConsulta"},
-    {"Informe (F12)", "TInformesPacientes"},
-};
-const Seccion kSeccionesReducida[] = {
-    {"Historial", "THistorial"},
-    {"Historia Actual", "THistoriaActual"},
-    {"Informe", "TInformesPacientes"},
-};
-
-} // namespace
-
 void TConsultaDiaria::CargarSecciones()
 {
     ListaBotones->clear();
-    auto cargar = [this](const auto& secciones) {
-        for (const Seccion& s : secciones) {
-            auto* item = new QListWidgetItem(QString::fromUtf8(s.texto), ListaBotones);
-            item->setData(Qt::UserRole, QString::fromLatin1(s.clase));
-        }
-    };
     if (EdicionReducida)
-        cargar(kSeccionesReducida);
+        ListaBotones->addItems(
+            {QStringLiteral("Historial"), QStringLiteral("Historia Actual"), QStringLiteral("Informe")});
     else if (activo(ModoDental))
-        cargar(kSeccionesDental);
+        ListaBotones->addItems({QStringLiteral("Historial (F5)"), QStringLiteral("Historia Actual (F6)"),
+                                QStringLiteral("Trabajos (F7)"), QStringLiteral("Exploración (F8)"),
+                                QStringLiteral("Diagnóstico/Tratamiento (F11)"),
+                                QStringLiteral("Informe (F12)")});
     else
-        cargar(kSecciones);
+        ListaBotones->addItems(
+            {QStringLiteral("Historial              "), QStringLiteral("Historia actual        "),
+             QStringLiteral("Expl. Complementarias  "), QStringLiteral("Exploración            "),
+             QStringLiteral("Diagnóstico/Tratamiento"), QStringLiteral("Informe                ")});
 }
 
 void TConsultaDiaria::ListaBotonesElegir(int item)
 {
     if (!ListaBotones->isEnabled() || item < 0 || item >= ListaBotones->count())
         return;
-    const QListWidgetItem* seccion = ListaBotones->item(item);
-    const QString clase = seccion->data(Qt::UserRole).toString();
-    const QString texto = seccion->text().trimmed();
-    if (clase == QLatin1String("TTrabajosConsulta")) {
-        // The works window stays open beside the hub; it takes no lock flags.
-        mostrarVentana(clase, this, texto);
+    if (EdicionReducida) {
+        const std::function<void()> reducida[] = {
+            [this] { AbrirHistorial(); }, [this] { AbrirHistoriaActual(); }, [this] { AbrirInformes(); }};
+        reducida[item]();
         return;
     }
-    abrirSeccion(clase, texto, clase == QLatin1String("THistorial"));
+    switch (item) {
+    case 0:
+        AbrirHistorial();
+        break;
+    case 1:
+        AbrirHistoriaActual();
+        break;
+    case 2:
+        activo(ModoDental) ? AbrirTrabajos() : AbrirPruebasConsulta();
+        break;
+    case 3:
+        AbrirExploracion();
+        break;
+    case 4:
+        AbrirDiagnosticoTratamiento();
+        break;
+    case 5:
+        AbrirInformes();
+        break;
+    default:
+        break;
+    }
 }
 
-void TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada, bool historial)
+static QString textoSeccion(QListWidget* lista, int item)
 {
-    const QString codigo = paciente();
-    if (!historial)
-        tomarFechaActiva();
-    const QDate fecha =
-        historial ? fechaSeleccionada() : QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    const QListWidgetItem* i = lista->item(item);
+    return i ? i->text().trimmed() : QString();
+}
+
+void TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada)
+{
     // The flags follow the edit-rights rule from the user who closed the consultation; the
     // look-up leaves Consulta restricted to it, as the section reads it.
-    EstadoConsulta estado = m_registros.estado(codigo, fecha);
-    if (historial) {
-        // The history of all consultations only guards against another user's closed one, and
-        // reads every consultation of the patient.
-        if (estado == EstadoConsulta::CerradaPropia)
-            estado = EstadoConsulta::Abierta;
-        m_registros.consultas(codigo);
-    }
+    tomarFechaActiva();
+    const EstadoConsulta estado =
+        m_registros.estado(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
     BloqueoConsulta bloqueo(estado);
     ejecutarVentana(clase, this, entrada);
-    if (historial)
-        m_registros.consultas(codigo);
+}
+
+void TConsultaDiaria::AbrirHistorial()
+{
+    // The history of all consultations only guards against another user's closed one, and reads
+    // every consultation of the patient.
+    const QString codigo = paciente();
+    EstadoConsulta estado = m_registros.estado(codigo, fechaSeleccionada());
+    if (estado == EstadoConsulta::CerradaPropia)
+        estado = EstadoConsulta::Abierta;
+    m_registros.consultas(codigo);
+    {
+        BloqueoConsulta bloqueo(estado);
+        ejecutarVentana(QStringLiteral("THistorial"), this, textoSeccion(ListaBotones, 0));
+    }
+    m_registros.consultas(codigo);
+}
+
+void TConsultaDiaria::AbrirHistoriaActual()
+{
+    if (activo(ModoNotasAgenda)) {
+        const QVariant antecedentes = Datos->Pacientes->Lookup(QStringLiteral("CODIGO_PACIENTE"),
+                                                               {paciente()}, QStringLiteral("ANTECEDENTES"));
+        if (!antecedentes.toString().trimmed().isEmpty())
+            VerAntecedentes();
+    }
+    abrirSeccion(QStringLiteral("THistoriaActual"), textoSeccion(ListaBotones, 1));
+}
+
+void TConsultaDiaria::mostrarEspera(QFrame* panel)
+{
+    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    panel->raise();
+    panel->show();
+    panel->repaint();
+    m_parpadeo->start();
+}
+
+void TConsultaDiaria::AbrirPruebasConsulta()
+{
+    // The complementary explorations window hides the panel once its list is built; a window
+    // that never came (or failed) must not leave it on the hub.
+    mostrarEspera(PanelEspera2);
+    AlSalir ocultar{[this] { PanelEspera2->hide(); }};
+    abrirSeccion(QStringLiteral("TPruebasConsulta"), textoSeccion(ListaBotones, 2));
+}
+
+void TConsultaDiaria::AbrirTrabajos()
+{
+    // The works window stays open beside the hub and reads the patient in hand; it takes no
+    // lock flags.
+    situarPaciente();
+    mostrarVentana(QStringLiteral("TTrabajosConsulta"), this, textoSeccion(ListaBotones, 2));
+}
+
+void TConsultaDiaria::AbrirExploracion()
+{
+    // Image markers are never copied to the history: only another user's closing counts.
+    tomarFechaActiva();
+    EstadoConsulta estado =
+        m_registros.estado(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
+    if (estado == EstadoConsulta::CerradaPropia)
+        estado = EstadoConsulta::Abierta;
+    BloqueoConsulta bloqueo(estado);
+    ejecutarVentana(QStringLiteral("TExploracion"), this, textoSeccion(ListaBotones, 3));
+}
+
+void TConsultaDiaria::AbrirDiagnosticoTratamiento()
+{
+    mostrarEspera(PanelEspera);
+    AlSalir ocultar{[this] { PanelEspera->hide(); }};
+    abrirSeccion(QStringLiteral("TTratamientoConsulta"), textoSeccion(ListaBotones, 4));
+}
+
+void TConsultaDiaria::AbrirInformes()
+{
+    tomarFechaActiva();
+    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    const QString codigo = paciente();
+    // The reports of the consultation hang on it by the six-character key of its date.
+    Reclamo informes(*this, Datos->Informes);
+    Reclamo informesPacientes(*this, Datos->InformesPacientes);
+    informesPacientes->setIndexName({});
+    informesPacientes->SetRange({codigo, claveInforme(fecha)}, {codigo, claveInforme(fecha)});
+    AlSalir sinRango{[this] { Datos->InformesPacientes->CancelRange(); }};
+    abrirSeccion(QStringLiteral("TInformesPacientes"), textoSeccion(ListaBotones, ListaBotones->count() - 1));
+}
+
+// ---- certificate-centre edition ----------------------------------------------------------
+
+int TConsultaDiaria::tipoCuestionarios(const QString& permiso)
+{
+    if (permiso == kConduccionYArmas)
+        return 3;
+    if (permiso == kConduccion)
+        return 1;
+    return 2;
+}
+
+void TConsultaDiaria::CargarCuestionarios(int tipo)
+{
+    ListaBotonesConductores->clear();
+    if (tipo == 1 || tipo == 3)
+        for (const char* texto : kCuestionariosConduccion)
+            ListaBotonesConductores->addItem(QString::fromUtf8(texto));
+    if (tipo == 2 || tipo == 3)
+        for (const char* texto : kCuestionariosArmas)
+            ListaBotonesConductores->addItem(QString::fromUtf8(texto));
+}
+
+void TConsultaDiaria::seleccionCertificados()
+{
+    if (situarSeleccionada())
+        CargarCuestionarios(tipoCuestionarios(Datos->ConsultaDIAGNOSTICO->AsString()));
+}
+
+void TConsultaDiaria::ListaBotonesConductoresDblClick()
+{
+    const int item = ListaBotonesConductores->currentRow();
+    if (!ListaBotonesConductores->isEnabled() || item < 0 || !situarSeleccionada())
+        return;
+    situarPaciente();
+    const QString permiso = Datos->ConsultaDIAGNOSTICO->AsString();
+    const char* clase = nullptr;
+    if (item < 3)
+        clase = permiso == kArmas ? kClasesArmas[item] : kClasesConduccion[item];
+    else if (item < 6 && permiso == kConduccionYArmas)
+        clase = kClasesArmas[item - 3];
+    if (!clase)
+        return;
+    BloqueoConsulta bloqueo(estadoConsulta(Datos->ConsultaUSUARIO->AsString(), m_registros.usuarioActual()));
+    ejecutarVentana(QString::fromLatin1(clase), this, ListaBotonesConductores->item(item)->text());
+}
+
+void TConsultaDiaria::BotonImprimirClick()
+{
+    PopupMenu2Popup();
+    PopupMenu2->popup(BotonImprimir->mapToGlobal(QPoint(0, BotonImprimir->height())));
+}
+
+void TConsultaDiaria::PopupMenu2Popup()
+{
+    for (QAction* a : PopupMenu2->actions())
+        a->setEnabled(false);
+    if (!situarSeleccionada())
+        return;
+    const QVariant codigo = Datos->ConsultaCODIGO_PACIENTE->Value();
+    const QVariant fecha = Datos->ConsultaFECHA->Value();
+    std::vector<std::unique_ptr<Reclamo>> reclamos;
+    for (db::Table* t : {Datos->Test1, Datos->Test2, Datos->Test3, Datos->Test4, Datos->Test5, Datos->Test6,
+                         Datos->Permisos, Datos->Permisos2})
+        reclamos.push_back(std::make_unique<Reclamo>(*this, t));
+    AlSalir indices{[] {
+        Datos->Permisos->setIndexName({});
+        Datos->Permisos2->setIndexName({});
+    }};
+    const auto todos = [&](std::initializer_list<db::Table*> tablas) {
+        for (db::Table* t : tablas) {
+            t->setIndexName({});
+            if (!t->FindKey({codigo, fecha}))
+                return false;
+        }
+        return true;
+    };
+    const auto permiso = [&](db::Table* t, const QString& indice, const QString& valor) {
+        t->setIndexName(indice);
+        return t->FindKey({codigo, fecha, valor});
+    };
+    const QString interrumpido = QStringLiteral("INDICE_INTERRUMPIDO");
+    CuestionariosConductores1->setEnabled(todos({Datos->Test1, Datos->Test2, Datos->Test3}));
+    CuestionariosArmas1->setEnabled(todos({Datos->Test4, Datos->Test5, Datos->Test6}));
+    PermisoConductores1->setEnabled(permiso(Datos->Permisos, interrumpido, QStringLiteral("NO")));
+    PermisoConductoresInterrumpido1->setEnabled(permiso(Datos->Permisos, interrumpido, QStringLiteral("SI")));
+    PermisoArmas1->setEnabled(permiso(Datos->Permisos2, interrumpido, QStringLiteral("NO")));
+    PermisoArmasInterrumpido1->setEnabled(permiso(Datos->Permisos2, interrumpido, QStringLiteral("SI")));
+    SeguridadPrivada1->setEnabled(
+        permiso(Datos->Permisos2, QStringLiteral("INDICE_SEGURIDAD"), QStringLiteral("SI")));
+}
+
+namespace {
+
+// A certificate print: the tables it reads, positioned on the consultation, and its reports'
+// templates in printing order.
+struct Certificado
+{
+    const char* titulo;
+    std::vector<db::Table * TDatos::*> tablas;
+    std::vector<const char*> plantillas;
+};
+
+const Certificado& certificado(int item)
+{
+    static const Certificado certificados[] = {
+        {"Cuestionarios Conductores",
+         {&TDatos::Test1, &TDatos::Test2, &TDatos::Test3, &TDatos::Permisos},
+         {"Cuestionarios Conductores1.rtm", "Cuestionarios Conductores2.rtm"}},
+        {"Permiso Conductores", {&TDatos::Permisos}, {"Permiso Conductores.rtm", "Permiso Conductores2.rtm"}},
+        {"Permiso Conductores Interrumpido", {&TDatos::Permisos}, {"Permiso Conductores Int.rtm"}},
+        {"Cuestionarios Armas",
+         {&TDatos::Test4, &TDatos::Test5, &TDatos::Test6, &TDatos::Permisos2},
+         {"Cuestionarios Armas1.rtm", "Cuestionarios Armas2.rtm"}},
+        {"Permiso Armas", {&TDatos::Permisos2}, {"Permiso Armas.rtm", "Permiso Armas2.rtm"}},
+        {"Permiso Armas Interrumpido", {&TDatos::Permisos2}, {"Permiso Armas Int.rtm"}},
+        {"Seguridad Privada", {&TDatos::Permisos2}, {"Seguridad Privada.rtm", "Permiso Armas2.rtm"}},
+    };
+    return certificados[item];
+}
+
+} // namespace
+
+void TConsultaDiaria::imprimirCertificado(int item)
+{
+    const Certificado& c = certificado(item);
+    if (!situarSeleccionada())
+        return;
+    const QVariant codigo = Datos->ConsultaCODIGO_PACIENTE->Value();
+    const QVariant fecha = Datos->ConsultaFECHA->Value();
+    // Every template is read before anything prints: a missing or damaged one stops the whole
+    // print with its error, not half of it.
+    std::vector<std::unique_ptr<report::Report>> informes;
+    for (const char* plantilla : c.plantillas) {
+        auto informe = std::make_unique<report::Report>();
+        informe->setTemplateFileName(QString::fromUtf8(plantilla));
+        informe->loadTemplate();
+        informe->setDocumentName(QString::fromUtf8(c.titulo));
+        informes.push_back(std::move(informe));
+    }
+
+    std::vector<std::unique_ptr<Reclamo>> reclamos;
+    reclamos.push_back(std::make_unique<Reclamo>(*this, Datos->Empresas));
+    reclamos.push_back(std::make_unique<Reclamo>(*this, Datos->Provincias));
+    std::vector<db::Table*> tablas;
+    for (db::Table* TDatos::*miembro : c.tablas) {
+        tablas.push_back(Datos->*miembro);
+        reclamos.push_back(std::make_unique<Reclamo>(*this, tablas.back()));
+    }
+    // Each table holds the consultation's row alone: a row that is missing prints nothing
+    // rather than another applicant's data.
+    AlSalir sinRangos{[tablas] {
+        for (db::Table* t : tablas)
+            t->CancelRange();
+    }};
+    for (db::Table* t : tablas) {
+        t->setIndexName({});
+        t->SetRange({codigo, fecha}, {codigo, fecha});
+        t->First();
+        if (t->IsEmpty())
+            return;
+    }
+    // Every doctor's row is readable by the certificates while they print.
+    db::Table& doctores = *Datos->Doctores;
+    const bool doctoresFiltrados = doctores.Filtered();
+    doctores.setFiltered(false);
+    AlSalir filtro{[&doctores, doctoresFiltrados] { doctores.setFiltered(doctoresFiltrados); }};
+    situarPaciente();
+    for (auto& informe : informes) {
+        for (db::Table* t : tablas)
+            informe->bindPipeline(t->TableName(), t);
+        for (db::Table* t :
+             {Datos->Empresas, Datos->Provincias, Datos->Doctores, Datos->Pacientes, Datos->Consulta})
+            informe->bindPipeline(t->TableName(), t);
+        informe->print(this);
+    }
+}
+
+void TConsultaDiaria::CuestionariosConductores1Click()
+{
+    imprimirCertificado(0);
+}
+void TConsultaDiaria::PermisoConductores1Click()
+{
+    imprimirCertificado(1);
+}
+void TConsultaDiaria::PermisoConductoresInterrumpido1Click()
+{
+    imprimirCertificado(2);
+}
+void TConsultaDiaria::CuestionariosArmas1Click()
+{
+    imprimirCertificado(3);
+}
+void TConsultaDiaria::PermisoArmas1Click()
+{
+    imprimirCertificado(4);
+}
+void TConsultaDiaria::PermisoArmasInterrumpido1Click()
+{
+    imprimirCertificado(5);
+}
+void TConsultaDiaria::SeguridadPrivada1Click()
+{
+    imprimirCertificado(6);
 }
 
 // ---- consultation commands ---------------------------------------------------------------
@@ -540,10 +1178,16 @@ void TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada,
 void TConsultaDiaria::ListaConsultasClick()
 {
     tomarFechaActiva();
+    if (activo(ModoCertificados))
+        seleccionCertificados();
+    if (activo(ModoNotasAgenda) && situarSeleccionada())
+        mostrarCausa(Datos->ConsultaNUMERO_AUDIOMETRIA->AsString());
 }
 
 void TConsultaDiaria::BotonNuevaConsultaClick()
 {
+    if (ui::InformationMode::intercept(BotonNuevaConsulta))
+        return;
     const QString codigo = paciente();
     if (codigo.isEmpty())
         return;
@@ -595,6 +1239,8 @@ void TConsultaDiaria::ListaConsultasDblClick()
 
 void TConsultaDiaria::BotonBorrarConsultaClick()
 {
+    if (ui::InformationMode::intercept(BotonBorrarConsulta))
+        return;
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
     if (!fecha.isValid())
@@ -617,6 +1263,8 @@ void TConsultaDiaria::BotonBorrarConsultaClick()
 
 void TConsultaDiaria::BotonCierreClick()
 {
+    if (ui::InformationMode::intercept(BotonCierre))
+        return;
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
     if (!m_registros.situar(codigo, fecha))
@@ -643,18 +1291,96 @@ void TConsultaDiaria::BotonCierreClick()
 
 void TConsultaDiaria::BotonFinConsultaClick()
 {
-    // The charge is its own window. Until this version has it, "Cobro" only says so: the visit is
-    // not marked finished and the patient stays in the waiting room.
-    if (!ventanaRegistrada(QStringLiteral("TFinConsulta"))) {
-        ejecutarVentana(QStringLiteral("TFinConsulta"), this, QStringLiteral("Cobro"));
+    if (ui::InformationMode::intercept(BotonFinConsulta))
         return;
-    }
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
-    if (!m_registros.situar(codigo, fecha))
+    if (codigo.isEmpty() || !fecha.isValid())
         return;
-    BloqueoConsulta bloqueo(m_registros.estado(codigo, fecha));
-    ejecutarVentana(QStringLiteral("TFinConsulta"), this, QStringLiteral("Cobro"));
+    {
+        // The charge sets the lock flags for its window; they are clear again after it,
+        // however it ends.
+        AlSalir banderas{[] { limpiarBanderasConsulta(); }};
+        cobrarConsultaDiaria(this, codigo, fecha);
+
+        // The visit is over: the lists show the patients as the charge left them.
+        releerPacientes();
+        CargarConsultas();
+        ListaPacientesHoy->viewport()->update();
+        if (ModoListaPacientes == 2) {
+            db::Table& cola = *Datos->AuxPacientes;
+            cola.First();
+            if (!cola.IsEmpty()) {
+                elegirPaciente(Datos->AuxPacientesCODIGO_PACIENTE->AsString());
+                ListaPacientesHoy->setFocus();
+            } else {
+                // The waiting room emptied: back to all patients.
+                mostrarLista(ListaPacientes, 1, 1, QStringLiteral(" Pacientes "));
+            }
+        }
+    }
+    // A next visit accepted in the charge is booked in the agenda, opened on its date.
+    if (ProximaVisitaAsignada && Main)
+        Main->ejecutar(1);
+}
+
+void TConsultaDiaria::BotonSalirClick()
+{
+    if (ui::InformationMode::intercept(BotonSalir))
+        return;
+    close();
+}
+
+// ---- Causa Baja status -------------------------------------------------------------------
+
+void TConsultaDiaria::mostrarCausa(const QString& valor)
+{
+    if (valor.isEmpty()) {
+        Shape1->hide();
+        return;
+    }
+    // An unknown value leaves the indicator as it was.
+    for (const Causa& causa : kCausas)
+        if (valor == QLatin1String(causa.valor)) {
+            m_colorCausa = causa.color;
+            Shape1->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid black; "
+                                                 "border-radius: 10px; }")
+                                      .arg(causa.color.name()));
+            Shape1->show();
+            return;
+        }
+}
+
+void TConsultaDiaria::ponerCausa(const QString& valor)
+{
+    if (!situarSeleccionada())
+        return;
+    db::Table& consulta = *Datos->Consulta;
+    consulta.Edit();
+    try {
+        Datos->ConsultaNUMERO_AUDIOMETRIA->setAsString(valor);
+        consulta.Post();
+    } catch (...) {
+        if (consulta.State() != db::DataSetState::Browse)
+            consulta.Cancel();
+        throw;
+    }
+    mostrarCausa(valor);
+}
+
+void TConsultaDiaria::CausaBaja1Click()
+{
+    ponerCausa(QStringLiteral("1"));
+}
+
+void TConsultaDiaria::NOCausaBaja1Click()
+{
+    ponerCausa(QStringLiteral("2"));
+}
+
+void TConsultaDiaria::CausaAlta1Click()
+{
+    ponerCausa(QStringLiteral("3"));
 }
 
 // ---- keys and close ----------------------------------------------------------------------
@@ -666,6 +1392,9 @@ bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
     const bool reducida = EdicionReducida != 0;
     auto seccion = [this](int item) { ListaBotonesElegir(item); };
     switch (event->key()) {
+    case Qt::Key_F2:
+        buscarPaciente(false);
+        return true;
     case Qt::Key_F5:
         if (secciones)
             seccion(0);
@@ -679,8 +1408,12 @@ bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
             seccion(2);
         return true;
     case Qt::Key_F8:
-        if (secciones && !reducida)
-            seccion(3);
+        if (!reducida) {
+            if (secciones)
+                seccion(3);
+            else if (activo(ModoCertificados) && BotonImprimir->isEnabled())
+                BotonImprimir->activateByKey();
+        }
         return true;
     case Qt::Key_F11:
         if (secciones && !reducida)
@@ -698,6 +1431,9 @@ bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
         if (BotonCierre->isEnabled())
             BotonCierre->activateByKey();
         return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
     default:
         return false;
     }
@@ -705,6 +1441,7 @@ bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
 
 void TConsultaDiaria::FormClose()
 {
+    m_parpadeo->stop();
     db::Table& consulta = *Datos->Consulta;
     if (consulta.Active())
         consulta.CancelRange();
@@ -717,14 +1454,19 @@ void TConsultaDiaria::FormClose()
     }
     limpiarBanderasConsulta();
     ConsultaDesdeAgenda = 0;
+    ConsultaDiariaAbierto = 0;
     // What this window took from the main window goes back; the main window then applies the
     // user's rights again when the window is gone.
     if (Main) {
         for (int numero : m_accionesDesactivadas)
             if (QAction* accion = Main->Action(numero))
                 accion->setEnabled(numero != 2 || !ConfiguracionAgendaAbierto);
+        if (m_accion22Desactivada)
+            if (QAction* accion = Main->Action(kAccionModificaciones))
+                accion->setEnabled(true);
     }
     m_accionesDesactivadas.clear();
+    m_accion22Desactivada = false;
     if (activo(FicheroLog))
         Datos->AnotarFicheroF(QStringLiteral("ConsultaDiaria"), QStringLiteral("Cerrar"));
 }

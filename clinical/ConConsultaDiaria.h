@@ -3,11 +3,16 @@
 #include "clinical/RegistrosConsulta.h"
 #include "platform/ui/FormBase.h"
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 
+class QAction;
+class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QTimer;
 class QTreeWidget;
 
 namespace velmora {
@@ -15,6 +20,7 @@ namespace velmora {
 namespace ui {
 class DBGrid;
 class FunctionKeyButton;
+class InformationButton;
 } // namespace ui
 
 // Which patient list the daily consultation shows: 1 all patients, 2 the waiting room, 3 the
@@ -28,6 +34,8 @@ extern int ModoListaPacientes;
 // windows of their own, opened by class name: one this version does not have shows the notice.
 // The selected consultation passes on through the patient in hand, FechaConsultaActiva and the
 // lock flags, which are set only while an operation on it runs.
+// In the certificate-centre edition ("Gestión de Permisos") the sections give way to the permit
+// questionnaires and "Imprimir" (F8) drops down the certificate print menu.
 class TConsultaDiaria : public ui::FormBase
 {
     Q_OBJECT
@@ -42,13 +50,34 @@ public:
     ui::DBGrid* ListaPacientesHoy = nullptr;  // waiting room
     ui::DBGrid* ListaPacientesHoy2 = nullptr; // booked today
     QTreeWidget* ListaConsultas = nullptr;
-    QListWidget* ListaBotones = nullptr; // sections
+    QListWidget* ListaBotones = nullptr;            // sections
+    QListWidget* ListaBotonesConductores = nullptr; // permit questionnaires
     ui::FunctionKeyButton* BotonNuevaConsulta = nullptr;
+    ui::FunctionKeyButton* BotonImprimir = nullptr; // certificate-centre edition only
     ui::FunctionKeyButton* BotonBuscar = nullptr;
     ui::FunctionKeyButton* BotonBorrarConsulta = nullptr;
     ui::FunctionKeyButton* BotonFinConsulta = nullptr;
     ui::FunctionKeyButton* BotonCierre = nullptr;
     ui::FunctionKeyButton* BotonSalir = nullptr;
+    ui::InformationButton* BotonAyuda = nullptr;
+    // The "Causa Baja" status of the selected consultation (agenda-notes edition).
+    QLabel* Shape1 = nullptr;
+    // "Espere unos instantes" while the diagnoses (PanelEspera) or the complementary
+    // explorations (PanelEspera2) load; the section window hides it once shown.
+    QFrame* PanelEspera = nullptr;
+    QFrame* PanelEspera2 = nullptr;
+    QMenu* PopupMenu1 = nullptr; // status menu of ListaConsultas
+    QAction* CausaBaja1 = nullptr;
+    QAction* NOCausaBaja1 = nullptr;
+    QAction* CausaAlta1 = nullptr;
+    QMenu* PopupMenu2 = nullptr; // certificate print menu
+    QAction* CuestionariosConductores1 = nullptr;
+    QAction* PermisoConductores1 = nullptr;
+    QAction* PermisoConductoresInterrumpido1 = nullptr;
+    QAction* CuestionariosArmas1 = nullptr;
+    QAction* PermisoArmas1 = nullptr;
+    QAction* PermisoArmasInterrumpido1 = nullptr;
+    QAction* SeguridadPrivada1 = nullptr;
 
     void CargarConsultas();
     void ActivarBotones(bool activar);
@@ -61,13 +90,38 @@ public:
     void BuscarConsultasSimilares();
     void CargarSecciones();
     void ListaBotonesElegir(int item);
+    void AbrirHistorial();
+    void AbrirHistoriaActual();
+    void AbrirPruebasConsulta();
+    void AbrirTrabajos();
+    void AbrirExploracion();
+    void AbrirDiagnosticoTratamiento();
+    void AbrirInformes();
+    void CargarCuestionarios(int tipo);
+    void ListaBotonesConductoresDblClick();
+    void BotonImprimirClick();
+    void PopupMenu2Popup();
+    void CuestionariosConductores1Click();
+    void PermisoConductores1Click();
+    void PermisoConductoresInterrumpido1Click();
+    void CuestionariosArmas1Click();
+    void PermisoArmas1Click();
+    void PermisoArmasInterrumpido1Click();
+    void SeguridadPrivada1Click();
     void BotonBuscarClick();
     void BotonNuevaConsultaClick();
     void ListaConsultasDblClick();
     void BotonBorrarConsultaClick();
     void BotonCierreClick();
     void BotonFinConsultaClick();
+    void BotonSalirClick();
     void ListaConsultasClick();
+    void CausaBaja1Click();
+    void NOCausaBaja1Click();
+    void CausaAlta1Click();
+    void FormActivate();
+    void FormDeactivate();
+    void FormClick();
 
     // The rows of ListaConsultas as "dd/mm/yyyy;USUARIO;DIAGNOSTICO".
     QStringList lineasConsultas() const;
@@ -75,28 +129,50 @@ public:
     void seleccionarConsulta(int fila);
     // The patient list on show.
     ui::DBGrid* listaVisible() const;
+    // The colour Shape1 shows while it is visible.
+    QColor colorCausa() const { return m_colorCausa; }
+    // The questionnaire kind of a consultation's permit: 1 driving, 2 firearms, 3 both.
+    static int tipoCuestionarios(const QString& permiso);
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
     void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     QString paciente() const;
     QDate fechaSeleccionada() const;
     void tomarFechaActiva();
+    // Takes FechaConsultaActiva from the selected row and positions Consulta on it; false when
+    // the consultation is gone.
+    bool situarSeleccionada();
     void elegirPaciente(const QString& codigo);
     void mostrarLista(ui::DBGrid* lista, int modo, int tipo, const QString& caja);
     void aplicarFiltroPropios();
     void quitarFiltroPropios();
     void pacienteElegidoEnLista(ui::DBGrid* lista);
-    // Opens section `clase` modally on the selected consultation with its lock flags set; the
-    // history of all consultations (`historial`) reads every consultation of the patient.
-    void abrirSeccion(const QString& clase, const QString& entrada, bool historial);
+    void situarPaciente();
+    void releerPacientes();
+    void buscarPaciente(bool enfocar);
+    void describirControles();
+    // Opens section `clase` modally on the selected consultation under the edit-rights rule.
+    void abrirSeccion(const QString& clase, const QString& entrada);
+    void mostrarEspera(QFrame* panel);
+    void ponerCausa(const QString& valor);
+    void mostrarCausa(const QString& valor);
+    void seleccionCertificados();
+    void imprimirCertificado(int item);
 
     RegistrosConsulta m_registros;
     bool m_filtroPropios = false;
+    bool m_accion22Desactivada = false;
     QList<int> m_accionesDesactivadas;
+    QColor m_colorCausa;
+    QTimer* m_parpadeo = nullptr;
+    bool m_subventanaConectada = false;
 };
 
 } // namespace velmora

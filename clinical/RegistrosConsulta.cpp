@@ -1,5 +1,6 @@
 #include "clinical/RegistrosConsulta.h"
 
+#include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/Usuarios.h"
@@ -282,6 +283,8 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
                 tabla->Delete();
         }
     }
+    // The commissions the consultation produced go back to their doctors before its lines go.
+    devolverComisionesConsulta(m_datos, paciente, fecha);
     {
         Reclamo coste(m_datos, m_datos.CosteConsulta);
         borrarRango(*coste, QStringLiteral("INDICE_BORRADO"), {paciente, fecha});

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -170,6 +171,26 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
         PopupMenu5->addAction(QStringLiteral("Imprimir Día de Todos los Doctores"));
     FichasdePacientesCitados1 = PopupMenu5->addAction(QStringLiteral("Ficha del Paciente Citado"));
     FichasdeTodas1 = PopupMenu5->addAction(QStringLiteral("Fichas de Todos los Pacientes Citados"));
+    ListaPacientes->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupMenu3 = new QMenu(this);
+    BusquedadeCitasdelPaciente1 = PopupMenu3->addAction(QStringLiteral("Busqueda de Citas del Paciente"));
+    PanelBusqueda = new QGroupBox(QStringLiteral("Busqueda de Citas del Paciente"), this);
+    PanelBusqueda->setObjectName(QStringLiteral("PanelBusqueda"));
+    Progreso = new QProgressBar(PanelBusqueda);
+    Progreso->setObjectName(QStringLiteral("Progreso"));
+    Progreso->setRange(0, 0);
+    Label2 = new QLabel(PanelBusqueda);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    BotonAceptar = new QPushButton(QStringLiteral("Aceptar"), PanelBusqueda);
+    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
+    auto* capaBusqueda = new QVBoxLayout(PanelBusqueda);
+    capaBusqueda->setContentsMargins(3, 3, 3, 3);
+    capaBusqueda->addWidget(Label2);
+    capaBusqueda->addWidget(Progreso);
+    capaBusqueda->addWidget(BotonAceptar, 0, Qt::AlignHCenter);
+    PanelBusqueda->setVisible(false);
+
     // No charging from the agenda in the reduced edition.
     if (EdicionReducida == 1) {
         N3->setVisible(false);
@@ -204,6 +225,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     botones->addWidget(BotonAyuda);
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(ListaCitas, 1);
+    derecha->addWidget(PanelBusqueda);
     derecha->addWidget(CampoUsuario);
     derecha->addLayout(botones);
     auto* capa = new QHBoxLayout(this);
@@ -256,6 +278,11 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
             ui::guarded([this] { PacienteenConsulta1Click(); }));
     connect(FindeConsultadelpaciente1, &QAction::triggered, this,
             ui::guarded([this] { FindeConsultadelpaciente1Click(); }));
+    connect(ListaPacientes, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu3->popup(ListaPacientes->viewport()->mapToGlobal(p)); });
+    connect(BusquedadeCitasdelPaciente1, &QAction::triggered, this,
+            ui::guarded([this] { BusquedadeCitasdelPaciente1Click(); }));
+    connect(BotonAceptar, &QPushButton::clicked, this, [this] { BotonAceptarClick(); });
     connect(ListaCitas, &QTreeWidget::itemDoubleClicked, this, ui::guarded([this] { ListaCitasDblClick(); }));
     for (QAction* item :
          {ImprimirDia, ImprimirDadeTodoslosDoctores1, FichasdePacientesCitados1, FichasdeTodas1})
@@ -931,13 +958,183 @@ void TCitasAgenda::PacienteenConsulta1Click()
     marcarEstado(PacienteenConsulta1);
 }
 
+void TCitasAgenda::mostrarEstadoCita(const QDate& dia, const QString& hora)
+{
+    std::optional<SalaEspera::Marcas> marcas;
+    if (!hora.isEmpty())
+        marcas = SalaEspera(*Datos).marcas(dia, hora, DoctorAgenda());
+    Saladeespera1->setChecked(marcas && marcas->espera);
+    PacienteenConsulta1->setChecked(marcas && marcas->consulta);
+    FindeConsultadelpaciente1->setChecked(marcas && marcas->fin);
+}
+
 void TCitasAgenda::FindeConsultadelpaciente1Click()
 {
-    // The charge comes with the billing windows; until then nothing is marked or dequeued.
-    // Triggering the checkable item flipped its mark: put it back, the state did not change.
-    FindeConsultadelpaciente1->setChecked(!FindeConsultadelpaciente1->isChecked());
-    ui::DialogRunner::message(QMessageBox::Information, this, QApplication::applicationDisplayName(),
-                              textoNoDisponible(FindeConsultadelpaciente1->text()));
+    const QString hora = horaSeleccionada();
+    const QDate dia = fecha();
+    // Triggering the checkable item flipped its mark; the marks show the appointment's stored
+    // state once the command is over, whatever it did.
+    const auto marcas =
+        qScopeGuard([this, dia, hora] { ui::guard([this, dia, hora] { mostrarEstadoCita(dia, hora); }); });
+    // Without the charge window in this version nothing is created, marked or dequeued.
+    if (!ventanaRegistrada(QStringLiteral("TFinConsulta2"))) {
+        ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text());
+        return;
+    }
+    SalaEspera sala(*Datos);
+    if (hora.isEmpty() || !sala.situarCita(fecha(), hora, DoctorAgenda()))
+        return;
+    const QString paciente = Datos->AgendaConsultaCODIGO_PACIENTE->AsString();
+    if (paciente.isEmpty())
+        return;
+    if (!cobrarConsulta(paciente, hora))
+        return;
+    // A next visit fixed inside the charge: the agenda shows its day, and the next booking
+    // writes the booked day back into this patient.
+    if (ProximaVisitaAsignada) {
+        const QDate proxima =
+            Datos->Pacientes
+                ->Lookup(QStringLiteral("CODIGO_PACIENTE"), {paciente}, QStringLiteral("PROXIMA_VISITA"))
+                .toDate();
+        m_pacienteProximaVisita = paciente;
+        if (proxima.isValid())
+            irAFecha(proxima);
+    }
+}
+
+bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
+{
+    // AgendaConsulta stands on the appointment; the visit's date is the appointment's.
+    const QDate visita(int(Datos->AgendaConsultaANIO->AsInteger()),
+                       int(Datos->AgendaConsultaMES->AsInteger()),
+                       int(Datos->AgendaConsultaDIA->AsInteger()));
+    const QString doctor = DoctorAgenda();
+    SalaEspera sala(*Datos);
+
+    db::Table& consulta = *Datos->Consulta;
+    db::Table& pacientes = *Datos->Pacientes;
+    const bool pacientesFiltrados = pacientes.Filtered();
+    const auto restaurar = qScopeGuard([&] {
+        ui::guard([&] {
+            if (consulta.Active() && consulta.rangeActive())
+                consulta.CancelRange();
+            pacientes.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+            if (pacientesFiltrados && !pacientes.Filtered())
+                pacientes.setFiltered(true);
+        });
+    });
+    const auto situarConsulta = [&] {
+        if (!consulta.Active())
+            consulta.Open();
+        if (!consulta.IndexName().isEmpty())
+            consulta.setIndexName(QString());
+        consulta.SetRange({paciente, visita}, {paciente, visita});
+        consulta.First();
+        return !consulta.IsEmpty();
+    };
+    if (!situarConsulta()) {
+        if (CobrarSinConsulta != QLatin1String("SI")) {
+            MensajeInformacion->PonerMensaje(96);
+            MensajeInformacion->ShowModal();
+            return false;
+        }
+        // Charging without a consultation: an empty one is created for the charge's lines.
+        sala.crearConsulta(paciente, visita, QString());
+        if (!situarConsulta())
+            return false;
+    }
+    // A consultation nobody closed yet is stamped with who charges it.
+    if (Datos->ConsultaUSUARIO->IsNull()) {
+        try {
+            consulta.Edit();
+            Datos->ConsultaUSUARIO->setAsString(Datos->DoctoresCONFIGURAR_AGENDA->AsBoolean()
+                                                    ? Datos->AuxAgendaDoctorDOCTOR->AsString()
+                                                    : Datos->AuxAgendaConsultaUSUARIO->AsString());
+            consulta.Post();
+        } catch (...) {
+            if (consulta.State() != db::DataSetState::Browse)
+                consulta.Cancel();
+            throw;
+        }
+    }
+
+    // The patient on the primary index, whatever the list's own-patients filter hides.
+    if (pacientesFiltrados)
+        pacientes.setFiltered(false);
+    pacientes.setIndexName(QString());
+    const bool pacienteEncontrado = pacientes.FindKey({paciente});
+    int resultado = -1;
+    {
+        ReclamoTabla companias(*Datos->Companias, QStringLiteral("ConsultaDiaria"));
+        const QVariant compania = pacienteEncontrado ? Datos->PacientesCOMPANIA->Value() : QVariant();
+        db::Table& tablaCompanias = *Datos->Companias;
+        if (!tablaCompanias.IndexName().isEmpty())
+            tablaCompanias.setIndexName(QString());
+        if (compania.isNull() || !tablaCompanias.FindKey({compania})) {
+            MensajeInformacion->PonerMensaje(66);
+            MensajeInformacion->ShowModal();
+            return false;
+        }
+        // The charge window reads the appointment's doctor from the current AgendaConsulta row.
+        if (!sala.situarCita(fecha(), hora, doctor))
+            return false;
+        resultado = ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text());
+    }
+    if (resultado < 0)
+        return false;
+    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
+    ReclamoTabla cola(*Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
+    sala.finalizarCita(fecha(), hora, doctor);
+    return true;
+}
+
+void TCitasAgenda::BusquedadeCitasdelPaciente1Click()
+{
+    db::Table& pacientes = *Datos->Pacientes;
+    if (!pacientes.Active() || pacientes.IsEmpty())
+        return;
+    const QString paciente = Datos->PacientesCODIGO_PACIENTE->AsString();
+    const QString nombre =
+        Datos->PacientesNOMBRE->AsString() + QLatin1Char(' ') + Datos->PacientesAPELLIDOS->AsString();
+    const QString doctor = DoctorAgenda();
+    const auto sinCitas = [this, nombre] {
+        PanelBusqueda->setVisible(false);
+        MensajeInformacion->PonerMensaje(98, nombre);
+        MensajeInformacion->ShowModal();
+    };
+    // The search covers the shown year and the doctor shown, after the shown date.
+    const SiguienteCita siguiente = buscarSiguienteCita(*Datos, paciente, doctor, fecha());
+    if (!siguiente.anioConCitas) {
+        sinCitas();
+        return;
+    }
+    Label2->setText(QStringLiteral("Busqueda de Citas del Paciente"));
+    Progreso->setVisible(true);
+    BotonAceptar->setVisible(false);
+    PanelBusqueda->setVisible(true);
+    if (!siguiente.fecha.isValid()) {
+        sinCitas();
+        return;
+    }
+    irAFecha(siguiente.fecha);
+    db::Table& agenda = *Datos->AgendaConsulta;
+    if (agenda.rangeActive())
+        agenda.CancelRange();
+    agenda.setIndexName(QStringLiteral("INDICE_DIA"));
+    const QVariantList dia{siguiente.fecha.month(), siguiente.fecha.year(), siguiente.fecha.day(), doctor};
+    agenda.SetRange(dia, dia);
+    QFont letra = Label2->font();
+    letra.setPointSize(14);
+    Label2->setFont(letra);
+    Label2->setText(QStringLiteral("Cita Encontrada"));
+    Progreso->setVisible(false);
+    BotonAceptar->setVisible(true);
+    BotonAceptar->setFocus();
+}
+
+void TCitasAgenda::BotonAceptarClick()
+{
+    PanelBusqueda->setVisible(false);
 }
 
 void TCitasAgenda::ListaCitasDblClick()

@@ -60,6 +60,13 @@ public:
     QAction* PacienteenConsulta1 = nullptr;
     QAction* N3 = nullptr;
     QAction* FindeConsultadelpaciente1 = nullptr;
+    // The patient list's menu and the panel of the search of a patient's appointments.
+    QMenu* PopupMenu3 = nullptr;
+    QAction* BusquedadeCitasdelPaciente1 = nullptr;
+    QWidget* PanelBusqueda = nullptr;
+    QProgressBar* Progreso = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* BotonAceptar = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* VolveralafechaActual1 = nullptr;
     QAction* AgendaManual1 = nullptr;
@@ -121,6 +128,10 @@ public:
     void PacienteenConsulta1Click();
     void FindeConsultadelpaciente1Click();
     void ListaCitasDblClick();
+    // "Busqueda de Citas del Paciente": the next appointment, in the shown year, of the patient
+    // chosen in the patient list with the doctor shown, after the shown date.
+    void BusquedadeCitasdelPaciente1Click();
+    void BotonAceptarClick();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -143,6 +154,8 @@ private:
     void avisarOcupada(const QString& hora);
     bool lineaSeleccionada() const;
     void marcarEstado(QAction* item);
+    void mostrarEstadoCita(const QDate& dia, const QString& hora);
+    bool cobrarConsulta(const QString& paciente, const QString& hora);
 
     QString m_tituloAgenda;
     QString m_portapapeles;

@@ -3,7 +3,10 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -46,7 +49,7 @@ const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 
 SalaEspera::SalaEspera(TDatos& datos) : m_datos(datos) {}
 
-bool SalaEspera::buscar(const QDate& fecha, const QString& hora, const QString& doctor)
+bool SalaEspera::situarCita(const QDate& fecha, const QString& hora, const QString& doctor)
 {
     db::Table& agenda = *m_datos.AgendaConsulta;
     aClavePrimaria(agenda);
@@ -56,7 +59,7 @@ bool SalaEspera::buscar(const QDate& fecha, const QString& hora, const QString& 
 std::optional<SalaEspera::Marcas> SalaEspera::marcas(const QDate& fecha, const QString& hora,
                                                      const QString& doctor)
 {
-    if (!buscar(fecha, hora, doctor))
+    if (!situarCita(fecha, hora, doctor))
         return std::nullopt;
     return Marcas{m_datos.AgendaConsultaEN_ESPERA->AsBoolean(),
                   m_datos.AgendaConsultaEN_CONSULTA->AsBoolean(),
@@ -65,7 +68,7 @@ std::optional<SalaEspera::Marcas> SalaEspera::marcas(const QDate& fecha, const Q
 
 bool SalaEspera::ponerEstado(const QDate& fecha, const QString& hora, const QString& doctor, Estado estado)
 {
-    if (!buscar(fecha, hora, doctor))
+    if (!situarCita(fecha, hora, doctor))
         return false;
     db::Table& agenda = *m_datos.AgendaConsulta;
     try {
@@ -125,9 +128,21 @@ SalaEspera::Cola SalaEspera::ponerEnCola(const QString& paciente)
 
 bool SalaEspera::quitarDeCola(const QString& paciente)
 {
-    if (paciente.isEmpty() || !enCola(paciente))
+    if (paciente.isEmpty())
         return false;
-    m_datos.AuxPacientes->Delete();
+    db::Table& cola = *m_datos.AuxPacientes;
+    abrir(cola);
+    // The queue is shared: a patient hidden by the cursor's filter still has to leave it.
+    const bool filtrada = cola.Filtered();
+    if (filtrada)
+        cola.setFiltered(false);
+    const auto restaurar = qScopeGuard([&] {
+        if (filtrada)
+            cola.setFiltered(true);
+    });
+    if (!enCola(paciente))
+        return false;
+    cola.Delete();
     return true;
 }
 
@@ -191,6 +206,120 @@ SalaEspera::ResultadoEspera SalaEspera::entrarEnEspera(const QDate& fecha, const
 bool SalaEspera::entrarEnConsulta(const QDate& fecha, const QString& hora, const QString& doctor)
 {
     return ponerEstado(fecha, hora, doctor, Estado::EnConsulta);
+}
+
+bool SalaEspera::marcarFinalizada(FinVisita& fin)
+{
+    fin.citaEncontrada = true;
+    fin.hora = m_datos.AgendaConsultaHORA->AsString();
+    fin.doctor = m_datos.AgendaConsultaDOCTOR->AsString();
+    if (m_datos.AgendaConsultaFIN_CONSULTA->AsBoolean())
+        return false;
+    db::Table& agenda = *m_datos.AgendaConsulta;
+    try {
+        agenda.Edit();
+        // Another workstation may have finished it meanwhile: the edit re-read the row.
+        if (m_datos.AgendaConsultaFIN_CONSULTA->AsBoolean()) {
+            agenda.Cancel();
+            return false;
+        }
+        m_datos.AgendaConsultaFIN_CONSULTA->setAsBoolean(true);
+        m_datos.AgendaConsultaEN_CONSULTA->setAsBoolean(false);
+        m_datos.AgendaConsultaEN_ESPERA->setAsBoolean(false);
+        agenda.Post();
+    } catch (...) {
+        cancelarEdicion(agenda);
+        throw;
+    }
+    fin.marcada = true;
+    return true;
+}
+
+SalaEspera::FinVisita SalaEspera::finalizarCita(const QDate& fecha, const QString& hora,
+                                                const QString& doctor)
+{
+    FinVisita fin;
+    if (!situarCita(fecha, hora, doctor))
+        return fin;
+    const QString paciente = m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+    marcarFinalizada(fin);
+    fin.fueraDeCola = quitarDeCola(paciente);
+    return fin;
+}
+
+SalaEspera::FinVisita SalaEspera::finalizarVisita(const QString& paciente, const QDate& fecha,
+                                                  const QString& doctorCobro)
+{
+    FinVisita fin;
+    if (paciente.isEmpty())
+        return fin;
+    struct Candidata
+    {
+        QString hora;
+        QString doctor;
+        int orden;
+    };
+    std::vector<Candidata> candidatas;
+    QSqlQuery q = m_datos.Database1->exec(
+        QStringLiteral("SELECT HORA, DOCTOR, EN_ESPERA, EN_CONSULTA, FIN_CONSULTA FROM AgendaConsulta "
+                       "WHERE MES = ? AND DIA = ? AND ANIO = ? AND CODIGO_PACIENTE = ?"),
+        {fecha.month(), fecha.day(), fecha.year(), paciente}, QStringLiteral("AgendaConsulta"));
+    while (q.next()) {
+        const QString doctor = q.value(1).toString();
+        // The charge's doctor first, then the state the patient is in: consultation room,
+        // waiting room, booked, finished.
+        int orden = (!doctorCobro.isEmpty() && doctor == doctorCobro) ? 0 : 10;
+        if (q.value(3).toBool())
+            orden += 0;
+        else if (q.value(2).toBool())
+            orden += 1;
+        else if (q.value(4).toBool())
+            orden += 3;
+        else
+            orden += 2;
+        candidatas.push_back({q.value(0).toString(), doctor, orden});
+    }
+    q.finish();
+    std::sort(candidatas.begin(), candidatas.end(), [](const Candidata& a, const Candidata& b) {
+        if (a.orden != b.orden)
+            return a.orden < b.orden;
+        if (a.hora != b.hora)
+            return a.hora < b.hora;
+        return a.doctor < b.doctor;
+    });
+    // The first that can still be found (another workstation may have cancelled one meanwhile).
+    for (const Candidata& c : candidatas) {
+        if (situarCita(fecha, c.hora, c.doctor)) {
+            marcarFinalizada(fin);
+            break;
+        }
+    }
+    fin.fueraDeCola = quitarDeCola(paciente);
+    return fin;
+}
+
+SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const QString& doctor,
+                                  const QDate& referencia)
+{
+    SiguienteCita resultado;
+    const int anio = referencia.year();
+    resultado.anioConCitas =
+        datos.Database1
+            ->scalar(QStringLiteral("SELECT count(*) FROM AgendaConsulta WHERE ANIO = ? AND DOCTOR = ?"),
+                     {anio, doctor})
+            .toLongLong() > 0;
+    if (!resultado.anioConCitas || paciente.isEmpty())
+        return resultado;
+    QSqlQuery q = datos.Database1->exec(
+        QStringLiteral("SELECT MES, DIA FROM AgendaConsulta WHERE ANIO = ? AND DOCTOR = ? AND "
+                       "CODIGO_PACIENTE = ? AND (MES > ? OR (MES = ? AND DIA > ?)) "
+                       "ORDER BY MES, DIA, HORA LIMIT 1"),
+        {anio, doctor, paciente, referencia.month(), referencia.month(), referencia.day()},
+        QStringLiteral("AgendaConsulta"));
+    if (q.next())
+        resultado.fecha = QDate(anio, q.value(0).toInt(), q.value(1).toInt());
+    q.finish();
+    return resultado;
 }
 
 bool prepararConsultaDesdeAgenda(TDatos& datos, const QDate& fecha, const QString& hora,

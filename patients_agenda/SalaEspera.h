@@ -58,6 +58,10 @@ public:
         QString fechaConsulta; // the date the consultation was asked for, "dd/mm/yyyy"
     };
 
+    // Positions Datos->AgendaConsulta on the appointment of `doctor` at that date and hour (primary
+    // key, no range); false when there is none.
+    bool situarCita(const QDate& fecha, const QString& hora, const QString& doctor);
+
     // The flags of the appointment of `doctor` at that date and hour; nothing when there is none.
     std::optional<Marcas> marcas(const QDate& fecha, const QString& hora, const QString& doctor);
 
@@ -81,7 +85,8 @@ public:
     // Queues `paciente` with his name, surnames, doctor and FILTRO_TODOS from Pacientes. A
     // patient is queued once: a second request, from this or another workstation, is refused.
     Cola ponerEnCola(const QString& paciente);
-    // Takes `paciente` out of the queue; false when he was not in it.
+    // Takes `paciente` out of the queue; false when he was not in it. A filter on the queue's
+    // cursor (the daily consultation's own-patients filter) does not hide him from this.
     bool quitarDeCola(const QString& paciente);
     bool enCola(const QString& paciente);
 
@@ -89,11 +94,52 @@ public:
     // exists for that patient and date.
     ConsultaVisita crearConsulta(const QString& paciente, const QDate& fecha, const QString& motivo);
 
+    // The end of a visit after its charge window has run: the appointment is marked finished when
+    // it is not yet (FIN_CONSULTA set, EN_CONSULTA and EN_ESPERA cleared, posted) and the patient
+    // leaves the queue. A charge that did not run (its window missing, or refused with a message)
+    // must not come here: it finishes nothing.
+    struct FinVisita
+    {
+        bool citaEncontrada = false; // there was an appointment to finish
+        bool marcada = false;        // it was not finished and has been marked now
+        bool fueraDeCola = false;    // the patient was in the queue and has left it
+        QString hora;                // the appointment finished (or found already finished)
+        QString doctor;
+    };
+
+    // The agenda's charge: the appointment of `doctor` at that date and hour, and its patient.
+    // Without an appointment at that hour nothing changes.
+    FinVisita finalizarCita(const QDate& fecha, const QString& hora, const QString& doctor);
+
+    // The daily consultation's charge of the consultation (`paciente`, `fecha`). The visit is that
+    // patient's appointment on that date; when he has several that day (several doctors booked
+    // him) the one chosen is:
+    //   1. an appointment of `doctorCobro`, the doctor the charge was made for, before any other;
+    //   2. among those, the one in the consultation room, then in the waiting room, then still
+    //      booked, then already finished (nothing left to mark);
+    //   3. ties go to the earliest hour.
+    // So a charge never finishes another doctor's visit while its own doctor has one that day,
+    // and otherwise finishes the visit the patient is actually in. Only one appointment is
+    // marked. The patient leaves the queue even without an appointment that day.
+    FinVisita finalizarVisita(const QString& paciente, const QDate& fecha, const QString& doctorCobro);
+
 private:
-    bool buscar(const QDate& fecha, const QString& hora, const QString& doctor);
+    bool marcarFinalizada(FinVisita& fin);
 
     TDatos& m_datos;
 };
+
+// The date of the patient's next appointment with `doctor` after `referencia`, within the year of
+// `referencia` only (the agenda's "Busqueda de Citas del Paciente"). Appointments are read by
+// month, day and hour, so the nearest later one is found; a later one on the reference day does
+// not count. `anioConCitas` tells whether `doctor` has any appointment in that year.
+struct SiguienteCita
+{
+    bool anioConCitas = false;
+    QDate fecha; // null when there is none
+};
+SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const QString& doctor,
+                                  const QDate& referencia);
 
 // The hand-off of a double click on the day list to the daily consultation. With the
 // own-patients switch on nothing happens. On an appointment: ConsultaDesdeAgenda := 1,

@@ -352,6 +352,34 @@ PrintOutcome Report::print(QWidget* parent)
     return PrintOutcome::Cancelled;
 }
 
+PrintOutcome Report::printRendered(const RenderedDocument& doc, QWidget* parent)
+{
+    switch (m_device) {
+    case Device::Screen: {
+        PreviewWindow preview(doc, parent);
+        ui::DialogRunner::exec(preview);
+        return PrintOutcome::Printed;
+    }
+    case Device::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!choosePrinter(printer, m_template->page(), documentName(), doc.pageCount(), parent))
+            return PrintOutcome::Cancelled;
+        printPages(doc, printer);
+        return PrintOutcome::Printed;
+    }
+    case Device::PDFFile: {
+        const QString fileName = pdfFileName(parent);
+        if (fileName.isEmpty())
+            return PrintOutcome::Cancelled;
+        writePdf(doc, fileName);
+        return PrintOutcome::Printed;
+    }
+    case Device::ExcelFile:
+        return printToExcel(parent);
+    }
+    return PrintOutcome::Cancelled;
+}
+
 PrintOutcome Report::printToScreen(QWidget* parent)
 {
     std::unique_ptr<RenderedDocument> doc = render();
@@ -375,16 +403,20 @@ PrintOutcome Report::printToPrinter(QWidget* parent)
     return PrintOutcome::Printed;
 }
 
+QString Report::pdfFileName(QWidget* parent) const
+{
+    if (!m_outputFileName.isEmpty())
+        return m_outputFileName;
+    const QString fileName = ui::DialogRunner::saveFileName(parent, QStringLiteral("Guardar el informe como PDF"),
+                                                            {}, QStringLiteral("Documento PDF (*.pdf)"));
+    return fileName.isEmpty() ? fileName : withSuffix(fileName, QStringLiteral("pdf"));
+}
+
 PrintOutcome Report::printToPdf(QWidget* parent)
 {
-    QString fileName = m_outputFileName;
-    if (fileName.isEmpty()) {
-        fileName = ui::DialogRunner::saveFileName(parent, QStringLiteral("Guardar el informe como PDF"), {},
-                                                  QStringLiteral("Documento PDF (*.pdf)"));
-        if (fileName.isEmpty())
-            return PrintOutcome::Cancelled;
-        fileName = withSuffix(fileName, QStringLiteral("pdf"));
-    }
+    const QString fileName = pdfFileName(parent);
+    if (fileName.isEmpty())
+        return PrintOutcome::Cancelled;
     std::unique_ptr<RenderedDocument> doc = render();
     if (!doc)
         return PrintOutcome::NoData;

@@ -114,6 +114,10 @@ public:
     // The pages alone, for devices, graphic export and tests. Null when there is nothing to
     // print under NoDataAction::PrintNothing. `sink` receives the printed detail lines.
     std::unique_ptr<RenderedDocument> render(ExportSink* sink = nullptr);
+    // Sends pages rendered earlier by render() to the device, as print() would have. Lets a
+    // caller lay a document out inside a transaction and show it once the transaction is
+    // committed. The Excel device needs the rows while they are laid out, so it renders again.
+    PrintOutcome printRendered(const RenderedDocument& doc, QWidget* parent = nullptr);
 
     // Used by the layout pass.
     Handler handler(const QString& name) const { return m_handlers.value(name); }
@@ -125,6 +129,8 @@ private:
     PrintOutcome printToScreen(QWidget* parent);
     PrintOutcome printToPrinter(QWidget* parent);
     PrintOutcome printToPdf(QWidget* parent);
+    // The PDF file to write: the output file name, else the person's choice (empty: cancelled).
+    QString pdfFileName(QWidget* parent) const;
     PrintOutcome printToExcel(QWidget* parent);
 
     std::unique_ptr<ReportTemplate> m_template;

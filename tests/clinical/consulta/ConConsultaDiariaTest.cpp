@@ -8,13 +8,18 @@
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/PacienteActual.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -48,6 +53,9 @@ protected:
     {
         ventana.reset();
         ConsultaDesdeAgenda = 0;
+        EdicionReducida = 0;
+        ProximaVisitaAsignada = 0;
+        ui::InformationMode::setOn(false);
         ConsultaTest::TearDown();
     }
 
@@ -85,6 +93,16 @@ protected:
             dialogo.Edit1->setText(texto);
             dialogo.BotonContinuarClick();
             return d.result();
+        });
+    }
+
+    // Registers a stand-in for the window `clase`, so that the hub really opens it.
+    static void fingirVentana(const QString& clase)
+    {
+        registrarVentana(clase, [clase](QWidget* padre) {
+            auto* v = new ui::FormBase(clase.mid(1), padre);
+            v->setObjectName(clase);
+            return v;
         });
     }
 
@@ -249,27 +267,411 @@ TEST_P(ConConsultaDiariaTest, SectionsSeeTheEditRightsOfTheSelectedConsultation)
     }
 }
 
-TEST_P(ConConsultaDiariaTest, UnbuiltSectionsAndChargeOnlyShowTheNotice)
+// The sections that load for a while show their "Espere unos instantes" panel while they open;
+// the panel is gone afterwards, also when this version has no such window.
+TEST_P(ConConsultaDiariaTest, WaitPanelsShowWhileTheirSectionOpensAndNeverStay)
 {
     anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("GRIPE"));
-    insertar(datos->AuxPacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                   {"NOMBRE", QStringLiteral("Ana")},
-                                   {"APELLIDOS", QStringLiteral("Alonso")}});
-    anadirCita(QStringLiteral("ANA"), hoy, QStringLiteral("09:00"), QStringLiteral("00001"));
+    const struct
+    {
+        Qt::Key tecla;
+        const char* clase;
+        bool segundoPanel;
+    } casos[] = {{Qt::Key_F7, "TPruebasConsulta", true}, {Qt::Key_F11, "TTratamientoConsulta", false}};
+    for (bool construida : {false, true}) {
+        for (const auto& caso : casos) {
+            const QString clase = QString::fromLatin1(caso.clase);
+            SCOPED_TRACE(caso.clase + std::string(construida ? " construida" : " sin construir"));
+            // A window another test of this run registered cannot be taken away again.
+            if (!construida && ventanaRegistrada(clase))
+                continue;
+            if (construida)
+                fingirVentana(clase);
+            ventana.reset();
+            TConsultaDiaria& v = abrir();
+            QFrame* panel = caso.segundoPanel ? v.PanelEspera2 : v.PanelEspera;
+            ScriptedDialogs guion;
+            if (construida)
+                guion.onDialog(clase, [panel](QDialog&) {
+                    EXPECT_TRUE(panel->isVisible());
+                    return int(QDialog::Accepted);
+                });
+            else
+                guion.onMessageBox(QMessageBox::Ok);
+            QTest::keyClick(&v, caso.tecla);
+            EXPECT_TRUE(guion.allUsed());
+            EXPECT_FALSE(v.PanelEspera->isVisible());
+            EXPECT_FALSE(v.PanelEspera2->isVisible());
+        }
+    }
+}
+
+TEST_P(ConConsultaDiariaTest, InformationModeDescribesTheCommandsInsteadOfRunningThem)
+{
+    anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("GRIPE"));
     TConsultaDiaria& v = abrir();
+    const struct
+    {
+        ui::FunctionKeyButton* boton;
+        const char* texto;
+    } casos[] = {
+        {v.BotonNuevaConsulta,
+         "Botón utilizado para crear una nueva consulta manual o automática al paciente "
+         "seleccionado en la lista. La tecla de función asignada es F4"},
+        {v.BotonBuscar,
+         "Botón utilizado para realizar una búsqueda de pacientes. La tecla de función asignada "
+         "es F2"},
+        {v.BotonBorrarConsulta,
+         "Botón utilizado para borrar la consulta seleccionada. La tecla de función asignada es F9"},
+        {v.BotonFinConsulta,
+         "Botón utilizado para finalizar la consulta seleccionada. La tecla de función asignada es F10"},
+        {v.BotonCierre, "Botón utilizado para cerrar la consulta seleccionada, protegiendo de este modo los "
+                        "datos de la misma. La tecla de función asignada es F10"},
+        {v.BotonSalir,
+         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
+    };
     ScriptedDialogs guion;
-    guion.onMessageBox(QMessageBox::Ok);
-    QTest::keyClick(&v, Qt::Key_F12);
-    guion.onMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(v.BotonAyuda, Qt::LeftButton);
+    ASSERT_TRUE(ui::InformationMode::isOn());
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.boton->objectName().toStdString());
+        caso.boton->click();
+        ui::Balloon* globo = ui::Balloon::of(caso.boton);
+        EXPECT_TRUE(globo->isShowing());
+        EXPECT_EQ(globo->text(), QString::fromUtf8(caso.texto));
+    }
+    // Nothing ran: no question, no dialog, the consultation untouched and the window open.
+    EXPECT_TRUE(guion.seen().isEmpty());
+    EXPECT_EQ(filas(QStringLiteral("Consulta"), QStringLiteral("USUARIO IS NULL")), 1);
+    EXPECT_TRUE(v.isVisible());
+
+    // A list describes itself when it takes the focus.
+    v.activateWindow();
+    v.ListaConsultas->setFocus();
+    QTRY_COMPARE(ui::Balloon::of(v.ListaConsultas)->text(),
+                 QStringLiteral("Lista de las consultas realizadas al paciente actualmente seleccionado."));
+
+    // Off again: the commands act.
+    QTest::mouseClick(v.BotonAyuda, Qt::LeftButton);
+    EXPECT_FALSE(ui::InformationMode::isOn());
+    guion.onMessageNumber(29, QDialog::Rejected);
+    v.BotonCierre->click();
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_FALSE(ui::Balloon::of(v.BotonCierre)->isShowing());
+}
+
+TEST_P(ConConsultaDiariaTest, CausaBajaStatusIsStoredAndShownForTheSelectedConsultation)
+{
+    ModoNotasAgenda = QStringLiteral("SI");
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 1, 5), QStringLiteral("PRIMERA"));
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 2, 5), QStringLiteral("SEGUNDA"));
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 3, 5), QStringLiteral("RARA"), {},
+                   {{"NUMERO_AUDIOMETRIA", QStringLiteral("X")}});
+    TConsultaDiaria& v = abrir();
+    EXPECT_EQ(v.ListaConsultas->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_FALSE(v.Shape1->isVisible());
+
+    const struct
+    {
+        QAction* accion;
+        const char* valor;
+        QColor color;
+    } casos[] = {{v.CausaBaja1, "1", QColor(255, 0, 0)},
+                 {v.NOCausaBaja1, "2", QColor(255, 255, 255)},
+                 {v.CausaAlta1, "3", QColor(0, 255, 0)}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.valor);
+        v.seleccionarConsulta(0);
+        caso.accion->trigger();
+        EXPECT_EQ(filas(QStringLiteral("Consulta"),
+                        QStringLiteral("NUMERO_AUDIOMETRIA = ? AND DIAGNOSTICO = ?"),
+                        {QString::fromLatin1(caso.valor), QStringLiteral("PRIMERA")}),
+                  1);
+        EXPECT_TRUE(v.Shape1->isVisible());
+        EXPECT_EQ(v.colorCausa(), caso.color);
+        // A consultation without status hides it; selecting the first again shows it again.
+        v.seleccionarConsulta(1);
+        EXPECT_FALSE(v.Shape1->isVisible());
+        v.seleccionarConsulta(0);
+        EXPECT_TRUE(v.Shape1->isVisible());
+        EXPECT_EQ(v.colorCausa(), caso.color);
+    }
+    // An unknown stored value leaves the indicator as it was; the other consultations' rows
+    // were never touched.
+    v.seleccionarConsulta(2);
+    EXPECT_TRUE(v.Shape1->isVisible());
+    EXPECT_EQ(v.colorCausa(), QColor(0, 255, 0));
+    EXPECT_EQ(filas(QStringLiteral("Consulta"), QStringLiteral("NUMERO_AUDIOMETRIA IS NULL")), 1);
+    // Choosing a patient in the list hides it.
+    QTest::mouseClick(v.ListaPacientes->viewport(), Qt::LeftButton, {},
+                      v.ListaPacientes->visualRect(v.ListaPacientes->model()->index(0, 0)).center());
+    EXPECT_FALSE(v.Shape1->isVisible());
+}
+
+TEST_P(ConConsultaDiariaTest, NoStatusMenuOutsideTheAgendaNotesEdition)
+{
+    anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("GRIPE"), {},
+                   {{"NUMERO_AUDIOMETRIA", QStringLiteral("1")}});
+    TConsultaDiaria& v = abrir();
+    EXPECT_NE(v.ListaConsultas->contextMenuPolicy(), Qt::CustomContextMenu);
+    v.seleccionarConsulta(0);
+    EXPECT_FALSE(v.Shape1->isVisible());
+}
+
+TEST_P(ConConsultaDiariaTest, ChargeRefreshesTheWaitingRoomAndFallsBackToAllPatients)
+{
+    insertar(datos->Companias, {{"COMPANIA", 1}, {"NOMBRE", QStringLiteral("PRIVADO")}});
+    for (const char* codigo : {"00001", "00002"}) {
+        datos->Database1
+            ->execWrite(QStringLiteral("UPDATE Pacientes SET COMPANIA = 1 WHERE CODIGO_PACIENTE = ?"),
+                        {QString::fromLatin1(codigo)}, QStringLiteral("Pacientes"))
+            .finish();
+        anadirConsulta(QString::fromLatin1(codigo), hoy, QStringLiteral("REVISION"));
+        insertar(datos->AuxPacientes, {{"CODIGO_PACIENTE", QString::fromLatin1(codigo)}});
+    }
+    fingirVentana(QStringLiteral("TFinConsulta"));
+    TConsultaDiaria& v = abrir();
+    v.MostrarSalaEspera();
+    ASSERT_EQ(ModoListaPacientes, 2);
+    const QString primero = PacienteActual(*datos);
+    const QString segundo =
+        primero == QStringLiteral("00001") ? QStringLiteral("00002") : QStringLiteral("00001");
+
+    // The charge ends the visit: the patient has left the queue when it returns.
+    ScriptedDialogs guion;
+    const auto cobro = [this](const QString& codigo) {
+        return [this, codigo](QDialog&) {
+            datos->Database1
+                ->execWrite(QStringLiteral("DELETE FROM AuxPacientes WHERE CODIGO_PACIENTE = ?"), {codigo},
+                            QStringLiteral("AuxPacientes"))
+                .finish();
+            return int(QDialog::Accepted);
+        };
+    };
+    guion.onDialog(QStringLiteral("TFinConsulta"), cobro(primero));
     QTest::keyClick(&v, Qt::Key_F10, Qt::ControlModifier);
     EXPECT_TRUE(guion.allUsed());
-    ASSERT_EQ(guion.seen().size(), 2);
-    EXPECT_TRUE(guion.seen().at(1).text.contains(QStringLiteral("Cobro")));
+    // The next one in the queue is the patient in hand.
+    EXPECT_EQ(ModoListaPacientes, 2);
+    EXPECT_EQ(PacienteActual(*datos), segundo);
+    EXPECT_EQ(v.lineasConsultas(),
+              QStringList{hoy.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(";;REVISION")});
 
-    // "Cobro" changed nothing: the visit is not finished and the patient is still waiting.
-    EXPECT_EQ(filas(QStringLiteral("AuxPacientes")), 1);
-    EXPECT_EQ(filas(QStringLiteral("AgendaConsulta"), QStringLiteral("FIN_CONSULTA = ?"), {false}), 1);
-    EXPECT_EQ(filas(QStringLiteral("Consulta"), QStringLiteral("USUARIO IS NULL")), 1);
+    // The last one: the hub falls back to all patients.
+    guion.onDialog(QStringLiteral("TFinConsulta"), cobro(segundo));
+    QTest::keyClick(&v, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(ModoListaPacientes, 1);
+    EXPECT_EQ(v.Caja2->text(), QStringLiteral(" Pacientes "));
+    EXPECT_TRUE(v.ListaPacientes->isVisible());
+    EXPECT_FALSE(v.ListaPacientesHoy->isVisible());
+    EXPECT_EQ(v.ListaBotones2->item(0)->text(), QStringLiteral("Sala de espera"));
+    EXPECT_EQ(ConsultaSoloLectura, 0);
+    EXPECT_EQ(ConsultaCerradaPropia, 0);
+}
+
+TEST_P(ConConsultaDiariaTest, ReducedEditionHasThreeSectionsAndCtrlF10Closes)
+{
+    EdicionReducida = 1;
+    anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("GRIPE"), QStringLiteral("LUIS"));
+    fingirVentana(QStringLiteral("TInformesPacientes"));
+    TConsultaDiaria& v = abrir();
+    ASSERT_EQ(v.ListaBotones->count(), 3);
+    EXPECT_EQ(v.ListaBotones->item(2)->text(), QStringLiteral("Informe"));
+    EXPECT_FALSE(v.BotonFinConsulta->isVisible());
+    EXPECT_EQ(v.ListaBotones2->count(), 3);
+
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TInformesPacientes"), [](QDialog&) {
+        EXPECT_EQ(ConsultaSoloLectura, 1);
+        return int(QDialog::Accepted);
+    });
+    v.ListaBotonesElegir(2);
+    // Ctrl+F10 is "Cierre" here: the consultation is LUIS's, so it is refused with message 124.
+    guion.onMessageNumber(124);
+    QTest::keyClick(&v, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(guion.messageNumbers(), QList<int>{124});
+}
+
+TEST_P(ConConsultaDiariaTest, DentalEditionOpensTheWorksBesideTheHub)
+{
+    ModoDental = QStringLiteral("SI");
+    anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("EMPASTE"), QStringLiteral("LUIS"));
+    fingirVentana(QStringLiteral("TTrabajosConsulta"));
+    TConsultaDiaria& v = abrir();
+    EXPECT_EQ(v.ListaBotones->item(2)->text(), QStringLiteral("Trabajos (F7)"));
+    EXPECT_FALSE(v.BotonFinConsulta->isVisible());
+    ScriptedDialogs guion;
+    QTest::keyClick(&v, Qt::Key_F7);
+    // Not modal, and without lock flags.
+    auto* trabajos = v.findChild<ui::FormBase*>(QStringLiteral("TTrabajosConsulta"));
+    ASSERT_NE(trabajos, nullptr);
+    EXPECT_TRUE(trabajos->isVisible());
+    EXPECT_FALSE(trabajos->isModal());
+    EXPECT_TRUE(guion.seen().isEmpty());
+    EXPECT_EQ(ConsultaSoloLectura, 0);
+    trabajos->close();
+}
+
+TEST_P(ConConsultaDiariaTest, SimilarConsultationsSearchHandsItsPatientOver)
+{
+    anadirConsulta(QStringLiteral("00002"), hoy, QStringLiteral("DE BERTA"));
+    registrarVentana(QStringLiteral("TBusquedaCoincidentes"), [](QWidget* padre) {
+        auto* v = new ui::FormBase(QStringLiteral("BusquedaCoincidentes"), padre);
+        v->setObjectName(QStringLiteral("TBusquedaCoincidentes"));
+        return v;
+    });
+    TConsultaDiaria& v = abrir();
+    ASSERT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TBusquedaCoincidentes"), [](QDialog&) {
+        db::Table& busquedas = *Datos->Busquedas;
+        busquedas.IsEmpty() ? busquedas.Append() : busquedas.Edit();
+        Datos->BusquedasBUSCAR_PACIENTE->setAsInteger(2);
+        busquedas.Post();
+        return int(QDialog::Accepted);
+    });
+    v.ListaBotones2Elegir(3);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00002"));
+    EXPECT_EQ(v.lineasConsultas(),
+              QStringList{hoy.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(";;DE BERTA")});
+    EXPECT_EQ(ModoListaPacientes, 1);
+}
+
+// ---- certificate-centre edition ----
+
+class ConsultaCertificadosTest : public ConConsultaDiariaTest
+{
+protected:
+    void SetUp() override
+    {
+        ConConsultaDiariaTest::SetUp();
+        if (!datos)
+            return;
+        ModoCertificados = QStringLiteral("SI");
+        for (const char* clase : {"TTestMedicinaInternaC", "TTestOftalmologicoC", "TTestPsicologicoC",
+                                  "TTestMedicinaInternaA", "TTestOftalmologicoA", "TTestPsicologicoA"})
+            fingirVentana(QString::fromLatin1(clase));
+    }
+    QStringList cuestionarios(const TConsultaDiaria& v) const
+    {
+        QStringList textos;
+        for (int i = 0; i < v.ListaBotonesConductores->count(); ++i)
+            textos << v.ListaBotonesConductores->item(i)->text();
+        return textos;
+    }
+    // Opens questionnaire `item`; true when the window `clase` came up, and it alone.
+    static bool abreCuestionario(TConsultaDiaria& v, int item, const QString& clase)
+    {
+        ScriptedDialogs guion;
+        guion.onDialog(clase, [](QDialog&) { return int(QDialog::Accepted); });
+        v.ListaBotonesConductores->setCurrentRow(item);
+        v.ListaBotonesConductoresDblClick();
+        return guion.allUsed() && guion.seen().size() == 1;
+    }
+};
+
+TEST_P(ConsultaCertificadosTest, PermitConsultationsListTheirQuestionnaires)
+{
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 1, 5), QStringLiteral("Armas"));
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 2, 5), QStringLiteral("Conducción y Armas"));
+    TConsultaDiaria& v = abrir();
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Gestión de Permisos"));
+    EXPECT_EQ(v.ListaConsultas->headerItem()->text(2), QStringLiteral("Permiso"));
+    EXPECT_EQ(v.BotonNuevaConsulta->text(), QStringLiteral("Nuevo"));
+    EXPECT_FALSE(v.ListaBotones->isVisible());
+    EXPECT_TRUE(v.ListaBotonesConductores->isVisible());
+    EXPECT_TRUE(v.BotonImprimir->isVisible());
+    EXPECT_EQ(v.ListaBotones2->count(), 3);
+
+    // The newest, "Conducción y Armas": six questionnaires, items 3 to 5 the firearms ones.
+    EXPECT_EQ(
+        cuestionarios(v),
+        (QStringList{QStringLiteral("Med. Interna (Conducción)"), QStringLiteral("Oftalmología (Conducción)"),
+                     QStringLiteral("Psicología (Conducción)"), QStringLiteral("Med. Interna (Armas)"),
+                     QStringLiteral("Oftalmología (Armas)"), QStringLiteral("Psicología (Armas)")}));
+    const struct
+    {
+        int fila;
+        int item;
+        const char* clase;
+    } casos[] = {{1, 0, "TTestMedicinaInternaC"}, {1, 2, "TTestPsicologicoC"},
+                 {1, 3, "TTestMedicinaInternaA"}, {1, 5, "TTestPsicologicoA"},
+                 {0, 0, "TTestMedicinaInternaA"}, {0, 1, "TTestOftalmologicoA"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.clase);
+        v.seleccionarConsulta(caso.fila);
+        EXPECT_TRUE(abreCuestionario(v, caso.item, QString::fromLatin1(caso.clase)));
+    }
+    // The older, "Armas": the three firearms questionnaires alone.
+    v.seleccionarConsulta(0);
+    EXPECT_EQ(cuestionarios(v),
+              (QStringList{QStringLiteral("Med. Interna (Armas)"), QStringLiteral("Oftalmología (Armas)"),
+                           QStringLiteral("Psicología (Armas)")}));
+    EXPECT_EQ(TConsultaDiaria::tipoCuestionarios(QStringLiteral("Conducción")), 1);
+}
+
+TEST_P(ConsultaCertificadosTest, PrintMenuFollowsTheRowsOfTheSelectedConsultation)
+{
+    const QDate fecha(2026, 2, 5);
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 1, 5), QStringLiteral("Armas"));
+    anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Conducción y Armas"));
+    TConsultaDiaria& v = abrir();
+    const auto habilitadas = [&v] {
+        v.PopupMenu2Popup();
+        QStringList textos;
+        for (QAction* a : v.PopupMenu2->actions())
+            if (a->isEnabled())
+                textos << a->text();
+        return textos;
+    };
+    EXPECT_TRUE(habilitadas().isEmpty());
+
+    const QString p = QStringLiteral("00001");
+    insertar(datos->Permisos2, {{"CODIGO_PACIENTE", p},
+                                {"FECHA_PERMISO", fecha},
+                                {"INTERRUMPIDO", QStringLiteral("SI")},
+                                {"SEGURIDAD", QStringLiteral("NO")}});
+    EXPECT_EQ(habilitadas(), QStringList{QStringLiteral("Permiso Armas Interrumpido")});
+    for (db::Table* t : {datos->Test4, datos->Test5})
+        insertar(t, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
+    EXPECT_EQ(habilitadas(), QStringList{QStringLiteral("Permiso Armas Interrumpido")});
+    insertar(datos->Test6, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
+    datos->Database1
+        ->execWrite(QStringLiteral("UPDATE Permisos2 SET INTERRUMPIDO = ?, SEGURIDAD = ?"),
+                    {QStringLiteral("NO"), QStringLiteral("SI")}, QStringLiteral("Permisos2"))
+        .finish();
+    EXPECT_EQ(habilitadas(),
+              (QStringList{QStringLiteral("Cuestionarios Armas"), QStringLiteral("Permiso Armas"),
+                           QStringLiteral("Seguridad Privada")}));
+    // The other consultation of the patient has none of them.
+    v.seleccionarConsulta(0);
+    EXPECT_TRUE(habilitadas().isEmpty());
+    // The tables were given back with their primary order.
+    EXPECT_TRUE(datos->Permisos2->IndexName().isEmpty());
+    EXPECT_FALSE(datos->Test4->Active());
+}
+
+TEST_P(ConsultaCertificadosTest, APrintWithoutItsTemplatesReportsTheMissingFileAndPrintsNothing)
+{
+    const QDate fecha(2026, 2, 5);
+    anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Armas"));
+    insertar(datos->Permisos2, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                {"FECHA_PERMISO", fecha},
+                                {"INTERRUMPIDO", QStringLiteral("NO")}});
+    TConsultaDiaria& v = abrir();
+    v.PopupMenu2Popup();
+    ASSERT_TRUE(v.PermisoArmas1->isEnabled());
+    ScriptedDialogs guion;
+    guion.onMessageBox(QMessageBox::Ok);
+    v.PermisoArmas1->trigger();
+    EXPECT_TRUE(guion.allUsed());
+    ASSERT_EQ(guion.seen().size(), 1);
+    EXPECT_TRUE(guion.seen().first().text.contains(QStringLiteral("Permiso Armas.rtm")));
+    EXPECT_FALSE(datos->Permisos2->Active());
+    EXPECT_FALSE(datos->Empresas->Active());
 }
 
 TEST_P(ConConsultaDiariaTest, PatientSources)
@@ -314,6 +716,7 @@ TEST_P(ConConsultaDiariaTest, PatientSources)
 }
 
 VELMORA_ENGINE_TESTS(ConConsultaDiariaTest);
+VELMORA_ENGINE_TESTS(ConsultaCertificadosTest);
 
 } // namespace
 } // namespace velmora::test

@@ -355,6 +355,87 @@ TEST_P(SalaEsperaTest, DoubleClickHandsOffOnlyAnAppointment)
     ConsultaDesdeAgenda = 0;
 }
 
+TEST_P(SalaEsperaTest, FinishingAfterTheChargeMarksOnceAndEmptiesTheQueue)
+{
+    struct Caso
+    {
+        const char* nombre;
+        bool cita;
+        Marcas antes;
+        bool encolado;
+        bool marcada;
+    };
+    const std::vector<Caso> casos{
+        {"in consultation and queued", true, {false, true, false}, true, true},
+        {"waiting, not queued", true, {true, false, false}, false, true},
+        {"finished already: left as it is, dequeued", true, {false, false, true}, true, false},
+        {"free hour: nothing changes", false, {}, true, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM AgendaConsulta"), {}, QStringLiteral("AgendaConsulta"))
+            .finish();
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM AuxPacientes"), {}, QStringLiteral("AuxPacientes"))
+            .finish();
+        if (caso.cita) {
+            anadirCita(ana, dia, h10, QStringLiteral("00001"));
+            ponerMarcas(caso.antes);
+        }
+        SalaEspera sala(*datos);
+        if (caso.encolado) {
+            ASSERT_EQ(sala.ponerEnCola(QStringLiteral("00001")), SalaEspera::Cola::Anadido);
+        }
+        const auto fin = sala.finalizarCita(dia, h10, ana);
+        EXPECT_EQ(fin.citaEncontrada, caso.cita);
+        EXPECT_EQ(fin.marcada, caso.marcada);
+        if (caso.cita) {
+            EXPECT_EQ(guardadas(h10), (Marcas{false, false, true}));
+            EXPECT_EQ(fin.fueraDeCola, caso.encolado);
+            EXPECT_EQ(enCola(), 0);
+        } else {
+            EXPECT_EQ(enCola(), 1);
+        }
+        EXPECT_EQ(datos->AgendaConsulta->State(), db::DataSetState::Browse);
+    }
+}
+
+TEST_P(SalaEsperaTest, NextAppointmentSearchStaysInTheYearAndWithTheDoctor)
+{
+    const QString luis = QStringLiteral("LUIS");
+    anadirCita(ana, QDate(2026, 3, 10), QStringLiteral("12:00"), QStringLiteral("00001"));
+    anadirCita(ana, QDate(2026, 3, 11), QStringLiteral("09:00"), QStringLiteral("00002"));
+    anadirCita(ana, QDate(2026, 6, 2), QStringLiteral("17:00"), QStringLiteral("00001"));
+    anadirCita(ana, QDate(2026, 6, 2), QStringLiteral("08:00"), QStringLiteral("00001"));
+    anadirCita(ana, QDate(2026, 11, 20), QStringLiteral("09:00"), QStringLiteral("00001"));
+    anadirCita(luis, QDate(2026, 4, 1), QStringLiteral("09:00"), QStringLiteral("00001"));
+    anadirCita(ana, QDate(2027, 1, 5), QStringLiteral("09:00"), QStringLiteral("00001"));
+    struct Caso
+    {
+        const char* nombre;
+        QString paciente;
+        QString doctor;
+        QDate referencia;
+        bool anioConCitas;
+        QDate esperada;
+    };
+    const std::vector<Caso> casos{
+        {"the nearest later day, not the same day", "00001", ana, {2026, 3, 10}, true, {2026, 6, 2}},
+        {"from that day on", "00001", ana, {2026, 6, 2}, true, {2026, 11, 20}},
+        {"another doctor's agenda", "00001", luis, {2026, 1, 1}, true, {2026, 4, 1}},
+        {"the next year is not searched", "00001", ana, {2026, 11, 20}, true, {}},
+        {"a year without appointments of the doctor", "00001", ana, {2025, 5, 5}, false, {}},
+        {"a code with a quote is a value", "0' OR '1'='1", ana, {2026, 1, 1}, true, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const SiguienteCita r = buscarSiguienteCita(*datos, caso.paciente, caso.doctor, caso.referencia);
+        EXPECT_EQ(r.anioConCitas, caso.anioConCitas);
+        EXPECT_EQ(r.fecha, caso.esperada);
+    }
+}
+
 VELMORA_ENGINE_TESTS(SalaEsperaTest);
 
 } // namespace

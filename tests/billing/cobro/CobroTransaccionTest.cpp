@@ -1,0 +1,152 @@
+// "Cobro" as one transaction: the invoice number, the numbered lines, the cash row and the laid
+// out receipt stand or fall together, and a second workstation never gets the same number.
+#include "billing/cobro/CobroFixture.h"
+
+#include "billing/Cobro.h"
+#include "core/ReglasDatos.h"
+#include "platform/db/Errors.h"
+#include "platform/report/Report.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace velmora::test {
+namespace {
+
+// A receipt reduced to the lines, with a handler that runs while the charge's transaction is open.
+const char* const kPlantillaPrueba = R"({
+  "format": "velmora-report", "version": 1, "documentName": "Prueba",
+  "page": {"size": "A4", "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}},
+  "pipeline": "CosteConsulta",
+  "bands": {
+    "detail": {"name": "ppDetailBand1", "height": 6, "beforePrint": "Durante", "components": [
+      {"type": "dbText", "name": "ppDescripcion", "field": "DESCRIPCION", "x": 0, "y": 0, "width": 80, "height": 5}
+    ]}
+  }
+})";
+
+class CobroTransaccionTest : public CobroTest
+{
+protected:
+    void SetUp() override
+    {
+        CobroTest::SetUp();
+        if (!datos)
+            return;
+        const QString ruta = folder.path(QStringLiteral("prueba.rtm"));
+        QFile fichero(ruta);
+        ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+        fichero.write(kPlantillaPrueba);
+        fichero.close();
+        recibo.loadTemplate(ruta);
+        recibo.bindPipeline(QStringLiteral("CosteConsulta"), datos->CosteConsulta);
+        situarConsulta();
+        for (db::Table* t : {datos->CosteConsulta, datos->Cajas, datos->TarifasCompanias})
+            t->Open();
+        cobro = std::make_unique<CobroConsulta>(*datos, VentanaCobro::ConsultaDiaria);
+        cobro->situar(QStringLiteral("ANA"));
+        ASSERT_TRUE(cobro->anadirLinea(1));
+        ASSERT_TRUE(cobro->anadirLinea(2));
+    }
+
+    void TearDown() override
+    {
+        cobro.reset();
+        CobroTest::TearDown();
+    }
+
+    // A second workstation on the same shared store.
+    std::unique_ptr<TDatos> segundoPuesto()
+    {
+        const QString carpeta = folder.path(QStringLiteral("puesto2"));
+        createLocalDataFolder(carpeta);
+        auto local = std::make_unique<db::Database>(QStringLiteral("Puesto2Local"));
+        local->openSqlite(QDir(carpeta).filePath(QString::fromLatin1(kLocalStoreFile)));
+        return std::make_unique<TDatos>(openStore(QStringLiteral("Puesto2")), std::move(local));
+    }
+
+    report::Report recibo;
+    std::unique_ptr<CobroConsulta> cobro;
+};
+
+TEST_P(CobroTransaccionTest, AFailureWhileTheReceiptIsLaidOutLeavesNothingBehind)
+{
+    recibo.setHandler(QStringLiteral("Durante"), [] { throw std::runtime_error("la impresora se ha quedado sin papel"); });
+    EXPECT_THROW(cobro->cobrar(recibo), std::runtime_error);
+    EXPECT_TRUE(contador().isNull()) << "the number taken is given back";
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"", ""}));
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 0);
+    EXPECT_FALSE(cobro->cobrada());
+    EXPECT_EQ(cobro->total(), std::optional<double>(30.5));
+
+    // The same charge then goes through with the number the failed one had taken.
+    recibo.setHandler(QStringLiteral("Durante"), [] {});
+    ASSERT_NE(cobro->cobrar(recibo), nullptr);
+    EXPECT_EQ(contador().toLongLong(), 1);
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
+}
+
+TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
+{
+    std::unique_ptr<TDatos> puesto2 = segundoPuesto();
+    // The second workstation charges another patient's consultation.
+    const QString otro = QStringLiteral("0000000043");
+    insertar(datos->Pacientes, {{"CODIGO_PACIENTE", otro},
+                                {"NOMBRE", QStringLiteral("Ana")},
+                                {"APELLIDOS", QStringLiteral("Pérez")},
+                                {"COMPANIA", kCompania}});
+    anadirConsulta(otro, kFechaConsulta, QStringLiteral("Dolor"));
+    for (db::Table* t : {puesto2->Consulta, puesto2->Pacientes, puesto2->Companias, puesto2->TarifasCompanias,
+                         puesto2->CosteConsulta, puesto2->Cajas, puesto2->Contadores})
+        t->Open();
+    ASSERT_TRUE(puesto2->Consulta->FindKey({otro, kFechaConsulta}));
+    ASSERT_TRUE(puesto2->Pacientes->FindKey({otro}));
+    ASSERT_TRUE(puesto2->Companias->FindKey({kCompania}));
+    CobroConsulta cobro2(*puesto2, VentanaCobro::ConsultaDiaria);
+    cobro2.situar(QStringLiteral("LUIS"));
+    ASSERT_TRUE(cobro2.anadirLinea(3));
+    report::Report recibo2;
+    recibo2.loadTemplate(folder.path(QStringLiteral("prueba.rtm")));
+    recibo2.bindPipeline(QStringLiteral("CosteConsulta"), puesto2->CosteConsulta);
+    recibo2.setHandler(QStringLiteral("Durante"), [] {});
+
+    // While this workstation's charge is being laid out, the other one can take no number: its
+    // charge and a plain edit of the counter both meet the record lock, and leave nothing.
+    bool probado = false;
+    recibo.setHandler(QStringLiteral("Durante"), [&] {
+        if (probado)
+            return;
+        probado = true;
+        EXPECT_THROW(cobro2.cobrar(recibo2), db::EDBEngineError);
+        EXPECT_THROW(tomarNumero(*puesto2->Contadores, QStringLiteral("NUMERO_FACTURA")), db::EDBEngineError);
+        if (puesto2->Contadores->State() != db::DataSetState::Browse)
+            puesto2->Contadores->Cancel();
+    });
+    ASSERT_NE(cobro->cobrar(recibo), nullptr);
+    ASSERT_TRUE(probado);
+    EXPECT_FALSE(cobro2.cobrada());
+
+    // Once it is done, the other workstation's charge takes the next number.
+    ASSERT_NE(cobro2.cobrar(recibo2), nullptr);
+    EXPECT_TRUE(cobro2.cobrada());
+    EXPECT_EQ(puesto2->CosteConsultaNUMERO_FACTURA->AsInteger(), 2);
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+    EXPECT_EQ(contador().toLongLong(), 2);
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 2);
+}
+
+TEST(ConceptoCajaTest, TextOfTheCashRow)
+{
+    EXPECT_EQ(conceptoCaja(QStringLiteral("0000000042"), QStringLiteral("  García Núñez "), QStringLiteral(" Juan "),
+                           QDate(2026, 3, 10)),
+              QStringLiteral("Paciente : 0000000042  García Núñez, Juan (Consulta : 10/03/2026)"));
+    const QString largo = conceptoCaja(QStringLiteral("0000000042"), QString(90, QLatin1Char('A')),
+                                       QStringLiteral("Juan"), QDate(2026, 3, 10));
+    EXPECT_EQ(largo.size(), 100) << "the field holds 100 characters";
+}
+
+VELMORA_ENGINE_TESTS(CobroTransaccionTest);
+
+} // namespace
+} // namespace velmora::test

@@ -76,8 +76,14 @@ QString CobroConsulta::doctorDelCobro(TDatos& datos, VentanaCobro ventana)
 {
     if (ventana == VentanaCobro::Agenda)
         return datos.AgendaConsultaDOCTOR->AsString();
-    const QString agenda = datos.AuxAgendaDoctorDOCTOR->AsString();
-    return agenda.isEmpty() ? datos.DoctoresDOCTOR->AsString() : agenda;
+    if (datos.AuxAgendaDoctor->Active() && !datos.AuxAgendaDoctor->IsEmpty()) {
+        const QString agenda = datos.AuxAgendaDoctorDOCTOR->AsString();
+        if (!agenda.isEmpty())
+            return agenda;
+    }
+    if (datos.Doctores->Active() && !datos.Doctores->IsEmpty())
+        return datos.DoctoresDOCTOR->AsString();
+    return UsuarioActual;
 }
 
 void CobroConsulta::situar(const QString& doctor)

@@ -1,5 +1,6 @@
 #include "clinical/CobroConsultaDiaria.h"
 
+#include "billing/Cobro.h"
 #include "clinical/RegistrosConsulta.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
@@ -16,19 +17,6 @@ namespace {
 
 const QString kFormulario = QStringLiteral("ConsultaDiaria");
 const QString kVentanaCobro = QStringLiteral("TFinConsulta");
-
-// The doctor the charge window books the lines for.
-QString doctorDelCobro(TDatos& datos)
-{
-    if (datos.AuxAgendaDoctor->Active() && !datos.AuxAgendaDoctor->IsEmpty()) {
-        const QString elegido = datos.AuxAgendaDoctorDOCTOR->AsString();
-        if (!elegido.isEmpty())
-            return elegido;
-    }
-    if (datos.Doctores->Active() && !datos.Doctores->IsEmpty())
-        return datos.DoctoresDOCTOR->AsString();
-    return UsuarioActual;
-}
 
 // Pacientes on the patient and Companias on his company; false when either is missing.
 bool situarPacienteYCompania(TDatos& datos, const QString& paciente)
@@ -98,7 +86,7 @@ void cobrarConsultaDiaria(QWidget* ventana, const QString& paciente, const QDate
     }
     if (!cobrada)
         return;
-    SalaEspera(datos).finalizarVisita(paciente, fecha, doctorDelCobro(datos));
+    SalaEspera(datos).finalizarVisita(paciente, fecha, CobroConsulta::doctorDelCobro(datos, VentanaCobro::ConsultaDiaria));
     if (datos.AgendaConsulta->rangeActive())
         datos.AgendaConsulta->CancelRange();
     datos.Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));

@@ -1,0 +1,156 @@
+// A typical visit through the program's own windows: the patient is booked in the agenda,
+// arrives (reason dialog, waiting room), goes into the consultation room and is charged from the
+// agenda; the receipt is printed, the appointment ends finished and the waiting room is empty.
+#include "billing/ConFinConsulta.h"
+#include "billing/VentanasFacturacion.h"
+#include "billing/caja/CajaFixture.h"
+#include "clinical/VentanasClinica.h"
+#include "core/PacienteActual.h"
+#include "patients_agenda/ConCitasAgenda.h"
+#include "patients_agenda/agenda/AgendaFixture.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/ui/FunctionKeyButton.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace velmora::test {
+namespace {
+
+class VisitaCompletaTest : public AgendaTest
+{
+protected:
+    const QDate dia{2026, 3, 10};
+    const QString ana = QStringLiteral("ANA");
+
+    void SetUp() override
+    {
+        AgendaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        installReportTemplates(folder);
+        registrarVentanasFacturacion();
+        registrarVentanasClinica();
+        PacientesPropios = QStringLiteral("NO");
+        anadirCompania(7, QStringLiteral("Sanitas"));
+        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("911"), {},
+                       7);
+        for (const auto& [codigo, nombre, precio] :
+             {std::tuple{1, "CONSULTA", 40.0}, std::tuple{2, "RADIOGRAFÍA", 25.5}}) {
+            datos->Database1
+                ->execWrite(QStringLiteral("INSERT INTO Pruebas (CODIGO_PRUEBA, NOMBRE_PRUEBA) VALUES (?, ?)"),
+                            {codigo, QString::fromUtf8(nombre)}, QStringLiteral("Pruebas"))
+                .finish();
+            datos->Database1
+                ->execWrite(QStringLiteral("INSERT INTO TarifasCompanias (COMPANIA, CODIGO_PRUEBA, NOMBRE_PRUEBA, "
+                                           "PRECIO) VALUES (7, ?, ?, ?)"),
+                            {codigo, QString::fromUtf8(nombre), precio}, QStringLiteral("TarifasCompanias"))
+                .finish();
+        }
+        anadirHuecos(ana, dia, {"09:00", "09:30", "10:00"});
+    }
+
+    void TearDown() override
+    {
+        ventana.reset();
+        ConceptoElegido = 0;
+        AgendaTest::TearDown();
+    }
+
+    QString estado(const QString& hora)
+    {
+        QString s;
+        for (const char* campo : {"EN_ESPERA", "EN_CONSULTA", "FIN_CONSULTA"})
+            s += campoCita(ana, dia, hora, campo).toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+
+    std::unique_ptr<TCitasAgenda> ventana;
+};
+
+TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
+{
+    const QString h0930 = QStringLiteral("09:30");
+    ventana = std::make_unique<TCitasAgenda>();
+    TCitasAgenda& agenda = *ventana;
+    agenda.irAFecha(dia);
+    agenda.show();
+
+    // Booking: the patient in hand takes the selected free hour.
+    ponerPacienteActual(*datos, QStringLiteral("1"));
+    agenda.seleccionarLinea(1);
+    agenda.BotonNuevaCitaClick();
+    ASSERT_EQ(campoCita(ana, dia, h0930, "CODIGO_PACIENTE").toString(), "1");
+
+    // Arrival: the reason dialog creates the visit's consultation and the patient waits.
+    agenda.seleccionarLinea(1);
+    {
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TMotivoConsulta"), [](QDialog&) {
+            MotivoNuevaConsulta = QStringLiteral("Dolor de muelas");
+            NuevaConsultaCancelada = 0;
+            return int(QDialog::Accepted);
+        });
+        agenda.PopupMenu1Popup();
+        agenda.Saladeespera1->trigger();
+        ASSERT_TRUE(guion.allUsed());
+    }
+    EXPECT_EQ(estado(h0930), "100");
+    EXPECT_EQ(guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta WHERE CODIGO_PACIENTE = '1'")).toString(),
+              "Dolor de muelas");
+    EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes")).toLongLong(), 1);
+
+    agenda.PopupMenu1Popup();
+    agenda.PacienteenConsulta1->trigger();
+    EXPECT_EQ(estado(h0930), "010");
+
+    // The charge: two concepts of the company's tariff, "Cobro" with the receipt, "Salir".
+    const QString recibo = folder.path(QStringLiteral("recibo.pdf"));
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TFinConsulta2"), [&](QDialog& d) {
+        auto& cobro = dynamic_cast<TFinConsulta2&>(d);
+        for (int concepto : {1, 2}) {
+            ScriptedDialogs busqueda;
+            busqueda.onDialog(QStringLiteral("TBusquedaPruebas"), [&](QDialog&) {
+                datos->Busquedas->Edit();
+                datos->BusquedasBUSCAR_PRUEBA->setAsInteger(concepto);
+                datos->Busquedas->Post();
+                ConceptoElegido = 1;
+                return int(QDialog::Accepted);
+            });
+            cobro.BotonNuevo->click();
+            EXPECT_TRUE(busqueda.allUsed());
+        }
+        EXPECT_EQ(cobro.CampoPesetas->text(), "65.50");
+        ScriptedDialogs impresion;
+        impresion.onDialog(QStringLiteral("ReportPreview"), [&](QDialog& vista) {
+            dynamic_cast<report::PreviewWindow&>(vista).saveButton()->click();
+            return int(QDialog::Accepted);
+        });
+        impresion.onFile(recibo);
+        cobro.BotonImprimir->click();
+        EXPECT_TRUE(impresion.allUsed());
+        cobro.BotonSalir->click();
+        return cobro.result();
+    });
+    agenda.seleccionarLinea(1);
+    agenda.PopupMenu1Popup();
+    agenda.FindeConsultadelpaciente1->trigger();
+    ASSERT_TRUE(guion.allUsed());
+    EXPECT_TRUE(guion.messageNumbers().isEmpty());
+
+    const QStringList paginas = paginasPdf(recibo);
+    ASSERT_EQ(paginas.size(), 1);
+    for (const char* texto : {"00001", "Ana Ruiz", "CONSULTA", "RADIOGRAFÍA", "65.50"})
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(texto))) << texto << "\n" << paginas[0].toStdString();
+    EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM CosteConsulta WHERE NUMERO_FACTURA = 1")).toLongLong(),
+              2);
+    EXPECT_DOUBLE_EQ(guardado(QStringLiteral("SELECT INGRESO FROM Cajas")).toDouble(), 65.5);
+    EXPECT_EQ(estado(h0930), "001");
+    EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes")).toLongLong(), 0);
+}
+
+VELMORA_ENGINE_TESTS(VisitaCompletaTest);
+
+} // namespace
+} // namespace velmora::test

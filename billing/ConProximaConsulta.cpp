@@ -117,7 +117,7 @@ void TProximaConsulta::construir()
     // The commands.
     auto* botones = new QHBoxLayout;
     raiz->addLayout(botones);
-    BotonAyuda = new ui::InformationButton(QString(), this);
+    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
     BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
     botones->addWidget(BotonAyuda);
     botones->addStretch(1);

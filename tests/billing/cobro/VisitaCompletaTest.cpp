@@ -4,6 +4,7 @@
 #include "billing/ConFinConsulta.h"
 #include "billing/VentanasFacturacion.h"
 #include "billing/caja/CajaFixture.h"
+#include "clinical/ConConsultaDiaria.h"
 #include "clinical/VentanasClinica.h"
 #include "core/PacienteActual.h"
 #include "patients_agenda/ConCitasAgenda.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 namespace velmora::test {
@@ -65,26 +67,19 @@ protected:
         return s;
     }
 
-    std::unique_ptr<TCitasAgenda> ventana;
-};
-
-TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
-{
-    const QString h0930 = QStringLiteral("09:30");
-    ventana = std::make_unique<TCitasAgenda>();
-    TCitasAgenda& agenda = *ventana;
-    agenda.irAFecha(dia);
-    agenda.show();
-
-    // Booking: the patient in hand takes the selected free hour.
-    ponerPacienteActual(*datos, QStringLiteral("1"));
-    agenda.seleccionarLinea(1);
-    agenda.BotonNuevaCitaClick();
-    ASSERT_EQ(campoCita(ana, dia, h0930, "CODIGO_PACIENTE").toString(), "1");
-
-    // Arrival: the reason dialog creates the visit's consultation and the patient waits.
-    agenda.seleccionarLinea(1);
+    // The agenda on the visit's day.
+    TCitasAgenda& abrirAgenda()
     {
+        ventana = std::make_unique<TCitasAgenda>();
+        ventana->irAFecha(dia);
+        ventana->show();
+        return *ventana;
+    }
+
+    // The booked patient arrives: the reason dialog creates the visit's consultation and he waits.
+    void llegar(TCitasAgenda& agenda, int linea)
+    {
+        agenda.seleccionarLinea(linea);
         ScriptedDialogs guion;
         guion.onDialog(QStringLiteral("TMotivoConsulta"), [](QDialog&) {
             MotivoNuevaConsulta = QStringLiteral("Dolor de muelas");
@@ -93,12 +88,63 @@ TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
         });
         agenda.PopupMenu1Popup();
         agenda.Saladeespera1->trigger();
-        ASSERT_TRUE(guion.allUsed());
+        EXPECT_TRUE(guion.allUsed());
     }
+
+    // The charge window's work: the concepts `conceptos` from the tariff, "Cobro" with the
+    // receipt saved as `recibo`, then "Salir".
+    std::function<int(QDialog&)> cobrar(std::initializer_list<int> conceptos, const QString& recibo,
+                                        const QString& total)
+    {
+        return [this, conceptos, recibo, total](QDialog& d) {
+            auto& cobro = dynamic_cast<TFinConsulta&>(d);
+            for (int concepto : conceptos) {
+                ScriptedDialogs busqueda;
+                busqueda.onDialog(QStringLiteral("TBusquedaPruebas"), [&](QDialog&) {
+                    datos->Busquedas->Edit();
+                    datos->BusquedasBUSCAR_PRUEBA->setAsInteger(concepto);
+                    datos->Busquedas->Post();
+                    ConceptoElegido = 1;
+                    return int(QDialog::Accepted);
+                });
+                cobro.BotonNuevo->click();
+                EXPECT_TRUE(busqueda.allUsed());
+            }
+            EXPECT_EQ(cobro.CampoPesetas->text(), total);
+            ScriptedDialogs impresion;
+            impresion.onDialog(QStringLiteral("ReportPreview"), [&](QDialog& vista) {
+                dynamic_cast<report::PreviewWindow&>(vista).saveButton()->click();
+                return int(QDialog::Accepted);
+            });
+            impresion.onFile(recibo);
+            cobro.BotonImprimir->click();
+            EXPECT_TRUE(impresion.allUsed());
+            cobro.BotonSalir->click();
+            return cobro.result();
+        };
+    }
+
+    qint64 enCola() { return guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes")).toLongLong(); }
+
+    std::unique_ptr<TCitasAgenda> ventana;
+};
+
+TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
+{
+    const QString h0930 = QStringLiteral("09:30");
+    TCitasAgenda& agenda = abrirAgenda();
+
+    // Booking: the patient in hand takes the selected free hour.
+    ponerPacienteActual(*datos, QStringLiteral("1"));
+    agenda.seleccionarLinea(1);
+    agenda.BotonNuevaCitaClick();
+    ASSERT_EQ(campoCita(ana, dia, h0930, "CODIGO_PACIENTE").toString(), "1");
+
+    llegar(agenda, 1);
     EXPECT_EQ(estado(h0930), "100");
     EXPECT_EQ(guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta WHERE CODIGO_PACIENTE = '1'")).toString(),
               "Dolor de muelas");
-    EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes")).toLongLong(), 1);
+    EXPECT_EQ(enCola(), 1);
 
     agenda.PopupMenu1Popup();
     agenda.PacienteenConsulta1->trigger();
@@ -107,32 +153,7 @@ TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
     // The charge: two concepts of the company's tariff, "Cobro" with the receipt, "Salir".
     const QString recibo = folder.path(QStringLiteral("recibo.pdf"));
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TFinConsulta2"), [&](QDialog& d) {
-        auto& cobro = dynamic_cast<TFinConsulta2&>(d);
-        for (int concepto : {1, 2}) {
-            ScriptedDialogs busqueda;
-            busqueda.onDialog(QStringLiteral("TBusquedaPruebas"), [&](QDialog&) {
-                datos->Busquedas->Edit();
-                datos->BusquedasBUSCAR_PRUEBA->setAsInteger(concepto);
-                datos->Busquedas->Post();
-                ConceptoElegido = 1;
-                return int(QDialog::Accepted);
-            });
-            cobro.BotonNuevo->click();
-            EXPECT_TRUE(busqueda.allUsed());
-        }
-        EXPECT_EQ(cobro.CampoPesetas->text(), "65.50");
-        ScriptedDialogs impresion;
-        impresion.onDialog(QStringLiteral("ReportPreview"), [&](QDialog& vista) {
-            dynamic_cast<report::PreviewWindow&>(vista).saveButton()->click();
-            return int(QDialog::Accepted);
-        });
-        impresion.onFile(recibo);
-        cobro.BotonImprimir->click();
-        EXPECT_TRUE(impresion.allUsed());
-        cobro.BotonSalir->click();
-        return cobro.result();
-    });
+    guion.onDialog(QStringLiteral("TFinConsulta2"), cobrar({1, 2}, recibo, QStringLiteral("65.50")));
     agenda.seleccionarLinea(1);
     agenda.PopupMenu1Popup();
     agenda.FindeConsultadelpaciente1->trigger();
@@ -147,7 +168,32 @@ TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
               2);
     EXPECT_DOUBLE_EQ(guardado(QStringLiteral("SELECT INGRESO FROM Cajas")).toDouble(), 65.5);
     EXPECT_EQ(estado(h0930), "001");
-    EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM AuxPacientes")).toLongLong(), 0);
+    EXPECT_EQ(enCola(), 0);
+}
+
+TEST_P(VisitaCompletaTest, TheDoctorChargesFromTheDailyConsultationsWaitingRoom)
+{
+    anadirCita(ana, dia, QStringLiteral("09:30"), QStringLiteral("1"));
+    llegar(abrirAgenda(), 1);
+    ventana.reset();
+    ASSERT_EQ(enCola(), 1);
+
+    EdicionReducida = 0; // the reduced edition's hub has no "Cobro"
+    TConsultaDiaria hub;
+    hub.show();
+    hub.MostrarSalaEspera();
+    ASSERT_EQ(PacienteActual(*datos), "1");
+    const QString recibo = folder.path(QStringLiteral("recibo.pdf"));
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TFinConsulta"), cobrar({1}, recibo, QStringLiteral("40.00")));
+    QTest::keyClick(&hub, Qt::Key_F10, Qt::ControlModifier);
+    ASSERT_TRUE(guion.allUsed());
+    EXPECT_TRUE(guion.messageNumbers().isEmpty());
+
+    EXPECT_TRUE(paginasPdf(recibo).value(0).contains(QStringLiteral("00001")));
+    EXPECT_EQ(estado(QStringLiteral("09:30")), "001");
+    EXPECT_EQ(enCola(), 0);
+    EXPECT_EQ(ModoListaPacientes, 1) << "an empty waiting room falls back to all patients";
 }
 
 VELMORA_ENGINE_TESTS(VisitaCompletaTest);

@@ -7,9 +7,9 @@
 
 #include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
-#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
@@ -28,7 +28,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace velmora::test {
 
-class ComisionesTest : public DatosMotorTest, protected ProgramaFixture
+class ComisionesTest : public ProgramaMotorTest
 {
 protected:
     const QString paciente = QStringLiteral("P1");
@@ -36,14 +36,10 @@ protected:
 
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        instalarReglasDatos(*datos);
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
         NumeroDecimales = 2;
-        abrirDialogos();
         anadirDoctor(*datos, QStringLiteral("ANA"),
                      [this] { datos->DoctoresAPLICAR_COMISION->setAsBoolean(true); });
         anadirDoctor(*datos, QStringLiteral("LUIS"), [] {});
@@ -70,13 +66,9 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            ui::ApplicationErrors::clearHandler();
-            cerrarDialogos();
-            UsuarioActual.clear();
-            ponerEdicionDeSerie();
             NumeroDecimales = 2;
         }
-        DatosMotorTest::TearDown();
+        ProgramaMotorTest::TearDown();
     }
 
     // Sets (or creates) the percentage of concept `concepto` of company 1 for `doctor`; a null

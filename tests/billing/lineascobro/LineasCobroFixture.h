@@ -7,6 +7,7 @@
 #include "billing/companias/CatalogosFixture.h"
 #include "core/ConMain.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -23,23 +24,19 @@ void registrarVentanasLineasCobro();
 
 namespace velmora::test {
 
-class LineasCobroTest : public DatosMotorTest, protected ProgramaFixture
+class LineasCobroTest : public ProgramaMotorTest
 {
 protected:
     static inline const QString kCobro = QStringLiteral("FinConsulta");
 
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        ponerEdicionDeSerie();
-        instalarReglasDatos(*datos);
         consultas = std::make_unique<TConsultas>(*datos);
         Consultas = consultas.get();
-        abrirDialogos();
         registrarVentanasLineasCobro();
-        ui::InformationMode::setOn(false);
         ConceptoElegido = 0;
         for (db::Table* t : tablasDelCobro())
             datos->AbrirTabla(t, kCobro);
@@ -50,14 +47,11 @@ protected:
         if (datos) {
             for (db::Table* t : tablasDelCobro())
                 datos->CerrarTabla(t, kCobro);
-            ui::ApplicationErrors::clearHandler();
-            cerrarDialogos();
             Consultas = nullptr;
             consultas.reset();
             ConceptoElegido = 0;
-            ponerEdicionDeSerie();
         }
-        DatosMotorTest::TearDown();
+        ProgramaMotorTest::TearDown();
     }
 
     std::array<db::Table*, 4> tablasDelCobro() const

@@ -6,9 +6,9 @@
 // ANA (her own agenda) and LUIS (works on other doctors' agendas) with ANA logged in, and the
 // patient being charged current in Pacientes.
 #include "core/Datos.h"
-#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
@@ -29,23 +29,17 @@ inline void PrintTo(const QDate& fecha, std::ostream* out)
 
 namespace velmora::test {
 
-class ProximaTest : public DatosMotorTest, protected ProgramaFixture
+class ProximaTest : public ProgramaMotorTest
 {
 protected:
     static inline const QString kPaciente = QStringLiteral("0000000042");
 
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        instalarReglasDatos(*datos);
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        RespuestaMensaje = 0;
         ProximaVisitaAsignada = 0;
-        ui::InformationMode::setOn(false);
-        abrirDialogos();
         anadirDoctor(*datos, QStringLiteral("ANA"),
                      [&] { datos->DoctoresCITAS_CONSULTA->setAsBoolean(false); });
         anadirDoctor(*datos, QStringLiteral("LUIS"),
@@ -64,14 +58,9 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            ui::ApplicationErrors::clearHandler();
-            ui::InformationMode::setOn(false);
-            cerrarDialogos();
-            UsuarioActual.clear();
             ProximaVisitaAsignada = 0;
-            ponerEdicionDeSerie();
         }
-        DatosMotorTest::TearDown();
+        ProgramaMotorTest::TearDown();
     }
 
     // One consultation hour of `doctor` on `fecha`.

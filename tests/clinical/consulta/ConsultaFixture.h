@@ -7,9 +7,9 @@
 
 #include "clinical/RegistrosConsulta.h"
 #include "core/Datos.h"
-#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -25,20 +25,15 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace velmora::test {
 
-class ConsultaTest : public DatosMotorTest, protected ProgramaFixture
+class ConsultaTest : public ProgramaMotorTest
 {
 protected:
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        instalarReglasDatos(*datos);
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        RespuestaMensaje = 0;
         limpiarBanderasConsulta();
-        abrirDialogos();
         anadirDoctor(*datos, QStringLiteral("ANA"), [] {});
         anadirDoctor(*datos, QStringLiteral("LUIS"), [] {});
         iniciarSesion(*datos, QStringLiteral("ANA"));
@@ -47,13 +42,9 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            ui::ApplicationErrors::clearHandler();
-            cerrarDialogos();
-            UsuarioActual.clear();
             limpiarBanderasConsulta();
-            ponerEdicionDeSerie();
         }
-        DatosMotorTest::TearDown();
+        ProgramaMotorTest::TearDown();
     }
 
     using Campos = std::initializer_list<std::pair<const char*, QVariant>>;

@@ -7,10 +7,10 @@
 
 #include "core/ConMain.h"
 #include "core/Datos.h"
-#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
@@ -29,23 +29,18 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace velmora::test {
 
-class AgendaTest : public DatosMotorTest, protected ProgramaFixture
+class AgendaTest : public ProgramaMotorTest
 {
 protected:
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        instalarReglasDatos(*datos);
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        RespuestaMensaje = 0;
         UsuarioSupervisor = 0;
         NombresDoctores = QStringList(20, QStringLiteral("$"));
         CitaOtroDoctor = 0;
         CitasAgendaAbierto = 0;
-        abrirDialogos();
         anadirUsuario(QStringLiteral("ANA"));
         anadirUsuario(QStringLiteral("LUIS"));
         entrarComo(QStringLiteral("ANA"));
@@ -54,14 +49,10 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            ui::ApplicationErrors::clearHandler();
-            cerrarDialogos();
-            UsuarioActual.clear();
             UsuarioSupervisor = 0;
             NombresDoctores = QStringList(20, QStringLiteral("$"));
-            ponerEdicionDeSerie();
         }
-        DatosMotorTest::TearDown();
+        ProgramaMotorTest::TearDown();
     }
 
     void anadirUsuario(const QString& nombre, bool citasConsulta = false, const QString& especialidad = {})

@@ -6,10 +6,10 @@
 // table registry behind the windows' claims, and the user ANA logged in.
 #include "core/Consultas.h"
 #include "core/Datos.h"
-#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
@@ -30,21 +30,16 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace velmora::test {
 
-class BusquedaTest : public DatosMotorTest, protected ProgramaFixture
+class BusquedaTest : public ProgramaMotorTest
 {
 protected:
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        instalarReglasDatos(*datos);
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
         SinCopiaPaciente = 0;
         IgnorarClick = 0;
-        RespuestaMensaje = 0;
-        abrirDialogos();
         consultas = std::make_unique<TConsultas>(*datos);
         Consultas = consultas.get();
         anadirUsuario(QStringLiteral("ANA"));
@@ -55,14 +50,10 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            ui::ApplicationErrors::clearHandler();
             Consultas = nullptr;
             consultas.reset();
-            cerrarDialogos();
-            UsuarioActual.clear();
-            ponerEdicionDeSerie();
         }
-        DatosMotorTest::TearDown();
+        ProgramaMotorTest::TearDown();
     }
 
     void anadirUsuario(const QString& nombre)

@@ -6,9 +6,9 @@
 // claims, and the users ANA and LUIS with ANA logged in.
 #include "core/ConMain.h"
 #include "core/Datos.h"
-#include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/ProgramaFixture.h"
+#include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
@@ -26,36 +26,20 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace velmora::test {
 
-class ConfiguracionTest : public DatosMotorTest, protected ProgramaFixture
+class ConfiguracionTest : public ProgramaMotorTest
 {
 protected:
     void SetUp() override
     {
-        DatosMotorTest::SetUp();
+        ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        instalarReglasDatos(*datos);
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        RespuestaMensaje = 0;
-        ui::InformationMode::setOn(false);
-        abrirDialogos();
         anadirUsuario(QStringLiteral("ANA"), false);
         anadirUsuario(QStringLiteral("LUIS"), false);
         entrarComo(QStringLiteral("ANA"));
     }
 
-    void TearDown() override
-    {
-        if (datos) {
-            ui::ApplicationErrors::clearHandler();
-            ui::InformationMode::setOn(false);
-            cerrarDialogos();
-            UsuarioActual.clear();
-            ponerEdicionDeSerie();
-        }
-        DatosMotorTest::TearDown();
-    }
+    void TearDown() override { ProgramaMotorTest::TearDown(); }
 
     void anadirUsuario(const QString& nombre, bool configurarAgenda)
     {

@@ -62,11 +62,13 @@ void releer(db::Table& tabla)
 
 } // namespace
 
-QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre, const QDate& fecha)
+QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre,
+                     const QDate& fecha)
 {
-    const QString texto = QStringLiteral("Paciente : ") + codigo + QStringLiteral("  ") + apellidos.trimmed() +
-                          QStringLiteral(", ") + nombre.trimmed() + QStringLiteral(" (Consulta : ") +
-                          fecha.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(')');
+    const QString texto = QStringLiteral("Paciente : ") + codigo + QStringLiteral("  ") +
+                          apellidos.trimmed() + QStringLiteral(", ") + nombre.trimmed() +
+                          QStringLiteral(" (Consulta : ") + fecha.toString(QStringLiteral("dd/MM/yyyy")) +
+                          QLatin1Char(')');
     return texto.left(100);
 }
 
@@ -92,7 +94,8 @@ void CobroConsulta::situar(const QString& doctor)
     db::Table& lineas = *m_datos.CosteConsulta;
     if (!lineas.IndexName().isEmpty())
         lineas.setIndexName(QString());
-    const QVariantList clave{doctor, m_datos.ConsultaCODIGO_PACIENTE->AsString(), m_datos.ConsultaFECHA->AsDate()};
+    const QVariantList clave{doctor, m_datos.ConsultaCODIGO_PACIENTE->AsString(),
+                             m_datos.ConsultaFECHA->AsDate()};
     lineas.SetRange(clave, clave);
     lineas.First();
 }
@@ -133,9 +136,8 @@ QString CobroConsulta::textoTotal() const
     const std::optional<double> suma = total();
     if (!suma)
         return {};
-    return db::formatFloat(activo(TresDecimales) ? QStringLiteral("###,###,##0.000")
-                                                 : QStringLiteral("###,###,##0.00"),
-                           *suma);
+    return db::formatFloat(
+        activo(TresDecimales) ? QStringLiteral("###,###,##0.000") : QStringLiteral("###,###,##0.00"), *suma);
 }
 
 CobroConsulta::Alta CobroConsulta::comprobarAlta() const
@@ -166,7 +168,8 @@ bool CobroConsulta::anadirLinea(int codigoPrueba)
         m_datos.CosteConsultaCODIGO_PRUEBA->setValue(m_datos.TarifasCompaniasCODIGO_PRUEBA->Value());
         m_datos.CosteConsultaCOMPANIA->setValue(m_datos.CompaniasCOMPANIA->Value());
         m_datos.CosteConsultaPRECIO->setValue(m_datos.TarifasCompaniasPRECIO->Value());
-        m_datos.CosteConsultaDESCRIPCION->setAsString(m_datos.TarifasCompaniasNOMBRE_PRUEBA->AsString().left(40));
+        m_datos.CosteConsultaDESCRIPCION->setAsString(
+            m_datos.TarifasCompaniasNOMBRE_PRUEBA->AsString().left(40));
         lineas.Post();
     } catch (...) {
         if (lineas.State() != db::DataSetState::Browse)
@@ -191,9 +194,10 @@ qint64 CobroConsulta::tomarNumeroFactura()
                        .arg(tabla, campo, QLatin1String(db::kRowIdColumn)),
                    {fila}, contadores.TableName())
         .finish();
-    return base.scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ?")
-                           .arg(tabla, campo, QLatin1String(db::kRowIdColumn)),
-                       {fila})
+    return base
+        .scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ?")
+                    .arg(tabla, campo, QLatin1String(db::kRowIdColumn)),
+                {fila})
         .toLongLong();
 }
 
@@ -216,8 +220,9 @@ void CobroConsulta::anotarEnCaja()
     apunte.fecha = QDate::currentDate();
     apunte.importe = *suma;
     apunte.tipo = caja::TipoApunte::Ingreso;
-    apunte.concepto = conceptoCaja(m_datos.ConsultaCODIGO_PACIENTE->AsString(), m_datos.PacientesAPELLIDOS->AsString(),
-                                   m_datos.PacientesNOMBRE->AsString(), m_datos.ConsultaFECHA->AsDate());
+    apunte.concepto =
+        conceptoCaja(m_datos.ConsultaCODIGO_PACIENTE->AsString(), m_datos.PacientesAPELLIDOS->AsString(),
+                     m_datos.PacientesNOMBRE->AsString(), m_datos.ConsultaFECHA->AsDate());
     caja::anadirApunte(*m_datos.Cajas, apunte);
 }
 
@@ -235,7 +240,8 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
     std::unique_ptr<report::RenderedDocument> paginas;
     try {
         if (contadores.IsEmpty())
-            throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."), contadores.TableName());
+            throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."),
+                                     contadores.TableName());
         contadores.First();
         BloqueoFila bloqueo(contadores.database(), contadores.TableName(), contadores.currentRowId());
         db::TransactionGuard transaccion(lineas.database());

@@ -73,6 +73,7 @@ private:
 
 // The cash-book concept of a charge: "Paciente : " + code + "  " + surnames + ", " + name +
 // " (Consulta : dd/mm/yyyy)", cut to the field's 100 characters.
-QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre, const QDate& fecha);
+QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre,
+                     const QDate& fecha);
 
 } // namespace velmora

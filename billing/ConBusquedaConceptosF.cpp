@@ -6,17 +6,13 @@
 #include "core/Datos.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/FunctionKeyButton.h"
 
 #include <QAbstractListModel>
-#include <QFontMetrics>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 #include <utility>
 #include <vector>
 
@@ -25,7 +21,6 @@ namespace velmora {
 namespace {
 
 const QString kFormulario = QStringLiteral("BusquedaConceptosF");
-constexpr int kFilasVisibles = 7;
 
 } // namespace
 
@@ -146,63 +141,20 @@ protected:
 
 } // namespace
 
-TBusquedaConceptosF::TBusquedaConceptosF(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TBusquedaConceptosF::TBusquedaConceptosF(QWidget* parent)
+    : MarcoBusquedaConceptos(kFormulario, QStringLiteral("TBusquedaConceptosF"),
+                             QStringLiteral(" Introduzca la palabra/s de búsqueda"), parent)
 {
-    setObjectName(QStringLiteral("TBusquedaConceptosF"));
-    setWindowTitle(QStringLiteral(" Búsqueda de Conceptos de Facturación"));
-    setModal(true);
-    claimTable(*Datos->Busquedas);
-
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(10, 8, 10, 8);
-
-    GroupBox1 = new QGroupBox(QStringLiteral(" Introduzca la palabra/s de búsqueda"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* texto = new QVBoxLayout(GroupBox1);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    texto->addWidget(Edit1);
-    raiz->addWidget(GroupBox1);
-
-    GroupBox2 = new QGroupBox(QStringLiteral(" Resultado de la Búsqueda "), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* resultado = new QVBoxLayout(GroupBox2);
     Lista = new ListaConceptos(GroupBox2);
-    Lista->setObjectName(QStringLiteral("Lista"));
     Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lista->setUniformItemSizes(true);
     m_modelo = new ModeloConceptosEncontrados(this);
     Lista->setModel(m_modelo);
-    const int alto = QFontMetrics(Lista->font()).height() + 2;
-    Lista->setFixedHeight(alto * kFilasVisibles + 2 * Lista->frameWidth() + 4);
-    resultado->addWidget(Lista);
-    raiz->addWidget(GroupBox2);
-
-    auto* botones = new QHBoxLayout;
-    BotonBuscar = new ui::FunctionKeyButton(QStringLiteral("Buscar"), QKeySequence(Qt::Key_F2), this);
-    BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-    botones->addStretch();
-    botones->addWidget(BotonBuscar);
-    botones->addWidget(BotonSalir);
-    raiz->addLayout(botones);
-
-    // Enter in the text box moves on to "Buscar", whose Enter runs the search.
-    setTabOrder(Edit1, BotonBuscar);
-    setTabOrder(BotonBuscar, Lista);
-    setTabOrder(Lista, BotonSalir);
-
-    connect(BotonBuscar, &QAbstractButton::clicked, this, ui::guarded([this] { BotonBuscarClick(); }));
-    connect(BotonSalir, &QAbstractButton::clicked, this, ui::guarded([this] { BotonSalirClick(); }));
+    colocarLista(Lista);
     connect(Lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList filas = Lista->selectionModel()->selectedIndexes();
         if (!m_cargando && !filas.isEmpty())
             ui::guard([&] { elegir(filas.first().row()); });
     });
-
-    setMinimumWidth(460);
 }
 
 TBusquedaConceptosF::~TBusquedaConceptosF() = default;
@@ -257,11 +209,6 @@ void TBusquedaConceptosF::elegir(int fila)
             busquedas.Cancel();
         throw;
     }
-}
-
-void TBusquedaConceptosF::BotonSalirClick()
-{
-    close();
 }
 
 void TBusquedaConceptosF::FormClose()

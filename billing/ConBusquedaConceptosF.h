@@ -1,23 +1,18 @@
 #pragma once
 
-#include "platform/ui/FormBase.h"
+#include "billing/MarcoBusquedaConceptos.h"
 
-class QGroupBox;
-class QLineEdit;
 class QListView;
 
 namespace velmora {
-
-namespace ui {
-class FunctionKeyButton;
-}
 
 class ModeloConceptosEncontrados;
 
 // The search of billing concepts by words of their names. The concept picked in the list is
 // kept in Busquedas.BUSCAR_PRUEBA; when the dialog closes the concepts table stands on it (or on
-// the concept picked in an earlier search, when none was picked this time).
-class TBusquedaConceptosF : public ui::FormBase
+// the concept picked in an earlier search, when none was picked this time). The box with the
+// words is captioned " Introduzca la palabra/s de búsqueda".
+class TBusquedaConceptosF : public MarcoBusquedaConceptos
 {
     Q_OBJECT
 
@@ -25,15 +20,9 @@ public:
     explicit TBusquedaConceptosF(QWidget* parent = nullptr);
     ~TBusquedaConceptosF() override;
 
-    QGroupBox* GroupBox1 = nullptr; // " Introduzca la palabra/s de búsqueda"
-    QLineEdit* Edit1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;               // " Resultado de la Búsqueda "
-    QListView* Lista = nullptr;                   // the concepts found; picking one stores its code
-    ui::FunctionKeyButton* BotonBuscar = nullptr; // F2
-    ui::FunctionKeyButton* BotonSalir = nullptr;  // Esc
+    QListView* Lista = nullptr; // the concepts found; picking one stores its code
 
-    void BotonBuscarClick();
-    void BotonSalirClick();
+    void BotonBuscarClick() override;
 
 protected:
     void FormClose() override;

@@ -7,23 +7,18 @@
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
-#include "platform/ui/FunctionKeyButton.h"
 
-#include <QFontMetrics>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace velmora {
 
 namespace {
 
 const QString kFormulario = QStringLiteral("BusquedaPruebas");
-constexpr int kFilasVisibles = 7;
 constexpr QChar kEscape = QLatin1Char('!');
 
 // Writes `codigo` (null: empty) into Busquedas.BUSCAR_PRUEBA, the one row of the table.
@@ -95,60 +90,17 @@ bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const 
     return !consulta.IsEmpty();
 }
 
-TBusquedaPruebas::TBusquedaPruebas(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TBusquedaPruebas::TBusquedaPruebas(QWidget* parent)
+    : MarcoBusquedaConceptos(kFormulario, QStringLiteral("TBusquedaPruebas"),
+                             QStringLiteral(" Introduzca las palabra/s de Búsqueda "), parent)
 {
-    setObjectName(QStringLiteral("TBusquedaPruebas"));
-    setWindowTitle(QStringLiteral(" Búsqueda de Conceptos de Facturación"));
-    setModal(true);
-    claimTable(*Datos->Busquedas);
-
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(10, 8, 10, 8);
-
-    GroupBox1 = new QGroupBox(QStringLiteral(" Introduzca las palabra/s de Búsqueda "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* texto = new QVBoxLayout(GroupBox1);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    texto->addWidget(Edit1);
-    raiz->addWidget(GroupBox1);
-
-    GroupBox2 = new QGroupBox(QStringLiteral(" Resultado de la Búsqueda "), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* resultado = new QVBoxLayout(GroupBox2);
     Lista = new ListaTarifas(GroupBox2);
-    Lista->setObjectName(QStringLiteral("Lista"));
-    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lista->setUniformItemSizes(true);
-    const int alto = QFontMetrics(Lista->font()).height() + 2;
-    Lista->setFixedHeight(alto * kFilasVisibles + 2 * Lista->frameWidth() + 4);
-    resultado->addWidget(Lista);
-    raiz->addWidget(GroupBox2);
-
-    auto* botones = new QHBoxLayout;
-    BotonBuscar = new ui::FunctionKeyButton(QStringLiteral("Buscar"), QKeySequence(Qt::Key_F2), this);
-    BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-    botones->addStretch();
-    botones->addWidget(BotonBuscar);
-    botones->addWidget(BotonSalir);
-    raiz->addLayout(botones);
-
-    // Enter in the text box moves on to "Buscar", whose Enter runs the search.
-    setTabOrder(Edit1, BotonBuscar);
-    setTabOrder(BotonBuscar, Lista);
-    setTabOrder(Lista, BotonSalir);
-
-    connect(BotonBuscar, &QAbstractButton::clicked, this, ui::guarded([this] { BotonBuscarClick(); }));
-    connect(BotonSalir, &QAbstractButton::clicked, this, ui::guarded([this] { BotonSalirClick(); }));
+    colocarLista(Lista);
     connect(Lista, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> filas = Lista->selectedItems();
         if (!m_cargando && !filas.isEmpty())
             ui::guard([&] { elegir(Lista->row(filas.first())); });
     });
-
-    setMinimumWidth(460);
 
     // Every search starts with nothing chosen.
     ponerConceptoBuscado(QVariant());
@@ -198,11 +150,6 @@ void TBusquedaPruebas::llenarLista()
 void TBusquedaPruebas::elegir(int fila)
 {
     ponerConceptoBuscado(Lista->item(fila)->data(Qt::UserRole));
-}
-
-void TBusquedaPruebas::BotonSalirClick()
-{
-    close();
 }
 
 void TBusquedaPruebas::FormClose()

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "platform/ui/FormBase.h"
+#include "billing/MarcoBusquedaConceptos.h"
 
 #include <QString>
 #include <QVariant>
 
-class QGroupBox;
-class QLineEdit;
 class QListWidget;
 
 namespace velmora {
 
 namespace db {
 class Query;
-}
-namespace ui {
-class FunctionKeyButton;
 }
 
 // What the search of a company's tariff looks for: the typed text without the blanks around it,
@@ -32,8 +27,9 @@ bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const 
 // The concept search of the charge window: the user looks for words among the tariff rows of
 // the company on which Companias stands and picks one; its code is left in
 // Busquedas.BUSCAR_PRUEBA. ConceptoElegido is set once a search has found rows. Opening the
-// dialog empties both.
-class TBusquedaPruebas : public ui::FormBase
+// dialog empties both. The box with the words is captioned
+// " Introduzca las palabra/s de Búsqueda ".
+class TBusquedaPruebas : public MarcoBusquedaConceptos
 {
     Q_OBJECT
 
@@ -41,15 +37,9 @@ public:
     explicit TBusquedaPruebas(QWidget* parent = nullptr);
     ~TBusquedaPruebas() override;
 
-    QGroupBox* GroupBox1 = nullptr; // " Introduzca las palabra/s de Búsqueda "
-    QLineEdit* Edit1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;               // " Resultado de la Búsqueda "
-    QListWidget* Lista = nullptr;                 // the rows found; picking one stores its code
-    ui::FunctionKeyButton* BotonBuscar = nullptr; // F2
-    ui::FunctionKeyButton* BotonSalir = nullptr;  // Esc
+    QListWidget* Lista = nullptr; // the rows found; picking one stores its code
 
-    void BotonBuscarClick();
-    void BotonSalirClick();
+    void BotonBuscarClick() override;
 
 protected:
     void FormClose() override;

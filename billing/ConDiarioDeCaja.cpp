@@ -68,10 +68,7 @@ TDiarioDeCaja::TDiarioDeCaja(QWidget* parent) : ui::FormBase(QStringLiteral("Dia
     auto* botones = new QHBoxLayout;
     botones->setSpacing(8);
     const auto boton = [&](const QString& nombre, const QString& titulo, Qt::Key tecla) {
-        auto* b = new ui::FunctionKeyButton(titulo, QKeySequence(tecla), this);
-        b->setObjectName(nombre);
-        botones->addWidget(b);
-        return b;
+        return ui::addFunctionKeyButton(this, botones, nombre, titulo, QKeySequence(tecla));
     };
     BitBtn1 = boton(QStringLiteral("BitBtn1"), QStringLiteral("Introducir"), Qt::Key_F4);
     BitBtn2 = boton(QStringLiteral("BitBtn2"), QStringLiteral("Modificar"), Qt::Key_F5);

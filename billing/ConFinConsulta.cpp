@@ -68,7 +68,8 @@ TFinConsulta::TFinConsulta(QWidget* parent) : TFinConsulta(VentanaCobro::Consult
 TFinConsulta::TFinConsulta(VentanaCobro ventana, QWidget* parent)
     : ui::FormBase(nombreFormulario(ventana), parent), m_ventana(ventana), m_cobro(*Datos, ventana)
 {
-    setObjectName(ventana == VentanaCobro::Agenda ? QStringLiteral("TFinConsulta2") : QStringLiteral("TFinConsulta"));
+    setObjectName(ventana == VentanaCobro::Agenda ? QStringLiteral("TFinConsulta2")
+                                                  : QStringLiteral("TFinConsulta"));
     construir();
     abrir();
 }
@@ -146,14 +147,13 @@ void TFinConsulta::construir()
     auto* botones = new QHBoxLayout;
     botones->setSpacing(8);
     const auto boton = [&](const QString& nombre, const QString& titulo, Qt::Key tecla) {
-        auto* b = new ui::FunctionKeyButton(titulo, QKeySequence(tecla), this);
-        b->setObjectName(nombre);
-        botones->addWidget(b);
-        return b;
+        return ui::addFunctionKeyButton(this, botones, nombre, titulo, QKeySequence(tecla));
     };
     BotonNuevo = boton(QStringLiteral("BotonNuevo"), QStringLiteral("Añadir Concepto"), Qt::Key_F2);
-    BotonModificarPrueba = boton(QStringLiteral("BotonModificarPrueba"), QStringLiteral("Modif. Concepto"), Qt::Key_F4);
-    BotonProxConsulta = boton(QStringLiteral("BotonProxConsulta"), QStringLiteral("Próxima Cita"), Qt::Key_F5);
+    BotonModificarPrueba =
+        boton(QStringLiteral("BotonModificarPrueba"), QStringLiteral("Modif. Concepto"), Qt::Key_F4);
+    BotonProxConsulta =
+        boton(QStringLiteral("BotonProxConsulta"), QStringLiteral("Próxima Cita"), Qt::Key_F5);
     BotonImprimir = boton(QStringLiteral("BotonImprimir"), QStringLiteral("Cobro"), Qt::Key_F3);
     botones->addStretch();
     BotonSalir = boton(QStringLiteral("BotonSalir"), QStringLiteral("Salir"), Qt::Key_Escape);
@@ -190,7 +190,8 @@ void TFinConsulta::abrir()
     m_soloLectura = m_ventana == VentanaCobro::ConsultaDiaria && ConsultaSoloLectura != 0;
     // A consultation closed by another user shows the lines of its author.
     m_cobro.situar(m_soloLectura ? Datos->ConsultaUSUARIO->AsString() : doctor);
-    setWindowTitle(QStringLiteral(" Cobro de la Consulta") + QStringLiteral(" [") + doctor + QStringLiteral("] "));
+    setWindowTitle(QStringLiteral(" Cobro de la Consulta") + QStringLiteral(" [") + doctor +
+                   QStringLiteral("] "));
 
     DBGrid1->setDataSource(Datos->CosteConsultaSource);
     mostrarPaciente();
@@ -208,8 +209,9 @@ void TFinConsulta::mostrarPaciente()
     CampoNombre->setText(Datos->PacientesNOMBRE->AsString());
     CampoApellidos->setText(Datos->PacientesAPELLIDOS->AsString());
     CampoCompania->setText(Datos->Companias->Active() ? Datos->CompaniasNOMBRE->AsString() : QString());
-    CampoFecha->setText(m_cobro.hayLineas() ? Datos->CosteConsultaFECHA->AsDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                            : QString());
+    CampoFecha->setText(m_cobro.hayLineas()
+                            ? Datos->CosteConsultaFECHA->AsDate().toString(QStringLiteral("dd/MM/yyyy"))
+                            : QString());
 }
 
 void TFinConsulta::ponerBotones()
@@ -356,8 +358,7 @@ bool TFinConsulta::FormKeyDown(QKeyEvent* event)
         XXX->setVisible(!XXX->isVisible());
         return true;
     }
-    if (event->key() == Qt::Key_Delete && modificadores == Qt::ControlModifier &&
-        focusWidget() == DBGrid1) {
+    if (event->key() == Qt::Key_Delete && modificadores == Qt::ControlModifier && focusWidget() == DBGrid1) {
         ui::guarded([this] { BorrarLinea(); })();
         return true;
     }
@@ -368,7 +369,8 @@ bool TFinConsulta::FormCloseQuery()
 {
     if (modoComisionistas() && !m_cobro.hayLineas()) {
         UsuariosSinFiltro usuarios(*Datos);
-        anularComisionistas(*Datos, Datos->ConsultaCODIGO_PACIENTE->AsString(), Datos->ConsultaFECHA->AsDate());
+        anularComisionistas(*Datos, Datos->ConsultaCODIGO_PACIENTE->AsString(),
+                            Datos->ConsultaFECHA->AsDate());
     }
     if (XXX->isVisible()) {
         MensajeInformacion->PonerMensaje(111);

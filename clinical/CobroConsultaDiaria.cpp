@@ -86,7 +86,8 @@ void cobrarConsultaDiaria(QWidget* ventana, const QString& paciente, const QDate
     }
     if (!cobrada)
         return;
-    SalaEspera(datos).finalizarVisita(paciente, fecha, CobroConsulta::doctorDelCobro(datos, VentanaCobro::ConsultaDiaria));
+    SalaEspera(datos).finalizarVisita(paciente, fecha,
+                                      CobroConsulta::doctorDelCobro(datos, VentanaCobro::ConsultaDiaria));
     if (datos.AgendaConsulta->rangeActive())
         datos.AgendaConsulta->CancelRange();
     datos.Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));

@@ -222,10 +222,8 @@ void TConfiguracionAgenda::construir()
     raiz->addLayout(botones);
     auto boton = [&](const char* nombre, const char* titulo, const QKeySequence& tecla,
                      const QString& rotulo = {}) {
-        auto* b = new ui::FunctionKeyButton(QString::fromUtf8(titulo), tecla, this, rotulo);
-        b->setObjectName(QLatin1String(nombre));
-        botones->addWidget(b);
-        return b;
+        return ui::addFunctionKeyButton(this, botones, QLatin1String(nombre), QString::fromUtf8(titulo),
+                                        tecla, rotulo);
     };
     BotonConfigurarMes = boton("BotonConfigurarMes", "Configurar", QKeySequence(Qt::Key_F4));
     PopupMenu1 = new QMenu(this);

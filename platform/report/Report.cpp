@@ -407,8 +407,8 @@ QString Report::pdfFileName(QWidget* parent) const
 {
     if (!m_outputFileName.isEmpty())
         return m_outputFileName;
-    const QString fileName = ui::DialogRunner::saveFileName(parent, QStringLiteral("Guardar el informe como PDF"),
-                                                            {}, QStringLiteral("Documento PDF (*.pdf)"));
+    const QString fileName = ui::DialogRunner::saveFileName(
+        parent, QStringLiteral("Guardar el informe como PDF"), {}, QStringLiteral("Documento PDF (*.pdf)"));
     return fileName.isEmpty() ? fileName : withSuffix(fileName, QStringLiteral("pdf"));
 }
 

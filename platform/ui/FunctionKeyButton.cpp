@@ -5,6 +5,7 @@
 #include "platform/ui/FormBase.h"
 #include "platform/ui/InformationMode.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -203,6 +204,16 @@ void InformationButton::toggleMode()
 void InformationButton::followMode(bool on)
 {
     setExtraShift(on ? kModeShift : QPoint());
+}
+
+FunctionKeyButton* addFunctionKeyButton(QWidget* parent, QBoxLayout* row, const QString& objectName,
+                                        const QString& caption, const QKeySequence& key,
+                                        const QString& keyLabel)
+{
+    auto* button = new FunctionKeyButton(caption, key, parent, keyLabel);
+    button->setObjectName(objectName);
+    row->addWidget(button);
+    return button;
 }
 
 } // namespace velmora::ui

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QPushButton>
 
+class QBoxLayout;
+
 namespace velmora::ui {
 
 // A command button with a small label of its function key ("F10", "Esc", "Supr"). The window
@@ -77,5 +79,10 @@ private:
     void toggleMode();
     void followMode(bool on);
 };
+
+// A command of a window's button row: the button `objectName` of `parent`, added to `row`.
+FunctionKeyButton* addFunctionKeyButton(QWidget* parent, QBoxLayout* row, const QString& objectName,
+                                        const QString& caption, const QKeySequence& key,
+                                        const QString& keyLabel = {});
 
 } // namespace velmora::ui

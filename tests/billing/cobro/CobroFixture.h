@@ -128,14 +128,18 @@ protected:
 
     QString pdf(const QString& nombre) const { return folder.path(nombre + QStringLiteral(".pdf")); }
 
-    QVariant contador() { return datos->Database1->scalar(QStringLiteral("SELECT NUMERO_FACTURA FROM Contadores")); }
+    QVariant contador()
+    {
+        return datos->Database1->scalar(QStringLiteral("SELECT NUMERO_FACTURA FROM Contadores"));
+    }
 
     // NUMERO_FACTURA of every line of the patient, in the order they were added ("" when empty).
     QStringList numerosDeLineas()
     {
         QStringList numeros;
         QSqlQuery q = datos->Database1->exec(
-            QStringLiteral("SELECT NUMERO_FACTURA FROM CosteConsulta WHERE CODIGO_PACIENTE = ? ORDER BY CONTADOR"),
+            QStringLiteral(
+                "SELECT NUMERO_FACTURA FROM CosteConsulta WHERE CODIGO_PACIENTE = ? ORDER BY CONTADOR"),
             {kPaciente});
         while (q.next())
             numeros << (q.value(0).isNull() ? QString() : q.value(0).toString());

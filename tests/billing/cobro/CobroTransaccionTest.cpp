@@ -71,7 +71,8 @@ protected:
 
 TEST_P(CobroTransaccionTest, AFailureWhileTheReceiptIsLaidOutLeavesNothingBehind)
 {
-    recibo.setHandler(QStringLiteral("Durante"), [] { throw std::runtime_error("la impresora se ha quedado sin papel"); });
+    recibo.setHandler(QStringLiteral("Durante"),
+                      [] { throw std::runtime_error("la impresora se ha quedado sin papel"); });
     EXPECT_THROW(cobro->cobrar(recibo), std::runtime_error);
     EXPECT_TRUE(contador().isNull()) << "the number taken is given back";
     EXPECT_EQ(numerosDeLineas(), (QStringList{"", ""}));
@@ -138,8 +139,8 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
 
 TEST(ConceptoCajaTest, TextOfTheCashRow)
 {
-    EXPECT_EQ(conceptoCaja(QStringLiteral("0000000042"), QStringLiteral("  García Núñez "), QStringLiteral(" Juan "),
-                           QDate(2026, 3, 10)),
+    EXPECT_EQ(conceptoCaja(QStringLiteral("0000000042"), QStringLiteral("  García Núñez "),
+                           QStringLiteral(" Juan "), QDate(2026, 3, 10)),
               QStringLiteral("Paciente : 0000000042  García Núñez, Juan (Consulta : 10/03/2026)"));
     const QString largo = conceptoCaja(QStringLiteral("0000000042"), QString(90, QLatin1Char('A')),
                                        QStringLiteral("Juan"), QDate(2026, 3, 10));

@@ -60,9 +60,11 @@ TEST_P(FinConsultaTest, CobroNumbersEveryLineBooksOneCashRowAndPrintsTheNumber)
     EXPECT_EQ(contador().toLongLong(), 1) << "the first invoice ever is number 1";
     EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1", "1"}));
     EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
-    QSqlQuery caja = datos->Database1->exec(QStringLiteral("SELECT FECHA, INGRESO, GASTO, CONCEPTO FROM Cajas"));
+    QSqlQuery caja =
+        datos->Database1->exec(QStringLiteral("SELECT FECHA, INGRESO, GASTO, CONCEPTO FROM Cajas"));
     ASSERT_TRUE(caja.next());
-    EXPECT_EQ(caja.value(0).toDate(), QDate::currentDate()) << "the day of the charge, not of the consultation";
+    EXPECT_EQ(caja.value(0).toDate(), QDate::currentDate())
+        << "the day of the charge, not of the consultation";
     EXPECT_DOUBLE_EQ(caja.value(1).toDouble(), 35.75);
     EXPECT_TRUE(caja.value(2).isNull());
     EXPECT_EQ(caja.value(3).toString(),
@@ -174,8 +176,8 @@ TEST_P(FinConsultaTest, AddingWithoutCompaniesOrTariffsSaysWhy)
         const char* borrar;
         int mensaje;
     };
-    for (const Caso& caso : {Caso{"DELETE FROM TarifasCompanias WHERE COMPANIA = 7", 119},
-                             Caso{"DELETE FROM Companias", 91}}) {
+    for (const Caso& caso :
+         {Caso{"DELETE FROM TarifasCompanias WHERE COMPANIA = 7", 119}, Caso{"DELETE FROM Companias", 91}}) {
         SCOPED_TRACE(caso.mensaje);
         datos->Database1->exec(QString::fromLatin1(caso.borrar));
         datos->Companias->Close();
@@ -198,7 +200,8 @@ TEST_P(FinConsultaTest, TheAgendasChargeBelongsToTheAppointmentsDoctor)
                                      {"DOCTOR", QStringLiteral("LUIS")},
                                      {"CODIGO_PACIENTE", kPaciente}});
     datos->AgendaConsulta->Open();
-    ASSERT_TRUE(datos->AgendaConsulta->FindKey({3, 10, 2026, QStringLiteral("10:00"), QStringLiteral("LUIS")}));
+    ASSERT_TRUE(
+        datos->AgendaConsulta->FindKey({3, 10, 2026, QStringLiteral("10:00"), QStringLiteral("LUIS")}));
     TFinConsulta2& v = abrir<TFinConsulta2>();
     EXPECT_EQ(v.windowTitle(), QStringLiteral(" Cobro de la Consulta [LUIS] "));
     EXPECT_EQ(v.Label6->text(), QStringLiteral(" Total Euros: "));

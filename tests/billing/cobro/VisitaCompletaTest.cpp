@@ -35,18 +35,20 @@ protected:
         registrarVentanasClinica();
         PacientesPropios = QStringLiteral("NO");
         anadirCompania(7, QStringLiteral("Sanitas"));
-        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("911"), {},
-                       7);
+        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"),
+                       QStringLiteral("911"), {}, 7);
         for (const auto& [codigo, nombre, precio] :
              {std::tuple{1, "CONSULTA", 40.0}, std::tuple{2, "RADIOGRAFÍA", 25.5}}) {
             datos->Database1
-                ->execWrite(QStringLiteral("INSERT INTO Pruebas (CODIGO_PRUEBA, NOMBRE_PRUEBA) VALUES (?, ?)"),
-                            {codigo, QString::fromUtf8(nombre)}, QStringLiteral("Pruebas"))
+                ->execWrite(
+                    QStringLiteral("INSERT INTO Pruebas (CODIGO_PRUEBA, NOMBRE_PRUEBA) VALUES (?, ?)"),
+                    {codigo, QString::fromUtf8(nombre)}, QStringLiteral("Pruebas"))
                 .finish();
             datos->Database1
-                ->execWrite(QStringLiteral("INSERT INTO TarifasCompanias (COMPANIA, CODIGO_PRUEBA, NOMBRE_PRUEBA, "
-                                           "PRECIO) VALUES (7, ?, ?, ?)"),
-                            {codigo, QString::fromUtf8(nombre), precio}, QStringLiteral("TarifasCompanias"))
+                ->execWrite(
+                    QStringLiteral("INSERT INTO TarifasCompanias (COMPANIA, CODIGO_PRUEBA, NOMBRE_PRUEBA, "
+                                   "PRECIO) VALUES (7, ?, ?, ?)"),
+                    {codigo, QString::fromUtf8(nombre), precio}, QStringLiteral("TarifasCompanias"))
                 .finish();
         }
         anadirHuecos(ana, dia, {"09:00", "09:30", "10:00"});
@@ -142,8 +144,9 @@ TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
 
     llegar(agenda, 1);
     EXPECT_EQ(estado(h0930), "100");
-    EXPECT_EQ(guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta WHERE CODIGO_PACIENTE = '1'")).toString(),
-              "Dolor de muelas");
+    EXPECT_EQ(
+        guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta WHERE CODIGO_PACIENTE = '1'")).toString(),
+        "Dolor de muelas");
     EXPECT_EQ(enCola(), 1);
 
     agenda.PopupMenu1Popup();
@@ -163,9 +166,11 @@ TEST_P(VisitaCompletaTest, BookArriveConsultChargePrintAndFinish)
     const QStringList paginas = paginasPdf(recibo);
     ASSERT_EQ(paginas.size(), 1);
     for (const char* texto : {"00001", "Ana Ruiz", "CONSULTA", "RADIOGRAFÍA", "65.50"})
-        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(texto))) << texto << "\n" << paginas[0].toStdString();
-    EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM CosteConsulta WHERE NUMERO_FACTURA = 1")).toLongLong(),
-              2);
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(texto))) << texto << "\n"
+                                                                   << paginas[0].toStdString();
+    EXPECT_EQ(
+        guardado(QStringLiteral("SELECT count(*) FROM CosteConsulta WHERE NUMERO_FACTURA = 1")).toLongLong(),
+        2);
     EXPECT_DOUBLE_EQ(guardado(QStringLiteral("SELECT INGRESO FROM Cajas")).toDouble(), 65.5);
     EXPECT_EQ(estado(h0930), "001");
     EXPECT_EQ(enCola(), 0);

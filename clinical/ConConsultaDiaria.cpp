@@ -436,6 +436,31 @@ void TConsultaDiaria::describirControles()
 
 bool TConsultaDiaria::eventFilter(QObject* watched, QEvent* event)
 {
+    // Moving through a patient list with the keys chooses the patient as a click does: the
+    // consultations shown and the commands always belong to the highlighted patient.
+    if (event->type() == QEvent::KeyRelease) {
+        for (ui::DBGrid* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2}) {
+            if (watched != lista)
+                continue;
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                ui::guard([this, lista] {
+                    db::Table* tabla = qobject_cast<db::Table*>(lista->dataSource()->DataSet());
+                    if (tabla && !tabla->IsEmpty() &&
+                        tabla->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString() != paciente())
+                        pacienteElegidoEnLista(lista);
+                });
+                break;
+            default:
+                break;
+            }
+        }
+    }
     // In the information mode a list describes itself when it takes the focus.
     if (event->type() == QEvent::FocusIn && ui::InformationMode::isOn()) {
         if (auto* control = qobject_cast<QWidget*>(watched);
@@ -788,6 +813,7 @@ void TConsultaDiaria::BuscarConsultasSimilares()
             while (codigo.size() <= 4)
                 codigo.prepend(QLatin1Char('0'));
             elegirPaciente(codigo);
+            situarPaciente();
         }
     }
     listaVisible()->setFocus();
@@ -796,8 +822,11 @@ void TConsultaDiaria::BuscarConsultasSimilares()
 void TConsultaDiaria::buscarPaciente(bool enfocar)
 {
     ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this);
-    // The search hands its patient over as the patient in hand.
+    // The search hands its patient over as the patient in hand; the list of all patients shows
+    // him.
     Shape1->hide();
+    if (ModoListaPacientes == 1)
+        situarPaciente();
     CargarConsultas();
     if (enfocar)
         listaVisible()->setFocus();

@@ -184,8 +184,11 @@ bool FormBase::runClose()
         return false;
     m_closing = true;
     bool closes = commitFocusedEdit(this);
-    if (closes)
-        guard([&] { closes = FormCloseQuery(); });
+    if (closes) {
+        // A question that fails (its error is reported) keeps the window open, as a "no" does.
+        bool agreed = false;
+        closes = guard([&] { agreed = FormCloseQuery(); }) && agreed;
+    }
     if (closes)
         closes = guard([this] { FormClose(); });
     if (closes) {

@@ -145,6 +145,35 @@ TEST_P(ConConsultaDiariaTest, ListsTheConsultationsOldestFirstAndSelectsTheNewes
     EXPECT_TRUE(guion.seen().isEmpty());
 }
 
+TEST_P(ConConsultaDiariaTest, MovingThroughThePatientListWithTheKeysChoosesThePatient)
+{
+    anadirConsulta(QStringLiteral("00001"), QDate(2026, 1, 2), QStringLiteral("DE ANA"));
+    anadirConsulta(QStringLiteral("00002"), QDate(2026, 2, 3), QStringLiteral("DE BERTA"));
+    TConsultaDiaria& v = abrir();
+    ASSERT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+    v.ListaPacientes->setFocus();
+    // The consultations shown, and what every command acts on, follow the highlighted row.
+    QTest::keyClick(v.ListaPacientes, Qt::Key_Down);
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00002"));
+    EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("03/02/2026;;DE BERTA")});
+    QTest::keyClick(v.ListaPacientes, Qt::Key_Up);
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+    EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("02/01/2026;;DE ANA")});
+
+    // A patient found by the search is also the one the list highlights.
+    fingirVentana(QStringLiteral("TBusquedaPacientes"));
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TBusquedaPacientes"), [this](QDialog&) {
+        ponerPacienteActual(*datos, QStringLiteral("00002"));
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&v, Qt::Key_F2);
+    ASSERT_TRUE(guion.allUsed());
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00002"));
+    EXPECT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("00002"));
+    EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("03/02/2026;;DE BERTA")});
+}
+
 TEST_P(ConConsultaDiariaTest, NewConsultationOnePerPatientAndDate)
 {
     TConsultaDiaria& v = abrir();

@@ -57,7 +57,12 @@ public:
         connect(borrar, &QPushButton::clicked, this, [this] { ++deletions; });
     }
 
-    bool FormCloseQuery() override { return mayClose; }
+    bool FormCloseQuery() override
+    {
+        if (closeQueryFails)
+            throw db::EDatabaseError(QStringLiteral("Record locked by another user."));
+        return mayClose;
+    }
     void FormClose() override { ++closes; }
 
     QLineEdit* first;
@@ -67,6 +72,7 @@ public:
     int deletions = 0;
     int closes = 0;
     bool mayClose = true;
+    bool closeQueryFails = false;
 };
 
 class FormBaseTest : public ::testing::Test
@@ -97,6 +103,23 @@ TEST_F(FormBaseTest, CloseQueryCanKeepTheWindowOpen)
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.closes, 0);
+}
+
+TEST_F(FormBaseTest, ACloseQueryThatFailsReportsAndKeepsTheWindowOpen)
+{
+    TestForm form;
+    ASSERT_TRUE(showActive(form));
+    QStringList reported;
+    ui::ApplicationErrors::installHandler(
+        nullptr, [&](const std::exception& e, QWidget*) { reported << QString::fromUtf8(e.what()); });
+    form.closeQueryFails = true;
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.closes, 0);
+    EXPECT_EQ(reported.size(), 1);
+    form.closeQueryFails = false;
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(FormBaseTest, FunctionKeyActsOnlyWhileItsButtonIsEnabled)

@@ -6,6 +6,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ReclamoTabla.h"
 #include "core/Usuarios.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -32,34 +33,6 @@ QString nombreFormulario(VentanaCobro ventana)
 {
     return ventana == VentanaCobro::Agenda ? QStringLiteral("FinConsulta2") : QStringLiteral("FinConsulta");
 }
-
-// Tables "Cobro" claims while it numbers and prints, released however it ends.
-class ReclamosCobro
-{
-public:
-    ReclamosCobro(ui::FormBase& ventana, std::initializer_list<db::Table*> tablas) : m_ventana(ventana)
-    {
-        for (db::Table* tabla : tablas) {
-            m_ventana.claimTable(*tabla);
-            m_tablas.prepend(tabla);
-        }
-    }
-    ~ReclamosCobro()
-    {
-        for (db::Table* tabla : m_tablas) {
-            try {
-                m_ventana.releaseTable(*tabla);
-            } catch (...) {
-            }
-        }
-    }
-    ReclamosCobro(const ReclamosCobro&) = delete;
-    ReclamosCobro& operator=(const ReclamosCobro&) = delete;
-
-private:
-    ui::FormBase& m_ventana;
-    QList<db::Table*> m_tablas;
-};
 
 } // namespace
 
@@ -323,7 +296,11 @@ void TFinConsulta::BotonImprimirClick()
             }
         }
     } indice{pacientes};
-    ReclamosCobro reclamos(*this, {Datos->Empresas, Datos->Contadores, Datos->Provincias, Datos->Permisos});
+    // The tables "Cobro" reads while it numbers and prints.
+    ReclamoTabla empresas(*Datos->Empresas, formName());
+    ReclamoTabla contadores(*Datos->Contadores, formName());
+    ReclamoTabla provincias(*Datos->Provincias, formName());
+    ReclamoTabla permisos(*Datos->Permisos, formName());
     {
         // The receipt names the consultation's author, who may be any user; without an author
         // (an open consultation) it names the doctor of the charge.

@@ -52,15 +52,9 @@ void cobrarConsultaDiaria(QWidget* ventana, const QString& paciente, const QDate
     bool cobrada = false;
     {
         ReclamoTabla companias(*datos.Companias, kFormulario);
-        // A claim leaves the table as it finds it when no registry row opens it.
-        const bool companiasAbiertas = datos.Companias->Active();
-        if (!companiasAbiertas)
-            datos.Companias->Open();
         // However the charge ends, the hub's lists find their tables as they keep them.
-        const auto restaurar = qScopeGuard([&datos, companiasAbiertas] {
+        const auto restaurar = qScopeGuard([&datos] {
             try {
-                if (!companiasAbiertas && datos.Companias->Active())
-                    datos.Companias->Close();
                 if (datos.AgendaConsulta->Active() && datos.AgendaConsulta->rangeActive())
                     datos.AgendaConsulta->CancelRange();
                 if (datos.Pacientes->Active())

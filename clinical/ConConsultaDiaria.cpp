@@ -7,6 +7,7 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
+#include "core/ReclamoTabla.h"
 #include "patients_agenda/ConAntecedentesPaciente.h"
 #include "patients_agenda/Pacientes.h"
 #include "platform/db/Errors.h"
@@ -113,39 +114,6 @@ QFrame* panelEspera(const QString& nombre, const QString& cargando, QWidget* pad
     panel->hide();
     return panel;
 }
-
-// A table claimed under the hub's name for one command and released after it; a table that was
-// closed is closed again.
-class Reclamo
-{
-public:
-    Reclamo(ui::FormBase& ventana, db::Table* tabla) : m_ventana(ventana), m_tabla(tabla)
-    {
-        m_ventana.claimTable(*m_tabla);
-        if (!m_tabla->Active()) {
-            m_tabla->Open();
-            m_abiertaAqui = true;
-        }
-    }
-    ~Reclamo()
-    {
-        try {
-            if (m_abiertaAqui)
-                m_tabla->Close();
-            m_ventana.releaseTable(*m_tabla);
-        } catch (...) {
-            // A release never hides the outcome of the command.
-        }
-    }
-    Reclamo(const Reclamo&) = delete;
-    Reclamo& operator=(const Reclamo&) = delete;
-    db::Table* operator->() const { return m_tabla; }
-
-private:
-    ui::FormBase& m_ventana;
-    db::Table* m_tabla;
-    bool m_abiertaAqui = false;
-};
 
 // Runs `accion` when the scope ends, however it ends.
 template <class F> struct AlSalir
@@ -803,7 +771,7 @@ void TConsultaDiaria::BuscarConsultasSimilares()
 {
     MostrarTodosPacientes();
     {
-        Reclamo busquedas(*this, Datos->Busquedas);
+        ReclamoTabla busquedas(*Datos->Busquedas, formName());
         const int resultado = ejecutarVentana(QStringLiteral("TBusquedaCoincidentes"), this,
                                               QStringLiteral("Buscar consultas Similares"));
         // The search leaves the chosen consultation's patient as a number; patient codes are
@@ -988,8 +956,8 @@ void TConsultaDiaria::AbrirInformes()
     const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
     const QString codigo = paciente();
     // The reports of the consultation hang on it by the six-character key of its date.
-    Reclamo informes(*this, Datos->Informes);
-    Reclamo informesPacientes(*this, Datos->InformesPacientes);
+    ReclamoTabla informes(*Datos->Informes, formName());
+    ReclamoTabla informesPacientes(*Datos->InformesPacientes, formName());
     informesPacientes->setIndexName({});
     informesPacientes->SetRange({codigo, claveInforme(fecha)}, {codigo, claveInforme(fecha)});
     AlSalir sinRango{[this] { Datos->InformesPacientes->CancelRange(); }};
@@ -1056,10 +1024,10 @@ void TConsultaDiaria::PopupMenu2Popup()
         return;
     const QVariant codigo = Datos->ConsultaCODIGO_PACIENTE->Value();
     const QVariant fecha = Datos->ConsultaFECHA->Value();
-    std::vector<std::unique_ptr<Reclamo>> reclamos;
+    std::vector<std::unique_ptr<ReclamoTabla>> reclamos;
     for (db::Table* t : {Datos->Test1, Datos->Test2, Datos->Test3, Datos->Test4, Datos->Test5, Datos->Test6,
                          Datos->Permisos, Datos->Permisos2})
-        reclamos.push_back(std::make_unique<Reclamo>(*this, t));
+        reclamos.push_back(std::make_unique<ReclamoTabla>(*t, formName()));
     AlSalir indices{[] {
         Datos->Permisos->setIndexName({});
         Datos->Permisos2->setIndexName({});
@@ -1136,13 +1104,13 @@ void TConsultaDiaria::imprimirCertificado(int item)
         informes.push_back(std::move(informe));
     }
 
-    std::vector<std::unique_ptr<Reclamo>> reclamos;
-    reclamos.push_back(std::make_unique<Reclamo>(*this, Datos->Empresas));
-    reclamos.push_back(std::make_unique<Reclamo>(*this, Datos->Provincias));
+    std::vector<std::unique_ptr<ReclamoTabla>> reclamos;
+    reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Empresas, formName()));
+    reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Provincias, formName()));
     std::vector<db::Table*> tablas;
     for (db::Table* TDatos::*miembro : c.tablas) {
         tablas.push_back(Datos->*miembro);
-        reclamos.push_back(std::make_unique<Reclamo>(*this, tablas.back()));
+        reclamos.push_back(std::make_unique<ReclamoTabla>(*tablas.back(), formName()));
     }
     // Each table holds the consultation's row alone: a row that is missing prints nothing
     // rather than another applicant's data.

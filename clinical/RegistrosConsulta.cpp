@@ -1,5 +1,7 @@
 #include "clinical/RegistrosConsulta.h"
 
+#include "core/ReclamoTabla.h"
+
 #include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -12,41 +14,6 @@ namespace velmora {
 namespace {
 
 const QString kFormulario = QStringLiteral("ConsultaDiaria");
-
-// A table claimed under the daily consultation's name for one operation and released after it.
-// A table another window holds is used as it stands and left open.
-class Reclamo
-{
-public:
-    Reclamo(TDatos& datos, db::Table* tabla) : m_datos(datos), m_tabla(tabla)
-    {
-        m_datos.AbrirTabla(m_tabla, kFormulario);
-        if (!m_tabla->Active()) {
-            m_tabla->Open();
-            m_abiertaAqui = true;
-        }
-    }
-    ~Reclamo()
-    {
-        try {
-            if (m_abiertaAqui)
-                m_tabla->Close();
-            else
-                m_datos.CerrarTabla(m_tabla, kFormulario);
-        } catch (...) {
-            // A release never hides the outcome of the operation.
-        }
-    }
-    Reclamo(const Reclamo&) = delete;
-    Reclamo& operator=(const Reclamo&) = delete;
-    db::Table& operator*() const { return *m_tabla; }
-    db::Table* operator->() const { return m_tabla; }
-
-private:
-    TDatos& m_datos;
-    db::Table* m_tabla;
-    bool m_abiertaAqui = false;
-};
 
 // Deletes every row the table's current conditions leave visible.
 void borrarVisibles(db::Table& tabla)
@@ -277,7 +244,7 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
     if (activo(ModoCertificados)) {
         for (db::Table* test : {m_datos.Test1, m_datos.Test2, m_datos.Test3, m_datos.Test4, m_datos.Test5,
                                 m_datos.Test6, m_datos.Permisos, m_datos.Permisos2}) {
-            Reclamo tabla(m_datos, test);
+            ReclamoTabla tabla(*test, kFormulario);
             tabla->setIndexName({});
             if (tabla->FindKey({paciente, fecha}))
                 tabla->Delete();
@@ -286,32 +253,32 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
     // The commissions the consultation produced go back to their doctors before its lines go.
     devolverComisionesConsulta(m_datos, paciente, fecha);
     {
-        Reclamo coste(m_datos, m_datos.CosteConsulta);
+        ReclamoTabla coste(*m_datos.CosteConsulta, kFormulario);
         borrarRango(*coste, QStringLiteral("INDICE_BORRADO"), {paciente, fecha});
     }
     {
-        Reclamo informes(m_datos, m_datos.Informes);
-        Reclamo informesPacientes(m_datos, m_datos.InformesPacientes);
+        ReclamoTabla informes(*m_datos.Informes, kFormulario);
+        ReclamoTabla informesPacientes(*m_datos.InformesPacientes, kFormulario);
         borrarFiltrados(*informesPacientes, QStringLiteral("(CODIGO_PACIENTE=") + literalFiltro(paciente) +
                                                 QStringLiteral(")AND(CONSULTA=") + literalFiltro(informe) +
                                                 QStringLiteral(")"));
     }
     if (!audiometria.isEmpty()) {
-        Reclamo audiometrias(m_datos, m_datos.Audiometrias);
+        ReclamoTabla audiometrias(*m_datos.Audiometrias, kFormulario);
         if (audiometrias->Locate(QStringLiteral("NUMERO_AUDIOMETRIA"), {audiometria}))
             audiometrias->Delete();
     }
     if (!exploracion.isEmpty()) {
-        Reclamo exploraciones(m_datos, m_datos.Exploraciones);
+        ReclamoTabla exploraciones(*m_datos.Exploraciones, kFormulario);
         borrarFiltrados(*exploraciones, QStringLiteral("(NUMERO_EXPLORACION=") + literalFiltro(exploracion) +
                                             QStringLiteral(")"));
     }
     if (!tratamiento.isEmpty()) {
         {
-            Reclamo tratamientos(m_datos, m_datos.TratamientosPacientes);
+            ReclamoTabla tratamientos(*m_datos.TratamientosPacientes, kFormulario);
             borrarRango(*tratamientos, {}, {tratamiento});
         }
-        Reclamo diagnosticos(m_datos, m_datos.DiagnosticosPacientes);
+        ReclamoTabla diagnosticos(*m_datos.DiagnosticosPacientes, kFormulario);
         borrarRango(*diagnosticos, {}, {tratamiento});
     }
     if (!situar(paciente, fecha))

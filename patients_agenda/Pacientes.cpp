@@ -25,25 +25,6 @@ bool editando(const db::Table& tabla)
 
 } // namespace
 
-ReclamoTabla::ReclamoTabla(db::Table& tabla, const QString& nombre) : m_tabla(tabla), m_nombre(nombre)
-{
-    if (ui::TableClaims* reclamos = ui::FormBase::tableClaims())
-        reclamos->claim(m_tabla, m_nombre);
-    else if (!m_tabla.Active())
-        m_tabla.Open();
-}
-
-ReclamoTabla::~ReclamoTabla()
-{
-    if (ui::TableClaims* reclamos = ui::FormBase::tableClaims()) {
-        try {
-            reclamos->release(m_tabla, m_nombre);
-        } catch (...) {
-            // A release that fails leaves the claim for the next start-up to clear.
-        }
-    }
-}
-
 QString codigoPacienteAutomatico(qint64 contador)
 {
     return numeroComoTexto(contador, 5);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ReclamoTabla.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,20 +18,6 @@ class Table;
 
 // The claim name under which the patient file takes the counters and the users table.
 inline constexpr const char* kReclamoPacientes = "Pacientes";
-
-// A table claimed under `nombre` (not the window's form name) for as long as the object lives.
-class ReclamoTabla
-{
-public:
-    ReclamoTabla(db::Table& tabla, const QString& nombre);
-    ~ReclamoTabla();
-    ReclamoTabla(const ReclamoTabla&) = delete;
-    ReclamoTabla& operator=(const ReclamoTabla&) = delete;
-
-private:
-    db::Table& m_tabla;
-    QString m_nombre;
-};
 
 // An automatic patient code: the counter's value with "0" in front up to 5 characters (42 gives
 // "00042"); longer values are kept whole.

@@ -163,6 +163,25 @@ private:
     db::Bookmark m_marca;
 };
 
+// The lines of one consultation, of every doctor's charge, through a cursor of their own.
+class LineasConsulta : public Cursor
+{
+public:
+    LineasConsulta(TDatos& datos, const QString& paciente, const QDate& fecha) : Cursor(*datos.CosteConsulta)
+    {
+        (*this)->setIndexName(QStringLiteral("INDICE_BORRADO"));
+        (*this)->SetRange({paciente, fecha}, {paciente, fecha});
+    }
+};
+
+// The charge window's line as stored, after other cursors changed it.
+void releerLineaActual(TDatos& datos)
+{
+    db::Table& coste = *datos.CosteConsulta;
+    if (coste.Active() && !coste.IsEmpty() && !editando(coste))
+        coste.Refresh();
+}
+
 template <class Trabajo> void enTransaccion(TDatos& datos, Trabajo&& trabajo)
 {
     db::Database& base = *datos.Database1;
@@ -327,7 +346,6 @@ QList<Comisionista> comisionistasPropuestos(TDatos& datos, const QString& pacien
 
 void quitarComisiones(TDatos& datos, const QString& paciente, const QDate& fecha)
 {
-    db::Table& coste = *datos.CosteConsulta;
     enTransaccion(datos, [&] {
         TotalesDoctores totales(datos);
         Cursor filas(*datos.ComisionesConsulta);
@@ -341,58 +359,57 @@ void quitarComisiones(TDatos& datos, const QString& paciente, const QDate& fecha
             comision.Clear();
             filas->Post();
         }
-        if (!coste.Active())
-            return;
-        LineaActual actual(coste);
-        for (coste.First(); !coste.IsEmpty() && !coste.Eof(); coste.Next()) {
-            if (datos.CosteConsultaCOMISION->IsNull())
+        LineasConsulta lineas(datos, paciente, fecha);
+        db::Field& comisionLinea = lineas.campo(kComision);
+        for (lineas->First(); !lineas->IsEmpty() && !lineas->Eof(); lineas->Next()) {
+            if (comisionLinea.IsNull())
                 continue;
-            coste.Edit();
-            datos.CosteConsultaCOMISION->Clear();
-            coste.Post();
+            lineas->Edit();
+            comisionLinea.Clear();
+            lineas->Post();
         }
     });
+    releerLineaActual(datos);
 }
 
 void repartirComisiones(TDatos& datos, const QString& paciente, const QDate& fecha,
                         const QList<Comisionista>& lista)
 {
-    db::Table& coste = *datos.CosteConsulta;
     enTransaccion(datos, [&] {
         TotalesDoctores totales(datos);
         Porcentajes porcentajes(datos);
         Cursor filas(*datos.ComisionesConsulta);
         db::Field& comisionFila = filas.campo(kComision);
-        std::optional<LineaActual> actual;
-        if (coste.Active())
-            actual.emplace(coste);
+        LineasConsulta lineas(datos, paciente, fecha);
+        db::Field& comisionLinea = lineas.campo(kComision);
         for (const Comisionista& entrada : lista) {
             if (!entrada.elegido) {
                 devolverFilasComisionistas(datos, totales, paciente, fecha, entrada.doctor);
                 continue;
             }
-            if (!coste.Active())
-                continue;
-            for (coste.First(); !coste.IsEmpty() && !coste.Eof(); coste.Next()) {
-                const qint64 concepto = datos.CosteConsultaCODIGO_PRUEBA->AsInteger();
-                const std::optional<double> porcentaje =
-                    porcentajes.de(datos.CosteConsultaCOMPANIA->AsInteger(), concepto, entrada.doctor);
+            for (lineas->First(); !lineas->IsEmpty() && !lineas->Eof(); lineas->Next()) {
+                // Only money charged earns: the lines of every charge of the consultation that
+                // has its invoice number, so one charge printed again keeps the others' shares.
+                if (lineas.campo(QStringLiteral("NUMERO_FACTURA")).IsNull())
+                    continue;
+                const qint64 concepto = lineas.campo(QStringLiteral("CODIGO_PRUEBA")).AsInteger();
+                const std::optional<double> porcentaje = porcentajes.de(
+                    lineas.campo(QStringLiteral("COMPANIA")).AsInteger(), concepto, entrada.doctor);
                 if (!porcentaje)
                     continue;
-                const double parte = importeComision(*porcentaje, datos.CosteConsultaPRECIO->AsFloat());
-                coste.Edit();
-                datos.CosteConsultaCOMISION->setAsFloat(importe(*datos.CosteConsultaCOMISION) + parte);
-                coste.Post();
+                const double parte =
+                    importeComision(*porcentaje, lineas.campo(QStringLiteral("PRECIO")).AsFloat());
+                lineas->Edit();
+                comisionLinea.setAsFloat(importe(comisionLinea) + parte);
+                lineas->Post();
 
-                const QString pacienteLinea = datos.CosteConsultaCODIGO_PACIENTE->AsString();
-                const QDate fechaLinea = datos.CosteConsultaFECHA->AsDate();
-                if (filas->FindKey({pacienteLinea, fechaLinea, entrada.doctor, concepto})) {
+                if (filas->FindKey({paciente, fecha, entrada.doctor, concepto})) {
                     filas->Edit();
                     comisionFila.setAsFloat(importe(comisionFila) + parte);
                 } else {
                     filas->Append();
-                    filas.campo(QStringLiteral("CODIGO_PACIENTE")).setAsString(pacienteLinea);
-                    filas.campo(QStringLiteral("FECHA")).setAsDate(fechaLinea);
+                    filas.campo(QStringLiteral("CODIGO_PACIENTE")).setAsString(paciente);
+                    filas.campo(QStringLiteral("FECHA")).setAsDate(fecha);
                     filas.campo(QStringLiteral("COMISIONISTA")).setAsString(entrada.doctor);
                     filas.campo(QStringLiteral("CODIGO_PRUEBA")).setAsInteger(concepto);
                     comisionFila.setAsFloat(parte);
@@ -402,6 +419,16 @@ void repartirComisiones(TDatos& datos, const QString& paciente, const QDate& fec
             }
         }
     });
+    releerLineaActual(datos);
+}
+
+bool consultaCobrada(TDatos& datos, const QString& paciente, const QDate& fecha)
+{
+    LineasConsulta lineas(datos, paciente, fecha);
+    for (lineas->First(); !lineas->IsEmpty() && !lineas->Eof(); lineas->Next())
+        if (!lineas.campo(QStringLiteral("NUMERO_FACTURA")).IsNull())
+            return true;
+    return false;
 }
 
 void seleccionarComisionistas(QWidget* parent)

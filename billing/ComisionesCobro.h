@@ -72,16 +72,22 @@ struct Comisionista
 QList<Comisionista> comisionistasPropuestos(TDatos& datos, const QString& paciente, const QDate& fecha);
 
 // Undoes the consultation's distribution: each of its ComisionesConsulta rows is taken from its
-// commissionist's total and emptied (the row stays), and the COMISION of every line of the charge
-// is emptied.
+// commissionist's total and emptied (the row stays), and the COMISION of every line of the
+// consultation is emptied.
 void quitarComisiones(TDatos& datos, const QString& paciente, const QDate& fecha);
 
-// Distributes the charge among `lista`: an unticked doctor loses his rows of the consultation
-// (what they still hold is taken from his total); a ticked one earns, on every line of the charge
-// with a percentage row for him, the commission of its price, added to the line's COMISION, to his
-// row for the line's concept (appended when missing) and to his total.
+// Distributes the consultation among `lista`: an unticked doctor loses his rows of the
+// consultation (what they still hold is taken from his total); a ticked one earns, on every
+// charged line of the consultation (a line with its invoice number, whichever doctor's charge it
+// belongs to) with a percentage row for him, the commission of its price, added to the line's
+// COMISION, to his row for the line's concept (appended when missing) and to his total. The
+// earnings are per consultation, so they are worked out from all of its charged lines: printing
+// one charge again keeps what another charge of the same consultation earned.
 void repartirComisiones(TDatos& datos, const QString& paciente, const QDate& fecha,
                         const QList<Comisionista>& lista);
+
+// True when some line of the consultation (patient, date) has its invoice number.
+bool consultaCobrada(TDatos& datos, const QString& paciente, const QDate& fecha);
 
 // Commissionist path, at the end of "Cobro": the commissionist dialog for the current Consulta
 // row, run modally.

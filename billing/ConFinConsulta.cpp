@@ -344,10 +344,13 @@ bool TFinConsulta::FormKeyDown(QKeyEvent* event)
 
 bool TFinConsulta::FormCloseQuery()
 {
-    if (modoComisionistas() && !m_cobro.hayLineas()) {
+    // A charge left without lines gives back what the consultation earned, unless another charge
+    // of the consultation was made: its earnings stand.
+    const QString paciente = Datos->ConsultaCODIGO_PACIENTE->AsString();
+    const QDate fecha = Datos->ConsultaFECHA->AsDate();
+    if (modoComisionistas() && !m_cobro.hayLineas() && !consultaCobrada(*Datos, paciente, fecha)) {
         UsuariosSinFiltro usuarios(*Datos);
-        anularComisionistas(*Datos, Datos->ConsultaCODIGO_PACIENTE->AsString(),
-                            Datos->ConsultaFECHA->AsDate());
+        anularComisionistas(*Datos, paciente, fecha);
     }
     if (XXX->isVisible()) {
         MensajeInformacion->PonerMensaje(111);

@@ -214,6 +214,40 @@ TEST_P(FinConsultaTest, TheAgendasChargeBelongsToTheAppointmentsDoctor)
     EXPECT_TRUE(paginasPdf(recibo).value(0).contains(QStringLiteral("00001")));
 }
 
+TEST_P(FinConsultaTest, ClosingAChargeWithoutLinesGivesBackOnlyWhatNoChargeStandsFor)
+{
+    // Commissionist path: LUIS's share of the consultation is stored. A charge left without lines
+    // gives it back when nothing of the consultation was charged, and keeps it when another
+    // doctor's charge of the consultation has its invoice number.
+    ModoComisiones = QStringLiteral("SI");
+    for (const bool otroCobro : {false, true}) {
+        SCOPED_TRACE(otroCobro);
+        datos->Database1->exec(QStringLiteral("DELETE FROM CosteConsulta"));
+        datos->Database1->exec(QStringLiteral("DELETE FROM ComisionesConsulta"));
+        insertar(datos->ComisionesConsulta, {{"CODIGO_PACIENTE", kPaciente},
+                                             {"FECHA", kFechaConsulta},
+                                             {"COMISIONISTA", QStringLiteral("LUIS")},
+                                             {"CODIGO_PRUEBA", 1},
+                                             {"COMISION", 5.0}});
+        if (otroCobro)
+            insertar(datos->CosteConsulta, {{"DOCTOR", QStringLiteral("LUIS")},
+                                            {"CODIGO_PACIENTE", kPaciente},
+                                            {"FECHA", kFechaConsulta},
+                                            {"COMPANIA", kCompania},
+                                            {"CODIGO_PRUEBA", 1},
+                                            {"PRECIO", 100.0},
+                                            {"DESCRIPCION", QStringLiteral("CONSULTA")},
+                                            {"NUMERO_FACTURA", 1},
+                                            {"COMISION", 5.0}});
+        TFinConsulta& v = abrir();
+        ASSERT_FALSE(v.cobro().hayLineas()) << "ANA's own charge is empty";
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(filas(QStringLiteral("ComisionesConsulta")), otroCobro ? 1 : 0);
+        ventana.reset();
+    }
+}
+
 VELMORA_ENGINE_TESTS(FinConsultaTest);
 
 } // namespace

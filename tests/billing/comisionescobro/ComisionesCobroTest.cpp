@@ -107,11 +107,12 @@ protected:
         }
     }
 
-    // "Cobro" in the commissionist path: with the users table unfiltered, the dialog opens on the
-    // consultation; `marcar` ticks or unticks doctors before "&Aceptar". The ticks the dialog
-    // proposed are returned.
+    // "Cobro" in the commissionist path: the charge's lines get their invoice number, then, with
+    // the users table unfiltered, the dialog opens on the consultation; `marcar` ticks or unticks
+    // doctors before "&Aceptar". The ticks the dialog proposed are returned.
     std::map<QString, bool> cobrar(const std::map<QString, bool>& marcar = {})
     {
+        numerarCobro();
         std::map<QString, bool> propuestos;
         ScriptedDialogs guion;
         guion.onDialog(QStringLiteral("TSeleccionarComisionistas"), [&](QDialog& dialogo) {
@@ -137,11 +138,27 @@ protected:
         return propuestos;
     }
 
+    // The invoice number of the charge in hand on every line of it that has none.
+    void numerarCobro()
+    {
+        db::Table& coste = *datos->CosteConsulta;
+        const qint64 numero = ++m_ultimaFactura;
+        for (coste.First(); !coste.IsEmpty() && !coste.Eof(); coste.Next()) {
+            if (!datos->CosteConsultaNUMERO_FACTURA->IsNull())
+                continue;
+            coste.Edit();
+            datos->CosteConsultaNUMERO_FACTURA->setAsInteger(numero);
+            coste.Post();
+        }
+    }
+
     void borrarConsulta()
     {
         RegistrosConsulta registros(*datos);
         EXPECT_TRUE(registros.borrar(paciente, dia));
     }
+
+    qint64 m_ultimaFactura = 0;
 };
 
 TEST_P(ComisionesCobroTest, LinePathKeepsEveryTotalEqualToTheStoredCommissions)
@@ -306,6 +323,50 @@ TEST_P(ComisionesCobroTest, CommissionistPathKeepsEveryTotalEqualToTheStoredEarn
          {{"ANA/10", 30}}},
         {"consultation deleted", [&] { borrarConsulta(); }, {}, {}, {}},
     });
+}
+
+TEST_P(ComisionesCobroTest, TwoChargesOfOneConsultationKeepEachOthersEarnings)
+{
+    // Percentages of concept 10: ANA 10 %, LUIS 5 %. ANA charges 200 and LUIS 100 of the same
+    // consultation; the earnings are the consultation's, worked out from both charged lines.
+    ModoComisiones = QStringLiteral("SI");
+    const std::map<std::string, double> ambas{{"ANA", 30}, {"LUIS", 15}};
+    const Importes lineasAmbas{{"DE ANA", 30}, {"DE LUIS", 15}};
+    const Importes filasAmbas{{"ANA/10", 30}, {"LUIS/10", 15}};
+    recorrer({
+        {"ANA's charge made with LUIS ticked",
+         [&] {
+             anadirLinea(QStringLiteral("DE ANA"), 10, 200);
+             cobrar({{QStringLiteral("LUIS"), true}});
+         },
+         {{"ANA", 20}, {"LUIS", 10}},
+         {{"DE ANA", 30}},
+         {{"ANA/10", 20}, {"LUIS/10", 10}}},
+        {"LUIS's charge of the same consultation made",
+         [&] {
+             abrirCobro(QStringLiteral("LUIS"));
+             anadirLinea(QStringLiteral("DE LUIS"), 10, 100);
+             cobrar();
+         },
+         ambas, lineasAmbas, filasAmbas},
+        {"ANA's charge printed again keeps LUIS's charge's earnings",
+         [&] {
+             abrirCobro(QStringLiteral("ANA"));
+             cobrar();
+         },
+         ambas, lineasAmbas, filasAmbas},
+        {"a line added to a third charge and not charged earns nothing",
+         [&] {
+             abrirCobro(QStringLiteral("PEPE"));
+             anadirLinea(QStringLiteral("DE PEPE"), 10, 1000);
+             abrirCobro(QStringLiteral("ANA"));
+             cobrar();
+         },
+         ambas,
+         {{"DE ANA", 30}, {"DE LUIS", 15}, {"DE PEPE", std::nullopt}},
+         filasAmbas},
+    });
+    EXPECT_TRUE(consultaCobrada(*datos, paciente, dia));
 }
 
 TEST_P(ComisionesCobroTest, DeletingAConsultationGivesBackEveryDoctorsCommissions)

@@ -23,6 +23,10 @@ protected:
             return;
         ModoComisiones = QStringLiteral("SI");
         anadirLinea(QStringLiteral("CONSULTA"), 10, 200);
+        // The dialog comes after "Cobro" has numbered the charge.
+        datos->CosteConsulta->Edit();
+        datos->CosteConsultaNUMERO_FACTURA->setAsInteger(1);
+        datos->CosteConsulta->Post();
     }
 
     static QStringList lineas(const TSeleccionarComisionistas& ventana)

@@ -155,7 +155,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     BCDiaria = new QPushButton(QStringLiteral("C.Diaria"), this);
     BCDiaria->setObjectName(QStringLiteral("BCDiaria"));
     BCDiaria->setVisible(false);
-    BotonAyuda = new ui::InformationButton(QString(), this);
+    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
     BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
 
     PopupMenu1 = new QMenu(this);
@@ -214,23 +214,35 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     izquierda->addWidget(Panel1);
     izquierda->addWidget(ListaPacientes);
     izquierda->addStretch(1);
-    auto* botones = new QHBoxLayout;
-    for (QPushButton* b :
-         {static_cast<QPushButton*>(BotonPacienteNuevo), static_cast<QPushButton*>(BotonBuscar),
-          static_cast<QPushButton*>(BotonNuevaCita), static_cast<QPushButton*>(BotonAnularCita),
-          static_cast<QPushButton*>(BotonObservaciones), static_cast<QPushButton*>(BotonDoctor),
-          static_cast<QPushButton*>(BotonEstado), static_cast<QPushButton*>(BotonImprimirCitas), BCDiaria,
-          static_cast<QPushButton*>(BotonSalir)})
-        botones->addWidget(b);
-    botones->addWidget(BotonAyuda);
+    // The commands in two rows under the whole window: in one row they would make the window
+    // wider than the 800-pixel display the program runs on.
+    auto* botones = new QGridLayout;
+    botones->setHorizontalSpacing(6);
+    botones->setVerticalSpacing(4);
+    const QList<QPushButton*> ordenBotones{BotonPacienteNuevo, BotonBuscar,        BotonNuevaCita,
+                                           BotonAnularCita,    BotonObservaciones, BotonDoctor,
+                                           BotonEstado,        BotonImprimirCitas, BCDiaria,
+                                           BotonSalir,         BotonAyuda};
+    int posicion = 0;
+    for (QPushButton* boton : ordenBotones) {
+        // A command this edition hides takes no place in the rows.
+        if (boton->isHidden()) {
+            botones->addWidget(boton, 2, 0);
+            continue;
+        }
+        botones->addWidget(boton, posicion / 6, posicion % 6);
+        ++posicion;
+    }
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(ListaCitas, 1);
     derecha->addWidget(PanelBusqueda);
     derecha->addWidget(CampoUsuario);
-    derecha->addLayout(botones);
-    auto* capa = new QHBoxLayout(this);
-    capa->addLayout(izquierda);
-    capa->addLayout(derecha, 1);
+    auto* columnas = new QHBoxLayout;
+    columnas->addLayout(izquierda);
+    columnas->addLayout(derecha, 1);
+    auto* capa = new QVBoxLayout(this);
+    capa->addLayout(columnas, 1);
+    capa->addLayout(botones);
 
     // ---- tables
     for (db::Table* t : {Datos->ConfiguracionAgenda, Datos->AuxAgendaDoctor, Datos->Doctores,

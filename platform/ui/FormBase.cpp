@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace velmora::ui {
 
@@ -133,11 +134,22 @@ void FormBase::installExceptionHandler(ExceptionHandler handler)
 QMdiSubWindow* FormBase::showChild(QMdiArea* area)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A window that set its own size keeps it inside the frame, as far as the area allows.
+    const QSize pedido = testAttribute(Qt::WA_Resized) ? size() : QSize();
     QMdiSubWindow* frame = area->addSubWindow(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(windowTitle());
     m_closed = false;
     frame->show();
+    if (pedido.isValid()) {
+        const QSize bordes = frame->size() - size();
+        const QSize tamano = (pedido + bordes).boundedTo(area->viewport()->size());
+        frame->resize(tamano.expandedTo(frame->minimumSizeHint()));
+        // Placed where the whole window shows.
+        const QPoint esquina(std::max(0, std::min(frame->x(), area->viewport()->width() - frame->width())),
+                             std::max(0, std::min(frame->y(), area->viewport()->height() - frame->height())));
+        frame->move(esquina);
+    }
     return frame;
 }
 

@@ -266,6 +266,29 @@ TEST_F(FormBaseTest, ClosingTheFrameClosesTheWindow)
     EXPECT_TRUE(waitFor([&] { return frame.isNull() && closes == 1; }));
 }
 
+TEST_F(FormBaseTest, ChildWindowKeepsTheSizeItSetAsFarAsTheAreaAllows)
+{
+    struct Caso
+    {
+        QSize area;
+        QSize pedido;
+    };
+    for (const Caso& caso : {Caso{{800, 600}, {500, 300}}, Caso{{400, 300}, {500, 360}}}) {
+        QMdiArea area;
+        area.resize(caso.area);
+        ASSERT_TRUE(showActive(area));
+        auto* form = new TestForm;
+        form->resize(caso.pedido);
+        QMdiSubWindow* frame = form->showChild(&area);
+        const QRect visible = area.viewport()->rect();
+        EXPECT_TRUE(visible.contains(frame->geometry())) << "the whole frame shows";
+        if (caso.pedido.width() < caso.area.width() - 20 && caso.pedido.height() < caso.area.height() - 40) {
+            EXPECT_EQ(form->size(), caso.pedido);
+        }
+        form->close();
+    }
+}
+
 // ---- exception handler slot -----------------------------------------------------------------
 
 TEST_F(FormBaseTest, HandlerStaysUntilAnotherWindowInstallsOne)

@@ -68,13 +68,7 @@ TModificarCosteConsulta::TModificarCosteConsulta(QWidget* parent) : ui::FormBase
     Label2->setObjectName(QStringLiteral("Label2"));
     CampoPesetas = new CampoPrecio(this);
     CampoPesetas->setObjectName(QStringLiteral("CampoPesetas"));
-    if (activo(TresDecimales)) {
-        CampoPesetas->setDecimalPlaces(3);
-        CampoPesetas->setDisplayFormat(QStringLiteral(",0.000"));
-    } else {
-        CampoPesetas->setDecimalPlaces(2);
-        CampoPesetas->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    }
+    CampoPesetas->ponerDecimales(QStringLiteral(",0.00;-,0.00"));
     CampoPesetas->setFixedWidth(140);
     Label2->setBuddy(CampoPesetas);
     campos->addWidget(Label1, 0, 0);

@@ -35,6 +35,13 @@ CampoPrecio::CampoPrecio(QWidget* parent) : ui::CurrencyEdit(parent)
     connect(this, &QLineEdit::textEdited, this, [this] { m_tecleado = true; });
 }
 
+void CampoPrecio::ponerDecimales(const QString& formatoDosDecimales)
+{
+    const bool tres = activo(TresDecimales);
+    setDecimalPlaces(tres ? 3 : 2);
+    setDisplayFormat(tres ? QStringLiteral(",0.000") : formatoDosDecimales);
+}
+
 void CampoPrecio::ponerPrecio(double precio)
 {
     m_tecleado = false;
@@ -136,13 +143,7 @@ void TNuevaTarifa::construir()
     EtiquetaEuros->setObjectName(QStringLiteral("EtiquetaEuros"));
     CampoPesetas = new CampoPrecio(GrupoPrecio);
     CampoPesetas->setObjectName(QStringLiteral("CampoPesetas"));
-    if (activo(TresDecimales)) {
-        CampoPesetas->setDecimalPlaces(3);
-        CampoPesetas->setDisplayFormat(QStringLiteral(",0.000"));
-    } else {
-        CampoPesetas->setDecimalPlaces(2);
-        CampoPesetas->setDisplayFormat(QStringLiteral(",0.00"));
-    }
+    CampoPesetas->ponerDecimales(QStringLiteral(",0.00"));
     CampoPesetas->setFixedWidth(140);
     precio->addWidget(EtiquetaEuros);
     precio->addWidget(CampoPesetas);

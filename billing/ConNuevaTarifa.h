@@ -24,6 +24,10 @@ class CampoPrecio : public ui::CurrencyEdit
 public:
     explicit CampoPrecio(QWidget* parent = nullptr);
 
+    // Two decimals shown with `formatoDosDecimales`, or three (",0.000") with the three-decimal
+    // switch.
+    void ponerDecimales(const QString& formatoDosDecimales);
+
     // Shows `precio` as the price held; typing not yet read is dropped.
     void ponerPrecio(double precio);
     // Whether the person typed something the box has not read yet.

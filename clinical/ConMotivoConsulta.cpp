@@ -25,13 +25,6 @@ const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 constexpr Qt::WindowFlags kMarco =
     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-QPushButton* boton(const QString& texto, const QString& nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 // The proposed date of a new consultation; today when the caller left none that reads as a date.
 QDate fechaPropuesta()
 {
@@ -51,15 +44,55 @@ QString tipoPermiso(bool conduccion, bool armas)
     return motivo;
 }
 
-TMotivoConsulta::TMotivoConsulta(QWidget* parent)
-    : ui::FormBase(QStringLiteral("MotivoConsulta"), parent, kMarco)
+DialogoMotivo::DialogoMotivo(const QString& formName, const QString& objectName, const QString& title,
+                             QWidget* parent)
+    : ui::FormBase(formName, parent, kMarco)
 {
-    setObjectName(QStringLiteral("TMotivoConsulta"));
-    setWindowTitle(QStringLiteral(" Motivo de la Consulta"));
+    setObjectName(objectName);
+    setWindowTitle(title);
     NuevaConsultaCancelada = 1;
-
     DateEdit1 = new ui::DateEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+}
+
+void DialogoMotivo::colocar(QFormLayout* campos)
+{
+    // The buttons come after the dialog's fields, in creation and so in tab order.
+    BotonContinuar = new QPushButton(QStringLiteral("&Continuar"), this);
+    BotonContinuar->setObjectName(QStringLiteral("BotonContinuar"));
+    BotonContinuar->setDefault(true);
+    BotonCancelar = new QPushButton(QStringLiteral("C&ancelar"), this);
+    BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+    connect(BotonContinuar, &QPushButton::clicked, this, ui::guarded([this] { BotonContinuarClick(); }));
+    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BotonContinuar);
+    botones->addWidget(BotonCancelar);
+    auto* capa = new QVBoxLayout(this);
+    capa->addLayout(campos);
+    capa->addLayout(botones);
+}
+
+void DialogoMotivo::BotonCancelarClick()
+{
+    NuevaConsultaCancelada = 1;
+    reject();
+}
+
+bool DialogoMotivo::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BotonCancelarClick();
+        return true;
+    }
+    return false;
+}
+
+TMotivoConsulta::TMotivoConsulta(QWidget* parent)
+    : DialogoMotivo(QStringLiteral("MotivoConsulta"), QStringLiteral("TMotivoConsulta"),
+                    QStringLiteral(" Motivo de la Consulta"), parent)
+{
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(100);
@@ -70,20 +103,10 @@ TMotivoConsulta::TMotivoConsulta(QWidget* parent)
         Edit1->setText(texto.toUpper());
         Edit1->setCursorPosition(cursor);
     });
-    BotonContinuar = boton(QStringLiteral("&Continuar"), QStringLiteral("BotonContinuar"), this);
-    BotonContinuar->setDefault(true);
-    BotonCancelar = boton(QStringLiteral("C&ancelar"), QStringLiteral("BotonCancelar"), this);
-
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Fecha de la Consulta"), DateEdit1);
     campos->addRow(QStringLiteral(" Texto"), Edit1);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BotonContinuar);
-    botones->addWidget(BotonCancelar);
-    auto* capa = new QVBoxLayout(this);
-    capa->addLayout(campos);
-    capa->addLayout(botones);
+    colocar(campos);
 
     if (ModoNuevaConsulta == 1) {
         DateEdit1->setDate(fechaPropuesta());
@@ -93,9 +116,6 @@ TMotivoConsulta::TMotivoConsulta(QWidget* parent)
         DateEdit1->setReadOnly(true);
         Edit1->setText(Datos->ConsultaDIAGNOSTICO->AsString());
     }
-
-    connect(BotonContinuar, &QPushButton::clicked, this, ui::guarded([this] { BotonContinuarClick(); }));
-    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
 }
 
 void TMotivoConsulta::BotonContinuarClick()
@@ -108,30 +128,10 @@ void TMotivoConsulta::BotonContinuarClick()
     accept();
 }
 
-void TMotivoConsulta::BotonCancelarClick()
-{
-    NuevaConsultaCancelada = 1;
-    reject();
-}
-
-bool TMotivoConsulta::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        BotonCancelarClick();
-        return true;
-    }
-    return false;
-}
-
 TMotivoConsulta2::TMotivoConsulta2(QWidget* parent)
-    : ui::FormBase(QStringLiteral("MotivoConsulta2"), parent, kMarco)
+    : DialogoMotivo(QStringLiteral("MotivoConsulta2"), QStringLiteral("TMotivoConsulta2"),
+                    QStringLiteral(" Tipo de Permiso/s"), parent)
 {
-    setObjectName(QStringLiteral("TMotivoConsulta2"));
-    setWindowTitle(QStringLiteral(" Tipo de Permiso/s"));
-    NuevaConsultaCancelada = 1;
-
-    DateEdit1 = new ui::DateEdit(this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     BConduccion = new QCheckBox(QStringLiteral("Permiso Conducción "), this);
     BConduccion->setObjectName(QStringLiteral("BConduccion"));
     BConduccion->setChecked(true);
@@ -146,26 +146,13 @@ TMotivoConsulta2::TMotivoConsulta2(QWidget* parent)
         if (!marcado)
             BConduccion->setChecked(true);
     });
-    BotonContinuar = boton(QStringLiteral("&Continuar"), QStringLiteral("BotonContinuar"), this);
-    BotonContinuar->setDefault(true);
-    BotonCancelar = boton(QStringLiteral("C&ancelar"), QStringLiteral("BotonCancelar"), this);
-
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Fecha"), DateEdit1);
     campos->addRow(BConduccion);
     campos->addRow(BArmas);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BotonContinuar);
-    botones->addWidget(BotonCancelar);
-    auto* capa = new QVBoxLayout(this);
-    capa->addLayout(campos);
-    capa->addLayout(botones);
+    colocar(campos);
 
     DateEdit1->setDate(ModoNuevaConsulta == 1 ? fechaPropuesta() : QDate::currentDate());
-
-    connect(BotonContinuar, &QPushButton::clicked, this, ui::guarded([this] { BotonContinuarClick(); }));
-    connect(BotonCancelar, &QPushButton::clicked, this, ui::guarded([this] { BotonCancelarClick(); }));
 }
 
 void TMotivoConsulta2::BotonContinuarClick()
@@ -184,21 +171,6 @@ void TMotivoConsulta2::BotonContinuarClick()
         reject();
     else
         accept();
-}
-
-void TMotivoConsulta2::BotonCancelarClick()
-{
-    NuevaConsultaCancelada = 1;
-    reject();
-}
-
-bool TMotivoConsulta2::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        BotonCancelarClick();
-        return true;
-    }
-    return false;
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Errors.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/ui/InformationMode.h"
 
 #include <QDateTime>
@@ -32,12 +33,14 @@ QString claveRegistro(const QString& fileName)
 
 bool anadirLineaRegistro(const QString& path, const QByteArray& line)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
-    ::close(fd);
-    return written == line.size();
+    const bool written = os::writeFully(fd, line.constData(), size_t(line.size())) == 0;
+    // A server folder may report a write it had delayed only when the file is closed.
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
 }
 
 void TDatos::AbrirTabla(db::Table* tabla, const QString& nombre)
@@ -126,7 +129,8 @@ void TDatos::anotar(const QString& fichero, const QStringList& campos)
     // A log that cannot be written never stops a window: the line is dropped, with one warning.
     if (!m_logWarned) {
         m_logWarned = true;
-        std::fprintf(stderr, "Velmora: no se puede escribir en %s; se omiten las líneas del registro de uso.\n",
+        std::fprintf(stderr,
+                     "Velmora: no se puede escribir en %s; se omiten las líneas del registro de uso.\n",
                      qPrintable(path));
     }
 }

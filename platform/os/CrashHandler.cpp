@@ -1,5 +1,7 @@
 #include "platform/os/CrashHandler.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,8 @@ namespace {
 
 // Everything below lives in static storage and is filled at install time: the signal handler
 // only formats into these buffers and calls async-signal-safe system calls (open, write, read,
-// lseek, ftruncate, clock_gettime, sigaction, raise) plus zlib, whose memory is a static arena.
+// lseek, ftruncate, fsync, unlink, clock_gettime, sigaction, raise) plus zlib, whose memory is a
+// static arena.
 
 constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::size_t pathCapacity = 4096;
@@ -177,18 +180,9 @@ CivilTime civilTime(long long secondsSinceEpoch)
             static_cast<int>(secondOfDay % 60)};
 }
 
-void writeAll(int fd, const void* data, std::size_t length)
+bool writeAll(int fd, const void* data, std::size_t length)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
+    return writeFully(fd, static_cast<const char*>(data), length) == 0;
 }
 
 void appendStackTrace()
@@ -304,7 +298,8 @@ bool writeCompressed(int fd)
         status = deflate(&setup.stream, Z_FINISH);
         if (status == Z_STREAM_ERROR)
             return false;
-        writeAll(fd, compressed, compressedChunk - setup.stream.avail_out);
+        if (!writeAll(fd, compressed, compressedChunk - setup.stream.avail_out))
+            return false;
     } while (status != Z_STREAM_END);
     return true;
 }
@@ -340,9 +335,16 @@ void onCrash(int signalNumber, siginfo_t* info, void*)
     const int savedErrno = errno;
     const bool toFile = composeReport(signalNumber, info);
     const int fd = toFile ? open(reportPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+    // A report the disk did not take whole (full disk, failing write) is removed, and the text
+    // goes to the standard error output as when there is no folder.
+    bool saved = false;
     if (fd >= 0) {
-        writeCompressed(fd);
-        close(fd);
+        saved = writeCompressed(fd) && fsync(fd) == 0;
+        saved = close(fd) == 0 && saved;
+        if (!saved)
+            unlink(reportPath);
+    }
+    if (saved) {
         const char* lead = "Velmora ha fallado; informe en ";
         writeAll(STDERR_FILENO, lead, std::strlen(lead));
         writeAll(STDERR_FILENO, reportPath, std::strlen(reportPath));

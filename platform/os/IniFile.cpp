@@ -1,8 +1,9 @@
 #include "platform/os/IniFile.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace velmora::os {
@@ -16,10 +17,7 @@ bool sameName(const QString& a, const QString& b)
 
 } // namespace
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::exists() const
 {
@@ -55,8 +53,8 @@ bool IniFile::load(QString* error)
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
             section = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
             line.section = section;
-        } else if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#')) &&
-                   trimmed.contains(QLatin1Char('='))) {
+        } else if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) &&
+                   !trimmed.startsWith(QLatin1Char('#')) && trimmed.contains(QLatin1Char('='))) {
             const int eq = int(trimmed.indexOf(QLatin1Char('=')));
             line.key = trimmed.left(eq).trimmed();
             line.value = trimmed.mid(eq + 1).trimmed();
@@ -76,10 +74,11 @@ bool IniFile::save(QString* error) const
         out += (line.key.isEmpty() ? line.text : line.key + QLatin1Char('=') + line.value).toUtf8();
         out += "\r\n";
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    try {
+        writeFileAtomically(m_path, out);
+    } catch (const EWriteError& failure) {
         if (error)
-            *error = file.errorString();
+            *error = failure.message();
         return false;
     }
     return true;
@@ -88,7 +87,8 @@ bool IniFile::save(QString* error) const
 bool IniFile::hasSection(const QString& section) const
 {
     for (const Line& line : m_lines)
-        if (line.key.isEmpty() && sameName(line.section, section) && line.text.trimmed().startsWith(QLatin1Char('[')))
+        if (line.key.isEmpty() && sameName(line.section, section) &&
+            line.text.trimmed().startsWith(QLatin1Char('[')))
             return true;
     return false;
 }
@@ -96,7 +96,8 @@ bool IniFile::hasSection(const QString& section) const
 int IniFile::findKey(const QString& section, const QString& key) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i)
-        if (!m_lines[i].key.isEmpty() && sameName(m_lines[i].section, section) && sameName(m_lines[i].key, key))
+        if (!m_lines[i].key.isEmpty() && sameName(m_lines[i].section, section) &&
+            sameName(m_lines[i].key, key))
             return int(i);
     return -1;
 }

@@ -20,8 +20,9 @@ public:
     // Reads the file; a missing file reads as empty. False (with the reason) when it exists but
     // cannot be read.
     bool load(QString* error = nullptr);
-    // Writes every line to a temporary file beside it, then renames it over the old one, so a
-    // failure never leaves a half-written file. CR LF line ends, UTF-8.
+    // Writes every line through an AtomicFile, so a failure never leaves a half-written file
+    // and the old one stays as it was. CR LF line ends, UTF-8. False, with the Spanish message
+    // naming the file and the cause, when it cannot be written.
     bool save(QString* error = nullptr) const;
 
     bool hasSection(const QString& section) const;

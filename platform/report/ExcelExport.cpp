@@ -1,12 +1,11 @@
 #include "platform/report/ExcelExport.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/report/ReportError.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QUuid>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace velmora::report {
@@ -18,6 +17,23 @@ constexpr quint32 kMaxRows = 1048576; // rows in one Excel sheet
 QByteArray utf8(const QString& text)
 {
     return text.toUtf8();
+}
+
+// The error numbers a failing disk leaves behind when the library's writes fail.
+bool diskError(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -37,23 +53,15 @@ QString excelNumberFormat(const QString& displayFormat, bool date)
 
 ExcelExport::ExcelExport(QString fileName, const QString& sheetName) : m_fileName(std::move(fileName))
 {
-    const QFileInfo info(m_fileName);
-    m_partName =
-        info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    // The library writes the file only when the workbook closes; find out now whether it can.
-    QFile probe(m_partName);
-    if (!probe.open(QIODevice::WriteOnly))
-        fail(probe.errorString());
-    probe.close();
+    // The library writes the file by name only when the workbook closes: it writes the
+    // temporary file, created now so that a folder that cannot take the file shows at once.
+    m_file = std::make_unique<os::AtomicFile>(m_fileName);
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    const QByteArray path = QFile::encodeName(m_partName);
+    const QByteArray path = QFile::encodeName(m_file->temporaryFileName());
     m_workbook = workbook_new_opt(path.constData(), &options);
-    if (!m_workbook) {
-        QFile::remove(m_partName);
+    if (!m_workbook)
         fail(QStringLiteral("no se puede crear"));
-    }
     m_sheet = workbook_add_worksheet(m_workbook, utf8(sheetName.left(31)).constData());
     m_titleFormat = workbook_add_format(m_workbook);
     format_set_bold(m_titleFormat);
@@ -61,12 +69,10 @@ ExcelExport::ExcelExport(QString fileName, const QString& sheetName) : m_fileNam
 
 ExcelExport::~ExcelExport()
 {
-    if (m_workbook) {
-        // Not finished: an error stopped the report. Close the library's handles and drop
-        // the partial file.
+    // Not finished: an error stopped the report. Close the library's handles; the temporary
+    // file goes with m_file.
+    if (m_workbook)
         workbook_close(m_workbook);
-        QFile::remove(m_partName);
-    }
 }
 
 void ExcelExport::fail(const QString& reason) const
@@ -162,16 +168,16 @@ void ExcelExport::finish()
 {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr;
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
-        QFile::remove(m_partName);
+        // A full or failing disk is told in the file's own terms; anything else in the library's.
+        if (diskError(errno))
+            m_file->fail(errno);
+        m_file->discard();
         fail(QString::fromUtf8(lxw_strerror(error)));
     }
-    QFile::remove(m_fileName);
-    if (!QFile::rename(m_partName, m_fileName)) {
-        QFile::remove(m_partName);
-        fail(QStringLiteral("no se puede sustituir el fichero"));
-    }
+    m_file->commit();
 }
 
 } // namespace velmora::report

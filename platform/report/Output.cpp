@@ -1,5 +1,6 @@
 #include "platform/report/Output.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/ui/DialogRunner.h"
 
@@ -9,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace velmora::report {
 
@@ -27,31 +27,29 @@ QPageLayout pageLayout(const PageSetup& page)
 
 void writePdf(const RenderedDocument& doc, const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(
-            QStringLiteral("No se puede crear el fichero PDF «%1»: %2").arg(fileName, file.errorString()));
+    os::AtomicFile file(fileName);
+    bool drawn = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(1200);
         writer.setPageLayout(pageLayout(doc.page()));
         writer.setTitle(doc.documentName());
         writer.setCreator(QStringLiteral("Velmora"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            throw ReportError(QStringLiteral("No se puede escribir el fichero PDF «%1».").arg(fileName));
+        drawn = painter.begin(&writer);
+        for (int i = 0; drawn && i < doc.pageCount(); ++i) {
+            drawn = i == 0 || writer.newPage();
+            if (drawn)
+                doc.paintPage(painter, i);
         }
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            doc.paintPage(painter, i);
-        }
-        painter.end();
+        // Ending writes the file's last part.
+        if (painter.isActive())
+            drawn = painter.end() && drawn;
     }
-    if (!file.commit())
-        throw ReportError(
-            QStringLiteral("No se puede escribir el fichero PDF «%1»: %2").arg(fileName, file.errorString()));
+    // A failed write is the cause to report (commit() names it); otherwise the drawing failed.
+    if (!drawn && !file.failed())
+        throw ReportError(QStringLiteral("No se puede escribir el fichero PDF «%1».").arg(fileName));
+    file.commit();
 }
 
 bool choosePrinter(QPrinter& printer, const PageSetup& page, const QString& documentName, int pageCount,

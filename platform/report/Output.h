@@ -7,8 +7,10 @@ class QWidget;
 
 namespace velmora::report {
 
-// Writes every page to a PDF file (QPdfWriter: fonts embedded, streams compressed). The file
-// appears complete or not at all; throws ReportError when it cannot be written.
+// Writes every page to a PDF file (QPdfWriter: fonts embedded, streams compressed) through an
+// AtomicFile: the file appears complete or not at all, and an older file of that name stays as
+// it was on failure. Throws os::EWriteError when the file cannot be written, ReportError when
+// the PDF cannot be drawn.
 void writePdf(const RenderedDocument& doc, const QString& fileName);
 
 // The printer choice dialog for a document of `page` paper: the printer, the pages (`pageCount`

@@ -212,7 +212,7 @@ void PreviewWindow::save()
             m_doc.savePageAsJpeg(m_page, name);
         else
             writePdf(m_doc, suffix.isEmpty() ? name + QStringLiteral(".pdf") : name);
-    } catch (const ReportError& e) {
+    } catch (const db::Exception& e) { // the file's error or the report's
         ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(), e.message());
     }
 }

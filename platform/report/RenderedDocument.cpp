@@ -1,6 +1,7 @@
 #include "platform/report/RenderedDocument.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Typesetter.h"
 
@@ -389,11 +390,10 @@ void RenderedDocument::savePageAsJpeg(int index, const QString& fileName, double
     if (index < 0 || index >= pageCount())
         throw ReportError(QStringLiteral("El informe no tiene la página %1.").arg(index + 1));
     const QByteArray jpeg = image::writeJpeg(pageImage(index, dpi), quality);
-    QFile file(fileName);
-    if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() ||
-        !file.flush())
+    if (jpeg.isEmpty())
         throw ReportError(
-            QStringLiteral("No se puede guardar la imagen «%1»: %2").arg(fileName, file.errorString()));
+            QStringLiteral("No se puede convertir la página %1 en imagen JPEG.").arg(index + 1));
+    os::writeFileAtomically(fileName, jpeg);
 }
 
 } // namespace velmora::report

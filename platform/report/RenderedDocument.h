@@ -66,7 +66,8 @@ public:
     void paintPage(QPainter& painter, int index) const;
     // Page `index` as a picture of `dpi` dots per inch on white.
     QImage pageImage(int index, double dpi) const;
-    // Graphic export of a page as a JPEG file; throws ReportError when it cannot be written.
+    // Graphic export of a page as a JPEG file, written whole or not at all; throws ReportError
+    // for a page that does not exist, os::EWriteError when the file cannot be written.
     void savePageAsJpeg(int index, const QString& fileName, double dpi = 150, int quality = 90) const;
 
     // Building, used by the layout pass.

@@ -1,6 +1,7 @@
 #include "platform/ui/TCopyFile.h"
 
 #include "platform/db/Errors.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/ui/DialogRunner.h"
 
 #include <QDir>
@@ -9,11 +10,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace velmora::ui {
 
@@ -91,9 +92,10 @@ void TCopyFile::Execute()
     };
 
     // Written under a temporary name beside the target, renamed over it only when complete.
-    QSaveFile output(CopyTo);
-    output.setDirectWriteFallback(false);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    std::optional<os::AtomicFile> output;
+    try {
+        output.emplace(CopyTo);
+    } catch (const os::EWriteError&) {
         closeWindow();
         return;
     }
@@ -103,10 +105,12 @@ void TCopyFile::Execute()
     for (;;) {
         const qint64 read = input.read(block.data(), kBlockSize);
         if (read > 0) {
-            if (!writeFailed && output.write(block.constData(), read) == read)
+            try {
+                output->write(block.constData(), read);
                 written += read;
-            else
+            } catch (const os::EWriteError&) {
                 writeFailed = true; // its bytes do not count: the copy is incomplete
+            }
             m_processed = int(std::nearbyint(double(written) / double(total) * 100.0));
             if (window) {
                 window->ProgressBar1->setValue(m_processed);
@@ -119,8 +123,15 @@ void TCopyFile::Execute()
     }
     input.close();
 
-    const bool complete = written == total && !writeFailed;
-    if (complete && output.commit()) {
+    bool complete = written == total && !writeFailed;
+    if (complete) {
+        try {
+            output->commit();
+        } catch (const os::EWriteError&) {
+            complete = false; // the flag tells the caller; an older target stays as it was
+        }
+    }
+    if (complete) {
         if (TransferTimeDate) {
             QFile target(CopyTo);
             if (target.open(QIODevice::ReadWrite))
@@ -129,8 +140,6 @@ void TCopyFile::Execute()
         if (Movefile)
             QFile::remove(CopyFrom);
         CopiaCompleta = true;
-    } else {
-        output.cancelWriting();
     }
     closeWindow();
 }

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "support/TroubledFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,3 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"fpe", SIGFPE, "SIGFPE", "raiseInThisFrame", "NST3:30", -12600, "-03:30"},
                       CrashCase{"ill", SIGILL, "SIGILL", "raiseInThisFrame", "CET-1", 3600, "+01:00"}),
     [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.mode); });
+
+// A report the disk cannot take is not left half-written nor announced: its text goes to the
+// standard error output instead.
+TEST(CrashHandler, OnAFullDiskTheReportGoesToTheErrorOutput)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    velmora::test::TroubledFolder folder(root.filePath(QStringLiteral("Informes")));
+    QString why;
+    if (!folder.make(velmora::test::TroubledFolder::Trouble::Full, &why))
+        GTEST_SKIP() << why.toStdString();
+    QProcess crasher;
+    crasher.start(QStringLiteral(VELMORA_OS_CRASHER),
+                  {folder.path(), QStringLiteral("1.0"), QStringLiteral("segv")});
+    ASSERT_TRUE(crasher.waitForStarted(5000)) << crasher.errorString().toStdString();
+    ASSERT_TRUE(crasher.waitForFinished(8000)) << "the crasher did not end";
+    const QString errors = QString::fromUtf8(crasher.readAllStandardError());
+    EXPECT_EQ(crasher.exitStatus(), QProcess::CrashExit) << errors.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("relleno")});
+    EXPECT_FALSE(errors.contains(QStringLiteral("informe en"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Informe de fallo de Velmora"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("crashInThisFrame"))) << errors.toStdString();
+}

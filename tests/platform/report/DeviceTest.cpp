@@ -3,10 +3,13 @@
 #include "ReportTestSupport.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/IniFile.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TroubledFolder.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -215,7 +218,7 @@ TEST_F(DeviceTest, APdfThatCannotBeWrittenIsAnErrorAndLeavesNoFile)
 {
     report.setDeviceType(QStringLiteral("PDFFile"));
     report.setOutputFileName(output(QStringLiteral("no-existe/listado.pdf")));
-    EXPECT_THROW(report.print(), report::ReportError);
+    EXPECT_THROW(report.print(), os::EWriteError);
     EXPECT_FALSE(QFile::exists(output(QStringLiteral("no-existe/listado.pdf"))));
 }
 
@@ -308,7 +311,7 @@ TEST_F(DeviceTest, AnExcelFileThatCannotBeWrittenIsAnErrorAndLeavesNothing)
 {
     report.setDeviceType(QStringLiteral("ExcelFile"));
     report.setOutputFileName(output(QStringLiteral("no-existe/listado.xlsx")));
-    EXPECT_THROW(report.print(), report::ReportError);
+    EXPECT_THROW(report.print(), os::EWriteError);
     EXPECT_FALSE(QDir(output(QStringLiteral("no-existe"))).exists());
 }
 
@@ -326,5 +329,71 @@ TEST_F(DeviceTest, APageExportsAsAJpegPicture)
     EXPECT_TRUE(hasInk(picture));
     EXPECT_THROW(doc->savePageAsJpeg(pageCount, output(QStringLiteral("fuera.jpg"))), report::ReportError);
 }
+
+using Trouble = TroubledFolder::Trouble;
+
+class WritersOnATroubledDisk : public DeviceTest, public ::testing::WithParamInterface<Trouble>
+{
+};
+
+// Every file the program writes, on a full or read-only disk: the write is reported as an error
+// naming the file, and the file written before stays as it was.
+TEST_P(WritersOnATroubledDisk, ReportTheErrorAndKeepTheOldFile)
+{
+    TroubledFolder disk(output(QStringLiteral("disco")));
+    auto errorOf = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const db::Exception& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    auto print = [&](const char* device, const QString& path) {
+        return errorOf([&] {
+            report.setDeviceType(QString::fromLatin1(device));
+            report.setOutputFileName(path);
+            report.print();
+        });
+    };
+    const struct
+    {
+        const char* name;
+        std::function<QString(const QString&)> write;
+    } writers[] = {
+        {"Sistema.ini",
+         [](const QString& path) {
+             os::IniFile ini(path);
+             ini.writeString(QStringLiteral("Sesion"), QStringLiteral("VERIFICACION"), QStringLiteral("SI"));
+             QString error;
+             return ini.save(&error) ? QString() : error;
+         }},
+        {"listado.pdf", [&](const QString& path) { return print("PDFFile", path); }},
+        {"listado.xlsx", [&](const QString& path) { return print("ExcelFile", path); }},
+        {"pagina.jpg",
+         [&](const QString& path) { return errorOf([&] { report.render()->savePageAsJpeg(0, path); }); }},
+    };
+    const QByteArray old = "anterior";
+    for (const auto& writer : writers)
+        writeFile(disk.filePath(QString::fromLatin1(writer.name)), old);
+    QString why;
+    if (!disk.make(GetParam(), &why))
+        GTEST_SKIP() << why.toStdString();
+    const QStringList before = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const QString path = disk.filePath(QString::fromLatin1(writer.name));
+        const QString error = writer.write(path);
+        EXPECT_TRUE(error.contains(QStringLiteral("«%1»").arg(path))) << error.toStdString();
+        EXPECT_EQ(readFile(path), old);
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), before) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, WritersOnATroubledDisk, ::testing::Values(Trouble::Full, Trouble::ReadOnly),
+                         [](const ::testing::TestParamInfo<Trouble>& info) {
+                             return std::string(info.param == Trouble::Full ? "Full" : "ReadOnly");
+                         });
 
 } // namespace

@@ -4,10 +4,45 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <new>
 
 namespace velmora::image {
 
 namespace {
+
+// No picture the program keeps comes near this (the largest camera pictures are about 60
+// megapixels); a header that claims more is refused before anything is allocated for it.
+constexpr quint64 kMaxPixels = 100'000'000;
+// libjpeg's own working memory: a progressive picture keeps all its coefficients, two bytes a
+// sample, so this covers four full-size components at the largest size above.
+constexpr long kMaxDecoderMemory = 800L * 1024 * 1024;
+
+QString tooBig(const char* kind, quint64 width, quint64 height)
+{
+    return QStringLiteral("Imagen %1 demasiado grande: %2 x %3 píxeles (se admiten hasta %4 megapíxeles).")
+        .arg(QLatin1String(kind))
+        .arg(width)
+        .arg(height)
+        .arg(kMaxPixels / 1'000'000);
+}
+
+QString noMemory(const char* kind, quint64 width, quint64 height)
+{
+    return QStringLiteral("Imagen %1 demasiado grande: no hay memoria para sus %2 x %3 píxeles.")
+        .arg(QLatin1String(kind))
+        .arg(width)
+        .arg(height);
+}
+
+// Null when the pixels cannot be allocated.
+QImage allocateImage(int width, int height, QImage::Format format)
+{
+    try {
+        return QImage(width, height, format);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
 
 // libjpeg reports fatal errors through error_exit, which by default ends the process: jump
 // back to the caller instead and keep the message.
@@ -30,6 +65,103 @@ void onMessage(j_common_ptr)
     // Warnings (corrupt but readable data) are not shown on a console nobody reads.
 }
 
+// Everything the decoding changes lives here, outside the function that calls setjmp, so none
+// of it is left indeterminate when libjpeg jumps back.
+struct Decoder
+{
+    jpeg_decompress_struct info{};
+    ErrorManager manager{};
+    QImage image;
+    QString refusal; // our own reason to stop, when it is not libjpeg's
+};
+
+bool decode(Decoder& d, const QByteArray& data)
+{
+    if (setjmp(d.manager.jump))
+        return false;
+    jpeg_create_decompress(&d.info);
+    d.info.mem->max_memory_to_use = kMaxDecoderMemory;
+    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&d.info, TRUE);
+    // Dimensions are at most 65500 each: the product cannot overflow 64 bits.
+    if (quint64(d.info.image_width) * d.info.image_height > kMaxPixels) {
+        d.refusal = tooBig("JPEG", d.info.image_width, d.info.image_height);
+        return false;
+    }
+    d.info.out_color_space = JCS_RGB; // grey and CMYK pictures come out as RGB too
+    jpeg_start_decompress(&d.info);
+    d.image = allocateImage(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB888);
+    if (d.image.isNull()) {
+        d.refusal = noMemory("JPEG", d.info.output_width, d.info.output_height);
+        return false;
+    }
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW row = d.image.scanLine(int(d.info.output_scanline));
+        jpeg_read_scanlines(&d.info, &row, 1);
+    }
+    jpeg_finish_decompress(&d.info);
+    return true;
+}
+
+quint32 le32(const QByteArray& data, int at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& data, int at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+
+// Checks a BMP's headers against its length before any pixel is decoded: empty when the
+// picture may be decoded, else the reason it may not.
+QString checkBmp(const QByteArray& data)
+{
+    const auto damaged = [](const QString& reason) {
+        return QStringLiteral("Imagen BMP dañada: %1.").arg(reason);
+    };
+    constexpr int kFileHeader = 14;
+    if (data.size() < kFileHeader + 4)
+        return damaged(QStringLiteral("la cabecera está incompleta"));
+    const quint32 pixelOffset = le32(data, 10);
+    const quint32 headerSize = le32(data, 14);
+    const bool core = headerSize == 12; // the oldest header: 16-bit dimensions, no compression
+    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
+        headerSize != 108 && headerSize != 124)
+        return damaged(QStringLiteral("cabecera de tipo desconocido"));
+    if (data.size() < kFileHeader + qsizetype(headerSize))
+        return damaged(QStringLiteral("la cabecera está incompleta"));
+    const qint64 width = core ? le16(data, 18) : qint32(le32(data, 18));
+    const qint64 signedHeight = core ? le16(data, 20) : qint32(le32(data, 22));
+    const qint64 height = signedHeight < 0 ? -signedHeight : signedHeight; // negative: rows top-down
+    const quint16 planes = core ? le16(data, 22) : le16(data, 26);
+    const quint16 bits = core ? le16(data, 24) : le16(data, 28);
+    const quint32 compression = core ? 0 : le32(data, 30);
+    const quint32 coloursUsed = core ? 0 : le32(data, 46);
+    if (width <= 0 || height <= 0 || planes != 1)
+        return damaged(QStringLiteral("dimensiones no válidas (%1 x %2)").arg(width).arg(signedHeight));
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return damaged(QStringLiteral("profundidad de color no válida (%1 bits)").arg(bits));
+    const bool rle = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if (compression != 0 && !rle && !(compression == 3 && (bits == 16 || bits == 32)))
+        return damaged(QStringLiteral("compresión no admitida"));
+    if (quint64(width) * quint64(height) > kMaxPixels)
+        return tooBig("BMP", quint64(width), quint64(height));
+    if (bits <= 8 && coloursUsed > (1u << bits))
+        return damaged(QStringLiteral("paleta no válida"));
+    if (pixelOffset < kFileHeader + headerSize || pixelOffset >= quint64(data.size()))
+        return damaged(QStringLiteral("los píxeles empiezan fuera del fichero"));
+    if (!rle) {
+        const quint64 rowBytes = (quint64(width) * bits + 31) / 32 * 4;
+        if (rowBytes * quint64(height) > quint64(data.size()) - pixelOffset)
+            return damaged(QStringLiteral("faltan datos de los píxeles"));
+    }
+    return {};
+}
+
 } // namespace
 
 bool isJpeg(const QByteArray& data)
@@ -49,31 +181,20 @@ QImage readJpeg(const QByteArray& data, QString* error)
             *error = QStringLiteral("No es una imagen JPEG.");
         return {};
     }
-    jpeg_decompress_struct info{};
-    ErrorManager manager{};
-    info.err = jpeg_std_error(&manager.base);
-    manager.base.error_exit = onError;
-    manager.base.output_message = onMessage;
-    QImage image; // declared before setjmp so the jump leaves it in a known state
-    if (setjmp(manager.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (error)
-            *error = QStringLiteral("Imagen JPEG dañada: %1").arg(QString::fromLocal8Bit(manager.message));
-        return {};
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB; // grey and CMYK pictures come out as RGB too
-    jpeg_start_decompress(&info);
-    image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return image;
+    Decoder d;
+    d.info.err = jpeg_std_error(&d.manager.base);
+    d.manager.base.error_exit = onError;
+    d.manager.base.output_message = onMessage;
+    const bool decoded = decode(d, data);
+    jpeg_destroy_decompress(&d.info);
+    if (decoded)
+        return std::move(d.image);
+    if (error)
+        *error =
+            !d.refusal.isEmpty()
+                ? d.refusal
+                : QStringLiteral("Imagen JPEG dañada: %1").arg(QString::fromLocal8Bit(d.manager.message));
+    return {};
 }
 
 QByteArray writeJpeg(const QImage& source, int quality)
@@ -118,11 +239,19 @@ QImage readPicture(const QByteArray& data, QString* error)
     if (isJpeg(data))
         return readJpeg(data, error);
     if (isBmp(data)) {
-        QImage image;
-        if (image.loadFromData(data, "BMP"))
-            return image;
+        QString reason = checkBmp(data);
+        if (reason.isEmpty()) {
+            QImage image;
+            try {
+                if (image.loadFromData(data, "BMP"))
+                    return image;
+                reason = QStringLiteral("Imagen BMP dañada.");
+            } catch (const std::bad_alloc&) {
+                reason = QStringLiteral("Imagen BMP demasiado grande: no hay memoria para sus píxeles.");
+            }
+        }
         if (error)
-            *error = QStringLiteral("Imagen BMP dañada.");
+            *error = reason;
         return {};
     }
     if (error)

@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velmora::image;
 
@@ -16,6 +19,70 @@ QImage sample()
     p.fillRect(0, 0, 32, 48, QColor(200, 30, 30));
     return image;
 }
+
+QByteArray sampleBmp()
+{
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    sample().save(&buffer, "BMP");
+    return bmp;
+}
+
+// A small JPEG whose frame header is changed to claim `width` x `height` pixels: a few hundred
+// bytes that would otherwise make the decoder allocate for the whole claimed picture.
+QByteArray jpegClaiming(quint16 width, quint16 height)
+{
+    QImage grey(8, 8, QImage::Format_RGB888);
+    grey.fill(Qt::gray);
+    QByteArray jpeg = writeJpeg(grey, 50);
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    if (frame < 0)
+        return {};
+    // Marker, length, precision, then height and width, big-endian.
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+void put32(QByteArray& bytes, int at, qint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+void put16(QByteArray& bytes, int at, quint16 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+// A 24-bit BMP with a 40-byte header whose fields say what the arguments say, followed by
+// `pixelBytes` bytes of pixels (blue, green, red, rows padded to four bytes).
+QByteArray bmp(qint32 width, qint32 height, quint16 bits, quint32 pixelOffset, const QByteArray& pixels)
+{
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(bytes, 2, qint32(54 + pixels.size()));
+    put32(bytes, 10, qint32(pixelOffset));
+    put32(bytes, 14, 40);
+    put32(bytes, 18, width);
+    put32(bytes, 22, height);
+    put16(bytes, 26, 1);
+    put16(bytes, 28, bits);
+    return bytes + pixels;
+}
+
+// Two by two pixels, top-down: red, green / blue, white.
+const QByteArray kTwoByTwo = QByteArray::fromHex("0000ff00ff000000"
+                                                 "ff0000ffffff0000");
+
+struct PictureCase
+{
+    const char* what;
+    QByteArray data;
+    QSize size;          // decoded size; empty when it must be refused
+    const char* message; // the start of the reason given when it is refused
+};
 
 } // namespace
 
@@ -31,36 +98,93 @@ TEST(Jpeg, WritesAndReadsBackAPicture)
     EXPECT_NEAR(left.red(), 200, 12);
     EXPECT_NEAR(left.green(), 30, 12);
     EXPECT_NEAR(back.pixelColor(56, 24).blue(), 255, 12);
-}
-
-TEST(Jpeg, DamagedOrForeignDataGivesANullImageAndAReason)
-{
-    QByteArray jpeg = writeJpeg(sample());
-    struct Case
-    {
-        const char* what;
-        QByteArray data;
-    };
-    const Case cases[] = {
-        {"truncated header", jpeg.left(20)},
-        {"not a picture", QByteArray("hola, mundo")},
-        {"empty", QByteArray()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QString error;
-        EXPECT_TRUE(readPicture(c.data, &error).isNull());
-        EXPECT_FALSE(error.isEmpty());
-    }
     EXPECT_TRUE(writeJpeg(QImage()).isEmpty());
 }
 
-TEST(Jpeg, BmpPicturesAreRead)
+// Damaged, foreign and crafted files give a null image and a reason, never a crash or a huge
+// allocation; sound pictures of both kinds still decode.
+TEST(Jpeg, PicturesAreCheckedBeforeTheyAreDecoded)
 {
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(sample().save(&buffer, "BMP"));
-    ASSERT_TRUE(isBmp(bmp));
-    EXPECT_EQ(readPicture(bmp).size(), QSize(64, 48));
+    const QByteArray jpeg = writeJpeg(sample());
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA"); // the start of the pixels
+    ASSERT_GT(scan, 0);
+    const QByteArray huge = jpegClaiming(30000, 30000);
+    ASSERT_FALSE(huge.isEmpty());
+    ASSERT_LT(huge.size(), 1000);
+    const QByteArray goodBmp = sampleBmp();
+    const PictureCase cases[] = {
+        {"jpeg", jpeg, QSize(64, 48), nullptr},
+        {"jpeg cut inside its pixels (the rest is filled)", jpeg.left((scan + jpeg.size()) / 2),
+         QSize(64, 48), nullptr},
+        {"jpeg cut inside its header", jpeg.left(20), {}, "Imagen JPEG dañada: "},
+        {"jpeg claiming 30000 x 30000", huge, {}, "Imagen JPEG demasiado grande: 30000 x 30000 píxeles"},
+        {"jpeg claiming 12000 x 9000", jpegClaiming(12000, 9000), {}, "Imagen JPEG demasiado grande: "},
+        {"bmp", goodBmp, QSize(64, 48), nullptr},
+        {"bmp written top-down", bmp(2, -2, 24, 54, kTwoByTwo), QSize(2, 2), nullptr},
+        {"bmp claiming 60000 x 60000",
+         bmp(60000, 60000, 24, 54, kTwoByTwo),
+         {},
+         "Imagen BMP demasiado grande: "},
+        {"bmp whose pixels start past its end",
+         bmp(2, 2, 24, 5000, kTwoByTwo),
+         {},
+         "Imagen BMP dañada: los píxeles"},
+        {"bmp whose pixels start inside its header",
+         bmp(2, 2, 24, 20, kTwoByTwo),
+         {},
+         "Imagen BMP dañada: los píxeles"},
+        {"bmp cut inside its pixels",
+         goodBmp.left(goodBmp.size() - 100),
+         {},
+         "Imagen BMP dañada: faltan datos"},
+        {"bmp claiming more rows than it has",
+         bmp(2, 3000, 24, 54, kTwoByTwo),
+         {},
+         "Imagen BMP dañada: faltan datos"},
+        {"bmp of 7 bits a pixel", bmp(2, 2, 7, 54, kTwoByTwo), {}, "Imagen BMP dañada: profundidad"},
+        {"bmp without width", bmp(0, 2, 24, 54, kTwoByTwo), {}, "Imagen BMP dañada: dimensiones"},
+        {"bmp cut inside its header", goodBmp.left(30), {}, "Imagen BMP dañada: la cabecera"},
+        {"not a picture", QByteArray("hola, mundo"), {}, "Formato de imagen no reconocido"},
+        {"empty", QByteArray(), {}, "Formato de imagen no reconocido"},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const QImage image = readPicture(c.data, &error);
+        if (c.size.isValid()) {
+            EXPECT_EQ(image.size(), c.size) << error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(image.isNull());
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+    const QImage twoByTwo = readPicture(bmp(2, -2, 24, 54, kTwoByTwo));
+    EXPECT_EQ(twoByTwo.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(twoByTwo.pixelColor(1, 1), QColor(Qt::white));
+}
+
+// With too little memory for a picture within the bound, the decoder refuses it and the process
+// goes on.
+TEST(Jpeg, APictureThatDoesNotFitInMemoryIsRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray picture = jpegClaiming(9000, 9000); // 243 MB of pixels
+    const auto decodeInLittleMemory = [&picture] {
+        // Room for what the process holds now and 64 MB more.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+        QString error;
+        const bool refused = pages > 0 && readPicture(picture, &error).isNull() &&
+                             error.startsWith(QStringLiteral("Imagen JPEG demasiado grande: no hay memoria"));
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::_Exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(decodeInLittleMemory(), ::testing::ExitedWithCode(0), "no hay memoria");
 }

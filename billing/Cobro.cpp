@@ -3,6 +3,7 @@
 #include "billing/Caja.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
@@ -13,34 +14,6 @@
 namespace velmora {
 
 namespace {
-
-// The record lock of one row, held until the object goes: after the transaction that wrote the
-// row has ended, so no other workstation reads and rewrites the row in between.
-class BloqueoFila
-{
-public:
-    BloqueoFila(db::Database& base, const QString& tabla, qint64 fila)
-        : m_base(base), m_nombre(base.lockName(tabla)), m_fila(fila)
-    {
-        if (!m_base.locker().tryLock(m_nombre, m_fila))
-            throw db::EDBEngineError::recordLocked(tabla);
-    }
-    ~BloqueoFila()
-    {
-        try {
-            m_base.locker().unlock(m_nombre, m_fila);
-        } catch (...) {
-            // A lost connection has dropped the lock with it.
-        }
-    }
-    BloqueoFila(const BloqueoFila&) = delete;
-    BloqueoFila& operator=(const BloqueoFila&) = delete;
-
-private:
-    db::Database& m_base;
-    QString m_nombre;
-    qint64 m_fila;
-};
 
 QString nombreReclamo(VentanaCobro ventana)
 {
@@ -179,33 +152,23 @@ bool CobroConsulta::anadirLinea(int codigoPrueba)
     return true;
 }
 
-qint64 CobroConsulta::tomarNumeroFactura()
+ConsultaYaCobrada::ConsultaYaCobrada(const QVariant& numero)
+    : db::EDatabaseError(
+          QStringLiteral("La consulta ya está cobrada con la factura Nº %1.").arg(textoNumeroRecibo(numero)),
+          QStringLiteral("CosteConsulta")),
+      m_numero(textoNumeroRecibo(numero))
 {
-    // The counter is raised by one statement inside the charge's transaction, so the number is
-    // given back when the charge fails. The row's record lock is held by the caller until the
-    // transaction ends: another workstation's edit of the counter row waits for the outcome
-    // instead of rewriting the row from a copy read before it.
-    db::Table& contadores = *m_datos.Contadores;
-    db::Database& base = contadores.database();
-    const QString tabla = base.identifier(contadores.TableName());
-    const QString campo = base.identifier(QStringLiteral("NUMERO_FACTURA"));
-    const qint64 fila = contadores.currentRowId();
-    base.execWrite(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3 = ?")
-                       .arg(tabla, campo, QLatin1String(db::kRowIdColumn)),
-                   {fila}, contadores.TableName())
-        .finish();
-    return base
-        .scalar(QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ?")
-                    .arg(tabla, campo, QLatin1String(db::kRowIdColumn)),
-                {fila})
-        .toLongLong();
 }
 
 void CobroConsulta::numerar(qint64 numero)
 {
     db::Table& lineas = *m_datos.CosteConsulta;
     for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+        // The edit reads the line again under its lock, which stays taken until the charge's
+        // transaction ends: what is tested here cannot change before the commit.
         lineas.Edit();
+        if (!m_datos.CosteConsultaNUMERO_FACTURA->IsNull())
+            throw ConsultaYaCobrada(m_datos.CosteConsultaNUMERO_FACTURA->Value());
         m_datos.CosteConsultaNUMERO_FACTURA->setAsInteger(numero);
         lineas.Post();
     }
@@ -243,9 +206,12 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
             throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."),
                                      contadores.TableName());
         contadores.First();
-        BloqueoFila bloqueo(contadores.database(), contadores.TableName(), contadores.currentRowId());
+        // The counter row's lock is taken before the transaction begins, so another
+        // workstation's charge meets it at once instead of waiting for the store; used inside the
+        // transaction, it lasts until the outcome is known.
+        contadores.Edit();
         db::TransactionGuard transaccion(lineas.database());
-        numerar(tomarNumeroFactura());
+        numerar(tomarNumero(contadores, QStringLiteral("NUMERO_FACTURA")));
         anotarEnCaja();
         lineas.GotoBookmark(actual);
         paginas = recibo.render();
@@ -264,6 +230,37 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
     contadores.Refresh();
     m_datos.CerrarTabla(&cajas, reclamo);
     return paginas;
+}
+
+void CobroConsulta::borrarLinea(const std::function<void()>& antes)
+{
+    db::Table& lineas = *m_datos.CosteConsulta;
+    // The line's lock first (another workstation numbering it meets it at once), then the
+    // transaction, inside which the lock lasts until the deletion is committed.
+    lineas.Edit();
+    std::optional<db::TransactionGuard> transaccion;
+    try {
+        transaccion.emplace(lineas.database());
+        if (!m_datos.CosteConsultaNUMERO_FACTURA->IsNull())
+            throw ConsultaYaCobrada(m_datos.CosteConsultaNUMERO_FACTURA->Value());
+        // The lock stays taken to the end of the transaction.
+        lineas.Cancel();
+        if (antes)
+            antes();
+        lineas.Delete();
+        transaccion->commit();
+    } catch (...) {
+        try {
+            if (lineas.State() != db::DataSetState::Browse)
+                lineas.Cancel();
+            if (transaccion)
+                transaccion->rollback();
+            lineas.Refresh();
+        } catch (...) {
+            // The error that stopped the deletion is the one to report.
+        }
+        throw;
+    }
 }
 
 } // namespace velmora

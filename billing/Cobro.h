@@ -1,9 +1,11 @@
 #pragma once
 
 #include "billing/ReciboConsulta.h"
+#include "platform/db/Errors.h"
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +17,19 @@ namespace report {
 class Report;
 class RenderedDocument;
 } // namespace report
+
+// A charge that another workstation made after this one last read the lines: "Cobro" or the
+// deletion of a line is refused, naming the invoice number the lines carry.
+class ConsultaYaCobrada : public db::EDatabaseError
+{
+public:
+    explicit ConsultaYaCobrada(const QVariant& numero);
+    // The invoice number as the receipt prints it.
+    const QString& numero() const { return m_numero; }
+
+private:
+    QString m_numero;
+};
 
 // The charge of one consultation: the lines of CosteConsulta of one doctor, patient and
 // consultation date (the table's range while the charge window is open), their total, the line
@@ -57,14 +72,21 @@ public:
     // "Cobro". An open charge is numbered with the next invoice number, booked as one income
     // row of the cash book and its receipt laid out, all in one transaction: when any step
     // fails, the lines stay unnumbered, no cash row is left and the counter keeps its value. A
-    // charge already made is only laid out again. `recibo` holds the prepared receipt. The
-    // returned pages are sent to the device by the caller, once nothing can be undone.
+    // charge already made is only laid out again. Each line is read again under its record lock
+    // before it is numbered: lines another workstation charged meanwhile make it throw
+    // ConsultaYaCobrada, leaving everything as that charge left it. `recibo` holds the prepared
+    // receipt. The returned pages are sent to the device by the caller, once nothing can be
+    // undone.
     std::unique_ptr<report::RenderedDocument> cobrar(report::Report& recibo);
+
+    // Deletes the current line, and `antes` (the commission given back) with it, in one
+    // transaction; throws ConsultaYaCobrada when the line, read again under its lock, has been
+    // charged meanwhile.
+    void borrarLinea(const std::function<void()>& antes);
 
 private:
     void numerar(qint64 numero);
     void anotarEnCaja();
-    qint64 tomarNumeroFactura();
 
     TDatos& m_datos;
     VentanaCobro m_ventana;

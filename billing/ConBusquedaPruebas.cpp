@@ -4,6 +4,7 @@
 #include "core/Consultas.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/TableDefinitions.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
@@ -65,7 +66,8 @@ protected:
 QString patronBusquedaTarifa(const QString& tecleado)
 {
     QString texto;
-    for (const QChar c : tecleado.trimmed()) {
+    for (const QChar c : db::searchedText(tecleado.trimmed(), fieldSize(QStringLiteral("TarifasCompanias"),
+                                                                        QStringLiteral("NOMBRE_PRUEBA")))) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == kEscape)
             texto += kEscape;
         texto += c;

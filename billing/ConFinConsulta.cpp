@@ -263,20 +263,28 @@ void TFinConsulta::BorrarLinea()
         return;
     // A line of a charge that has its invoice number is part of a receipt and a cash-book entry:
     // deleting it would leave the charge open again and a second "Cobro" would number and book
-    // it twice.
-    if (m_cobro.cobrada()) {
-        ui::DialogRunner::message(
-            QMessageBox::Information, this, windowTitle(),
-            QStringLiteral("No es posible borrar el concepto: la consulta ya está cobrada con la factura "
-                           "Nº %1.")
-                .arg(textoNumeroRecibo(Datos->CosteConsultaNUMERO_FACTURA->Value())));
+    // it twice. The line is tested as stored, under its lock: another workstation may have
+    // charged it since this window read it.
+    try {
+        m_cobro.borrarLinea([this] {
+            if (!modoComisionistas())
+                restarComision(*Datos);
+        });
+    } catch (const ConsultaYaCobrada& cobrada) {
+        mostrarCobrada(QStringLiteral("No es posible borrar el concepto: la consulta ya está cobrada con la "
+                                      "factura Nº %1.")
+                           .arg(cobrada.numero()));
         return;
     }
-    if (!modoComisionistas())
-        restarComision(*Datos);
-    Datos->CosteConsulta->Delete();
     CalcularTotal();
     ponerBotones();
+}
+
+void TFinConsulta::mostrarCobrada(const QString& texto)
+{
+    ponerBotones();
+    CalcularTotal();
+    ui::DialogRunner::message(QMessageBox::Information, this, windowTitle(), texto);
 }
 
 void TFinConsulta::BotonImprimirClick()
@@ -313,7 +321,13 @@ void TFinConsulta::BotonImprimirClick()
 
         report::Report recibo;
         prepararRecibo(recibo, *Datos, m_ventana, XXX->isVisible());
-        const std::unique_ptr<report::RenderedDocument> paginas = m_cobro.cobrar(recibo);
+        std::unique_ptr<report::RenderedDocument> paginas;
+        try {
+            paginas = m_cobro.cobrar(recibo);
+        } catch (const ConsultaYaCobrada& cobrada) {
+            mostrarCobrada(cobrada.message());
+            return;
+        }
         ponerBotones();
         CalcularTotal();
         if (paginas)

@@ -67,6 +67,8 @@ private:
     void abrir();
     void mostrarPaciente();
     void ponerBotones();
+    // The lines as stored after another workstation charged them, and why this one could not.
+    void mostrarCobrada(const QString& texto);
     bool modoComisionistas() const;
 
     VentanaCobro m_ventana;

@@ -1,6 +1,7 @@
 #include "billing/Conceptos.h"
 
 #include "core/Datos.h"
+#include "core/TableDefinitions.h"
 #include "core/Usuarios.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
@@ -49,7 +50,9 @@ bool borrarConcepto(TDatos& datos, const QString& formulario, const std::functio
 
 QString patronBusquedaConcepto(const QString& tecleado)
 {
-    return db::spanishUpper(QLatin1Char('%') + tecleado.trimmed() + QLatin1Char('%'));
+    const QString texto = db::searchedText(
+        tecleado.trimmed(), fieldSize(QStringLiteral("Pruebas"), QStringLiteral("NOMBRE_PRUEBA")));
+    return db::spanishUpper(QLatin1Char('%') + texto + QLatin1Char('%'));
 }
 
 bool buscarConceptos(db::Query& consulta, const QString& tecleado)

@@ -98,7 +98,8 @@ ResultadoConfiguracion configurarDatos(const QString& carpetaPrograma, const QSt
     RutaDatos = ini.readString(kSesion, QStringLiteral("Datos"), kError);
     const QString video = ini.readString(kSesion, QStringLiteral("Video"), kError);
     FicheroLog = ini.readString(kSesion, QStringLiteral("FICHERO LOG"), kError);
-    FicheroCapturaHistoria = ini.readString(kSesion, QStringLiteral("CAPTURAR HISTORIAL"), QStringLiteral("NO"));
+    FicheroCapturaHistoria =
+        ini.readString(kSesion, QStringLiteral("CAPTURAR HISTORIAL"), QStringLiteral("NO"));
     Verificacion = ini.readString(kSesion, QStringLiteral("VERIFICACION"), kError);
     CobrarSinConsulta = ini.readString(kSesion, QStringLiteral("COBRAR SIN CONSULTA"), kError);
 
@@ -116,7 +117,8 @@ ResultadoConfiguracion configurarDatos(const QString& carpetaPrograma, const QSt
     ContadorVideo = video == kError || !numero ? 1 : contador;
 
     if (RutaNetDir == kError || RutaDatos == kError)
-        return fallo(kErrorFicheroConfiguracion, QStringLiteral("faltan NetDir o Datos en %1").arg(ini.path()));
+        return fallo(kErrorFicheroConfiguracion,
+                     QStringLiteral("faltan NetDir o Datos en %1").arg(ini.path()));
     QString detalle;
     if (!almacenValido(RutaDatos, &detalle))
         return fallo(kRutaDatosIncorrecta, detalle);
@@ -126,16 +128,29 @@ ResultadoConfiguracion configurarDatos(const QString& carpetaPrograma, const QSt
         r.database1 = std::make_unique<db::Database>(QStringLiteral("Database1"));
         r.database1->openFolder(RutaDatos);
         if (!r.database1->tableExists(QStringLiteral("Pacientes")))
-            return fallo(kRutaDatosIncorrecta, QStringLiteral("la base de datos de %1 no tiene la tabla Pacientes")
-                                                   .arg(RutaDatos));
+            return fallo(kRutaDatosIncorrecta,
+                         QStringLiteral("la base de datos de %1 no tiene la tabla Pacientes").arg(RutaDatos));
+        // A store that can only be read would fail at the first change of the day: a statement
+        // that changes nothing still needs the right to write.
+        r.database1->exec(
+            QStringLiteral("UPDATE Pacientes SET CODIGO_PACIENTE = CODIGO_PACIENTE WHERE 1 = 0"));
+    } catch (const db::Exception& e) {
+        return fallo(
+            kRutaDatosIncorrecta,
+            QStringLiteral("no se puede escribir en la base de datos de %1: %2").arg(RutaDatos, e.message()));
+    }
+    try {
         if (!QFileInfo(RutaNetDir).isDir())
             return fallo(kNetDirIncorrecto, QStringLiteral("no existe la carpeta %1").arg(RutaNetDir));
-        // The local scratch store belongs to the workstation: a missing one is made anew.
-        const bool localNuevo = !QFileInfo::exists(QDir(datosLocales).filePath(QLatin1String(kLocalStoreFile)));
-        if (localNuevo)
+        // The local scratch store belongs to the workstation: a missing one, or one whose making
+        // was interrupted, is made anew.
+        const QString ficheroLocal = QDir(datosLocales).filePath(QLatin1String(kLocalStoreFile));
+        if (!localStoreComplete(ficheroLocal)) {
+            removeSqliteStore(ficheroLocal);
             createLocalDataFolder(datosLocales);
+        }
         r.database2 = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        r.database2->openSqlite(QDir(datosLocales).filePath(QLatin1String(kLocalStoreFile)));
+        r.database2->openSqlite(ficheroLocal);
     } catch (const db::Exception& e) {
         return fallo(kNetDirIncorrecto, e.message());
     }

@@ -6,32 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace velmora {
 
 namespace {
-
-// Rolls back unless committed: a half-created store is never left behind.
-class TransactionGuard
-{
-public:
-    explicit TransactionGuard(db::Database& database) : m_db(database) { m_db.StartTransaction(); }
-    ~TransactionGuard()
-    {
-        if (m_db.InTransaction()) {
-            try {
-                m_db.Rollback();
-            } catch (...) {
-            }
-        }
-    }
-    TransactionGuard(const TransactionGuard&) = delete;
-    TransactionGuard& operator=(const TransactionGuard&) = delete;
-    void commit() { m_db.Commit(); }
-
-private:
-    db::Database& m_db;
-};
 
 // A field's value in a seed row: field name and its text ("True", "dd/mm/yyyy", numbers).
 struct SeedValue
@@ -181,13 +164,59 @@ void insertRegistryRows(db::Database& local)
     insert.finish();
 }
 
+// An SQLite store with the files SQLite and the record locks keep beside it.
+const QString kSqliteFiles[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                QStringLiteral("-journal"), QStringLiteral(".locks")};
+
+} // namespace
+
+void removeSqliteStore(const QString& file)
+{
+    for (const QString& suffix : kSqliteFiles)
+        QFile::remove(file + suffix);
+}
+
+namespace {
+
+// Builds an SQLite store under a temporary name beside `file` and renames it into place only when
+// it is complete, so a run that is killed half way never leaves a store that looks made. A file
+// already at `file` that holds a table of the data model is refused and left as it is.
+void createSqliteStore(const QString& file, const QString& databaseName, void (*fill)(db::Database&))
+{
+    if (QFileInfo::exists(file)) {
+        {
+            db::Database existing(databaseName + QStringLiteral("Existente"));
+            existing.openSqlite(file);
+            refuseExistingStore(existing, databaseName);
+        }
+        // It holds no table: it and what SQLite kept beside it give way to the new store.
+        removeSqliteStore(file);
+    }
+    const QString building = file + QStringLiteral(".nueva");
+    removeSqliteStore(building); // what an interrupted creation left
+    {
+        db::Database store(databaseName);
+        store.openSqlite(building);
+        fill(store);
+        // Back to a single file, the journal folded in, before the store moves to its name.
+        store.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    QFile::remove(building + QStringLiteral(".locks"));
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(file).constData()) != 0) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        removeSqliteStore(building);
+        throw db::EFOpenError(
+            QStringLiteral("No se puede crear la base de datos \"%1\": %2").arg(file, cause), file);
+    }
+}
+
 } // namespace
 
 void createSharedStore(db::Database& shared)
 {
     const QString name = QString::fromLatin1(kSharedDatabase);
     refuseExistingStore(shared, name);
-    TransactionGuard transaction(shared);
+    db::TransactionGuard transaction(shared);
     createTables(shared, name);
     insertOneRowTables(shared, name);
     insertShippedRows(shared, name);
@@ -198,7 +227,7 @@ void createLocalStore(db::Database& local)
 {
     const QString name = QString::fromLatin1(kLocalDatabase);
     refuseExistingStore(local, name);
-    TransactionGuard transaction(local);
+    db::TransactionGuard transaction(local);
     createTables(local, name);
     insertOneRowTables(local, name);
     insertShippedRows(local, name);
@@ -210,18 +239,37 @@ void createDataFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         throw db::EFOpenError(QStringLiteral("No se puede crear la carpeta \"%1\".").arg(folder), folder);
-    db::Database shared(QString::fromLatin1(kSharedDatabase));
-    shared.openFolder(folder);
-    createSharedStore(shared);
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("velmora.pgsql")))) {
+        // A PostgreSQL store is made in one transaction: all of it or nothing.
+        db::Database shared(QString::fromLatin1(kSharedDatabase));
+        shared.openFolder(folder);
+        createSharedStore(shared);
+        return;
+    }
+    createSqliteStore(dir.filePath(QStringLiteral("velmora.sqlite3")), QString::fromLatin1(kSharedDatabase),
+                      createSharedStore);
 }
 
 void createLocalDataFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         throw db::EFOpenError(QStringLiteral("No se puede crear la carpeta \"%1\".").arg(folder), folder);
-    db::Database local(QString::fromLatin1(kLocalDatabase));
-    local.openSqlite(QDir(folder).filePath(QString::fromLatin1(kLocalStoreFile)));
-    createLocalStore(local);
+    createSqliteStore(QDir(folder).filePath(QString::fromLatin1(kLocalStoreFile)),
+                      QString::fromLatin1(kLocalDatabase), createLocalStore);
+}
+
+bool localStoreComplete(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    try {
+        db::Database local(QStringLiteral("LocalStoreCheck"));
+        local.openSqlite(file);
+        return local.tableExists(definition("NombresTablas").table.name);
+    } catch (const db::Exception&) {
+        return false; // not a database at all
+    }
 }
 
 } // namespace velmora

@@ -27,4 +27,14 @@ void createDataFolder(const QString& folder);
 // A new local "Datos" folder with its local store.
 void createLocalDataFolder(const QString& folder);
 
+// New SQLite stores are built under a temporary name and renamed into place once complete;
+// creating one over a file that holds tables of the data model is refused.
+
+// Whether the local store file exists and holds the table registry every start reads. A local
+// store without it (an empty or damaged file an older version left when its first start was
+// interrupted) holds nothing of the user's and is made anew.
+bool localStoreComplete(const QString& file);
+// Removes an SQLite store file with the files SQLite and the record locks keep beside it.
+void removeSqliteStore(const QString& file);
+
 } // namespace velmora

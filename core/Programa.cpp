@@ -46,9 +46,43 @@ void mensajeFatal(const QString& texto, const QString& detalle)
                               QMessageBox::Ok);
 }
 
+int ejecutar(QApplication& app);
+
+// The process-wide modules go with the run that made them.
+void soltarModulos()
+{
+    ui::FormBase::setTableClaims(nullptr);
+    Consultas = nullptr;
+    MensajeInformacion = nullptr;
+    MensajePregunta = nullptr;
+    MensajeInformacion2 = nullptr;
+    MensajePregunta2 = nullptr;
+    Datos = nullptr;
+}
+
 } // namespace
 
 int ejecutarPrograma(QApplication& app)
+{
+    // Whatever fails outside the windows' own handlers ends the program with a message in
+    // Spanish and status 1, never with an exception the user cannot read.
+    QString detalle;
+    try {
+        return ejecutar(app);
+    } catch (const std::exception& e) {
+        detalle = QString::fromUtf8(e.what());
+    } catch (...) {
+        detalle = QStringLiteral("error desconocido");
+    }
+    soltarModulos();
+    mensajeFatal(QStringLiteral("Se ha producido un error inesperado y el programa se cerrará."), detalle);
+    os::DisplayMode::restore();
+    return 1;
+}
+
+namespace {
+
+int ejecutar(QApplication& app)
 {
     ponerEdicionDeSerie();
 
@@ -140,14 +174,10 @@ int ejecutarPrograma(QApplication& app)
     }
     cierreOrdenado();
     os::DisplayMode::restore();
-    ui::FormBase::setTableClaims(nullptr);
-    Consultas = nullptr;
-    MensajeInformacion = nullptr;
-    MensajePregunta = nullptr;
-    MensajeInformacion2 = nullptr;
-    MensajePregunta2 = nullptr;
-    Datos = nullptr;
+    soltarModulos();
     return estado;
 }
+
+} // namespace
 
 } // namespace velmora

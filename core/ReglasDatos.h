@@ -16,7 +16,9 @@ void instalarReglasDatos(TDatos& datos);
 
 // Takes the next number of a counter field of `Contadores` or `ContadoresDental`: the row is
 // edited under its record lock (another workstation holding it gets the lock error), an empty
-// field becomes 1, the number is posted and returned.
+// field becomes 1, the number is posted and returned. Inside a transaction the lock stays taken
+// until the transaction ends, so a rolled-back transaction gives its number back and no other
+// workstation takes a number in between.
 qint64 tomarNumero(db::Table& contadores, const QString& campo);
 // A number as a text key, padded on the left with "0" to `ancho` characters.
 QString numeroComoTexto(qint64 numero, int ancho);

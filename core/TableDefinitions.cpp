@@ -268,6 +268,15 @@ const TableDefinition* findTableDefinition(const QString& component)
     return byName.value(component.toLower(), nullptr);
 }
 
+int fieldSize(const QString& component, const QString& field)
+{
+    if (const TableDefinition* def = findTableDefinition(component))
+        for (const db::FieldDef& f : def->table.fields)
+            if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+                return f.size;
+    return 0;
+}
+
 std::vector<const TableDefinition*> storedTables(const QString& database)
 {
     std::vector<const TableDefinition*> out;

@@ -58,6 +58,10 @@ const std::vector<TableDefinition>& tableDefinitions();
 // The table whose component name is `component` (case-insensitive); nullptr when there is none.
 const TableDefinition* findTableDefinition(const QString& component);
 
+// The declared size of field `field` of table `component` (text fields); 0 when there is no such
+// field or it has no size.
+int fieldSize(const QString& component, const QString& field);
+
 // The distinct stored tables of one database ("Database1" or "Database2"), each once even when two
 // components share its file, in declaration order.
 std::vector<const TableDefinition*> storedTables(const QString& database);

@@ -3,6 +3,7 @@
 #include "core/Consultas.h"
 #include "core/Datos.h"
 #include "core/PacienteActual.h"
+#include "core/TableDefinitions.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
@@ -136,9 +137,10 @@ ConsultaBusqueda consultaBusqueda(OpcionBusqueda opcion, const QString& texto)
 {
     const Destino destino = destinoDe(opcion);
     const QString campo = QLatin1String(destino.campo);
+    const QString buscado = db::searchedText(texto, fieldSize(QStringLiteral("Pacientes"), campo));
     // The backslash is the pattern's escape character on both engines: one typed is doubled so
     // that it stands for itself.
-    QString patron = QLatin1Char('%') + QString(texto).replace(QLatin1Char('\\'), QLatin1String("\\\\")) +
+    QString patron = QLatin1Char('%') + QString(buscado).replace(QLatin1Char('\\'), QLatin1String("\\\\")) +
                      QLatin1Char('%');
     QString columna = campo;
     if (destino.mayusculas) {

@@ -161,6 +161,34 @@ RecordLocker& Database::locker()
     return *m_locker;
 }
 
+bool Database::lockRecord(const QString& table, qint64 rowId)
+{
+    return locker().tryLock(lockName(table), rowId);
+}
+
+void Database::releaseRecord(const QString& table, qint64 rowId)
+{
+    if (m_inTransaction) {
+        m_locksToRelease.emplace_back(lockName(table), rowId);
+        return;
+    }
+    locker().unlock(lockName(table), rowId);
+}
+
+void Database::releaseLocksOfTransaction()
+{
+    const std::vector<std::pair<QString, qint64>> locks = std::exchange(m_locksToRelease, {});
+    if (!m_locker)
+        return;
+    for (const auto& [name, rowId] : locks) {
+        try {
+            m_locker->unlock(name, rowId);
+        } catch (const Exception&) {
+            // A lost connection has released its locks already.
+        }
+    }
+}
+
 void Database::openSqlite(const QString& filePath)
 {
     close();
@@ -266,6 +294,7 @@ void Database::close()
 {
     if (!m_open)
         return;
+    m_locksToRelease.clear();
     m_locker.reset();
     m_statements.clear();
     {
@@ -298,6 +327,18 @@ void Database::close()
     throw EDBEngineError(EDBEngineError::Code::Other, text, table);
 }
 
+namespace {
+
+// A value as bound to a statement: text loses its NUL characters (see withoutNul).
+QVariant bindable(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return withoutNul(value.toString());
+    return value;
+}
+
+} // namespace
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const QString& table)
 {
     if (!m_open)
@@ -316,7 +357,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const Q
     if (!query.prepare(sql))
         throwError(query.lastError(), table);
     for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
+        query.bindValue(i, bindable(values.at(i)));
     if (!query.exec())
         throwError(query.lastError(), table);
     return query;
@@ -347,7 +388,7 @@ void Database::readCached(const QString& sql, const QVariantList& values, const 
             query = m_statements.emplace(sql, std::move(own)).first->second.get();
     }
     for (int i = 0; i < values.size(); ++i)
-        query->bindValue(i, values.at(i));
+        query->bindValue(i, bindable(values.at(i)));
     if (!query->exec()) {
         const QSqlError error = query->lastError();
         m_statements.erase(sql);
@@ -441,6 +482,7 @@ void Database::Commit()
         return;
     exec(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    releaseLocksOfTransaction();
     noteLocalChange();
 }
 
@@ -449,8 +491,16 @@ void Database::Rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    struct AtEnd
+    {
+        Database& db;
+        ~AtEnd()
+        {
+            db.releaseLocksOfTransaction();
+            db.noteLocalChange();
+        }
+    } atEnd{*this};
     exec(QStringLiteral("ROLLBACK"));
-    noteLocalChange();
 }
 
 quint64 Database::changeStamp(const QString& table)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace velmora::db {
 
@@ -45,6 +47,13 @@ public:
     RecordLocker& locker();
     // The name a table's record locks are taken under.
     QString lockName(const QString& table) const;
+    // The record lock of row `rowId` of `table` through this connection's locker; false when
+    // another workstation holds it.
+    bool lockRecord(const QString& table, qint64 rowId);
+    // Gives a record lock back: at once outside a transaction; inside one, when it commits or
+    // rolls back, so no other workstation edits a row this transaction wrote (or read under
+    // the lock) before its outcome is known.
+    void releaseRecord(const QString& table, qint64 rowId);
 
     // Runs a statement with positional "?" values; the query is finished before returning
     // unless it is a SELECT whose rows the caller reads (then the caller must finish it).
@@ -102,6 +111,7 @@ public:
 
 private:
     void applySqliteSettings();
+    void releaseLocksOfTransaction();
 
     QString m_name;
     QString m_connectionName;
@@ -111,6 +121,7 @@ private:
     bool m_inTransaction = false;
     bool m_changeTracking = false;
     std::unique_ptr<RecordLocker> m_locker;
+    std::vector<std::pair<QString, qint64>> m_locksToRelease; // released when the transaction ends
     quint64 m_localChanges = 0;
     QHash<QString, TableDef> m_definitions;
     qint64 m_fetchedRows = 0;
@@ -126,27 +137,31 @@ class TransactionGuard
 {
 public:
     explicit TransactionGuard(Database& db) : m_db(db) { m_db.StartTransaction(); }
-    ~TransactionGuard()
-    {
-        if (m_committed || !m_db.InTransaction())
-            return;
-        try {
-            m_db.Rollback();
-        } catch (...) {
-        }
-    }
+    ~TransactionGuard() { rollback(); }
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
     void commit()
     {
         m_db.Commit();
-        m_committed = true;
+        m_finished = true;
+    }
+    // Rolls back now unless committed, so the caller can read stored data again before the
+    // guard goes; a failure is not reported.
+    void rollback()
+    {
+        if (m_finished || !m_db.InTransaction())
+            return;
+        m_finished = true;
+        try {
+            m_db.Rollback();
+        } catch (...) {
+        }
     }
 
 private:
     Database& m_db;
-    bool m_committed = false;
+    bool m_finished = false;
 };
 
 // Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True

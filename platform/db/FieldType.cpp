@@ -334,10 +334,19 @@ bool isBinaryType(FieldType type)
     return type == FieldType::Graphic || type == FieldType::Blob;
 }
 
+QString withoutNul(const QString& text)
+{
+    if (!text.contains(QChar(0)))
+        return text;
+    return QString(text).remove(QChar(0));
+}
+
 QVariant valueFromText(FieldType type, const QString& text)
 {
-    if (isTextType(type))
-        return text.isEmpty() ? QVariant() : QVariant(text);
+    if (isTextType(type)) {
+        const QString clean = withoutNul(text);
+        return clean.isEmpty() ? QVariant() : QVariant(clean);
+    }
     if (isBinaryType(type))
         return text.isEmpty() ? QVariant() : QVariant(text.toUtf8());
 

@@ -46,5 +46,8 @@ QString textFromValue(FieldType type, const QVariant& value);
 // QDate, QTime, QDateTime, QByteArray). Null and empty text stay null. Text is read with
 // valueFromText; other mismatches throw EConvertError.
 QVariant coerceValue(FieldType type, const QVariant& value);
+// Text without NUL characters, which no text column can hold (PostgreSQL refuses them): a NUL
+// typed or pasted into a box is dropped, as a control character the box does not show.
+QString withoutNul(const QString& text);
 
 } // namespace velmora::db

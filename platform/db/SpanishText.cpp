@@ -34,7 +34,8 @@ const std::array<LatinEntry, 0x180>& latinTable()
         std::array<LatinEntry, 0x180> t{};
         for (char16_t c = 0xC0; c < 0x180; ++c) {
             const QString d = QChar(c).decomposition();
-            if (QChar(c).decompositionTag() == QChar::Canonical && d.size() == 2 && d.at(0).unicode() < 0x80) {
+            if (QChar(c).decompositionTag() == QChar::Canonical && d.size() == 2 &&
+                d.at(0).unicode() < 0x80) {
                 t[c].base = d.at(0).unicode();
                 t[c].accent = quint8(d.at(1).unicode() - 0x2FF); // combining marks start at U+0300
             }
@@ -80,10 +81,7 @@ Weights weightsOf(char32_t c)
 class Utf16Reader
 {
 public:
-    explicit Utf16Reader(QStringView s)
-        : m_s(s)
-    {
-    }
+    explicit Utf16Reader(QStringView s) : m_s(s) {}
     bool next(char32_t& c)
     {
         if (m_i >= m_s.size())
@@ -104,10 +102,7 @@ private:
 class Utf8Reader
 {
 public:
-    Utf8Reader(const char* s, int n)
-        : m_s(reinterpret_cast<const unsigned char*>(s)), m_n(n)
-    {
-    }
+    Utf8Reader(const char* s, int n) : m_s(reinterpret_cast<const unsigned char*>(s)), m_n(n) {}
     bool next(char32_t& c)
     {
         if (m_i >= m_n)
@@ -130,8 +125,7 @@ private:
     int m_i = 0;
 };
 
-template <typename Reader, typename MakeReader>
-int compareLevels(MakeReader make)
+template <typename Reader, typename MakeReader> int compareLevels(MakeReader make)
 {
     // Level by level: primary over the whole text, then accents, then case, then code points.
     for (int level = 0; level < 4; ++level) {
@@ -229,12 +223,19 @@ void registerSpanishText(sqlite3* connection)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation_v2(connection, kSqliteCollation, SQLITE_UTF8, nullptr, sqliteCollate, nullptr);
-    sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, sqliteTextFunction<toUpperText>, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, sqliteTextFunction<toLowerText>, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(connection, "velmora_key", 1, flags, nullptr, sqliteTextFunction<searchKey>, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, sqliteTextFunction<toUpperText>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, sqliteTextFunction<toLowerText>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection, "velmora_key", 1, flags, nullptr, sqliteTextFunction<searchKey>,
+                               nullptr, nullptr, nullptr);
+}
+
+QString searchedText(const QString& typed, int fieldSize)
+{
+    if (fieldSize <= 0 || typed.size() <= fieldSize)
+        return typed;
+    return typed.left(fieldSize + 1);
 }
 
 } // namespace velmora::db

@@ -20,6 +20,11 @@ QString spanishUpper(const QString& text);
 // A search key: upper case with the accents removed, "Ñ" kept ("Núñez" -> "NUÑEZ").
 QString searchKey(const QString& text);
 
+// Typed text for a search of the values that contain it, in a field of `fieldSize` characters
+// (0: no limit): a text longer than the field matches no value, so it is cut to fieldSize + 1
+// characters, which still match nothing, and the engine's pattern stays within its limits.
+QString searchedText(const QString& typed, int fieldSize);
+
 // Registers on an SQLite connection: the collation "es" (Spanish order), and the functions
 // upper(), lower() (full Unicode) and velmora_key() (searchKey).
 void registerSpanishText(sqlite3* connection);

@@ -34,7 +34,7 @@ Table::~Table()
 {
     if (m_lockHeld && m_current && m_db.isOpen()) {
         try {
-            m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+            m_db.releaseRecord(m_def.name, m_current->rowId);
         } catch (const Exception&) {
             // A lost connection has released the lock already.
         }
@@ -858,7 +858,7 @@ void Table::Edit()
     if (BeforeEdit)
         BeforeEdit(*this);
     const qint64 rowId = m_current->rowId;
-    if (!m_db.locker().tryLock(m_db.lockName(m_def.name), rowId))
+    if (!m_db.lockRecord(m_def.name, rowId))
         throw EDBEngineError::recordLocked(m_def.name);
     // An edit never starts from a stale copy: read the row again under the lock.
     std::optional<Row> fresh;
@@ -866,13 +866,13 @@ void Table::Edit()
         fresh = fetchRowById(rowId);
     } catch (...) {
         try {
-            m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
+            m_db.releaseRecord(m_def.name, rowId);
         } catch (const Exception&) {
         }
         throw;
     }
     if (!fresh) {
-        m_db.locker().unlock(m_db.lockName(m_def.name), rowId);
+        m_db.releaseRecord(m_def.name, rowId);
         throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."),
                              m_def.name);
     }
@@ -1007,7 +1007,7 @@ void Table::postWrite()
     if (std::optional<Row> stored = fetchRowById(m_current->rowId))
         setCurrent(stored);
     if (m_lockHeld) {
-        m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+        m_db.releaseRecord(m_def.name, m_current->rowId);
         m_lockHeld = false;
     }
     m_state = DataSetState::Browse;
@@ -1030,7 +1030,7 @@ void Table::Cancel()
     if (m_state == DataSetState::Browse)
         return;
     if (m_state == DataSetState::Edit && m_lockHeld && m_current) {
-        m_db.locker().unlock(m_db.lockName(m_def.name), m_current->rowId);
+        m_db.releaseRecord(m_def.name, m_current->rowId);
         m_lockHeld = false;
     }
     if (m_state == DataSetState::Insert)
@@ -1059,7 +1059,7 @@ void Table::Delete()
         BeforeDelete(*this);
     const Row deleted = *m_current;
     if (!m_lockHeld) {
-        if (!m_db.locker().tryLock(m_db.lockName(m_def.name), deleted.rowId))
+        if (!m_db.lockRecord(m_def.name, deleted.rowId))
             throw EDBEngineError::recordLocked(m_def.name);
         m_lockHeld = true;
     }
@@ -1070,12 +1070,12 @@ void Table::Delete()
             .finish();
     } catch (...) {
         if (m_state == DataSetState::Browse) {
-            m_db.locker().unlock(m_db.lockName(m_def.name), deleted.rowId);
+            m_db.releaseRecord(m_def.name, deleted.rowId);
             m_lockHeld = false;
         }
         throw;
     }
-    m_db.locker().unlock(m_db.lockName(m_def.name), deleted.rowId);
+    m_db.releaseRecord(m_def.name, deleted.rowId);
     m_lockHeld = false;
     m_db.noteLocalChange();
     m_state = DataSetState::Browse;

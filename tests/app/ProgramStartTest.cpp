@@ -145,6 +145,26 @@ TEST_F(ProgramStartTest, SettingsCasesEndWithTheirMessageAndStatus)
     }
 }
 
+// A store damaged in a way no settings check foresees (here its users table is gone) ends the
+// start with a message in Spanish and status 1, never with an uncaught exception.
+TEST_F(ProgramStartTest, AnUnforeseenErrorAtStartEndsWithASpanishMessage)
+{
+    dataFolderWithUsers(1);
+    {
+        velmora::db::Database store(QStringLiteral("Database1"));
+        store.openFolder(folder.dataDir());
+        store.exec(QStringLiteral("DROP TABLE Doctores"));
+    }
+    QProcess program;
+    start(program);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(readFile(dialogLog())
+                    .startsWith("0|Velmora|Se ha producido un error inesperado y el programa se cerrará."))
+        << readFile(dialogLog()).toStdString();
+}
+
 TEST_F(ProgramStartTest, StartsOffscreenAndEndsCleanlyWhenToldToClose)
 {
     dataFolderWithUsers(1);

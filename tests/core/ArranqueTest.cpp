@@ -5,9 +5,19 @@
 #include "core/Globales.h"
 #include "support/ProgramFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <functional>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;
@@ -15,8 +25,6 @@ using velmora::test::readFile;
 using velmora::test::writeFile;
 
 namespace {
-
-
 
 class ArranqueTest : public ProgramFolderTest
 {
@@ -26,7 +34,8 @@ protected:
     void SetUp() override { writeFile(ejecutable(), "programa"); }
     void escribirIni(const QString& netDir, const QString& datos, const QByteArray& extra = {})
     {
-        writeFile(ini(), "[Sesion]\r\nNetDir=" + netDir.toUtf8() + "\r\nDatos=" + datos.toUtf8() + "\r\n" + extra);
+        writeFile(ini(),
+                  "[Sesion]\r\nNetDir=" + netDir.toUtf8() + "\r\nDatos=" + datos.toUtf8() + "\r\n" + extra);
     }
 };
 
@@ -37,7 +46,8 @@ TEST_F(ArranqueTest, FirstRunCreatesTheSettingsPointingAtTheProgramFolder)
     // No store in the program's "Datos" folder yet.
     EXPECT_EQ(r.error, QString::fromUtf8(kRutaDatosIncorrecta));
     const QByteArray p = folder.programDir().toUtf8();
-    EXPECT_EQ(readFile(ini()), "[Sesion]\r\nNetDir=" + p + "/\r\nDatos=" + p + "/Datos\r\nVERIFICACION=SI\r\n");
+    EXPECT_EQ(readFile(ini()),
+              "[Sesion]\r\nNetDir=" + p + "/\r\nDatos=" + p + "/Datos\r\nVERIFICACION=SI\r\n");
 }
 
 struct CasoFatal
@@ -55,7 +65,8 @@ TEST_F(ArranqueTest, BadSettingsEndWithTheirMessage)
         {"sin Datos", "[Sesion]\r\nNetDir=%N\r\n", kErrorFicheroConfiguracion},
         {"sin seccion Sesion", "[Otra]\r\nNetDir=%N\r\nDatos=%D\r\n", kErrorFicheroConfiguracion},
         {"carpeta de datos sin base", "[Sesion]\r\nNetDir=%N\r\nDatos=%N\r\n", kRutaDatosIncorrecta},
-        {"carpeta de datos inexistente", "[Sesion]\r\nNetDir=%N\r\nDatos=/no/existe\r\n", kRutaDatosIncorrecta},
+        {"carpeta de datos inexistente", "[Sesion]\r\nNetDir=%N\r\nDatos=/no/existe\r\n",
+         kRutaDatosIncorrecta},
         {"NetDir inexistente", "[Sesion]\r\nNetDir=/no/existe/\r\nDatos=%D\r\n", kNetDirIncorrecto},
     };
     for (const CasoFatal& c : casos) {
@@ -109,7 +120,8 @@ TEST_F(ArranqueTest, NewerExecutableInTheNetFolderIsOffered)
     ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
     ASSERT_TRUE(r.correcto()) << r.detalle.toStdString();
     EXPECT_EQ(NuevoEjecutable, 1);
-    EXPECT_TRUE(readFile(ini()).contains("VERIFICACION=NO\r\nEJECUTABLE=velmora\r\n")) << readFile(ini()).toStdString();
+    EXPECT_TRUE(readFile(ini()).contains("VERIFICACION=NO\r\nEJECUTABLE=velmora\r\n"))
+        << readFile(ini()).toStdString();
     EXPECT_TRUE(decidirPrimerTick(folder.programDir(), ejecutable()).actualizarEjecutable);
 
     // An older copy is not offered.
@@ -165,6 +177,146 @@ TEST_F(ArranqueTest, CertificateModeListsTheFirstTwentyDoctorsWithASpeciality)
     EXPECT_EQ(NombresDoctores.at(1), QStringLiteral("D02")); // D01 has no speciality
     EXPECT_EQ(NombresDoctores.at(19), QStringLiteral("D20"));
     EXPECT_FALSE(datos.Doctores->Active());
+}
+
+// A local store that an older version left half made, or that is damaged, holds nothing of the
+// user's: the start makes it anew instead of stopping on its missing tables.
+TEST_F(ArranqueTest, AnUnfinishedLocalStoreIsMadeAnew)
+{
+    createDataFolder(folder.dataDir());
+    const QString local = QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile));
+    struct Caso
+    {
+        const char* nombre;
+        std::function<void()> preparar;
+    };
+    const Caso casos[] = {
+        {"fichero vacío", [&] { writeFile(local, {}); }},
+        {"fichero que no es una base de datos", [&] { writeFile(local, QByteArray(5000, 'x')); }},
+        {"base sin sus tablas",
+         [&] {
+             db::Database otra(QStringLiteral("Otra"));
+             otra.openSqlite(local);
+             otra.exec(QStringLiteral("CREATE TABLE cualquiera (x INTEGER)"));
+         }},
+        {"creación interrumpida", [&] { writeFile(local + QStringLiteral(".nueva"), "a medias"); }},
+    };
+    escribirIni(folder.programDir() + QStringLiteral("/"), folder.dataDir());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir().mkpath(folder.localDataDir());
+        removeSqliteStore(local);
+        c.preparar();
+        ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
+        ASSERT_TRUE(r.correcto()) << r.error.toStdString() << " " << r.detalle.toStdString();
+        EXPECT_TRUE(r.database2->tableExists(QStringLiteral("Tablas")));
+        EXPECT_TRUE(r.database2->tableExists(QStringLiteral("Busquedas")));
+        EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral(".nueva")));
+    }
+}
+
+// A process killed while it makes a store leaves no file under the store's name; the next
+// attempt makes it whole.
+TEST_F(ArranqueTest, AStoreWhoseMakingIsKilledIsNeverTakenForMade)
+{
+    struct Caso
+    {
+        const char* clase;
+        QString carpeta;
+        QString fichero;
+    };
+    const Caso casos[] = {
+        {"local", folder.localDataDir(), QString::fromLatin1(kLocalStoreFile)},
+        {"shared", folder.dataDir(), QStringLiteral("velmora.sqlite3")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        const QString fichero = QDir(c.carpeta).filePath(c.fichero);
+        QProcess creador;
+        creador.start(QStringLiteral(VELMORA_STORE_MAKER), {QString::fromLatin1(c.clase), c.carpeta});
+        ASSERT_TRUE(creador.waitForStarted());
+        // Killed once the store is being made under its temporary name.
+        while (!QFileInfo::exists(fichero + QStringLiteral(".nueva")) && creador.state() == QProcess::Running)
+            creador.waitForFinished(1);
+        ASSERT_EQ(creador.state(), QProcess::Running) << "the store was made before it could be killed";
+        ::kill(pid_t(creador.processId()), SIGKILL);
+        ASSERT_TRUE(creador.waitForFinished());
+        EXPECT_FALSE(QFileInfo::exists(fichero));
+    }
+    // Both are made at the next attempt: the shared one by whoever makes data folders, the local
+    // one by the start.
+    createDataFolder(folder.dataDir());
+    escribirIni(folder.programDir() + QStringLiteral("/"), folder.dataDir());
+    ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
+    ASSERT_TRUE(r.correcto()) << r.error.toStdString() << " " << r.detalle.toStdString();
+    EXPECT_EQ(r.database1->scalar(QStringLiteral("SELECT COUNT(*) FROM Provincias")).toInt(), 52);
+    EXPECT_TRUE(r.database2->tableExists(QStringLiteral("Tablas")));
+}
+
+// A shared store the workstation can read but not change is refused at the start, with the
+// message of a wrong data folder, rather than failing at the first change of the day.
+TEST_F(ArranqueTest, AStoreThatCannotBeWrittenIsAWrongDataFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a read-only file system needs a mount, which only root may make";
+    const QString carpeta = folder.path(QStringLiteral("solo-lectura"));
+    QDir().mkpath(carpeta);
+    if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=16m") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Desmontar
+    {
+        QString carpeta;
+        ~Desmontar() { ::umount2(QFile::encodeName(carpeta).constData(), MNT_DETACH); }
+    } desmontar{carpeta};
+    createDataFolder(carpeta);
+    ASSERT_EQ(
+        ::mount(nullptr, QFile::encodeName(carpeta).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+        0);
+    escribirIni(folder.programDir() + QStringLiteral("/"), carpeta);
+    const ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
+    EXPECT_EQ(r.error, QString::fromUtf8(kRutaDatosIncorrecta)) << r.detalle.toStdString();
+}
+
+// The same on a PostgreSQL store whose user may read the tables and change none.
+TEST_F(ArranqueTest, APostgreSqlUserWhoCannotWriteIsAWrongDataFolder)
+{
+    const QString parametros = qEnvironmentVariable("VELMORA_TEST_PGSQL");
+    if (parametros.isEmpty())
+        GTEST_SKIP() << "VELMORA_TEST_PGSQL is not set";
+    const QString esquema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    const QString lector = QStringLiteral("lector_") + esquema;
+    db::Database administrador(QStringLiteral("Administrador"));
+    administrador.openPostgres(parametros + QStringLiteral(" search_path=") + esquema);
+    createSharedStore(administrador);
+    struct Limpiar
+    {
+        db::Database& base;
+        QString esquema, lector;
+        ~Limpiar()
+        {
+            try {
+                base.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(esquema));
+                base.exec(QStringLiteral("DROP OWNED BY %1").arg(lector));
+                base.exec(QStringLiteral("DROP ROLE %1").arg(lector));
+            } catch (...) {
+            }
+        }
+    } limpiar{administrador, esquema, lector};
+    administrador.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(lector));
+    administrador.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(esquema, lector));
+    administrador.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, lector));
+    const QString nombreBase = administrador.scalar(QStringLiteral("SELECT current_database()")).toString();
+    administrador.exec(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(nombreBase, lector));
+
+    QString propios = parametros;
+    propios.replace(QRegularExpression(QStringLiteral("user=\\S+")), QStringLiteral("user=") + lector);
+    QDir().mkpath(folder.dataDir());
+    writeFile(folder.dataDir() + QStringLiteral("/velmora.pgsql"),
+              (propios + QStringLiteral(" search_path=") + esquema).toUtf8());
+    escribirIni(folder.programDir() + QStringLiteral("/"), folder.dataDir());
+    const ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
+    EXPECT_EQ(r.error, QString::fromUtf8(kRutaDatosIncorrecta)) << r.detalle.toStdString();
+    EXPECT_TRUE(r.detalle.contains(QStringLiteral("permission denied"))) << r.detalle.toStdString();
 }
 
 } // namespace

@@ -65,9 +65,68 @@ protected:
         return std::make_unique<TDatos>(openStore(QStringLiteral("Puesto2")), std::move(local));
     }
 
+    // The second workstation charges the same consultation after this one read its lines, which
+    // it still shows unnumbered.
+    void cobrarEnOtroPuesto()
+    {
+        ASSERT_FALSE(cobro->cobrada());
+        puesto2 = segundoPuesto();
+        for (db::Table* t :
+             {puesto2->Consulta, puesto2->Pacientes, puesto2->Companias, puesto2->TarifasCompanias,
+              puesto2->CosteConsulta, puesto2->Cajas, puesto2->Contadores})
+            t->Open();
+        ASSERT_TRUE(puesto2->Consulta->FindKey({kPaciente, kFechaConsulta}));
+        ASSERT_TRUE(puesto2->Pacientes->FindKey({kPaciente}));
+        ASSERT_TRUE(puesto2->Companias->FindKey({kCompania}));
+        CobroConsulta cobro2(*puesto2, VentanaCobro::ConsultaDiaria);
+        cobro2.situar(QStringLiteral("ANA"));
+        report::Report recibo2;
+        recibo2.loadTemplate(folder.path(QStringLiteral("prueba.rtm")));
+        recibo2.bindPipeline(QStringLiteral("CosteConsulta"), puesto2->CosteConsulta);
+        recibo2.setHandler(QStringLiteral("Durante"), [] {});
+        ASSERT_NE(cobro2.cobrar(recibo2), nullptr);
+        ASSERT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+        ASSERT_FALSE(cobro->cobrada()) << "this workstation's copy is stale";
+    }
+
     report::Report recibo;
     std::unique_ptr<CobroConsulta> cobro;
+    std::unique_ptr<TDatos> puesto2;
 };
+
+TEST_P(CobroTransaccionTest, AChargeMadeMeanwhileElsewhereIsNotMadeASecondTime)
+{
+    recibo.setHandler(QStringLiteral("Durante"), [] {});
+    cobrarEnOtroPuesto();
+    try {
+        cobro->cobrar(recibo);
+        FAIL() << "charged twice";
+    } catch (const ConsultaYaCobrada& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("La consulta ya está cobrada con la factura Nº 00001."));
+    }
+    EXPECT_EQ(contador().toLongLong(), 1) << "no second invoice number";
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 1) << "no second cash row";
+    EXPECT_TRUE(cobro->cobrada()) << "the lines are shown as stored";
+}
+
+TEST_P(CobroTransaccionTest, ALineChargedMeanwhileElsewhereIsNotDeleted)
+{
+    cobrarEnOtroPuesto();
+    bool devuelta = false;
+    EXPECT_THROW(cobro->borrarLinea([&] { devuelta = true; }), ConsultaYaCobrada);
+    EXPECT_FALSE(devuelta) << "nothing is given back for a line that stays";
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+    EXPECT_TRUE(cobro->cobrada());
+    EXPECT_EQ(datos->CosteConsulta->State(), db::DataSetState::Browse);
+
+    // An open line is deleted, with what goes with it, in one step.
+    datos->Database1->exec(QStringLiteral("UPDATE CosteConsulta SET NUMERO_FACTURA = NULL"));
+    datos->CosteConsulta->Refresh();
+    cobro->borrarLinea([&] { devuelta = true; });
+    EXPECT_TRUE(devuelta);
+    EXPECT_EQ(numerosDeLineas(), (QStringList{""}));
+}
 
 TEST_P(CobroTransaccionTest, AFailureWhileTheReceiptIsLaidOutLeavesNothingBehind)
 {

@@ -77,6 +77,10 @@ TEST_P(BusquedaConceptosTest, PatternIsTheTrimmedUpperCaseTextBetweenPercentSign
     EXPECT_EQ(patronBusquedaConcepto(QStringLiteral("  peña  ")), QStringLiteral("%PEÑA%"));
     EXPECT_EQ(patronBusquedaConcepto(QStringLiteral("o'brien")), QStringLiteral("%O'BRIEN%"));
     EXPECT_EQ(patronBusquedaConcepto(QString()), QStringLiteral("%%"));
+    // Text longer than the 70-character name finds nothing, with a pattern the engine accepts.
+    const QString largo(100000, QLatin1Char('a'));
+    EXPECT_EQ(patronBusquedaConcepto(largo).size(), 73);
+    EXPECT_FALSE(buscarConceptos(*consultas->CPruebas, largo));
     // The typed text travels as a bound value: the statement's text never holds it.
     buscarConceptos(*consultas->CPruebas, QStringLiteral("o'brien"));
     EXPECT_FALSE(consultas->CPruebas->SQL().contains(QStringLiteral("BRIEN"), Qt::CaseInsensitive));

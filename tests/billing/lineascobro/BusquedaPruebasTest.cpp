@@ -117,6 +117,8 @@ TEST_P(BusquedaPruebasTest, PatternEscapesTheTypedWildcards)
     EXPECT_EQ(patronBusquedaTarifa(QStringLiteral("  peña  ")), QStringLiteral("%PEÑA%"));
     EXPECT_EQ(patronBusquedaTarifa(QString()), QStringLiteral("%%"));
     EXPECT_EQ(patronBusquedaTarifa(QStringLiteral("50%_!x")), QStringLiteral("%50!%!_!!X%"));
+    EXPECT_EQ(patronBusquedaTarifa(QString(100000, QLatin1Char('a'))).size(), 73)
+        << "text longer than the 70-character name is cut where it still finds nothing";
 }
 
 TEST_P(BusquedaPruebasTest, PickingARowLeavesItsCodeAndASearchWithoutResultKeepsIt)

@@ -146,6 +146,22 @@ TEST_P(BusquedaPacientesTest, TheTypedTextIsBoundNeverWrittenIntoTheStatement)
     EXPECT_EQ(pacientes(), 8);
 }
 
+// Text no box would hold: far longer than any field, or with NUL characters pasted in. It is
+// still only text to look for, never an engine error.
+TEST_P(BusquedaPacientesTest, OversizedTextFindsNothingAndNulCharactersAreDropped)
+{
+    const QString largo = QStringLiteral("García López") + QString(100000, QLatin1Char('x'));
+    for (const OpcionBusqueda opcion :
+         {OpcionBusqueda::Apellidos, OpcionBusqueda::Direccion, OpcionBusqueda::Poblacion,
+          OpcionBusqueda::Mail, OpcionBusqueda::Historia, OpcionBusqueda::Compania}) {
+        SCOPED_TRACE(int(opcion));
+        EXPECT_EQ(buscarPacientes(*datos, *consultas, opcion, largo).filas, 0);
+    }
+    const QString conNul = QStringLiteral("Gar") + QChar(0) + QStringLiteral("cía");
+    EXPECT_EQ(buscarPacientes(*datos, *consultas, OpcionBusqueda::Apellidos, conNul).filas, 1);
+    EXPECT_EQ(codigosEncontrados(), QStringList{QStringLiteral("00001")});
+}
+
 TEST_P(BusquedaPacientesTest, KeyOptionsNeedTheWholeStoredText)
 {
     struct Caso

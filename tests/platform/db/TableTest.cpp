@@ -114,9 +114,9 @@ TEST_P(TableTest, SpanishOrderAndUpperOnBothEngines)
     patients->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
     patients->Open();
     EXPECT_EQ(column(*patients, QStringLiteral("APELLIDOS")),
-              (QStringList{QString(), QStringLiteral("avila"), QStringLiteral("Ávila"), QStringLiteral("Nunez"),
-                           QStringLiteral("nuñez"), QStringLiteral("Núñez"), QStringLiteral("Ñandú"),
-                           QStringLiteral("Oliva"), QStringLiteral("Zamora")}));
+              (QStringList{QString(), QStringLiteral("avila"), QStringLiteral("Ávila"),
+                           QStringLiteral("Nunez"), QStringLiteral("nuñez"), QStringLiteral("Núñez"),
+                           QStringLiteral("Ñandú"), QStringLiteral("Oliva"), QStringLiteral("Zamora")}));
 
     // upper() folds ñ and accents on both engines; LIKE stays case-sensitive.
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE upper(APELLIDOS) IN (?, ?)"),
@@ -127,7 +127,8 @@ TEST_P(TableTest, SpanishOrderAndUpperOnBothEngines)
                          {QStringLiteral("ÁVILA")})
                   .toInt(),
               1);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE APELLIDOS LIKE ?"), {QStringLiteral("n%")})
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE APELLIDOS LIKE ?"),
+                         {QStringLiteral("n%")})
                   .toInt(),
               1);
 }
@@ -136,7 +137,8 @@ TEST_P(TableTest, BlankTextIsStoredAsNull)
 {
     addPatients({{"1", "", "X", "", ""}});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE NOMBRE IS NULL")).toInt(), 1);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE FECHA_ALTA IS NULL")).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes WHERE FECHA_ALTA IS NULL")).toInt(),
+              1);
 }
 
 TEST_P(TableTest, FindKeyOnPrimaryAndSecondaryIndexesAndMissKeepsPosition)
@@ -237,10 +239,12 @@ TEST_P(TableTest, EditPostAndFieldRules)
     auto other = openStore();
     Table second(*other, patientsDef());
     second.Open();
-    EXPECT_EQ(second.FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Ana María de los Ángeles Ferná"));
+    EXPECT_EQ(second.FieldByName(QStringLiteral("NOMBRE"))->AsString(),
+              QStringLiteral("Ana María de los Ángeles Ferná"));
 
     patients->Edit();
-    EXPECT_THROW(patients->FieldByName(QStringLiteral("EDAD"))->setAsString(QStringLiteral("doce")), db::EConvertError);
+    EXPECT_THROW(patients->FieldByName(QStringLiteral("EDAD"))->setAsString(QStringLiteral("doce")),
+                 db::EConvertError);
     try {
         patients->FieldByName(QStringLiteral("FECHA_ALTA"))->setText(QStringLiteral("31/02/2024"));
         FAIL() << "no conversion error";
@@ -259,8 +263,9 @@ TEST_P(TableTest, LeavingAModifiedRowPostsItAndAnUntouchedInsertIsDropped)
     patients->Edit();
     patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Anabel"));
     patients->Next();
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE='00001'")).toString(),
-              QStringLiteral("Anabel"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE='00001'")).toString(),
+        QStringLiteral("Anabel"));
     patients->Insert();
     patients->First();
     EXPECT_EQ(patients->RecordCount(), 5);
@@ -301,8 +306,9 @@ TEST_P(TableTest, PostErrorAbortEndsSilentlyAndCanDiscardTheNewRow)
     EXPECT_THROW(patients->Post(), db::EAbort);
     EXPECT_EQ(seen, QStringLiteral("Key violation"));
     EXPECT_EQ(patients->State(), db::DataSetState::Browse);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE='00001'")).toString(),
-              QStringLiteral("Ana"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE='00001'")).toString(),
+        QStringLiteral("Ana"));
 }
 
 TEST_P(TableTest, EventsRunInOrder)
@@ -376,6 +382,76 @@ TEST_P(TableTest, RecordLockedByAnotherWorkstation)
     second.Cancel();
 }
 
+// Inside a transaction a record lock is kept until the transaction ends, whether the edit began
+// before it or in it and whether it was posted or cancelled; the other workstation then sees the
+// outcome, never a row whose new values are not yet committed.
+TEST_P(TableTest, LocksUsedInATransactionLastUntilItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool editBeforeTransaction;
+        bool post;
+        bool commit;
+        const char* storedAfterwards;
+    };
+    const Case cases[] = {
+        {"edit and post, commit", false, true, true, "Anita"},
+        {"edit and post, roll back", false, true, false, "Ana"},
+        {"edit begun before, post inside, commit", true, true, true, "Anita"},
+        {"edit and cancel, commit", false, false, true, "Ana"},
+    };
+    addStandardPatients();
+    patients->Open();
+    auto other = openStore();
+    Table second(*other, patientsDef());
+    second.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        patients->First();
+        if (c.editBeforeTransaction)
+            patients->Edit();
+        db->StartTransaction();
+        patients->Edit();
+        patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Anita"));
+        if (c.post)
+            patients->Post();
+        else
+            patients->Cancel();
+        second.First();
+        EXPECT_THROW(second.Edit(), db::EDBEngineError) << "the row is free before the outcome";
+        EXPECT_EQ(second.State(), db::DataSetState::Browse);
+        if (c.commit)
+            db->Commit();
+        else
+            db->Rollback();
+        second.Edit();
+        EXPECT_EQ(second.FieldByName(QStringLiteral("NOMBRE"))->AsString(),
+                  QString::fromUtf8(c.storedAfterwards));
+        second.FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Ana"));
+        second.Post();
+        patients->Refresh();
+    }
+}
+
+TEST_P(TableTest, NulCharactersNeverReachTheStore)
+{
+    addStandardPatients();
+    patients->Open();
+    patients->Edit();
+    patients->FieldByName(QStringLiteral("NOMBRE"))
+        ->setAsString(QStringLiteral("An") + QChar(0) + QStringLiteral("a"));
+    patients->FieldByName(QStringLiteral("NOTAS"))->setAsString(QString(QChar(0)));
+    patients->Post();
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Ana"));
+    EXPECT_TRUE(patients->FieldByName(QStringLiteral("NOTAS"))->IsNull()) << "nothing but NUL is blank";
+    const QString conNul = QStringLiteral("Gar") + QChar(0) + QStringLiteral("cía");
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT CODIGO_PACIENTE FROM Pacientes WHERE APELLIDOS = ?"), {conNul})
+            .toString(),
+        QStringLiteral("00001"));
+}
+
 TEST_P(TableTest, AutoIncrementIsTableWideAndNeverReused)
 {
     Table visits(*db, visitsDef());
@@ -431,7 +507,8 @@ TEST_P(TableTest, LookupAndCalculatedFieldsNeverMoveTheLookedUpTable)
                           patients.get(), QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"));
     visits.addCalculatedField(QStringLiteral("SEÑALADA"), FieldType::Boolean);
     visits.OnCalcFields = [](Table& t) {
-        t.FieldByName(QStringLiteral("SEÑALADA"))->setAsBoolean(!t.FieldByName(QStringLiteral("MOTIVO"))->IsNull());
+        t.FieldByName(QStringLiteral("SEÑALADA"))
+            ->setAsBoolean(!t.FieldByName(QStringLiteral("MOTIVO"))->IsNull());
     };
     visits.Open();
     visits.Append();
@@ -493,8 +570,8 @@ TEST_P(TableTest, DigitLeadingColumnsAndTheWindowsDialect)
 
 TEST_P(TableTest, SchemaDifferencesAreReported)
 {
-    EXPECT_TRUE(db::tableDifferences(*db, patientsDef()).isEmpty()) << db::tableDifferences(*db, patientsDef()).join(
-        QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(db::tableDifferences(*db, patientsDef()).isEmpty())
+        << db::tableDifferences(*db, patientsDef()).join(QLatin1Char('\n')).toStdString();
     db::TableDef changed = patientsDef();
     changed.fields.push_back({QStringLiteral("NUEVO"), FieldType::String, 10});
     changed.fields[1].size = 50;
@@ -502,8 +579,9 @@ TEST_P(TableTest, SchemaDifferencesAreReported)
     const QStringList diff = db::tableDifferences(*db, changed);
     EXPECT_TRUE(diff.contains(QStringLiteral("Pacientes: falta el campo NUEVO")));
     EXPECT_TRUE(diff.contains(QStringLiteral("Pacientes: falta el índice INDICE_NUEVO")));
-    EXPECT_TRUE(std::any_of(diff.begin(), diff.end(), [](const QString& l) { return l.startsWith("Pacientes.NOMBRE"); }))
-        << diff.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(diff.begin(), diff.end(), [](const QString& l) {
+        return l.startsWith("Pacientes.NOMBRE");
+    })) << diff.join(QLatin1Char('\n')).toStdString();
     db::TableDef missing = patientsDef();
     missing.name = QStringLiteral("NoExiste");
     EXPECT_EQ(db::tableDifferences(*db, missing), QStringList{QStringLiteral("Falta la tabla NoExiste")});
@@ -537,7 +615,8 @@ TEST_P(TableTest, TransactionRollbackUndoesEveryPostOfTheSequence)
     patients->Post();
     db->Commit();
     auto other = openStore();
-    EXPECT_EQ(other->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = '00001'")).toString(),
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = '00001'"))
+                  .toString(),
               QStringLiteral("Confirmada"));
 }
 

@@ -4,6 +4,7 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "support/ProgramFolder.h"
+#include "support/TroubledFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,8 +17,6 @@
 
 #include <functional>
 #include <signal.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;
@@ -257,22 +256,12 @@ TEST_F(ArranqueTest, AStoreWhoseMakingIsKilledIsNeverTakenForMade)
 // message of a wrong data folder, rather than failing at the first change of the day.
 TEST_F(ArranqueTest, AStoreThatCannotBeWrittenIsAWrongDataFolder)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a read-only file system needs a mount, which only root may make";
-    const QString carpeta = folder.path(QStringLiteral("solo-lectura"));
-    QDir().mkpath(carpeta);
-    if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=16m") != 0)
-        GTEST_SKIP() << "tmpfs cannot be mounted here";
-    struct Desmontar
-    {
-        QString carpeta;
-        ~Desmontar() { ::umount2(QFile::encodeName(carpeta).constData(), MNT_DETACH); }
-    } desmontar{carpeta};
-    createDataFolder(carpeta);
-    ASSERT_EQ(
-        ::mount(nullptr, QFile::encodeName(carpeta).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
-        0);
-    escribirIni(folder.programDir() + QStringLiteral("/"), carpeta);
+    test::TroubledFolder carpeta(folder.path(QStringLiteral("solo-lectura")), 16 * 1024);
+    createDataFolder(carpeta.path());
+    QString porQue;
+    if (!carpeta.make(test::TroubledFolder::Trouble::ReadOnly, &porQue))
+        GTEST_SKIP() << porQue.toStdString();
+    escribirIni(folder.programDir() + QStringLiteral("/"), carpeta.path());
     const ResultadoConfiguracion r = configurarDatos(folder.programDir(), ejecutable());
     EXPECT_EQ(r.error, QString::fromUtf8(kRutaDatosIncorrecta)) << r.detalle.toStdString();
 }

@@ -20,15 +20,16 @@ QString systemError(const char* what)
 
 } // namespace
 
-TroubledFolder::TroubledFolder(QString path) : m_path(std::move(path))
+TroubledFolder::TroubledFolder(QString path, int kibibytes) : m_path(std::move(path))
 {
     QDir().mkpath(m_path);
     if (::geteuid() != 0) {
         m_mountError = QStringLiteral("a full file system needs root, to mount a small tmpfs");
         return;
     }
+    const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0755";
     m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                        "size=64k,mode=0755") == 0;
+                        options.constData()) == 0;
     if (!m_mounted)
         m_mountError = systemError("cannot mount a tmpfs");
 }

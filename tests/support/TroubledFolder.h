@@ -13,8 +13,8 @@ class TroubledFolder
 public:
     enum class Trouble { Full, ReadOnly };
 
-    // Creates the folder (mounting the small file system when it can).
-    explicit TroubledFolder(QString path);
+    // Creates the folder (mounting a file system of `kibibytes` when it can).
+    explicit TroubledFolder(QString path, int kibibytes = 64);
     ~TroubledFolder();
     TroubledFolder(const TroubledFolder&) = delete;
     TroubledFolder& operator=(const TroubledFolder&) = delete;

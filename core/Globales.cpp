@@ -1,5 +1,7 @@
 #include "core/Globales.h"
 
+#include "core/Ediciones.h"
+
 namespace velmora {
 
 quint8 EdicionReducida = 0;
@@ -57,18 +59,7 @@ quint8 ConsultaDesdeAgenda = 0;
 
 void ponerEdicionDeSerie()
 {
-    EdicionReducida = 1;
-    EdicionZEV = QStringLiteral("NO");
-    EdicionCutora = QStringLiteral("NO");
-    ModoDental = QStringLiteral("NO");
-    ModoCertificados = QStringLiteral("NO");
-    ModoComisiones = QStringLiteral("NO");
-    TresDecimales = QStringLiteral("NO");
-    PacientesPropios = QStringLiteral("NO");
-    HistorialModificaciones = QStringLiteral("SI");
-    // Set after the long-lived forms exist.
-    ModoAudiometria = QStringLiteral("NO");
-    ModoNotasAgenda = QStringLiteral("NO");
+    ponerEdicion(Edicion::Serie);
 }
 
 } // namespace velmora

@@ -21,8 +21,8 @@ extern QString HistorialModificaciones;
 extern QString ModoAudiometria;
 extern QString ModoNotasAgenda;
 
-// Sets the switches to the configuration the program ships with: main edition, history of
-// modifications on, reduced menu on, every other switch off.
+// Sets the switches as the standard edition has them (see Ediciones.h): main edition, history
+// of modifications on, reduced menu on, every other switch off.
 void ponerEdicionDeSerie();
 // True when a switch's text is "SI".
 inline bool activo(const QString& interruptor)

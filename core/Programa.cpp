@@ -46,7 +46,7 @@ void mensajeFatal(const QString& texto, const QString& detalle)
                               QMessageBox::Ok);
 }
 
-int ejecutar(QApplication& app);
+int ejecutar(QApplication& app, Edicion edicion);
 
 // The process-wide modules go with the run that made them.
 void soltarModulos()
@@ -62,13 +62,13 @@ void soltarModulos()
 
 } // namespace
 
-int ejecutarPrograma(QApplication& app)
+int ejecutarPrograma(QApplication& app, Edicion edicion)
 {
     // Whatever fails outside the windows' own handlers ends the program with a message in
     // Spanish and status 1, never with an exception the user cannot read.
     QString detalle;
     try {
-        return ejecutar(app);
+        return ejecutar(app, edicion);
     } catch (const std::exception& e) {
         detalle = QString::fromUtf8(e.what());
     } catch (...) {
@@ -82,9 +82,9 @@ int ejecutarPrograma(QApplication& app)
 
 namespace {
 
-int ejecutar(QApplication& app)
+int ejecutar(QApplication& app, Edicion edicion)
 {
-    ponerEdicionDeSerie();
+    ponerEdicion(edicion);
 
     // The data module: the display at 800 x 600 for the run, the settings and the stores.
     const os::DisplayResult pantalla = os::DisplayMode::switchTo(800, 600);
@@ -119,8 +119,6 @@ int ejecutar(QApplication& app)
     auto consultas = std::make_unique<TConsultas>(*Datos, activo(TresDecimales));
     Consultas = consultas.get();
 
-    ModoAudiometria = QStringLiteral("NO");
-    ModoNotasAgenda = QStringLiteral("NO");
     // The title follows the edition.
     const QString titulo = activo(EdicionZEV)      ? QStringLiteral("ZEV 2004")
                            : activo(EdicionCutora) ? QStringLiteral("Cutora 2004")

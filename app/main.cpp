@@ -7,10 +7,12 @@
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/QuitOnTerminate.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/Spanish.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -46,6 +48,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // Qt's own buttons, key names and context menus in Spanish too.
+    if (!velmora::ui::installSpanishTranslation())
+        std::fprintf(stderr, "Velmora: no se encuentra la traducción de Qt al español\n");
     velmora::os::installCrashHandler(velmora::os::programPath(QStringLiteral("Informes de error")),
                                      QStringLiteral(VELMORA_VERSION));
     velmora::os::installQuitOnTerminate();

@@ -1,6 +1,7 @@
 #include "platform/ui/ApplicationErrors.h"
 
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/Spanish.h"
 
 #include <QApplication>
 
@@ -105,7 +106,9 @@ void ApplicationErrors::showDefault(const std::exception& error)
     QString title = QApplication::applicationDisplayName();
     if (title.isEmpty())
         title = QStringLiteral("Error");
-    DialogRunner::message(QMessageBox::Critical, QApplication::activeWindow(), title, errorMessage(error));
+    // Handlers compare the engine's own texts; the person reads them in Spanish.
+    DialogRunner::message(QMessageBox::Critical, QApplication::activeWindow(), title,
+                          spanishErrorText(errorMessage(error)));
 }
 
 } // namespace velmora::ui

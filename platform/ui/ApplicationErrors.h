@@ -50,7 +50,8 @@ public:
     static void handle(const std::exception& error);
     // The same for the exception being handled; call only inside a catch block.
     static void handleCurrent();
-    // The default error box: the error's message, with the application's name as title.
+    // The default error box: the error's message (the engine's English texts in Spanish), with
+    // the application's name as title.
     static void showDefault(const std::exception& error);
 };
 

@@ -4,6 +4,7 @@
 #include "platform/ui/EditBinding.h"
 #include "platform/ui/FormBase.h"
 #include "platform/ui/InformationMode.h"
+#include "platform/ui/Spanish.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -77,30 +78,12 @@ QString FunctionKeyButton::keyLabelFor(const QKeySequence& key)
     const QKeyCombination combination = key[0];
     QString modifiers;
     if (combination.keyboardModifiers() & Qt::ControlModifier)
-        modifiers += QStringLiteral("Ctrl+");
+        modifiers += spanishKeyName(QStringLiteral("Ctrl")) + QLatin1Char('+');
     if (combination.keyboardModifiers() & Qt::AltModifier)
-        modifiers += QStringLiteral("Alt+");
+        modifiers += spanishKeyName(QStringLiteral("Alt")) + QLatin1Char('+');
     if (combination.keyboardModifiers() & Qt::ShiftModifier)
-        modifiers += QStringLiteral("Mayús+");
-    QString name;
-    switch (combination.key()) {
-    case Qt::Key_Escape:
-        name = QStringLiteral("Esc");
-        break;
-    case Qt::Key_Delete:
-        name = QStringLiteral("Supr");
-        break;
-    case Qt::Key_Insert:
-        name = QStringLiteral("Insert");
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        name = QStringLiteral("Intro");
-        break;
-    default:
-        name = QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-    }
-    return modifiers + name;
+        modifiers += spanishKeyName(QStringLiteral("Shift")) + QLatin1Char('+');
+    return modifiers + spanishKeyName(QKeySequence(combination.key()).toString(QKeySequence::PortableText));
 }
 
 QSize FunctionKeyButton::sizeHint() const

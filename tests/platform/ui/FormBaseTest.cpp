@@ -318,7 +318,8 @@ TEST_F(FormBaseTest, WithoutHandlerTheDefaultErrorBoxShowsTheMessage)
     dialogs.onMessageBox(QMessageBox::Ok);
     EXPECT_FALSE(ui::guard([] { throw db::EDatabaseError(QStringLiteral("Key violation")); }));
     ASSERT_EQ(dialogs.seen().size(), 1);
-    EXPECT_EQ(dialogs.seen().first().text, QStringLiteral("Key violation"));
+    // The engine's text, as a person reads it.
+    EXPECT_EQ(dialogs.seen().first().text, QStringLiteral("Ya existe un registro con esa clave."));
 }
 
 TEST_F(FormBaseTest, AbortIsNeverShownAndAFailingHandlerFallsBackToTheBox)

@@ -1,8 +1,6 @@
 // Velmora: program entry.
-#include "billing/VentanasFacturacion.h"
-#include "clinical/VentanasClinica.h"
+#include "app/VentanasPrograma.h"
 #include "core/Programa.h"
-#include "patients_agenda/VentanasPacientesAgenda.h"
 #include "platform/os/CrashHandler.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/QuitOnTerminate.h"
@@ -61,9 +59,6 @@ int main(int argc, char** argv)
         unattended = std::make_unique<UnattendedDialogs>(dialogLog);
         velmora::ui::DialogRunner::setScript(unattended.get());
     }
-    // Each subsystem hands the main window the windows its menu opens.
-    velmora::registrarVentanasPacientesAgenda();
-    velmora::registrarVentanasFacturacion();
-    velmora::registrarVentanasClinica();
+    velmora::registrarVentanasPrograma();
     return velmora::ejecutarPrograma(app);
 }

@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,6 +92,7 @@ ui::DBGrid* listaPacientes(db::DataSource* fuente, const QString& nombre, QWidge
     lista->setAlwaysShowSelection(true);
     lista->setIndicator(false);
     lista->setEditing(false);
+    lista->setColumnsFitWidth(true);
     return lista;
 }
 
@@ -165,9 +168,7 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
     ListaConsultas->setHeaderLabels(
         {QStringLiteral("Fecha"), QStringLiteral("Doctor"),
          certificados ? QStringLiteral("Permiso") : QStringLiteral("Motivo de la Consulta")});
-    ListaConsultas->setColumnWidth(0, 80);
-    ListaConsultas->setColumnWidth(1, 210);
-    ListaConsultas->setColumnWidth(2, 259);
+    ui::fitColumnsToWidth(ListaConsultas, ListaConsultas->header(), {80, 210, 259});
     ListaBotones = new QListWidget(this);
     ListaBotones->setObjectName(QStringLiteral("ListaBotones"));
     ListaBotonesConductores = new QListWidget(this);
@@ -248,16 +249,11 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
     auto* arriba = new QHBoxLayout;
     arriba->addLayout(izquierda, 2);
     arriba->addLayout(derecha, 3);
-    // A button an edition hides leaves no gap: the row is a plain box layout.
-    auto* botones = new QHBoxLayout;
-    for (QWidget* b :
-         std::initializer_list<QWidget*>{BotonNuevaConsulta, BotonImprimir, BotonBuscar, BotonBorrarConsulta,
-                                         BotonFinConsulta, BotonCierre, BotonSalir, BotonAyuda})
-        botones->addWidget(b);
-    botones->addStretch();
+    // The commands are placed once the edition has hidden its own (see colocarBotones).
+    m_botones = new QGridLayout;
     auto* capa = new QVBoxLayout(this);
     capa->addLayout(arriba, 1);
-    capa->addLayout(botones);
+    capa->addLayout(m_botones);
 
     connect(BotonNuevaConsulta, &QPushButton::clicked, this,
             ui::guarded([this] { BotonNuevaConsultaClick(); }));
@@ -362,6 +358,13 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2,
                                                       ListaConsultas, ListaBotones2, ListaBotones})
         w->installEventFilter(this);
+    // A button the edition hides leaves no gap; the rows fit the program's 800-pixel display.
+    ui::arrangeButtonRows(m_botones,
+                          {BotonNuevaConsulta, BotonImprimir, BotonBuscar, BotonBorrarConsulta,
+                           BotonFinConsulta, BotonCierre, BotonSalir, BotonAyuda},
+                          7);
+    // As large as the program's display lets the window be: the lists show their columns whole.
+    resize(800, 560);
 }
 
 TConsultaDiaria::~TConsultaDiaria() = default;

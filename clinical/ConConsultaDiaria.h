@@ -9,6 +9,7 @@
 
 class QAction;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -172,6 +173,7 @@ private:
     QList<int> m_accionesDesactivadas;
     QColor m_colorCausa;
     QTimer* m_parpadeo = nullptr;
+    QGridLayout* m_botones = nullptr; // the command rows
     bool m_subventanaConectada = false;
 };
 

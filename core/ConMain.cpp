@@ -380,33 +380,67 @@ bool ventanaRegistrada(const QString& clase)
     return registro().count(clase) > 0;
 }
 
+QStringList ventanasRegistradas()
+{
+    QStringList clases;
+    for (const auto& [clase, fabrica] : registro())
+        clases << clase;
+    return clases;
+}
+
+ui::FormBase* crearVentana(const QString& clase, QWidget* parent)
+{
+    const auto encontrada = registro().find(clase);
+    return encontrada == registro().end() ? nullptr : encontrada->second(parent);
+}
+
+bool ventanaHija(const QString& clase)
+{
+    for (const DefVentana& v : ventanasDeAcciones()) {
+        if (clase == QLatin1String(v.clase) && v.modo == Modo::Hija)
+            return true;
+    }
+    for (const DefBandera& b : banderas()) {
+        if (clase == QLatin1String(b.clase))
+            return true;
+    }
+    return false;
+}
+
 QString textoNoDisponible(const QString& entrada)
 {
     return QStringLiteral("La opción «%1» no está disponible en esta versión del programa.")
         .arg(textoLimpio(entrada));
 }
 
+namespace {
+
+// The notice of a window this version does not have.
+void avisoNoDisponible(const QString& clase, QWidget* parent, const QString& entrada)
+{
+    ui::DialogRunner::message(QMessageBox::Information, parent, QApplication::applicationDisplayName(),
+                              textoNoDisponible(entrada.isEmpty() ? clase : entrada));
+}
+
+} // namespace
+
 int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrada)
 {
-    const auto encontrada = registro().find(clase);
-    if (encontrada == registro().end()) {
-        ui::DialogRunner::message(QMessageBox::Information, parent, QApplication::applicationDisplayName(),
-                                  textoNoDisponible(entrada.isEmpty() ? clase : entrada));
+    if (!ventanaRegistrada(clase)) {
+        avisoNoDisponible(clase, parent, entrada);
         return -1;
     }
-    std::unique_ptr<ui::FormBase> ventana(encontrada->second(parent));
+    std::unique_ptr<ui::FormBase> ventana(crearVentana(clase, parent));
     return ui::DialogRunner::exec(*ventana);
 }
 
 ui::FormBase* mostrarVentana(const QString& clase, QWidget* parent, const QString& entrada)
 {
-    const auto encontrada = registro().find(clase);
-    if (encontrada == registro().end()) {
-        ui::DialogRunner::message(QMessageBox::Information, parent, QApplication::applicationDisplayName(),
-                                  textoNoDisponible(entrada.isEmpty() ? clase : entrada));
+    if (!ventanaRegistrada(clase)) {
+        avisoNoDisponible(clase, parent, entrada);
         return nullptr;
     }
-    ui::FormBase* ventana = encontrada->second(parent);
+    ui::FormBase* ventana = crearVentana(clase, parent);
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->setModal(false);
     ventana->show();
@@ -779,8 +813,7 @@ QString TMain::claseDeAccion(int numero) const
 bool TMain::abrirVentana(int numero, const QString& clase)
 {
     const QString texto = entrada(numero) ? entrada(numero)->text().section(QLatin1Char('\t'), 0, 0) : clase;
-    const auto encontrada = registro().find(clase);
-    if (encontrada == registro().end()) {
+    if (!ventanaRegistrada(clase)) {
         ejecutarVentana(clase, this, texto);
         return false;
     }
@@ -798,7 +831,7 @@ bool TMain::abrirVentana(int numero, const QString& clase)
         // The cash book's company data stay claimed for the rest of the run.
         if (numero == 23 && Datos)
             Datos->AbrirTabla(Datos->Empresas, QStringLiteral("ConDiarioDeCaja"));
-        ui::FormBase* ventana = encontrada->second(m_area);
+        ui::FormBase* ventana = crearVentana(clase, m_area);
         quint8* bandera = banderaDe(clase);
         hijaAbierta(numero, bandera);
         m_cierresHijas.append(connect(ventana, &QObject::destroyed, this,

@@ -28,6 +28,13 @@ class FormBase;
 using FabricaVentana = std::function<ui::FormBase*(QWidget* parent)>;
 void registrarVentana(const QString& clase, FabricaVentana fabrica);
 bool ventanaRegistrada(const QString& clase);
+// The classes registered so far, in name order.
+QStringList ventanasRegistradas();
+// Creates the registered window `clase` over `parent`, not shown; nullptr when this version has
+// no such window.
+ui::FormBase* crearVentana(const QString& clase, QWidget* parent);
+// Whether the main window opens `clase` as a child window inside it (rather than as a dialog).
+bool ventanaHija(const QString& clase);
 
 // The notice of an action whose window this version does not have.
 QString textoNoDisponible(const QString& entrada);

@@ -17,6 +17,7 @@
 #include "patients_agenda/SalaEspera.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogRunner.h"
@@ -91,9 +92,12 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     ListaCitas->setUniformRowHeights(true);
     ListaCitas->setColumnCount(5);
     ListaCitas->setHeaderLabels(cabecerasAgenda(opcionesLineasActuales()));
-    const int anchos[] = {50, 300, 190, 90, 85};
-    for (int i = 0; i < 5; ++i)
-        ListaCitas->setColumnWidth(i, anchos[i]);
+    // The day's columns keep their proportions and stay in view whole; the header keeps the
+    // window's letter whatever the size of the day's.
+    ui::fitColumnsToWidth(ListaCitas, ListaCitas->header(), {50, 300, 190, 90, 85});
+    QFont cabecera = font();
+    cabecera.setPointSizeF(cabecera.pointSizeF());
+    ListaCitas->header()->setFont(cabecera);
     ListaCitas->installEventFilter(this);
     ListaCitas->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu4 = new QMenu(this);
@@ -219,20 +223,11 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     auto* botones = new QGridLayout;
     botones->setHorizontalSpacing(6);
     botones->setVerticalSpacing(4);
-    const QList<QPushButton*> ordenBotones{BotonPacienteNuevo, BotonBuscar,        BotonNuevaCita,
-                                           BotonAnularCita,    BotonObservaciones, BotonDoctor,
-                                           BotonEstado,        BotonImprimirCitas, BCDiaria,
-                                           BotonSalir,         BotonAyuda};
-    int posicion = 0;
-    for (QPushButton* boton : ordenBotones) {
-        // A command this edition hides takes no place in the rows.
-        if (boton->isHidden()) {
-            botones->addWidget(boton, 2, 0);
-            continue;
-        }
-        botones->addWidget(boton, posicion / 6, posicion % 6);
-        ++posicion;
-    }
+    ui::arrangeButtonRows(botones,
+                          {BotonPacienteNuevo, BotonBuscar, BotonNuevaCita, BotonAnularCita,
+                           BotonObservaciones, BotonDoctor, BotonEstado, BotonImprimirCitas, BCDiaria,
+                           BotonSalir, BotonAyuda},
+                          6);
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(ListaCitas, 1);
     derecha->addWidget(PanelBusqueda);
@@ -264,6 +259,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     ListaPacientes->setColumns({ui::GridColumn{QStringLiteral("APELLIDOS"), QStringLiteral("Apellidos")},
                                 ui::GridColumn{QStringLiteral("NOMBRE"), QStringLiteral("Nombre")}});
     ListaPacientes->setRowSelect(true);
+    ListaPacientes->setColumnsFitWidth(true);
 
     // ---- events
     connect(Calendario, &ui::TColorCalendar::Change, this, ui::guarded([this] { recargar(); }));

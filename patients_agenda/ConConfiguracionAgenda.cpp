@@ -147,7 +147,7 @@ void TConfiguracionAgenda::construir()
     Calendario = new ui::TColorCalendar(this);
     Calendario->setObjectName(QStringLiteral("Calendario"));
     Calendario->setStartOfWeek(Qt::Monday);
-    Calendario->setMinimumSize(360, 260);
+    Calendario->setMinimumSize(300, 220);
     izquierda->addWidget(Calendario, 1);
     PanelProgreso = new QWidget(this);
     PanelProgreso->setObjectName(QStringLiteral("PanelProgreso"));
@@ -217,13 +217,14 @@ void TConfiguracionAgenda::construir()
     derecha->addWidget(GrupoDias);
     derecha->addStretch(1);
 
-    // Bottom: the commands.
-    auto* botones = new QHBoxLayout;
+    // Bottom: the commands, in rows that fit the program's 800-pixel display.
+    auto* botones = new QGridLayout;
     raiz->addLayout(botones);
     auto boton = [&](const char* nombre, const char* titulo, const QKeySequence& tecla,
                      const QString& rotulo = {}) {
-        return ui::addFunctionKeyButton(this, botones, QLatin1String(nombre), QString::fromUtf8(titulo),
-                                        tecla, rotulo);
+        auto* b = new ui::FunctionKeyButton(QString::fromUtf8(titulo), tecla, this, rotulo);
+        b->setObjectName(QLatin1String(nombre));
+        return b;
     };
     BotonConfigurarMes = boton("BotonConfigurarMes", "Configurar", QKeySequence(Qt::Key_F4));
     PopupMenu1 = new QMenu(this);
@@ -240,11 +241,13 @@ void TConfiguracionAgenda::construir()
         boton("BotonInsertarDia", "Reconf. Día", QKeySequence(Qt::Key_Insert), QStringLiteral("Insert"));
     BotonVerHorario = boton("BotonVerHorario", "Horario", QKeySequence(Qt::Key_F2));
     BotonDoctor = boton("BotonDoctor", "Doctor", QKeySequence(Qt::Key_F7));
-    botones->addStretch(1);
-    BotonAyuda = new ui::InformationButton(QString(), this);
+    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
     BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-    botones->addWidget(BotonAyuda);
     BotonSalir = boton("BotonSalir", "Salir", QKeySequence(Qt::Key_Escape), QStringLiteral("Esc"));
+    ui::arrangeButtonRows(botones,
+                          {BotonConfigurarMes, BotonReconfigurarMes, BotonAnularDia, BotonInsertarDia,
+                           BotonVerHorario, BotonDoctor, BotonAyuda, BotonSalir},
+                          4);
 
     connect(BotonAnteriorMes, &QToolButton::clicked, this, ui::guarded([this] { BotonAnteriorMesClick(); }));
     connect(BotonSiguienteMes, &QToolButton::clicked, this,

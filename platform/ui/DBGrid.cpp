@@ -1,5 +1,7 @@
 #include "platform/ui/DBGrid.h"
 
+#include "platform/ui/ColumnFit.h"
+
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/EditBinding.h"
@@ -291,9 +293,17 @@ void DBGrid::setColumnDisplayFormat(int column, const QString& format)
     viewport()->update();
 }
 
+void DBGrid::setColumnsFitWidth(bool on)
+{
+    m_columnsFitWidth = on;
+    if (model())
+        applyColumnWidths();
+}
+
 void DBGrid::applyColumnWidths()
 {
     const int charWidth = fontMetrics().averageCharWidth();
+    QList<int> widths;
     for (int i = 0; i < m_columns.size(); ++i) {
         int width = m_columns.at(i).width;
         if (width <= 0) {
@@ -306,7 +316,10 @@ void DBGrid::applyColumnWidths()
             width = std::max(chars * charWidth, title) + 12;
         }
         setColumnWidth(i, width);
+        widths << width;
     }
+    if (m_columnsFitWidth)
+        fitColumnsToWidth(this, horizontalHeader(), widths);
 }
 
 void DBGrid::setEditing(bool on)

@@ -61,6 +61,9 @@ public:
     bool editingEnabled() const { return m_editing; }
     // Whole lines are selected.
     void setRowSelect(bool on);
+    // The columns share the grid's width in proportion to their widths, so that all of them stay
+    // in view whole (the lists of a window with no room to scroll sideways).
+    void setColumnsFitWidth(bool on);
     bool rowSelect() const { return m_rowSelect; }
     // The current cell stays highlighted when the grid does not have the focus.
     void setAlwaysShowSelection(bool on);
@@ -96,6 +99,7 @@ private:
 
     void rebuildModel();
     void applyColumnWidths();
+    bool m_columnsFitWidth = false;
     void followTable(int row);
     void reportFetchFailure(const QString& message);
 

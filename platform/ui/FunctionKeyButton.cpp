@@ -7,6 +7,7 @@
 #include "platform/ui/Spanish.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -15,6 +16,9 @@
 namespace velmora::ui {
 
 namespace {
+
+// Room between the caption and the key label.
+constexpr int kKeyLabelGap = 4;
 
 QFont keyLabelFont(const QFont& base)
 {
@@ -89,24 +93,60 @@ QString FunctionKeyButton::keyLabelFor(const QKeySequence& key)
 QSize FunctionKeyButton::sizeHint() const
 {
     QSize size = QPushButton::sizeHint();
-    if (!m_keyLabel.isEmpty()) {
-        const QFontMetrics metrics(keyLabelFont(font()));
-        size.rwidth() += metrics.horizontalAdvance(m_keyLabel) + 6;
-    }
+    if (!m_keyLabel.isEmpty())
+        size.rwidth() += keyLabelWidth() + kKeyLabelGap;
     return size;
 }
 
-void FunctionKeyButton::paintEvent(QPaintEvent* event)
+int FunctionKeyButton::captionWidth() const
 {
-    QPushButton::paintEvent(event);
+    QString caption = text();
+    caption.remove(QLatin1Char('&'));
+    return fontMetrics().horizontalAdvance(caption);
+}
+
+int FunctionKeyButton::keyLabelWidth() const
+{
+    return m_keyLabel.isEmpty() ? 0 : QFontMetrics(keyLabelFont(font())).horizontalAdvance(m_keyLabel);
+}
+
+QRect FunctionKeyButton::keyLabelRect() const
+{
+    if (m_keyLabel.isEmpty())
+        return {};
+    const QRect inner = rect().adjusted(3, 2, -4, -3);
+    const int height = QFontMetrics(keyLabelFont(font())).height();
+    const int width = keyLabelWidth();
+    return QRect(inner.right() - width + 1, inner.bottom() - height + 1, width, height);
+}
+
+QRect FunctionKeyButton::captionRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (!m_keyLabel.isEmpty())
+        area.setRight(std::min(area.right(), keyLabelRect().left() - kKeyLabelGap));
+    return area;
+}
+
+void FunctionKeyButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    option.text = caption;
+    option.rect = captionRect();
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
     if (m_keyLabel.isEmpty())
         return;
-    QPainter painter(this);
     painter.setFont(keyLabelFont(font()));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    const QRect area = rect().adjusted(3, 2, -4, -3);
-    painter.drawText(area, Qt::AlignRight | Qt::AlignBottom, m_keyLabel);
+    painter.drawText(keyLabelRect(), Qt::AlignRight | Qt::AlignBottom, m_keyLabel);
 }
 
 void FunctionKeyButton::mousePressEvent(QMouseEvent* event)
@@ -197,6 +237,25 @@ FunctionKeyButton* addFunctionKeyButton(QWidget* parent, QBoxLayout* row, const 
     button->setObjectName(objectName);
     row->addWidget(button);
     return button;
+}
+
+void arrangeButtonRows(QGridLayout* grid, const QList<QWidget*>& buttons, int perRow)
+{
+    QList<QWidget*> visible;
+    for (QWidget* button : buttons) {
+        grid->removeWidget(button);
+        if (!button->isHidden())
+            visible << button;
+    }
+    const int rows = std::max<int>(1, (int(visible.size()) + perRow - 1) / perRow);
+    const int columns = std::max<int>(1, (int(visible.size()) + rows - 1) / rows);
+    for (int i = 0; i < visible.size(); ++i)
+        grid->addWidget(visible.at(i), i / columns, i % columns);
+    // The hidden ones stay in the layout, in a row of their own that takes no room.
+    for (QWidget* button : buttons) {
+        if (button->isHidden())
+            grid->addWidget(button, rows, 0);
+    }
 }
 
 } // namespace velmora::ui

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 class QBoxLayout;
+class QGridLayout;
 
 namespace velmora::ui {
 
@@ -41,6 +42,13 @@ public:
     QPoint shift() const { return m_pressShift + m_extraShift; }
 
     QSize sizeHint() const override;
+    // Where the key label is painted (the bottom-right corner; empty without a label) and where
+    // the caption is centred: the rest of the button, so that the two never run into each other.
+    QRect keyLabelRect() const;
+    QRect captionRect() const;
+    // The widths the caption and the key label need.
+    int captionWidth() const;
+    int keyLabelWidth() const;
 
 protected:
     // A lasting shift of the button (the information button's while the mode is on).
@@ -84,5 +92,9 @@ private:
 FunctionKeyButton* addFunctionKeyButton(QWidget* parent, QBoxLayout* row, const QString& objectName,
                                         const QString& caption, const QKeySequence& key,
                                         const QString& keyLabel = {});
+
+// Lays the buttons of a window's command rows out in `grid`, in order, the visible ones in as few
+// rows of at most `perRow` as they need, the rows balanced; a hidden button takes no place.
+void arrangeButtonRows(QGridLayout* grid, const QList<QWidget*>& buttons, int perRow);
 
 } // namespace velmora::ui

@@ -1,0 +1,287 @@
+// Every window the program registers, opened as the program opens it on its 800 x 600 display
+// with a small store of a practice: the window, each control it shows and each column of its
+// lists must be visible whole, and a function key's label must stand apart from the caption.
+// The dialogs a window opens on its way (the doctor chooser of the agenda) are checked as they
+// come. Windows registered later are covered without touching this test.
+#include "app/VentanasPrograma.h"
+#include "core/ConMain.h"
+#include "core/Consultas.h"
+#include "core/DatosFixture.h"
+#include "core/Ediciones.h"
+#include "core/Globales.h"
+#include "core/PacienteActual.h"
+#include "core/ProgramaFixture.h"
+#include "core/ReglasDatos.h"
+#include "core/VentanasCore.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/UiTestSupport.h"
+#include "tools/velmora-demo/DemoData.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace velmora;
+
+namespace {
+
+const QSize kPantalla(800, 600);
+
+QString nombre(const QWidget* w)
+{
+    const QString objeto = w->objectName();
+    return QString::fromLatin1(w->metaObject()->className()) +
+           (objeto.isEmpty() ? QString() : QLatin1Char(' ') + objeto);
+}
+
+QString sinAcceso(QString texto)
+{
+    return texto.remove(QLatin1Char('&'));
+}
+
+// Whether `w` is a part of a compound control (a list's scroll bars and header, the edit inside
+// a combo or a date box), which its control's own check covers.
+bool esParteDeControl(const QWidget* w, const QWidget* ventana)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+    }
+    return false;
+}
+
+// The problems of one window: the window beyond `limite` (its place on the display), a control
+// outside the window or any of its frames, or too small for what it shows, a list's column
+// beyond the list's width or narrower than its title, a caption under its key label.
+QStringList problemas(QWidget* ventana, const QRect& marco, const QRect& limite)
+{
+    QStringList fallos;
+    if (!limite.contains(marco))
+        fallos << QStringLiteral("the window (%1x%2 at %3,%4) goes beyond %5x%6")
+                      .arg(marco.width())
+                      .arg(marco.height())
+                      .arg(marco.x())
+                      .arg(marco.y())
+                      .arg(limite.width())
+                      .arg(limite.height());
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(ventana) || w->isWindow() || esParteDeControl(w, ventana))
+            continue;
+        const QString quien = nombre(w);
+        for (const QWidget* hijo = w; hijo != ventana; hijo = hijo->parentWidget()) {
+            if (!hijo->parentWidget()->rect().contains(hijo->geometry())) {
+                fallos << quien + QStringLiteral(" is cut by the edge of ") + nombre(hijo->parentWidget());
+                break;
+            }
+        }
+        auto* boton = qobject_cast<QAbstractButton*>(w);
+        auto* herramienta = qobject_cast<QToolButton*>(w);
+        if (boton && boton->text().trimmed().isEmpty() && boton->icon().isNull() &&
+            (!herramienta || herramienta->arrowType() == Qt::NoArrow))
+            fallos << quien + QStringLiteral(" is a blank button");
+        if (auto* funcion = qobject_cast<ui::FunctionKeyButton*>(w)) {
+            if (funcion->captionWidth() > funcion->captionRect().width())
+                fallos << quien + QStringLiteral(" does not show its caption \"%1\" whole")
+                                      .arg(sinAcceso(funcion->text()));
+            if (!funcion->keyLabel().isEmpty() &&
+                (funcion->keyLabelWidth() > funcion->keyLabelRect().width() ||
+                 !funcion->rect().contains(funcion->keyLabelRect())))
+                fallos << quien + QStringLiteral(" does not show its key label whole");
+        } else if (boton) {
+            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)
+                    ? boton->width() < boton->sizeHint().width()
+                    : boton->fontMetrics().horizontalAdvance(sinAcceso(boton->text())) + 6 > boton->width())
+                fallos << quien + QStringLiteral(" does not show \"%1\" whole").arg(sinAcceso(boton->text()));
+        } else if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w) ||
+                   qobject_cast<QAbstractSpinBox*>(w)) {
+            const QSize minimo = w->minimumSizeHint();
+            if (w->width() < minimo.width() || w->height() < minimo.height())
+                fallos << quien + QStringLiteral(" is %1x%2, smaller than the %3x%4 it needs")
+                                      .arg(w->width())
+                                      .arg(w->height())
+                                      .arg(minimo.width())
+                                      .arg(minimo.height());
+        }
+        QHeaderView* cabecera = nullptr;
+        if (auto* tabla = qobject_cast<QTableView*>(w))
+            cabecera = tabla->horizontalHeader();
+        else if (auto* arbol = qobject_cast<QTreeView*>(w))
+            cabecera = arbol->header();
+        if (!cabecera)
+            continue;
+        auto* vista = static_cast<QAbstractItemView*>(w);
+        const int ancho = vista->viewport()->width();
+        for (int i = 0; i < cabecera->count(); ++i) {
+            if (cabecera->isSectionHidden(i) || cabecera->sectionSize(i) == 0)
+                continue;
+            const QString titulo = cabecera->model()->headerData(i, Qt::Horizontal).toString();
+            const int izquierda = cabecera->sectionViewportPosition(i);
+            if (izquierda < 0 || izquierda + cabecera->sectionSize(i) > ancho)
+                fallos << quien + QStringLiteral(": column \"%1\" is not wholly in view").arg(titulo);
+            else if (cabecera->isVisible() &&
+                     cabecera->fontMetrics().horizontalAdvance(titulo) + 8 > cabecera->sectionSize(i))
+                fallos << quien + QStringLiteral(": column \"%1\" is narrower than its title").arg(titulo);
+        }
+    }
+    return fallos;
+}
+
+// Shows `ventana` as the program would and returns its problems.
+QStringList abrirYComprobar(ui::FormBase* ventana, QMdiArea& area, bool hija)
+{
+    QPointer<ui::FormBase> viva(ventana);
+    QStringList fallos;
+    if (hija) {
+        QMdiSubWindow* marco = ventana->showChild(&area);
+        test::waitFor([&] { return !viva || marco->isVisible(); });
+        QCoreApplication::processEvents();
+        if (viva)
+            fallos = problemas(ventana, marco->geometry(), area.viewport()->rect());
+    } else {
+        ventana->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana));
+        QCoreApplication::processEvents();
+        if (viva)
+            fallos = problemas(ventana, ventana->frameGeometry(), QRect(QPoint(), kPantalla));
+    }
+    if (!viva)
+        fallos << QStringLiteral("the window closed itself on opening");
+    return fallos;
+}
+
+// Answers every dialog a window opens on its way: a registered window is checked and accepted,
+// a message is answered as its first button would be.
+class Respuestas : public ui::DialogScript
+{
+public:
+    Respuestas(QMdiArea& area, std::map<QString, QStringList>& fallos) : m_area(area), m_fallos(fallos)
+    {
+        m_anterior = ui::DialogRunner::script();
+        ui::DialogRunner::setScript(this);
+    }
+    ~Respuestas() override { ui::DialogRunner::setScript(m_anterior); }
+
+    int answer(ui::DialogRequest& request, QString&) override
+    {
+        using Kind = ui::DialogRequest::Kind;
+        if (request.kind == Kind::MessageBox)
+            return QMessageBox::Ok;
+        if (request.kind != Kind::Dialog)
+            return 0;
+        auto* forma = qobject_cast<ui::FormBase*>(request.dialog);
+        const QString clase = request.objectName;
+        if (forma && request.messageNumber == 0 && ventanaRegistrada(clase) && !m_fallos.count(clase)) {
+            m_fallos[clase] = abrirYComprobar(forma, m_area, false);
+            forma->hide();
+        }
+        return QDialog::Accepted;
+    }
+
+private:
+    QMdiArea& m_area;
+    std::map<QString, QStringList>& m_fallos;
+    ui::DialogScript* m_anterior = nullptr;
+};
+
+class VentanasCabenTest : public test::DatosTest, protected test::ProgramaFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatosTest::SetUp();
+        demo::DemoOptions opciones;
+        opciones.patients = 40;
+        opciones.doctors = 2;
+        opciones.months = 1;
+        opciones.today = QDate::currentDate();
+        opciones.firstMonth = QDate(opciones.today.year(), opciones.today.month(), 1);
+        demo::fillDemoData(*datos->Database1, opciones);
+        Datos = datos.get();
+        instalarReglasDatos(*datos);
+        FicheroLog = QStringLiteral("NO");
+        abrirDialogos();
+        registrarVentanasCore();
+        registrarVentanasPrograma();
+    }
+
+    void TearDown() override
+    {
+        ui::ApplicationErrors::clearHandler();
+        cerrarDialogos();
+        UsuarioActual.clear();
+        ponerEdicionDeSerie();
+        Datos = nullptr;
+        DatosTest::TearDown();
+    }
+};
+
+TEST_F(VentanasCabenTest, EveryRegisteredWindowShowsWholeAt800x600)
+{
+    ASSERT_GE(QGuiApplication::primaryScreen()->geometry().width(), kPantalla.width());
+    for (Edicion edicion :
+         {Edicion::Completa, Edicion::Serie, Edicion::Centro, Edicion::Dental, Edicion::Cutora}) {
+        SCOPED_TRACE(nombreEdicion(edicion).toStdString());
+        ponerEdicion(edicion);
+        TConsultas consultas(*datos, activo(TresDecimales));
+        Consultas = &consultas;
+        test::iniciarSesion(*datos, QString::fromLatin1(demo::kFirstUser));
+        UsuarioSupervisor = 1;
+        datos->Pacientes->Open();
+        datos->Pacientes->First();
+        ponerPacienteActual(*datos, datos->PacientesCODIGO_PACIENTE->AsString());
+
+        TMain main;
+        main.setGeometry(QRect(QPoint(), kPantalla));
+        ASSERT_TRUE(test::showActive(main));
+        QMdiArea& area = *main.areaHijas();
+
+        std::map<QString, QStringList> fallos;
+        Respuestas respuestas(area, fallos);
+        const QStringList clases = ventanasRegistradas();
+        ASSERT_FALSE(clases.isEmpty());
+        for (const QString& clase : clases) {
+            if (fallos.count(clase))
+                continue;
+            const bool hija = ventanaHija(clase);
+            QPointer<ui::FormBase> ventana;
+            const bool creada =
+                ui::guard([&] { ventana = crearVentana(clase, hija ? area.viewport() : &main); });
+            if (!creada || !ventana) {
+                fallos[clase] << QStringLiteral("could not be opened");
+                continue;
+            }
+            fallos[clase] = abrirYComprobar(ventana, area, hija);
+            if (ventana) {
+                ventana->close();
+                if (!hija)
+                    delete ventana;
+            }
+            ASSERT_TRUE(test::waitFor([&] { return !ventana && area.subWindowList().isEmpty(); }))
+                << clase.toStdString() << " stays open";
+        }
+        for (const auto& [clase, problemas] : fallos) {
+            for (const QString& problema : problemas)
+                ADD_FAILURE() << clase.toStdString() << ": " << problema.toStdString();
+        }
+        for (db::Table* t : test::tablasDeUsuario(*datos))
+            t->setFiltered(false);
+        Consultas = nullptr;
+    }
+}
+
+} // namespace

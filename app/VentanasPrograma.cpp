@@ -2,7 +2,9 @@
 
 #include "billing/VentanasFacturacion.h"
 #include "clinical/VentanasClinica.h"
+#include "exams_imaging/VentanasExploraciones.h"
 #include "patients_agenda/VentanasPacientesAgenda.h"
+#include "store/VentanasAlmacen.h"
 
 namespace velmora {
 
@@ -11,6 +13,8 @@ void registrarVentanasPrograma()
     registrarVentanasPacientesAgenda();
     registrarVentanasFacturacion();
     registrarVentanasClinica();
+    registrarVentanasExploraciones();
+    registrarVentanasAlmacen();
 }
 
 } // namespace velmora

@@ -20,19 +20,6 @@ QString nombreReclamo(VentanaCobro ventana)
     return ventana == VentanaCobro::Agenda ? QStringLiteral("FinConsulta2") : QStringLiteral("FinConsulta");
 }
 
-// Puts a table's cursor back on stored data after a rolled-back change.
-void releer(db::Table& tabla)
-{
-    try {
-        if (tabla.State() != db::DataSetState::Browse)
-            tabla.Cancel();
-        tabla.First();
-        tabla.Refresh();
-    } catch (...) {
-        // The error that ended the charge is the one to report.
-    }
-}
-
 } // namespace
 
 QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre,
@@ -210,20 +197,15 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
         // workstation's charge meets it at once instead of waiting for the store; used inside the
         // transaction, it lasts until the outcome is known.
         contadores.Edit();
-        db::TransactionGuard transaccion(lineas.database());
+        db::TransactionGuard transaccion(lineas.database(), {&contadores, &cajas, &lineas});
         numerar(tomarNumero(contadores, QStringLiteral("NUMERO_FACTURA")));
         anotarEnCaja();
         lineas.GotoBookmark(actual);
         paginas = recibo.render();
         transaccion.commit();
     } catch (...) {
-        releer(contadores);
-        releer(cajas);
-        releer(lineas);
-        try {
-            lineas.GotoBookmark(actual);
-        } catch (...) {
-        }
+        if (contadores.State() != db::DataSetState::Browse) // the transaction never began
+            contadores.Cancel();
         m_datos.CerrarTabla(&cajas, reclamo);
         throw;
     }
@@ -238,9 +220,8 @@ void CobroConsulta::borrarLinea(const std::function<void()>& antes)
     // The line's lock first (another workstation numbering it meets it at once), then the
     // transaction, inside which the lock lasts until the deletion is committed.
     lineas.Edit();
-    std::optional<db::TransactionGuard> transaccion;
     try {
-        transaccion.emplace(lineas.database());
+        db::TransactionGuard transaccion(lineas.database(), {&lineas});
         if (!m_datos.CosteConsultaNUMERO_FACTURA->IsNull())
             throw ConsultaYaCobrada(m_datos.CosteConsultaNUMERO_FACTURA->Value());
         // The lock stays taken to the end of the transaction.
@@ -248,17 +229,10 @@ void CobroConsulta::borrarLinea(const std::function<void()>& antes)
         if (antes)
             antes();
         lineas.Delete();
-        transaccion->commit();
+        transaccion.commit();
     } catch (...) {
-        try {
-            if (lineas.State() != db::DataSetState::Browse)
-                lineas.Cancel();
-            if (transaccion)
-                transaccion->rollback();
-            lineas.Refresh();
-        } catch (...) {
-            // The error that stopped the deletion is the one to report.
-        }
+        if (lineas.State() != db::DataSetState::Browse) // the transaction never began
+            lineas.Cancel();
         throw;
     }
 }

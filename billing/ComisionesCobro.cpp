@@ -137,32 +137,6 @@ private:
     bool m_abiertaAqui = false;
 };
 
-// The current line of the charge, gone back to when the routine that walked the lines ends.
-class LineaActual
-{
-public:
-    explicit LineaActual(db::Table& coste) : m_coste(coste)
-    {
-        if (m_coste.Active() && !m_coste.IsEmpty())
-            m_marca = m_coste.GetBookmark();
-    }
-    ~LineaActual()
-    {
-        try {
-            if (m_marca.valid() && m_coste.Active() && !editando(m_coste) &&
-                m_coste.currentRowId() != m_marca.rowId)
-                m_coste.GotoBookmark(m_marca);
-        } catch (...) {
-        }
-    }
-    LineaActual(const LineaActual&) = delete;
-    LineaActual& operator=(const LineaActual&) = delete;
-
-private:
-    db::Table& m_coste;
-    db::Bookmark m_marca;
-};
-
 // The lines of one consultation, of every doctor's charge, through a cursor of their own.
 class LineasConsulta : public Cursor
 {
@@ -182,38 +156,13 @@ void releerLineaActual(TDatos& datos)
         coste.Refresh();
 }
 
+// Runs `trabajo` in one transaction of the shared store, or inside the one already open; after a
+// failure the charge window's line is shown as stored.
 template <class Trabajo> void enTransaccion(TDatos& datos, Trabajo&& trabajo)
 {
-    db::Database& base = *datos.Database1;
-    db::Table& coste = *datos.CosteConsulta;
-    const bool propia = !base.InTransaction();
-    db::Bookmark linea;
-    if (propia && coste.Active() && !coste.IsEmpty())
-        linea = coste.GetBookmark();
-    if (propia)
-        base.StartTransaction();
-    try {
-        trabajo();
-        if (propia)
-            base.Commit();
-    } catch (...) {
-        cancelarEdicion(coste);
-        if (propia) {
-            try {
-                base.Rollback();
-            } catch (...) {
-                // The error that ended the work is the one to report.
-            }
-            try {
-                if (linea.valid())
-                    coste.GotoBookmark(linea);
-                else if (coste.Active() && !coste.IsEmpty())
-                    coste.Refresh();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    db::TransactionGuard transaccion(*datos.Database1, {datos.CosteConsulta});
+    trabajo();
+    transaccion.commit();
 }
 
 // Gives back and deletes the ComisionesConsulta rows of the consultation (patient, date), or only

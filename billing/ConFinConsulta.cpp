@@ -8,6 +8,7 @@
 #include "core/Globales.h"
 #include "core/ReclamoTabla.h"
 #include "core/Usuarios.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -292,18 +293,8 @@ void TFinConsulta::BotonImprimirClick()
     if (m_soloLectura || !m_cobro.hayLineas())
         return;
     db::Table& pacientes = *Datos->Pacientes;
+    const db::CursorState estadoPacientes(pacientes);
     pacientes.setIndexName(QString());
-    struct IndicePacientes
-    {
-        db::Table& tabla;
-        ~IndicePacientes()
-        {
-            try {
-                tabla.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-            } catch (...) {
-            }
-        }
-    } indice{pacientes};
     // The tables "Cobro" reads while it numbers and prints.
     ReclamoTabla empresas(*Datos->Empresas, formName());
     ReclamoTabla contadores(*Datos->Contadores, formName());

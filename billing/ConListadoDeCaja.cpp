@@ -4,6 +4,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "platform/db/CursorState.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogRunner.h"
@@ -13,28 +14,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <functional>
 
 namespace velmora {
-
-namespace {
-
-// Runs its step when the scope is left, also when an error leaves it; a failure of the step
-// itself goes to the application exception handler.
-class AlSalir
-{
-public:
-    explicit AlSalir(std::function<void()> paso) : m_paso(std::move(paso)) {}
-    ~AlSalir() { ui::guard(m_paso); }
-    AlSalir(const AlSalir&) = delete;
-    AlSalir& operator=(const AlSalir&) = delete;
-
-private:
-    std::function<void()> m_paso;
-};
-
-} // namespace
 
 TListadoDeCaja::TListadoDeCaja(QWidget* parent) : ui::FormBase(QStringLiteral("ListadoDeCaja"), parent)
 {
@@ -114,26 +98,19 @@ void TListadoDeCaja::BotonAceptarClick()
 
     db::Table& cajas = *Datos->Cajas;
     db::Table& empresas = *Datos->Empresas;
-    // The entry selected in the cash book is selected again afterwards.
-    const db::Bookmark seleccionado = cajas.Active() ? cajas.GetBookmark() : db::Bookmark{};
-    cajas.setFilter(caja::filtroFechas(*dias[0], *dias[1]));
-    cajas.setFiltered(true);
     {
-        AlSalir restaurar([&] {
-            releaseTable(cajas);
-            releaseTable(empresas);
-            cajas.setFilter(QString());
-            cajas.setFiltered(false);
-            if (seleccionado.valid() && cajas.Active()) {
-                try {
-                    cajas.GotoBookmark(seleccionado);
-                } catch (const db::Exception&) {
-                    // Deleted meanwhile at another workstation: the book stays on its first entry.
-                }
-            }
+        const auto soltar = qScopeGuard([&] {
+            ui::guard([&] {
+                releaseTable(cajas);
+                releaseTable(empresas);
+            });
         });
         claimTable(cajas);
         claimTable(empresas);
+        // The cash book's filter and the entry selected in it are back afterwards.
+        const db::CursorState estado(cajas, db::CursorState::KeepRow);
+        cajas.setFilter(caja::filtroFechas(*dias[0], *dias[1]));
+        cajas.setFiltered(true);
         imprimir();
     }
     accept();
@@ -152,7 +129,7 @@ void TListadoDeCaja::imprimir()
     informe.setDeviceType(QStringLiteral("Screen"));
     // The report walks the entries; the cash book's grid follows them only once, afterwards.
     cajas.DisableControls();
-    AlSalir avisar([&] { cajas.EnableControls(); });
+    const auto avisar = qScopeGuard([&] { ui::guard([&] { cajas.EnableControls(); }); });
     informe.print(this);
 }
 

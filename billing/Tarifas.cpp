@@ -27,59 +27,6 @@ void guardarBusquedas(TDatos& datos)
 
 namespace {
 
-// One transaction of a database around a sequence of writes through some cursors. Unless it is
-// confirmed, leaving the scope drops the cursors' edits in progress (releasing their record
-// locks), rolls back, and puts the cursors back on rows that exist.
-class Transaccion
-{
-public:
-    Transaccion(db::Database& base, std::initializer_list<db::Table*> cursores) : m_base(base)
-    {
-        for (db::Table* cursor : cursores)
-            if (cursor)
-                m_cursores.push_back(cursor);
-        m_base.StartTransaction();
-    }
-
-    ~Transaccion()
-    {
-        if (m_confirmada)
-            return;
-        for (db::Table* cursor : m_cursores) {
-            try {
-                if (registroPendiente(*cursor))
-                    cursor->Cancel();
-            } catch (...) {
-            }
-        }
-        try {
-            m_base.Rollback();
-        } catch (...) {
-        }
-        for (db::Table* cursor : m_cursores) {
-            try {
-                if (cursor->State() == db::DataSetState::Browse)
-                    cursor->Refresh();
-            } catch (...) {
-            }
-        }
-    }
-
-    Transaccion(const Transaccion&) = delete;
-    Transaccion& operator=(const Transaccion&) = delete;
-
-    void confirmar()
-    {
-        m_base.Commit();
-        m_confirmada = true;
-    }
-
-private:
-    db::Database& m_base;
-    std::vector<db::Table*> m_cursores;
-    bool m_confirmada = false;
-};
-
 // The controls bound to a cursor are told nothing while it walks its rows.
 class SinAvisos
 {
@@ -178,7 +125,7 @@ ResultadoCopiaTarifa copiarTarifa(TDatos& datos, int origen, int destino, bool c
     if (conComisiones)
         comisiones = std::make_unique<db::Table>(base, datos.ComisionesDoctores->definition());
     {
-        Transaccion transaccion(base, {&tarifas, comisiones.get()});
+        db::TransactionGuard transaccion(base, {&tarifas, comisiones.get()});
         tarifas.Open();
         db::Field* precio = tarifas.FieldByName(QStringLiteral("PRECIO"));
         for (const FilaTarifa& fila : tarifaDe(base, origen)) {
@@ -219,7 +166,7 @@ ResultadoCopiaTarifa copiarTarifa(TDatos& datos, int origen, int destino, bool c
                 ++resultado.comisionesNuevas;
             }
         }
-        transaccion.confirmar();
+        transaccion.commit();
     }
     if (datos.TarifasCompanias->Active())
         refrescar(*datos.TarifasCompanias);
@@ -270,7 +217,7 @@ void prepararComisiones(TDatos& datos, int compania, int concepto)
         comisiones.Cancel();
     comisiones.CancelRange();
     {
-        Transaccion transaccion(*datos.Database1, {&comisiones});
+        db::TransactionGuard transaccion(*datos.Database1, {&comisiones});
         const db::Bookmark donde = doctores.GetBookmark();
         {
             SinAvisos sinAvisos(doctores);
@@ -298,7 +245,7 @@ void prepararComisiones(TDatos& datos, int compania, int concepto)
             if (donde.valid())
                 doctores.GotoBookmark(donde);
         }
-        transaccion.confirmar();
+        transaccion.commit();
     }
     comisiones.SetRange({compania, concepto}, {compania, concepto});
 }
@@ -313,7 +260,7 @@ void restaurarComisiones(db::Table& comisiones)
         return;
     db::Field* comision = comisiones.FieldByName(QStringLiteral("COMISION"));
     db::Field* anterior = comisiones.FieldByName(QStringLiteral("COMISION_ANT"));
-    Transaccion transaccion(comisiones.database(), {&comisiones});
+    db::TransactionGuard transaccion(comisiones.database(), {&comisiones});
     {
         SinAvisos sinAvisos(comisiones);
         for (comisiones.First(); !comisiones.Eof(); comisiones.Next()) {
@@ -326,7 +273,7 @@ void restaurarComisiones(db::Table& comisiones)
         }
         comisiones.First();
     }
-    transaccion.confirmar();
+    transaccion.commit();
 }
 
 void borrarTarifa(TDatos& datos)
@@ -342,7 +289,7 @@ void borrarTarifa(TDatos& datos)
     if (registroPendiente(comisiones))
         comisiones.Cancel();
     try {
-        Transaccion transaccion(*datos.Database1, {&comisiones, &tarifas});
+        db::TransactionGuard transaccion(*datos.Database1, {&comisiones, &tarifas});
         comisiones.CancelRange();
         comisiones.SetRange({compania, concepto}, {compania, concepto});
         while (!comisiones.IsEmpty()) {
@@ -351,7 +298,7 @@ void borrarTarifa(TDatos& datos)
         }
         comisiones.CancelRange();
         tarifas.Delete();
-        transaccion.confirmar();
+        transaccion.commit();
     } catch (...) {
         try {
             if (comisiones.State() == db::DataSetState::Browse && comisiones.rangeActive())

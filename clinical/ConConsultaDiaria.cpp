@@ -8,6 +8,7 @@
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ReclamoTabla.h"
+#include "core/ReglasDatos.h"
 #include "patients_agenda/ConAntecedentesPaciente.h"
 #include "patients_agenda/Pacientes.h"
 #include "platform/db/Errors.h"

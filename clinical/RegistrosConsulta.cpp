@@ -5,7 +5,9 @@
 #include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 
@@ -26,23 +28,7 @@ void borrarVisibles(db::Table& tabla)
 // Deletes the rows of `tabla` that match `filtro`, then gives the table its filter back.
 void borrarFiltrados(db::Table& tabla, const QString& filtro)
 {
-    const QString filtroAnterior = tabla.Filter();
-    const bool filtradaAntes = tabla.Filtered();
-    struct Restaurar
-    {
-        db::Table& t;
-        QString filtro;
-        bool filtrada;
-        ~Restaurar()
-        {
-            try {
-                t.setFiltered(false);
-                t.setFilter(filtro);
-                t.setFiltered(filtrada);
-            } catch (...) {
-            }
-        }
-    } restaurar{tabla, filtroAnterior, filtradaAntes};
+    const db::CursorState estado(tabla);
     tabla.setFiltered(false);
     tabla.setFilter(filtro);
     tabla.setFiltered(true);
@@ -53,20 +39,7 @@ void borrarFiltrados(db::Table& tabla, const QString& filtro)
 // gives the table its index back.
 void borrarRango(db::Table& tabla, const QString& indice, const QVariantList& valores)
 {
-    const QString indiceAnterior = tabla.IndexName();
-    struct Restaurar
-    {
-        db::Table& t;
-        QString indice;
-        ~Restaurar()
-        {
-            try {
-                t.CancelRange();
-                t.setIndexName(indice);
-            } catch (...) {
-            }
-        }
-    } restaurar{tabla, indiceAnterior};
+    const db::CursorState estado(tabla);
     tabla.setIndexName(indice);
     tabla.SetRange(valores, valores);
     borrarVisibles(tabla);
@@ -112,11 +85,6 @@ QString lineaConsulta(const FilaConsulta& fila)
 QString fechaDeLinea(const QString& linea)
 {
     return linea.left(10).trimmed();
-}
-
-QString claveInforme(const QDate& fecha)
-{
-    return fecha.toString(QStringLiteral("ddMMyy"));
 }
 
 RegistrosConsulta::RegistrosConsulta(TDatos& datos) : m_datos(datos) {}
@@ -304,23 +272,10 @@ int llenarCitadosHoy(TDatos& datos, const QString& usuario, const QDate& hoy)
     lista.setIndexName({});
     borrarVisibles(lista);
 
-    const QString indiceAgenda = agenda.IndexName();
+    const db::CursorState estadoAgenda(agenda);
     agenda.setIndexName(QStringLiteral("INDICE_FINAL_CONSULTA"));
     const QVariantList hoyUsuario{hoy.month(), hoy.day(), hoy.year(), usuario};
     agenda.SetRange(hoyUsuario, hoyUsuario);
-    struct Restaurar
-    {
-        db::Table& agenda;
-        QString indice;
-        ~Restaurar()
-        {
-            try {
-                agenda.CancelRange();
-                agenda.setIndexName(indice);
-            } catch (...) {
-            }
-        }
-    } restaurar{agenda, indiceAgenda};
 
     int filas = 0;
     for (agenda.First(); !agenda.IsEmpty() && !agenda.Eof(); agenda.Next()) {

@@ -59,8 +59,6 @@ struct FilaConsulta
 QString lineaConsulta(const FilaConsulta& fila);
 // The date of a list row: its first 10 characters, trimmed ("dd/mm/yyyy"); invalid when none.
 QString fechaDeLinea(const QString& linea);
-// The six-character key that ties a consultation's reports to it: day, month, two-digit year.
-QString claveInforme(const QDate& fecha);
 
 // The consultation records of the shared store: one per patient and date. Every table is claimed
 // under the daily consultation's name and released afterwards.

@@ -26,7 +26,8 @@ bool esClaveDuplicada(const db::EDatabaseError& error)
 
 // A duplicate key on a new row shows its message and drops the row; the stored row is never
 // touched. Other refusals (a lost connection, a locked row) reach the window as they are.
-void rechazarDuplicado(db::Table& tabla, const QString& campoCodigo, void (*ponerMensaje)(const QString& codigo))
+void rechazarDuplicado(db::Table& tabla, const QString& campoCodigo,
+                       void (*ponerMensaje)(const QString& codigo))
 {
     tabla.OnPostError = [campoCodigo, ponerMensaje](db::Table& t, const db::EDatabaseError& error,
                                                     db::DataAction& accion) {
@@ -53,8 +54,8 @@ void ponerProvincia(db::Table& registro, const QString& codigoPostal)
 {
     if (!Datos->Provincias->Active())
         return;
-    const QVariant provincia =
-        Datos->Provincias->Lookup(QStringLiteral("CODIGO"), {codigoPostal.left(2)}, QStringLiteral("PROVINCIA"));
+    const QVariant provincia = Datos->Provincias->Lookup(QStringLiteral("CODIGO"), {codigoPostal.left(2)},
+                                                         QStringLiteral("PROVINCIA"));
     if (!provincia.isNull())
         registro.FieldByName(QStringLiteral("PROVINCIA"))->setValue(provincia);
 }
@@ -63,7 +64,8 @@ void ponerProvincia(db::Table& registro, const QString& codigoPostal)
 // and the province. What was typed is stored as typed.
 void buscarPueblos(db::Table& tabla)
 {
-    tabla.FieldByName(QStringLiteral("CODIGO_POSTAL"))->OnSetText = [&tabla](db::Field& campo, const QString& texto) {
+    tabla.FieldByName(QStringLiteral("CODIGO_POSTAL"))->OnSetText = [&tabla](db::Field& campo,
+                                                                             const QString& texto) {
         if (Datos->Pueblos->Active()) {
             const QVariant poblacion =
                 Datos->Pueblos->Lookup(QStringLiteral("CODIGO_POSTAL"), {texto}, QStringLiteral("POBLACION"));
@@ -74,10 +76,11 @@ void buscarPueblos(db::Table& tabla)
         }
         campo.setAsString(texto);
     };
-    tabla.FieldByName(QStringLiteral("POBLACION"))->OnSetText = [&tabla](db::Field& campo, const QString& texto) {
+    tabla.FieldByName(QStringLiteral("POBLACION"))->OnSetText = [&tabla](db::Field& campo,
+                                                                         const QString& texto) {
         if (Datos->Pueblos->Active()) {
-            const QVariant codigo = Datos->Pueblos->Lookup(QStringLiteral("POBLACION"), {texto.trimmed().toUpper()},
-                                                           QStringLiteral("CODIGO_POSTAL"));
+            const QVariant codigo = Datos->Pueblos->Lookup(
+                QStringLiteral("POBLACION"), {texto.trimmed().toUpper()}, QStringLiteral("CODIGO_POSTAL"));
             if (!codigo.isNull()) {
                 tabla.FieldByName(QStringLiteral("CODIGO_POSTAL"))->setValue(codigo);
                 ponerProvincia(tabla, codigo.toString());
@@ -134,15 +137,18 @@ void valoresIniciales(TDatos& d)
         db::Table& cabecera = *d.PresupuestosCabecera;
         t.FieldByName(QStringLiteral("NUMERO_PRESUPUESTO"))
             ->setValue(cabecera.FieldByName(QStringLiteral("NUMERO_PRESUPUESTO"))->Value());
-        t.FieldByName(QStringLiteral("FECHA"))->setValue(cabecera.FieldByName(QStringLiteral("FECHA_PRESUPUESTO"))->Value());
+        t.FieldByName(QStringLiteral("FECHA"))
+            ->setValue(cabecera.FieldByName(QStringLiteral("FECHA_PRESUPUESTO"))->Value());
         t.FieldByName(QStringLiteral("CODIGO_PACIENTE"))
             ->setValue(cabecera.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->Value());
     };
     d.Entregas->OnNewRecord = [&d](db::Table& t) {
-        t.FieldByName(QStringLiteral("USUARIO"))->setValue(d.Trabajos->FieldByName(QStringLiteral("USUARIO"))->Value());
+        t.FieldByName(QStringLiteral("USUARIO"))
+            ->setValue(d.Trabajos->FieldByName(QStringLiteral("USUARIO"))->Value());
     };
     d.Litotricia->OnNewRecord = [&d](db::Table& t) {
-        t.FieldByName(QStringLiteral("IMAGEN"))->setValue(d.Imagenes->FieldByName(QStringLiteral("IMAGEN"))->Value());
+        t.FieldByName(QStringLiteral("IMAGEN"))
+            ->setValue(d.Imagenes->FieldByName(QStringLiteral("IMAGEN"))->Value());
     };
     d.Seguimiento->OnNewRecord = [&d](db::Table& t) {
         t.FieldByName(QStringLiteral("CODIGO_SEGUIMIENTO"))
@@ -189,6 +195,30 @@ qint64 tomarNumero(db::Table& contadores, const QString& campo)
     numero->setAsInteger(numero->IsNull() ? 1 : numero->AsInteger() + 1);
     contadores.Post();
     return numero->AsInteger();
+}
+
+bool devolverNumero(db::Table& contadores, const QString& campo, qint64 numero)
+{
+    try {
+        contadores.Edit(); // re-reads the counter under its record lock
+    } catch (const db::EDBEngineError& error) {
+        if (error.code() != db::EDBEngineError::Code::RecordLocked)
+            throw;
+        return false; // another workstation is taking a number right now: this one stays used
+    }
+    db::Field* contador = contadores.FieldByName(campo);
+    if (contador->IsNull() || contador->AsInteger() != numero) {
+        contadores.Cancel();
+        return false;
+    }
+    contador->setAsInteger(numero - 1);
+    contadores.Post();
+    return true;
+}
+
+QString claveInforme(const QDate& fecha)
+{
+    return fecha.toString(QStringLiteral("ddMMyy"));
 }
 
 QString numeroComoTexto(qint64 numero, int ancho)

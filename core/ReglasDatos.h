@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace velmora {
@@ -14,13 +15,29 @@ class Table;
 // code or town, the range of audiometry values, and the fields that follow others.
 void instalarReglasDatos(TDatos& datos);
 
-// Takes the next number of a counter field of `Contadores` or `ContadoresDental`: the row is
-// edited under its record lock (another workstation holding it gets the lock error), an empty
-// field becomes 1, the number is posted and returned. Inside a transaction the lock stays taken
-// until the transaction ends, so a rolled-back transaction gives its number back and no other
-// workstation takes a number in between.
+// Counters: the fields of the one-row tables `Contadores` and `ContadoresDental`. Both routines
+// work on the row under its record lock, so two workstations never get one number.
+//
+// - Inside a transaction (a charge, a document with its lines), take the number with
+//   `tomarNumero`: its lock stays taken until the transaction ends, so no other workstation takes
+//   a number meanwhile, and a rollback gives the number back by itself.
+// - Outside a transaction the number is taken for good when `tomarNumero` returns. A number a
+//   window took for a record the user then abandons (a cancelled quick creation or name) goes
+//   back with `devolverNumero`, which only gives it back while it is still the last one given.
+
+// Takes the next number of counter field `campo`: an empty field becomes 1, the number is posted
+// and returned. Another workstation holding the row gives the lock error.
 qint64 tomarNumero(db::Table& contadores, const QString& campo);
+// Gives back `numero`, taken from `campo` outside a transaction: the counter goes back to
+// `numero - 1` only while it still holds `numero` (once another workstation has taken the next,
+// going back would give that one out a second time) and nobody else holds the row right now.
+// True when it went back.
+bool devolverNumero(db::Table& contadores, const QString& campo, qint64 numero);
 // A number as a text key, padded on the left with "0" to `ancho` characters.
 QString numeroComoTexto(qint64 numero, int ancho);
+
+// The six-character key that ties a consultation's reports (and their history copies) to it: day,
+// month, two-digit year.
+QString claveInforme(const QDate& fecha);
 
 } // namespace velmora

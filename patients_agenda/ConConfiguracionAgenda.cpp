@@ -6,6 +6,7 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/Usuarios.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"
@@ -754,25 +755,10 @@ void TConfiguracionAgenda::BotonDoctorClick()
 void TConfiguracionAgenda::elegirDoctor(const QString& separador)
 {
     db::Table& doctores = *Datos->Doctores;
-    const QString filtro = doctores.Filter();
-    const bool filtrada = doctores.Filtered();
-    doctores.setFiltered(false);
-    struct Refiltrar
-    {
-        db::Table& t;
-        QString filtro;
-        bool filtrada;
-        ~Refiltrar()
-        {
-            ui::guard([this] {
-                t.setFilter(filtro);
-                t.setFiltered(filtrada);
-            });
-        }
-    };
     QString elegido;
     {
-        Refiltrar refiltrar{doctores, filtro, filtrada};
+        const db::CursorState filtro(doctores); // the user's filter back once a doctor is chosen
+        doctores.setFiltered(false);
         ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this);
         elegido = doctores.IsEmpty() ? QString() : Datos->DoctoresDOCTOR->AsString();
     }

@@ -45,14 +45,9 @@ QString col(const db::Database& db, const char* nombre)
 // Runs `cuerpo` in a transaction of its own: committed when it ends, rolled back when it throws.
 template <class Cuerpo> void enTransaccion(db::Database& db, Cuerpo&& cuerpo)
 {
-    db.StartTransaction();
-    try {
-        cuerpo();
-        db.Commit();
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
+    db::TransactionGuard transaccion(db);
+    cuerpo();
+    transaccion.commit();
 }
 
 // Writes one doctor's slots for the given days of a month and the given hours (minutes) of each

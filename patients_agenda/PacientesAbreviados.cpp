@@ -85,28 +85,7 @@ void AltaAbreviada::cancelar()
             pacientes.Delete();
         m_cancelado = true;
 
-        // The number goes back only while it is still the last one given: once another
-        // workstation has taken the next, going back would give that one out a second time.
-        db::Table& contadores = *m_datos.Contadores;
-        bool bloqueado = false;
-        try {
-            contadores.Edit(); // re-reads the counter under its record lock
-        } catch (const db::EDBEngineError& error) {
-            if (error.code() != db::EDBEngineError::Code::RecordLocked)
-                throw;
-            // Another workstation is taking a number right now: this one stays used.
-            bloqueado = true;
-        }
-        if (!bloqueado) {
-            db::Field& contador = *m_datos.ContadoresCODIGO_PACIENTE;
-            if (contadores.State() == db::DataSetState::Edit && !contador.IsNull() &&
-                contador.AsInteger() == m_numero) {
-                contador.setAsInteger(m_numero - 1);
-                contadores.Post();
-            } else {
-                contadores.Cancel();
-            }
-        }
+        devolverNumero(*m_datos.Contadores, QStringLiteral("CODIGO_PACIENTE"), m_numero);
     }
     m_cancelado = true;
     SinCopiaPaciente = 0;

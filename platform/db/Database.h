@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -130,38 +131,48 @@ private:
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // prepared reads of readCached
 };
 
-// A change of several rows that must not stop half way: the transaction is rolled back when the
-// guard goes, unless it was committed. A failed rollback is not reported: the error that ended
-// the sequence is the one to report.
+class Table;
+
+// A change of several rows that must not stop half way (one unit of work): the transaction is
+// rolled back when the guard goes, unless it was committed. After a rollback the cursors named
+// in `cursors` are put back in step with what is stored: an edit in progress is dropped (its
+// record lock goes with the transaction), what they read in the transaction is forgotten, and
+// each stands again on the row it stood on when the guard began (the nearest one when that row
+// is gone). A failed rollback is not reported: the error that ended the work is the one to report.
+//
+// A guard made while its database is already in a transaction joins it: the outer guard commits
+// or rolls back; the inner one only drops its cursors' edits when its own work fails.
+//
+//     db::TransactionGuard transaccion(*datos.Database1, {datos.CosteConsulta, datos.Cajas});
+//     ... // writes through the cursors
+//     transaccion.commit();
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Database& db) : m_db(db) { m_db.StartTransaction(); }
-    ~TransactionGuard() { rollback(); }
+    explicit TransactionGuard(Database& db, std::initializer_list<Table*> cursors = {});
+    ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
-    void commit()
-    {
-        m_db.Commit();
-        m_finished = true;
-    }
-    // Rolls back now unless committed, so the caller can read stored data again before the
-    // guard goes; a failure is not reported.
-    void rollback()
-    {
-        if (m_finished || !m_db.InTransaction())
-            return;
-        m_finished = true;
-        try {
-            m_db.Rollback();
-        } catch (...) {
-        }
-    }
+    // Whether this guard joined a transaction that was already open.
+    bool joined() const { return m_joined; }
+    void commit();
+    // Rolls back now unless committed, and puts the cursors back in step, so the caller reads
+    // stored data before the guard goes; a failure is not reported.
+    void rollback();
 
 private:
+    struct Cursor
+    {
+        Table* table;
+        qint64 rowId; // the row it stood on when the guard began; 0 for none
+    };
+    void cancelEdits();
+
     Database& m_db;
+    bool m_joined = false;
     bool m_finished = false;
+    std::vector<Cursor> m_cursors;
 };
 
 // Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/Dataset.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
@@ -16,7 +16,6 @@
 #include <vector>
 
 namespace velmora::db {
-
 
 // What a post-error handler decides: raise the error (Fail), end the caller silently (Abort),
 // or try the write again (Retry).
@@ -65,7 +64,7 @@ public:
     void setIndexName(const QString& name); // "" = primary key
     QString IndexFieldNames() const;
     void setIndexFieldNames(const QString& names); // "A;B"; an index whose fields match, or a plain order
-    QStringList indexFields() const;              // the fields of the active order before its tie-breakers
+    QStringList indexFields() const;               // the fields of the active order before its tie-breakers
 
     // Searches; a miss leaves the position as it was.
     bool FindKey(const QVariantList& values);
@@ -73,12 +72,15 @@ public:
     bool Locate(const QString& fields, const QVariantList& values, int options = NoLocateOptions);
     // The value(s) of `resultFields` ("A;B") in the first row whose `keyFields` equal `values`,
     // without moving; null when there is none.
-    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields) override;
+    QVariant Lookup(const QString& keyFields, const QVariantList& values,
+                    const QString& resultFields) override;
 
     // Range on a prefix of the active order's fields.
     void SetRange(const QVariantList& start, const QVariantList& end);
     void CancelRange();
     bool rangeActive() const { return m_rangeActive; }
+    const QVariantList& rangeStart() const { return m_rangeStart; }
+    const QVariantList& rangeEnd() const { return m_rangeEnd; }
 
     // Filter text, applied while Filtered is true.
     QString Filter() const { return m_filterText; }
@@ -148,8 +150,8 @@ private:
     QString compareTuple(const QStringList& fields, const QVariantList& keyValues, const QString& op,
                          QVariantList& values) const;
     QString valueTuple(const QStringList& fields, const QVariantList& values, QVariantList& bound) const;
-    std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards, int limit,
-                           qint64 offset = 0);
+    std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards,
+                           int limit, qint64 offset = 0);
     std::optional<Row> fetchRowById(qint64 rowId);
     Row rowFromQuery(QSqlQuery& query) const;
     void setCurrent(std::optional<Row> row);
@@ -169,9 +171,9 @@ private:
     DataSetState m_state = DataSetState::Inactive;
 
     QString m_indexName;
-    QStringList m_indexFields;              // fields of the active order before the tie-breakers
-    std::vector<OrderColumn> m_order;       // full order: index fields, then key
-    bool m_orderByRowId = false;            // no primary key: the row id breaks ties
+    QStringList m_indexFields;        // fields of the active order before the tie-breakers
+    std::vector<OrderColumn> m_order; // full order: index fields, then key
+    bool m_orderByRowId = false;      // no primary key: the row id breaks ties
 
     bool m_rangeActive = false;
     QVariantList m_rangeStart;

@@ -24,6 +24,15 @@ protected:
         datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
     }
 
+    // A further connection to the shared store: another workstation (the same call as the engine
+    // tests' one).
+    std::unique_ptr<db::Database> openStore(const QString& name = QStringLiteral("OtroPuesto"))
+    {
+        auto store = std::make_unique<db::Database>(name);
+        store->openFolder(folder.dataDir());
+        return store;
+    }
+
     std::unique_ptr<TDatos> datos;
 };
 

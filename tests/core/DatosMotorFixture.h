@@ -29,6 +29,17 @@ protected:
         Datos = datos.get();
     }
 
+    // Another workstation on the same shared store: its own connection, its own local store and
+    // its own data module.
+    std::unique_ptr<TDatos> segundoPuesto(const QString& nombre = QStringLiteral("Puesto2"))
+    {
+        const QString carpeta = folder.path(nombre);
+        createLocalDataFolder(carpeta);
+        auto local = std::make_unique<db::Database>(nombre + QStringLiteral("Local"));
+        local->openSqlite(QDir(carpeta).filePath(QString::fromLatin1(kLocalStoreFile)));
+        return std::make_unique<TDatos>(openStore(nombre), std::move(local));
+    }
+
     void TearDown() override
     {
         Datos = nullptr;

@@ -1,9 +1,9 @@
 // The rules every window meets when it writes the data module's tables.
-#include "core/ConMensajeInformacion.h"
+#include "core/ReglasDatos.h"
 #include "DatosFixture.h"
+#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
-#include "core/ReglasDatos.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedDialogs.h"
 
@@ -61,7 +61,8 @@ TEST_F(ReglasDatosTest, DuplicatePatientShowsMessage1AndKeepsTheStoredRow)
     datos->Proveedores->Open();
     for (int i = 0; i < 2; ++i) {
         datos->Proveedores->Append();
-        datos->Proveedores->FieldByName(QStringLiteral("CODIGO_PROVEEDORES"))->setAsString(QStringLiteral("L1"));
+        datos->Proveedores->FieldByName(QStringLiteral("CODIGO_PROVEEDORES"))
+            ->setAsString(QStringLiteral("L1"));
         if (i == 0)
             datos->Proveedores->Post();
     }
@@ -113,7 +114,8 @@ TEST_F(ReglasDatosTest, NewRowsGetTheirDefaultsAndFieldsFollowOthers)
         ModoDental = QString::fromLatin1(modo);
         datos->Materiales->Open();
         datos->Materiales->Insert();
-        EXPECT_EQ(datos->Materiales->FieldByName(QStringLiteral("FUNGIBLE"))->AsString(), QString::fromLatin1(esperado));
+        EXPECT_EQ(datos->Materiales->FieldByName(QStringLiteral("FUNGIBLE"))->AsString(),
+                  QString::fromLatin1(esperado));
         datos->Materiales->Cancel();
     }
 }
@@ -144,7 +146,8 @@ TEST_F(ReglasDatosTest, TypedPostalCodeOrTownFillsTheOthers)
         p.FieldByName(QString::fromLatin1(c.campo))->setText(QString::fromUtf8(c.texto));
         EXPECT_EQ(datos->PacientesPOBLACION->AsString(), QString::fromUtf8(c.poblacion));
         EXPECT_EQ(datos->PacientesCODIGO_POSTAL->AsString(), QString::fromUtf8(c.codigo));
-        EXPECT_EQ(datos->PacientesPROVINCIA->Value(), c.provincia.isNull() ? QVariant() : QVariant(qint64(c.provincia.toInt())));
+        EXPECT_EQ(datos->PacientesPROVINCIA->Value(),
+                  c.provincia.isNull() ? QVariant() : QVariant(qint64(c.provincia.toInt())));
         p.Cancel();
     }
 }
@@ -162,8 +165,9 @@ TEST_F(ReglasDatosTest, AudiometryValuesOutsideTheRangeStoreZeroWithMessage92)
         QVariant guardado;
         bool mensaje;
     };
-    const Caso casos[] = {{"120", qint64(120), false}, {"-10", qint64(-10), false}, {"121", qint64(0), true},
-                          {"-11", qint64(0), true},   {"  ", QVariant(), false},     {"35.4", qint64(35), false}};
+    const Caso casos[] = {{"120", qint64(120), false}, {"-10", qint64(-10), false},
+                          {"121", qint64(0), true},    {"-11", qint64(0), true},
+                          {"  ", QVariant(), false},   {"35.4", qint64(35), false}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         if (c.mensaje)
@@ -183,6 +187,32 @@ TEST_F(ReglasDatosTest, CountersStartAtOneAndArePaddedByTheTaker)
     EXPECT_EQ(tomarNumero(*datos->Contadores, QStringLiteral("CODIGO_PACIENTE")), 2);
     EXPECT_EQ(numeroComoTexto(2, 5), QStringLiteral("00002"));
     EXPECT_EQ(numeroComoTexto(123456, 5), QStringLiteral("123456"));
+}
+
+// A number taken outside a transaction goes back only while it is still the last one given and
+// nobody else holds the counter row.
+TEST_F(ReglasDatosTest, ANumberGoesBackOnlyWhileItIsTheLastOneGiven)
+{
+    const QString campo = QStringLiteral("CODIGO_PACIENTE");
+    db::Table& contadores = *datos->Contadores;
+    const qint64 mio = tomarNumero(contadores, campo);
+    EXPECT_TRUE(devolverNumero(contadores, campo, mio));
+    EXPECT_EQ(tomarNumero(contadores, campo), mio) << "given back, the number is given again";
+
+    // Another workstation took the next one meanwhile: this one stays used.
+    const auto otra = openStore();
+    db::Table contadoresOtra(*otra, contadores.definition());
+    contadoresOtra.Open();
+    EXPECT_EQ(tomarNumero(contadoresOtra, campo), mio + 1);
+    EXPECT_FALSE(devolverNumero(contadores, campo, mio));
+    EXPECT_EQ(contadores.State(), db::DataSetState::Browse);
+
+    // Another workstation is taking a number right now: nothing goes back, no error.
+    const qint64 ultimo = tomarNumero(contadores, campo);
+    contadoresOtra.Edit();
+    EXPECT_FALSE(devolverNumero(contadores, campo, ultimo));
+    contadoresOtra.Cancel();
+    EXPECT_TRUE(devolverNumero(contadores, campo, ultimo));
 }
 
 } // namespace

@@ -343,9 +343,8 @@ TEST_F(DiarioDeCajaTest, AChangeOfAnEntryLockedAtAnotherWorkstationIsRefusedAndK
     TDiarioDeCaja* ventana = abrir();
     ASSERT_NE(ventana, nullptr);
     // Another workstation is changing the same entry.
-    db::Database otra(QStringLiteral("Otra"));
-    otra.openFolder(folder.dataDir());
-    db::Table cajasOtra(otra, datos->Cajas->definition());
+    const auto otra = openStore();
+    db::Table cajasOtra(*otra, datos->Cajas->definition());
     cajasOtra.Open();
     cajasOtra.Edit();
 

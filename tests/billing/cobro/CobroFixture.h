@@ -33,18 +33,18 @@ protected:
             return;
         installReportTemplates(folder);
         registrarVentanasFacturacion();
-        insertar(datos->Companias, {{"COMPANIA", kCompania}, {"NOMBRE", QStringLiteral("ASISA")}});
-        insertar(datos->Companias, {{"COMPANIA", 8}, {"NOMBRE", QStringLiteral("SANITAS")}});
+        addRow(*datos->Companias, {{"COMPANIA", kCompania}, {"NOMBRE", QStringLiteral("ASISA")}});
+        addRow(*datos->Companias, {{"COMPANIA", 8}, {"NOMBRE", QStringLiteral("SANITAS")}});
         tarifa(1, QStringLiteral("CONSULTA"), 10.0);
         tarifa(2, QStringLiteral("RADIOGRAFÍA"), 20.5);
         tarifa(3, QStringLiteral("CURA"), 5.25);
         tarifa(4, QStringLiteral("IMPLANTE"), 1000.0);
         tarifa(5, QStringLiteral("CORONA"), 234.5);
-        insertar(datos->Pacientes, {{"CODIGO_PACIENTE", kPaciente},
-                                    {"NOMBRE", QStringLiteral("Juan")},
-                                    {"APELLIDOS", QStringLiteral("García Núñez")},
-                                    {"NIF", QStringLiteral("12345678Z")},
-                                    {"COMPANIA", kCompania}});
+        addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", kPaciente},
+                                   {"NOMBRE", QStringLiteral("Juan")},
+                                   {"APELLIDOS", QStringLiteral("García Núñez")},
+                                   {"NIF", QStringLiteral("12345678Z")},
+                                   {"COMPANIA", kCompania}});
         anadirConsulta(kPaciente, kFechaConsulta, QStringLiteral("Revisión"));
         // The one-row tables the charge reads.
         for (db::Table* t : {datos->Busquedas, datos->Contadores, datos->Empresas}) {
@@ -70,11 +70,11 @@ protected:
 
     void tarifa(int codigo, const QString& nombre, double precio, int compania = kCompania)
     {
-        insertar(datos->Pruebas, {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre}});
-        insertar(datos->TarifasCompanias, {{"COMPANIA", compania},
-                                           {"CODIGO_PRUEBA", codigo},
-                                           {"NOMBRE_PRUEBA", nombre},
-                                           {"PRECIO", precio}});
+        addRow(*datos->Pruebas, {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre}});
+        addRow(*datos->TarifasCompanias, {{"COMPANIA", compania},
+                                          {"CODIGO_PRUEBA", codigo},
+                                          {"NOMBRE_PRUEBA", nombre},
+                                          {"PRECIO", precio}});
     }
 
     // What the caller leaves positioned before the charge opens: the consultation, the patient

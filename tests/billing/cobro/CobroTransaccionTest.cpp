@@ -55,16 +55,6 @@ protected:
         CobroTest::TearDown();
     }
 
-    // A second workstation on the same shared store.
-    std::unique_ptr<TDatos> segundoPuesto()
-    {
-        const QString carpeta = folder.path(QStringLiteral("puesto2"));
-        createLocalDataFolder(carpeta);
-        auto local = std::make_unique<db::Database>(QStringLiteral("Puesto2Local"));
-        local->openSqlite(QDir(carpeta).filePath(QString::fromLatin1(kLocalStoreFile)));
-        return std::make_unique<TDatos>(openStore(QStringLiteral("Puesto2")), std::move(local));
-    }
-
     // The second workstation charges the same consultation after this one read its lines, which
     // it still shows unnumbered.
     void cobrarEnOtroPuesto()
@@ -152,10 +142,10 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
     std::unique_ptr<TDatos> puesto2 = segundoPuesto();
     // The second workstation charges another patient's consultation.
     const QString otro = QStringLiteral("0000000043");
-    insertar(datos->Pacientes, {{"CODIGO_PACIENTE", otro},
-                                {"NOMBRE", QStringLiteral("Ana")},
-                                {"APELLIDOS", QStringLiteral("Pérez")},
-                                {"COMPANIA", kCompania}});
+    addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", otro},
+                               {"NOMBRE", QStringLiteral("Ana")},
+                               {"APELLIDOS", QStringLiteral("Pérez")},
+                               {"COMPANIA", kCompania}});
     anadirConsulta(otro, kFechaConsulta, QStringLiteral("Dolor"));
     for (db::Table* t : {puesto2->Consulta, puesto2->Pacientes, puesto2->Companias, puesto2->TarifasCompanias,
                          puesto2->CosteConsulta, puesto2->Cajas, puesto2->Contadores})

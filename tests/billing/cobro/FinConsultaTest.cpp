@@ -134,13 +134,13 @@ TEST_P(FinConsultaTest, DeletingLinesOfAnOpenChargeAndTheRefusalOnACharged)
 TEST_P(FinConsultaTest, AConsultationClosedByAnotherUserShowsItsAuthorsLinesReadOnly)
 {
     datos->Database1->exec(QStringLiteral("UPDATE Consulta SET USUARIO = 'LUIS'"));
-    insertar(datos->CosteConsulta, {{"DOCTOR", QStringLiteral("LUIS")},
-                                    {"CODIGO_PACIENTE", kPaciente},
-                                    {"FECHA", kFechaConsulta},
-                                    {"COMPANIA", kCompania},
-                                    {"CODIGO_PRUEBA", 1},
-                                    {"PRECIO", 10.0},
-                                    {"DESCRIPCION", QStringLiteral("CONSULTA")}});
+    addRow(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("LUIS")},
+                                   {"CODIGO_PACIENTE", kPaciente},
+                                   {"FECHA", kFechaConsulta},
+                                   {"COMPANIA", kCompania},
+                                   {"CODIGO_PRUEBA", 1},
+                                   {"PRECIO", 10.0},
+                                   {"DESCRIPCION", QStringLiteral("CONSULTA")}});
     ConsultaSoloLectura = 1;
     TFinConsulta& v = abrir();
     EXPECT_TRUE(v.soloLectura());
@@ -193,12 +193,12 @@ TEST_P(FinConsultaTest, AddingWithoutCompaniesOrTariffsSaysWhy)
 
 TEST_P(FinConsultaTest, TheAgendasChargeBelongsToTheAppointmentsDoctor)
 {
-    insertar(datos->AgendaConsulta, {{"MES", 3},
-                                     {"DIA", 10},
-                                     {"ANIO", 2026},
-                                     {"HORA", QStringLiteral("10:00")},
-                                     {"DOCTOR", QStringLiteral("LUIS")},
-                                     {"CODIGO_PACIENTE", kPaciente}});
+    addRow(*datos->AgendaConsulta, {{"MES", 3},
+                                    {"DIA", 10},
+                                    {"ANIO", 2026},
+                                    {"HORA", QStringLiteral("10:00")},
+                                    {"DOCTOR", QStringLiteral("LUIS")},
+                                    {"CODIGO_PACIENTE", kPaciente}});
     datos->AgendaConsulta->Open();
     ASSERT_TRUE(
         datos->AgendaConsulta->FindKey({3, 10, 2026, QStringLiteral("10:00"), QStringLiteral("LUIS")}));
@@ -224,21 +224,21 @@ TEST_P(FinConsultaTest, ClosingAChargeWithoutLinesGivesBackOnlyWhatNoChargeStand
         SCOPED_TRACE(otroCobro);
         datos->Database1->exec(QStringLiteral("DELETE FROM CosteConsulta"));
         datos->Database1->exec(QStringLiteral("DELETE FROM ComisionesConsulta"));
-        insertar(datos->ComisionesConsulta, {{"CODIGO_PACIENTE", kPaciente},
-                                             {"FECHA", kFechaConsulta},
-                                             {"COMISIONISTA", QStringLiteral("LUIS")},
-                                             {"CODIGO_PRUEBA", 1},
-                                             {"COMISION", 5.0}});
-        if (otroCobro)
-            insertar(datos->CosteConsulta, {{"DOCTOR", QStringLiteral("LUIS")},
-                                            {"CODIGO_PACIENTE", kPaciente},
+        addRow(*datos->ComisionesConsulta, {{"CODIGO_PACIENTE", kPaciente},
                                             {"FECHA", kFechaConsulta},
-                                            {"COMPANIA", kCompania},
+                                            {"COMISIONISTA", QStringLiteral("LUIS")},
                                             {"CODIGO_PRUEBA", 1},
-                                            {"PRECIO", 100.0},
-                                            {"DESCRIPCION", QStringLiteral("CONSULTA")},
-                                            {"NUMERO_FACTURA", 1},
                                             {"COMISION", 5.0}});
+        if (otroCobro)
+            addRow(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("LUIS")},
+                                           {"CODIGO_PACIENTE", kPaciente},
+                                           {"FECHA", kFechaConsulta},
+                                           {"COMPANIA", kCompania},
+                                           {"CODIGO_PRUEBA", 1},
+                                           {"PRECIO", 100.0},
+                                           {"DESCRIPCION", QStringLiteral("CONSULTA")},
+                                           {"NUMERO_FACTURA", 1},
+                                           {"COMISION", 5.0}});
         TFinConsulta& v = abrir();
         ASSERT_FALSE(v.cobro().hayLineas()) << "ANA's own charge is empty";
         QTest::keyClick(&v, Qt::Key_Escape);

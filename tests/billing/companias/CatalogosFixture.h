@@ -9,6 +9,7 @@
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
 #include "core/TableDefinitions.h"
+#include "support/Rows.h"
 
 #include <QSqlQuery>
 #include <initializer_list>
@@ -16,22 +17,6 @@
 #include <utility>
 
 namespace velmora::test {
-
-using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
-
-// Appends one row to a table of the data module (opened for the moment when it is closed).
-inline void anadirFila(db::Table& tabla, Valores valores)
-{
-    const bool abierta = tabla.Active();
-    if (!abierta)
-        tabla.Open();
-    tabla.Append();
-    for (const auto& [campo, valor] : valores)
-        tabla.FieldByName(QString::fromLatin1(campo))->setValue(valor);
-    tabla.Post();
-    if (!abierta)
-        tabla.Close();
-}
 
 // The rows of `tabla` that meet `condicion` ("COMPANIA = 1"), counted in the store.
 inline qint64 contar(db::Database& store, const QString& tabla, const QString& condicion = {})
@@ -72,38 +57,37 @@ public:
     // Rows added through the data module, as the windows that own them would.
     void compania(qint64 codigo, const QString& nombre = {})
     {
-        anadirFila(*datos->Companias,
-                   {{"COMPANIA", codigo}, {"NOMBRE", nombre.isEmpty() ? QVariant() : nombre}});
+        addRow(*datos->Companias, {{"COMPANIA", codigo}, {"NOMBRE", nombre.isEmpty() ? QVariant() : nombre}});
     }
     void concepto(qint64 codigo, const QString& nombre = {})
     {
-        anadirFila(*datos->Pruebas,
-                   {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre.isEmpty() ? QVariant() : nombre}});
+        addRow(*datos->Pruebas,
+               {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre.isEmpty() ? QVariant() : nombre}});
     }
     void tarifa(qint64 compania, qint64 concepto, double precio = 10)
     {
-        anadirFila(*datos->TarifasCompanias,
-                   {{"COMPANIA", compania}, {"CODIGO_PRUEBA", concepto}, {"PRECIO", precio}});
+        addRow(*datos->TarifasCompanias,
+               {{"COMPANIA", compania}, {"CODIGO_PRUEBA", concepto}, {"PRECIO", precio}});
     }
     void comision(qint64 compania, qint64 concepto, const QString& doctor = QStringLiteral("ANA"))
     {
-        anadirFila(*datos->ComisionesDoctores, {{"CODIGO_COMPANIA", compania},
-                                                {"CODIGO_CONCEPTO", concepto},
-                                                {"DOCTOR", doctor},
-                                                {"COMISION", 5}});
+        addRow(*datos->ComisionesDoctores, {{"CODIGO_COMPANIA", compania},
+                                            {"CODIGO_CONCEPTO", concepto},
+                                            {"DOCTOR", doctor},
+                                            {"COMISION", 5}});
     }
     void paciente(const QString& codigo, qint64 compania)
     {
-        anadirFila(*datos->Pacientes, {{"CODIGO_PACIENTE", codigo}, {"COMPANIA", compania}});
+        addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", codigo}, {"COMPANIA", compania}});
     }
     void lineaCobro(qint64 compania, qint64 concepto)
     {
-        anadirFila(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
-                                           {"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                           {"FECHA", QDate(2024, 3, 1)},
-                                           {"COMPANIA", compania},
-                                           {"CODIGO_PRUEBA", concepto},
-                                           {"PRECIO", 30.0}});
+        addRow(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
+                                       {"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                       {"FECHA", QDate(2024, 3, 1)},
+                                       {"COMPANIA", compania},
+                                       {"CODIGO_PRUEBA", concepto},
+                                       {"PRECIO", 30.0}});
     }
 
     qint64 filas(const QString& tabla, const QString& condicion = {})

@@ -59,8 +59,8 @@ TEST_P(CodigosNuevosTest, CompanyCodeIsTheHighestCodeInUsePlusOne)
         {"a patient's history copy of company 6",
          [](CodigosNuevosTest& t) {
              t.compania(1);
-             anadirFila(*t.datos->PacientesP,
-                        {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"AUTO", 1}, {"COMPANIA", 6}});
+             addRow(*t.datos->PacientesP,
+                    {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"AUTO", 1}, {"COMPANIA", 6}});
          },
          7},
         {"a charge line of company 7",
@@ -140,10 +140,10 @@ TEST_P(CodigosNuevosTest, ConceptCodeIsTheHighestCodeInUsePlusOne)
         {"a commission earned on concept 5",
          [](CodigosNuevosTest& t) {
              t.concepto(1);
-             anadirFila(*t.datos->ComisionesConsulta, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                                       {"FECHA", QDate(2024, 3, 1)},
-                                                       {"COMISIONISTA", QStringLiteral("ANA")},
-                                                       {"CODIGO_PRUEBA", 5}});
+             addRow(*t.datos->ComisionesConsulta, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                                   {"FECHA", QDate(2024, 3, 1)},
+                                                   {"COMISIONISTA", QStringLiteral("ANA")},
+                                                   {"CODIGO_PRUEBA", 5}});
          },
          6},
         {"a budget line of concept 20",
@@ -151,17 +151,17 @@ TEST_P(CodigosNuevosTest, ConceptCodeIsTheHighestCodeInUsePlusOne)
              t.concepto(1);
              // A new line takes its number from the budget header in hand: none here.
              t.datos->PresupuestosCabecera->Open();
-             anadirFila(*t.datos->Presupuestos,
-                        {{"NUMERO_PRESUPUESTO", QStringLiteral("0001")}, {"CODIGO_PRUEBA", 20}});
+             addRow(*t.datos->Presupuestos,
+                    {{"NUMERO_PRESUPUESTO", QStringLiteral("0001")}, {"CODIGO_PRUEBA", 20}});
              t.datos->PresupuestosCabecera->Close();
          },
          21},
         {"a work of concept 30",
          [](CodigosNuevosTest& t) {
              t.concepto(1);
-             anadirFila(*t.datos->Trabajos, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                             {"FECHA", QDate(2024, 3, 1)},
-                                             {"CODIGO_PRUEBA", 30}});
+             addRow(*t.datos->Trabajos, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                         {"FECHA", QDate(2024, 3, 1)},
+                                         {"CODIGO_PRUEBA", 30}});
          },
          31},
         {"company codes are not concept codes",
@@ -242,8 +242,8 @@ TEST_P(CodigosNuevosTest, ConcurrentNewRowTakesTheNextCodeAndIsStored)
         const QString campoCodigo = QString::fromLatin1(caso.codigo);
         const QString campoNombre = QString::fromLatin1(caso.nombre);
         db::Table& tabla = *datos->tableByName(componente);
-        anadirFila(tabla, {{caso.codigo, 1}, {caso.nombre, QStringLiteral("PRIMERA")}});
-        anadirFila(tabla, {{caso.codigo, 2}, {caso.nombre, QStringLiteral("SEGUNDA")}});
+        addRow(tabla, {{caso.codigo, 1}, {caso.nombre, QStringLiteral("PRIMERA")}});
+        addRow(tabla, {{caso.codigo, 2}, {caso.nombre, QStringLiteral("SEGUNDA")}});
         tabla.Open();
 
         auto otraTabla = tablaDe(*otra, componente);

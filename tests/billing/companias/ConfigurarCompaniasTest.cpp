@@ -34,7 +34,7 @@ protected:
 
     void compania(qint64 codigo, const QString& nombre, const QVariant& provincia = {})
     {
-        anadirFila(*datos->Companias, {{"COMPANIA", codigo}, {"NOMBRE", nombre}, {"PROVINCIA", provincia}});
+        addRow(*datos->Companias, {{"COMPANIA", codigo}, {"NOMBRE", nombre}, {"PROVINCIA", provincia}});
     }
 
     TConfigurarCompanias& abrir()
@@ -93,7 +93,7 @@ TEST_F(ConfigurarCompaniasTest, NewCompanyTakesTheNextFreeCodeAndIsStoredWhenLef
     compania(2, QStringLiteral("MAPFRE"));
     compania(5, QStringLiteral("SANITAS"));
     // Company 7 is gone, but a patient still carries it.
-    anadirFila(*datos->Pacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"COMPANIA", 7}});
+    addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"COMPANIA", 7}});
     TConfigurarCompanias& v = abrir();
     EXPECT_EQ(v.Panel3->text(), QStringLiteral(" Compañía: 1/3 "));
     EXPECT_EQ(v.CampoNombre->text(), QStringLiteral("ASISA"));
@@ -129,7 +129,7 @@ TEST_F(ConfigurarCompaniasTest, CompanyCreatedAtTheSameMomentElsewhereMakesThisO
     ASSERT_EQ(datos->CompaniasCOMPANIA->AsInteger(), 2);
     teclear(v.CampoNombre, QStringLiteral("DE AQUÍ"));
 
-    auto otra = otroPuesto();
+    auto otra = openStore();
     auto companias = tablaDe(*otra, QStringLiteral("Companias"));
     companias->Open();
     companias->Append();
@@ -171,7 +171,7 @@ TEST_F(ConfigurarCompaniasTest, ClosingStoresTypingAndGivesTheMenuActionsBack)
 TEST_F(ConfigurarCompaniasTest, DeletionAsksItsQuestionsAndAnEmptyTableDisablesThePanel)
 {
     compania(1, QStringLiteral("ASISA"));
-    anadirFila(*datos->TarifasCompanias, {{"COMPANIA", 1}, {"CODIGO_PRUEBA", 10}, {"PRECIO", 20.0}});
+    addRow(*datos->TarifasCompanias, {{"COMPANIA", 1}, {"CODIGO_PRUEBA", 10}, {"PRECIO", 20.0}});
     TConfigurarCompanias& v = abrir();
     {
         ScriptedDialogs dialogos;
@@ -219,7 +219,7 @@ TEST_F(ConfigurarCompaniasTest, DefaultCompanyBoxShowsAndSetsTheDefault)
 
     // A charge on another workstation holds the counters row: showing companies never waits on
     // it, moving the default is refused with message 53.
-    auto otra = otroPuesto();
+    auto otra = openStore();
     auto contadores = tablaDe(*otra, QStringLiteral("Contadores"));
     contadores->Open();
     contadores->Edit();
@@ -369,7 +369,7 @@ TEST_F(ConfigurarCompaniasTest, InformationModeDescribesInsteadOfActing)
 TEST_F(ConfigurarCompaniasTest, CompanyEditedOnAnotherWorkstationGivesMessage53)
 {
     compania(1, QStringLiteral("ASISA"));
-    auto otra = otroPuesto();
+    auto otra = openStore();
     auto companias = tablaDe(*otra, QStringLiteral("Companias"));
     companias->Open();
     companias->Edit();

@@ -31,7 +31,7 @@ protected:
 
     void concepto(qint64 codigo, const QString& nombre)
     {
-        anadirFila(*datos->Pruebas, {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre}});
+        addRow(*datos->Pruebas, {{"CODIGO_PRUEBA", codigo}, {"NOMBRE_PRUEBA", nombre}});
     }
 
     void siete()
@@ -111,10 +111,10 @@ TEST_F(PruebasMedicasTest, NewConceptCodeAfterDeletingTheLastOne)
         pulsar(Qt::Key_F8);
         ASSERT_EQ(datos->PruebasCODIGO_PRUEBA->AsInteger(), 5);
         if (cobrado)
-            anadirFila(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
-                                               {"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                               {"FECHA", QDate(2024, 3, 1)},
-                                               {"CODIGO_PRUEBA", 5}});
+            addRow(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
+                                           {"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                           {"FECHA", QDate(2024, 3, 1)},
+                                           {"CODIGO_PRUEBA", 5}});
         {
             ScriptedDialogs dialogos;
             dialogos.onMessageNumber(42, QDialog::Accepted);
@@ -129,8 +129,8 @@ TEST_F(PruebasMedicasTest, NewConceptCodeAfterDeletingTheLastOne)
 TEST_F(PruebasMedicasTest, DeletingAConceptPricedByTwoCompanies)
 {
     concepto(1, QStringLiteral("CONSULTA"));
-    anadirFila(*datos->TarifasCompanias, {{"COMPANIA", 1}, {"CODIGO_PRUEBA", 1}, {"PRECIO", 20.0}});
-    anadirFila(*datos->TarifasCompanias, {{"COMPANIA", 2}, {"CODIGO_PRUEBA", 1}, {"PRECIO", 25.0}});
+    addRow(*datos->TarifasCompanias, {{"COMPANIA", 1}, {"CODIGO_PRUEBA", 1}, {"PRECIO", 20.0}});
+    addRow(*datos->TarifasCompanias, {{"COMPANIA", 2}, {"CODIGO_PRUEBA", 1}, {"PRECIO", 25.0}});
     TPruebasMedicas& v = abrir();
     {
         ScriptedDialogs dialogos;

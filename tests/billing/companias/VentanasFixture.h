@@ -34,14 +34,6 @@ protected:
         MainFixture::TearDown();
     }
 
-    // Another workstation on the same data folder.
-    std::unique_ptr<db::Database> otroPuesto()
-    {
-        auto otra = std::make_unique<db::Database>(QStringLiteral("OtroPuesto"));
-        otra->openFolder(folder.dataDir());
-        return otra;
-    }
-
     qint64 filas(const QString& tabla, const QString& condicion = {})
     {
         return contar(*datos->Database1, tabla, condicion);

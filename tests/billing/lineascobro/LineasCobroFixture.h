@@ -63,16 +63,16 @@ protected:
 
     void compania(qint64 codigo, const QString& nombre)
     {
-        anadirFila(*datos->Companias, {{"COMPANIA", codigo}, {"NOMBRE", nombre}});
+        addRow(*datos->Companias, {{"COMPANIA", codigo}, {"NOMBRE", nombre}});
     }
 
     // A tariff row with the name it lists the concept by.
     void tarifa(qint64 compania, qint64 concepto, const QString& nombre, double precio = 10)
     {
-        anadirFila(*datos->TarifasCompanias, {{"COMPANIA", compania},
-                                              {"CODIGO_PRUEBA", concepto},
-                                              {"NOMBRE_PRUEBA", nombre},
-                                              {"PRECIO", precio}});
+        addRow(*datos->TarifasCompanias, {{"COMPANIA", compania},
+                                          {"CODIGO_PRUEBA", concepto},
+                                          {"NOMBRE_PRUEBA", nombre},
+                                          {"PRECIO", precio}});
     }
 
     // The company in use, as the charge window positions it.

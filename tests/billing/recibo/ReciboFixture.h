@@ -11,6 +11,7 @@
 #include "platform/image/Jpeg.h"
 #include "platform/report/Report.h"
 #include "support/ProgramFolder.h"
+#include "support/Rows.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -42,8 +43,8 @@ protected:
         for (db::Table* tabla :
              {datos->CosteConsulta, datos->Empresas, datos->Provincias, datos->Doctores, datos->Pacientes})
             tabla->Open();
-        anadir(*datos->Doctores, {{"DOCTOR", kDoctor}, {"NOMBRE", QStringLiteral("Ana Pérez Gil")}});
-        anadir(*datos->Doctores,
+        addRow(*datos->Doctores, {{"DOCTOR", kDoctor}, {"NOMBRE", QStringLiteral("Ana Pérez Gil")}});
+        addRow(*datos->Doctores,
                {{"DOCTOR", QStringLiteral("LUIS")}, {"NOMBRE", QStringLiteral("Luis Roca")}});
         paciente(kPaciente, QStringLiteral("Lucía"), QStringLiteral("Martín Sáez"), {});
         paciente(QStringLiteral("P2"), QStringLiteral("Pedro"), QStringLiteral("Otero Vidal"), {});
@@ -60,17 +61,9 @@ protected:
         DatosMotorTest::TearDown();
     }
 
-    static void anadir(db::Table& tabla, Campos campos)
-    {
-        tabla.Append();
-        for (const auto& [campo, valor] : campos)
-            tabla.FieldByName(QString::fromLatin1(campo))->setValue(valor);
-        tabla.Post();
-    }
-
     void paciente(const QString& codigo, const QString& nombre, const QString& apellidos, const QVariant& nif)
     {
-        anadir(*datos->Pacientes,
+        addRow(*datos->Pacientes,
                {{"CODIGO_PACIENTE", codigo}, {"NOMBRE", nombre}, {"APELLIDOS", apellidos}, {"NIF", nif}});
     }
 
@@ -85,7 +78,7 @@ protected:
     void linea(const QString& doctor, const QString& codigo, const QDate& fecha, const QString& descripcion,
                double precio, const QVariant& numero)
     {
-        anadir(*datos->CosteConsulta, {{"DOCTOR", doctor},
+        addRow(*datos->CosteConsulta, {{"DOCTOR", doctor},
                                        {"CODIGO_PACIENTE", codigo},
                                        {"FECHA", fecha},
                                        {"COMPANIA", 1},

@@ -638,9 +638,8 @@ TEST_F(ConfigurarTarifasTest, CtrlDeleteInTheGridDeletesTheRowWithItsCommissions
 TEST_F(ConfigurarTarifasTest, APriceInUseOnAnotherWorkstationGivesMessage53AndStoresNothing)
 {
     datosDeTarifas();
-    db::Database otraBase(QStringLiteral("OtroPuesto"));
-    otraBase.openFolder(folder.dataDir());
-    db::Table otroPuesto(otraBase, datos->TarifasCompanias->definition());
+    const auto otraBase = openStore();
+    db::Table otroPuesto(*otraBase, datos->TarifasCompanias->definition());
     otroPuesto.Open();
     ASSERT_TRUE(otroPuesto.FindKey({kAdeslas, 1}));
     otroPuesto.Edit();

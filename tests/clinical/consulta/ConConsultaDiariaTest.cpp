@@ -62,10 +62,10 @@ protected:
     void anadirPaciente(const QString& codigo, const QString& nombre, const QString& apellidos,
                         const QString& antecedentes = {})
     {
-        insertar(datos->Pacientes, {{"CODIGO_PACIENTE", codigo},
-                                    {"NOMBRE", nombre},
-                                    {"APELLIDOS", apellidos},
-                                    {"ANTECEDENTES", antecedentes.isEmpty() ? QVariant() : antecedentes}});
+        addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", codigo},
+                                   {"NOMBRE", nombre},
+                                   {"APELLIDOS", apellidos},
+                                   {"ANTECEDENTES", antecedentes.isEmpty() ? QVariant() : antecedentes}});
     }
     void anadirCita(const QString& doctor, const QDate& fecha, const QString& hora, const QString& paciente)
     {
@@ -227,9 +227,9 @@ TEST_P(ConConsultaDiariaTest, DeletionAsksAndIsRefusedSilentlyOnAnotherUsersClos
     anadirConsulta(QStringLiteral("00001"), QDate(2026, 2, 3), QStringLiteral("DE LUIS"),
                    QStringLiteral("LUIS"));
     anadirConsulta(QStringLiteral("00001"), QDate(2026, 2, 4), QStringLiteral("MIA"), QStringLiteral("ANA"));
-    insertar(datos->InformesPacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                        {"CONSULTA", QStringLiteral("040226")},
-                                        {"NOMBRE_INFORME", QStringLiteral("INFORME")}});
+    addRow(*datos->InformesPacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                       {"CONSULTA", QStringLiteral("040226")},
+                                       {"NOMBRE_INFORME", QStringLiteral("INFORME")}});
     TConsultaDiaria& v = abrir();
     ScriptedDialogs guion;
 
@@ -449,14 +449,14 @@ TEST_P(ConConsultaDiariaTest, NoStatusMenuOutsideTheAgendaNotesEdition)
 
 TEST_P(ConConsultaDiariaTest, ChargeRefreshesTheWaitingRoomAndFallsBackToAllPatients)
 {
-    insertar(datos->Companias, {{"COMPANIA", 1}, {"NOMBRE", QStringLiteral("PRIVADO")}});
+    addRow(*datos->Companias, {{"COMPANIA", 1}, {"NOMBRE", QStringLiteral("PRIVADO")}});
     for (const char* codigo : {"00001", "00002"}) {
         datos->Database1
             ->execWrite(QStringLiteral("UPDATE Pacientes SET COMPANIA = 1 WHERE CODIGO_PACIENTE = ?"),
                         {QString::fromLatin1(codigo)}, QStringLiteral("Pacientes"))
             .finish();
         anadirConsulta(QString::fromLatin1(codigo), hoy, QStringLiteral("REVISION"));
-        insertar(datos->AuxPacientes, {{"CODIGO_PACIENTE", QString::fromLatin1(codigo)}});
+        addRow(*datos->AuxPacientes, {{"CODIGO_PACIENTE", QString::fromLatin1(codigo)}});
     }
     fingirVentana(QStringLiteral("TFinConsulta"));
     TConsultaDiaria& v = abrir();
@@ -659,15 +659,15 @@ TEST_P(ConsultaCertificadosTest, PrintMenuFollowsTheRowsOfTheSelectedConsultatio
     EXPECT_TRUE(habilitadas().isEmpty());
 
     const QString p = QStringLiteral("00001");
-    insertar(datos->Permisos2, {{"CODIGO_PACIENTE", p},
-                                {"FECHA_PERMISO", fecha},
-                                {"INTERRUMPIDO", QStringLiteral("SI")},
-                                {"SEGURIDAD", QStringLiteral("NO")}});
+    addRow(*datos->Permisos2, {{"CODIGO_PACIENTE", p},
+                               {"FECHA_PERMISO", fecha},
+                               {"INTERRUMPIDO", QStringLiteral("SI")},
+                               {"SEGURIDAD", QStringLiteral("NO")}});
     EXPECT_EQ(habilitadas(), QStringList{QStringLiteral("Permiso Armas Interrumpido")});
     for (db::Table* t : {datos->Test4, datos->Test5})
-        insertar(t, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
+        addRow(*t, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
     EXPECT_EQ(habilitadas(), QStringList{QStringLiteral("Permiso Armas Interrumpido")});
-    insertar(datos->Test6, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
+    addRow(*datos->Test6, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
     datos->Database1
         ->execWrite(QStringLiteral("UPDATE Permisos2 SET INTERRUMPIDO = ?, SEGURIDAD = ?"),
                     {QStringLiteral("NO"), QStringLiteral("SI")}, QStringLiteral("Permisos2"))
@@ -687,9 +687,9 @@ TEST_P(ConsultaCertificadosTest, APrintWithoutItsTemplatesReportsTheMissingFileA
 {
     const QDate fecha(2026, 2, 5);
     anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Armas"));
-    insertar(datos->Permisos2, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                {"FECHA_PERMISO", fecha},
-                                {"INTERRUMPIDO", QStringLiteral("NO")}});
+    addRow(*datos->Permisos2, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
+                               {"FECHA_PERMISO", fecha},
+                               {"INTERRUMPIDO", QStringLiteral("NO")}});
     TConsultaDiaria& v = abrir();
     v.PopupMenu2Popup();
     ASSERT_TRUE(v.PermisoArmas1->isEnabled());
@@ -730,9 +730,9 @@ TEST_P(ConConsultaDiariaTest, PatientSources)
     EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("03/02/2026;;DE BERTA")});
 
     // The waiting room with a patient: its first patient becomes the patient in hand.
-    insertar(datos->AuxPacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                                   {"NOMBRE", QStringLiteral("Ana")},
-                                   {"APELLIDOS", QStringLiteral("Alonso")}});
+    addRow(*datos->AuxPacientes, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
+                                  {"NOMBRE", QStringLiteral("Ana")},
+                                  {"APELLIDOS", QStringLiteral("Alonso")}});
     v.ListaBotones2Elegir(0);
     EXPECT_EQ(ModoListaPacientes, 2);
     EXPECT_EQ(v.Caja2->text(), QStringLiteral(" Pacientes citados hoy en sala de espera "));

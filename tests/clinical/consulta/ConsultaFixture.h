@@ -13,6 +13,7 @@
 #include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "support/Rows.h"
 
 #include <QDate>
 #include <initializer_list>
@@ -48,20 +49,6 @@ protected:
     }
 
     using Campos = std::initializer_list<std::pair<const char*, QVariant>>;
-
-    // Appends one row to `tabla` through its cursor; the table is left as it was found.
-    void insertar(db::Table* tabla, Campos campos)
-    {
-        const bool abierta = tabla->Active();
-        if (!abierta)
-            tabla->Open();
-        tabla->Append();
-        for (const auto& [campo, valor] : campos)
-            tabla->FieldByName(QString::fromLatin1(campo))->setValue(valor);
-        tabla->Post();
-        if (!abierta)
-            tabla->Close();
-    }
 
     void anadirConsulta(const QString& paciente, const QDate& fecha, const QString& motivo,
                         const QString& usuario = {}, Campos enlaces = {})

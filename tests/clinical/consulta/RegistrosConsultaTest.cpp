@@ -110,39 +110,38 @@ protected:
                         {"NUMERO_EXPLORACION", otraExploracion},
                         {"NUMERO_TRATAMIENTO", otroTratamiento}});
         for (const char* doctor : {"ANA", "LUIS"})
-            insertar(datos->CosteConsulta, {{"DOCTOR", QString::fromLatin1(doctor)},
-                                            {"CODIGO_PACIENTE", paciente},
-                                            {"FECHA", dia},
-                                            {"DESCRIPCION", QString(marca + QStringLiteral(" BORRAR"))}});
-        insertar(datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
-                                        {"CODIGO_PACIENTE", paciente},
-                                        {"FECHA", otroDia},
-                                        {"DESCRIPCION", QString(marca + QStringLiteral(" QUEDA"))}});
+            addRow(*datos->CosteConsulta, {{"DOCTOR", QString::fromLatin1(doctor)},
+                                           {"CODIGO_PACIENTE", paciente},
+                                           {"FECHA", dia},
+                                           {"DESCRIPCION", QString(marca + QStringLiteral(" BORRAR"))}});
+        addRow(*datos->CosteConsulta, {{"DOCTOR", QStringLiteral("ANA")},
+                                       {"CODIGO_PACIENTE", paciente},
+                                       {"FECHA", otroDia},
+                                       {"DESCRIPCION", QString(marca + QStringLiteral(" QUEDA"))}});
         for (const char* informe : {"CERTIFICADO", "INFORME"})
-            insertar(datos->InformesPacientes, {{"CODIGO_PACIENTE", paciente},
-                                                {"CONSULTA", claveInforme(dia)},
-                                                {"NOMBRE_INFORME", QString::fromLatin1(informe)}});
-        insertar(datos->InformesPacientes, {{"CODIGO_PACIENTE", paciente},
-                                            {"CONSULTA", claveInforme(otroDia)},
-                                            {"NOMBRE_INFORME", QStringLiteral("INFORME")}});
-        insertar(datos->Audiometrias, {{"NUMERO_AUDIOMETRIA", QString(marca + QStringLiteral("-A"))}});
-        insertar(datos->Audiometrias, {{"NUMERO_AUDIOMETRIA", QString(marca + QStringLiteral("-B"))}});
+            addRow(*datos->InformesPacientes, {{"CODIGO_PACIENTE", paciente},
+                                               {"CONSULTA", claveInforme(dia)},
+                                               {"NOMBRE_INFORME", QString::fromLatin1(informe)}});
+        addRow(*datos->InformesPacientes, {{"CODIGO_PACIENTE", paciente},
+                                           {"CONSULTA", claveInforme(otroDia)},
+                                           {"NOMBRE_INFORME", QStringLiteral("INFORME")}});
+        addRow(*datos->Audiometrias, {{"NUMERO_AUDIOMETRIA", QString(marca + QStringLiteral("-A"))}});
+        addRow(*datos->Audiometrias, {{"NUMERO_AUDIOMETRIA", QString(marca + QStringLiteral("-B"))}});
         for (int imagen : {1, 2})
-            insertar(datos->Exploraciones, {{"NUMERO_EXPLORACION", exploracion}, {"NUMERO_IMAGEN", imagen}});
-        insertar(datos->Exploraciones, {{"NUMERO_EXPLORACION", otraExploracion}, {"NUMERO_IMAGEN", 1}});
+            addRow(*datos->Exploraciones, {{"NUMERO_EXPLORACION", exploracion}, {"NUMERO_IMAGEN", imagen}});
+        addRow(*datos->Exploraciones, {{"NUMERO_EXPLORACION", otraExploracion}, {"NUMERO_IMAGEN", 1}});
         for (const char* diagnostico : {"1", "2"}) {
-            insertar(datos->DiagnosticosPacientes,
-                     {{"NUMERO_TRATAMIENTO", tratamiento},
-                      {"NUMERO_DIAGNOSTICO", QString::fromLatin1(diagnostico)}});
-            insertar(datos->TratamientosPacientes, {{"NUMERO_TRATAMIENTO", tratamiento},
-                                                    {"NUMERO_DIAGNOSTICO", QString::fromLatin1(diagnostico)},
-                                                    {"TRATAMIENTO", QStringLiteral("T1")}});
+            addRow(*datos->DiagnosticosPacientes, {{"NUMERO_TRATAMIENTO", tratamiento},
+                                                   {"NUMERO_DIAGNOSTICO", QString::fromLatin1(diagnostico)}});
+            addRow(*datos->TratamientosPacientes, {{"NUMERO_TRATAMIENTO", tratamiento},
+                                                   {"NUMERO_DIAGNOSTICO", QString::fromLatin1(diagnostico)},
+                                                   {"TRATAMIENTO", QStringLiteral("T1")}});
         }
-        insertar(datos->DiagnosticosPacientes,
-                 {{"NUMERO_TRATAMIENTO", otroTratamiento}, {"NUMERO_DIAGNOSTICO", QStringLiteral("1")}});
-        insertar(datos->TratamientosPacientes, {{"NUMERO_TRATAMIENTO", otroTratamiento},
-                                                {"NUMERO_DIAGNOSTICO", QStringLiteral("1")},
-                                                {"TRATAMIENTO", QStringLiteral("T1")}});
+        addRow(*datos->DiagnosticosPacientes,
+               {{"NUMERO_TRATAMIENTO", otroTratamiento}, {"NUMERO_DIAGNOSTICO", QStringLiteral("1")}});
+        addRow(*datos->TratamientosPacientes, {{"NUMERO_TRATAMIENTO", otroTratamiento},
+                                               {"NUMERO_DIAGNOSTICO", QStringLiteral("1")},
+                                               {"TRATAMIENTO", QStringLiteral("T1")}});
     }
 
     // What `sembrar` hung on the consultation of `dia` ("BORRAR") and on that of `otroDia`
@@ -284,7 +283,7 @@ TEST_P(RegistrosConsultaTest, DeletionRemovesExactlyWhatHangsOnTheConsultation)
     const QString otro = QStringLiteral("0'001");
     sembrar(QStringLiteral("00001"), QStringLiteral("P1"));
     sembrar(otro, QStringLiteral("P2"));
-    insertar(datos->Test1, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", dia}});
+    addRow(*datos->Test1, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", dia}});
     ASSERT_EQ(aBorrar(QStringLiteral("00001"), QStringLiteral("P1")), kSembrado);
 
     RegistrosConsulta registros(*datos);
@@ -310,12 +309,12 @@ TEST_P(RegistrosConsultaTest, DeletionInCertificateModeRemovesQuestionnairesAndP
     sembrar(QStringLiteral("00001"), QStringLiteral("P1"));
     for (db::Table* t :
          {datos->Test1, datos->Test2, datos->Test3, datos->Test4, datos->Test5, datos->Test6}) {
-        insertar(t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", dia}});
-        insertar(t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", otroDia}});
+        addRow(*t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", dia}});
+        addRow(*t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", otroDia}});
     }
     for (db::Table* t : {datos->Permisos, datos->Permisos2}) {
-        insertar(t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA_PERMISO", dia}});
-        insertar(t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA_PERMISO", otroDia}});
+        addRow(*t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA_PERMISO", dia}});
+        addRow(*t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA_PERMISO", otroDia}});
     }
 
     RegistrosConsulta registros(*datos);

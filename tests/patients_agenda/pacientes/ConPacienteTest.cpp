@@ -15,6 +15,7 @@
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/Rows.h"
 
 #include <QAction>
 #include <QDir>
@@ -106,20 +107,6 @@ protected:
         ASSERT_TRUE(conFoco(fecha));
         fecha->setCursorPosition(0);
         QTest::keyClicks(fecha, digitos);
-    }
-
-    // Appends one row of `tabla` with `valores` (field, value) and posts it.
-    void anadirFila(db::Table& tabla, const std::vector<std::pair<const char*, QVariant>>& valores)
-    {
-        const bool abierta = tabla.Active();
-        if (!abierta)
-            tabla.Open();
-        tabla.Append();
-        for (const auto& [campo, valor] : valores)
-            tabla.FieldByName(QString::fromLatin1(campo))->setValue(valor);
-        tabla.Post();
-        if (!abierta)
-            tabla.Close();
     }
 
     qint64 filasCon(const QString& tabla, const QString& codigo)
@@ -401,21 +388,20 @@ TEST_F(ConPacienteTest, DeleteRemovesOnlyThePatientRowAndARefusalLeavesEveryRow)
 {
     cincoPacientes();
     const QString codigo = QStringLiteral("00002");
-    anadirFila(*datos->Consulta, {{"CODIGO_PACIENTE", codigo}, {"FECHA", QDate(2024, 5, 2)}});
-    anadirFila(*datos->AgendaConsulta, {{"CODIGO_PACIENTE", codigo},
-                                        {"MES", 5},
-                                        {"DIA", 2},
-                                        {"ANIO", 2024},
-                                        {"HORA", QStringLiteral("10:00")},
-                                        {"DOCTOR", QStringLiteral("PEREZ")}});
-    anadirFila(
-        *datos->CosteConsulta,
-        {{"CODIGO_PACIENTE", codigo}, {"DOCTOR", QStringLiteral("PEREZ")}, {"FECHA", QDate(2024, 5, 2)}});
-    anadirFila(*datos->InformesPacientes, {{"CODIGO_PACIENTE", codigo},
-                                           {"CONSULTA", QStringLiteral("1")},
-                                           {"NOMBRE_INFORME", QStringLiteral("ALTA")}});
-    anadirFila(*datos->PacientesP,
-               {{"CODIGO_PACIENTE", codigo}, {"AUTO", 1}, {"NOMBRE", QStringLiteral("BLAS")}});
+    addRow(*datos->Consulta, {{"CODIGO_PACIENTE", codigo}, {"FECHA", QDate(2024, 5, 2)}});
+    addRow(*datos->AgendaConsulta, {{"CODIGO_PACIENTE", codigo},
+                                    {"MES", 5},
+                                    {"DIA", 2},
+                                    {"ANIO", 2024},
+                                    {"HORA", QStringLiteral("10:00")},
+                                    {"DOCTOR", QStringLiteral("PEREZ")}});
+    addRow(*datos->CosteConsulta,
+           {{"CODIGO_PACIENTE", codigo}, {"DOCTOR", QStringLiteral("PEREZ")}, {"FECHA", QDate(2024, 5, 2)}});
+    addRow(*datos->InformesPacientes, {{"CODIGO_PACIENTE", codigo},
+                                       {"CONSULTA", QStringLiteral("1")},
+                                       {"NOMBRE_INFORME", QStringLiteral("ALTA")}});
+    addRow(*datos->PacientesP,
+           {{"CODIGO_PACIENTE", codigo}, {"AUTO", 1}, {"NOMBRE", QStringLiteral("BLAS")}});
     const QStringList dependientes = {QStringLiteral("Consulta"), QStringLiteral("AgendaConsulta"),
                                       QStringLiteral("CosteConsulta"), QStringLiteral("InformesPacientes"),
                                       QStringLiteral("PacientesP")};
@@ -436,8 +422,7 @@ TEST_F(ConPacienteTest, DeleteRemovesOnlyThePatientRowAndARefusalLeavesEveryRow)
 
     // Another workstation is editing the patient: message 53 and nothing goes.
     {
-        auto otroPuesto = std::make_unique<db::Database>(QStringLiteral("OtroPuesto"));
-        otroPuesto->openFolder(folder.dataDir());
+        auto otroPuesto = openStore();
         db::Table ajena(*otroPuesto, datos->Pacientes->definition());
         ajena.Open();
         ASSERT_TRUE(ajena.FindKey({codigo}));
@@ -650,8 +635,8 @@ TEST_F(ConPacienteTest, UsageLogGetsTheWindowsOpeningAndClosing)
 TEST_F(ConPacienteTest, PatientCardPrintsTheRowAndTheNamesOfItsLookUps)
 {
     installReportTemplates(folder);
-    anadirFila(*datos->Companias, {{"COMPANIA", 3}, {"NOMBRE", QStringLiteral("ASEGURADORA ÑANDÚ")}});
-    anadirFila(*datos->Profesiones, {{"PROFESION", 2}, {"NOMBRE", QStringLiteral("EBANISTA")}});
+    addRow(*datos->Companias, {{"COMPANIA", 3}, {"NOMBRE", QStringLiteral("ASEGURADORA ÑANDÚ")}});
+    addRow(*datos->Profesiones, {{"PROFESION", 2}, {"NOMBRE", QStringLiteral("EBANISTA")}});
     cincoPacientes();
     db::Table& p = *datos->Pacientes;
     p.Open();
@@ -744,7 +729,7 @@ TEST_F(ConPacienteTest, AgendaNotesModePrintsTheNotesWithTheCompanyOnlyWhenItExi
 {
     ModoNotasAgenda = QStringLiteral("SI");
     installReportTemplates(folder);
-    anadirFila(*datos->Companias, {{"COMPANIA", 3}, {"NOMBRE", QStringLiteral("MUTUA NORTE")}});
+    addRow(*datos->Companias, {{"COMPANIA", 3}, {"NOMBRE", QStringLiteral("MUTUA NORTE")}});
     cincoPacientes(); // 00001 has company 3, 00002 company 4 which does not exist
     TPaciente& v = abrir();
     const QString pdf = folder.path(QStringLiteral("notas.pdf"));

@@ -3,7 +3,10 @@
 #include "DbFixtures.h"
 #include "DbTestSupport.h"
 
+#include "platform/db/CursorState.h"
 #include "platform/db/Errors.h"
+
+#include <stdexcept>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -450,6 +453,86 @@ TEST_P(TableTest, NulCharactersNeverReachTheStore)
         db->scalar(QStringLiteral("SELECT CODIGO_PACIENTE FROM Pacientes WHERE APELLIDOS = ?"), {conNul})
             .toString(),
         QStringLiteral("00001"));
+}
+
+// A routine that changes a shared cursor's conditions leaves them as it found them, however it
+// ends; the row too when it asks.
+TEST_P(TableTest, CursorStateIsBackWhateverWayTheRoutineEnds)
+{
+    addStandardPatients();
+    patients->setIndexName(QStringLiteral("INDICE_DOCTOR"));
+    patients->Open();
+    patients->SetRange({QStringLiteral("PEREZ")}, {QStringLiteral("PEREZ")});
+    patients->setFilter(QStringLiteral("NOMBRE <> 'Eva'"));
+    patients->setFiltered(true);
+    patients->Last();
+    const qint64 row = patients->currentRowId();
+    const auto conditions = [&] {
+        return QStringList{patients->IndexName(), patients->Filter(), patients->Filtered() ? "on" : "off",
+                           patients->rangeActive() ? patients->rangeStart().value(0).toString() : "none",
+                           column(*patients, QStringLiteral("CODIGO_PACIENTE")).join(',')};
+    };
+    const QStringList before = conditions();
+    patients->Last();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the routine fails" : "the routine ends");
+        try {
+            const db::CursorState state(*patients, db::CursorState::KeepRow);
+            patients->setFiltered(false);
+            patients->setIndexName(QStringLiteral("INDICE_FECHA"));
+            patients->SetRange({QDate(2024, 2, 2)}, {QDate(2024, 2, 2)});
+            patients->First();
+            patients->Edit();
+            if (fails)
+                throw std::runtime_error("falla");
+            patients->Cancel();
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+        EXPECT_EQ(patients->currentRowId(), row);
+        EXPECT_EQ(conditions(), before);
+        patients->Last();
+    }
+}
+
+// After a rollback the cursors a unit of work named are back in step with what is stored; a
+// guard inside an open transaction joins it and leaves the outcome to the outer one.
+TEST_P(TableTest, TransactionGuardPutsItsCursorsBackInStep)
+{
+    addStandardPatients();
+    patients->Open();
+    patients->FindKey({QStringLiteral("00002")});
+    const qint64 row = patients->currentRowId();
+    try {
+        db::TransactionGuard unit(*db, {patients.get()});
+        patients->Edit();
+        patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Luisito"));
+        patients->Post();
+        patients->Append();
+        patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00009"));
+        patients->Post();
+        {
+            db::TransactionGuard inner(*db, {patients.get()});
+            EXPECT_TRUE(inner.joined());
+            patients->Edit();
+            inner.commit();
+        }
+        EXPECT_TRUE(db->InTransaction()) << "the inner guard left the transaction to the outer one";
+        throw std::runtime_error("falla");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+    EXPECT_EQ(patients->currentRowId(), row);
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Luis"));
+    EXPECT_EQ(patients->RecordCount(), 5);
+    // The rows written in the transaction are free again for another workstation.
+    auto other = openStore();
+    Table second(*other, patientsDef());
+    second.Open();
+    second.FindKey({QStringLiteral("00002")});
+    second.Edit();
+    second.Cancel();
 }
 
 TEST_P(TableTest, AutoIncrementIsTableWideAndNeverReused)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/Dataset.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace velmora::db {
+
+class Table;
+
+// A shared cursor's conditions (index, range, filter) and, when asked, its row, as they were when
+// the guard was made, put back when it goes, however the routine that changed them ends. Only
+// what changed is set again, so a cursor the routine left alone is not read again. An edit the
+// routine left open is cancelled first: conditions can only change while browsing.
+//
+//     CursorState estado(*datos.Consulta, CursorState::KeepRow);
+//     datos.Consulta->setIndexName(QStringLiteral("INDICE_FECHA"));
+//     datos.Consulta->SetRange({fecha}, {fecha});
+//     ... // index, range and row are back when `estado` goes
+class CursorState
+{
+public:
+    enum Row { KeepRow, LeaveRow };
+
+    explicit CursorState(Table& table, Row row = LeaveRow);
+    ~CursorState();
+    CursorState(const CursorState&) = delete;
+    CursorState& operator=(const CursorState&) = delete;
+
+    Table& table() const { return m_table; }
+
+private:
+    void restore();
+
+    Table& m_table;
+    QString m_index;
+    bool m_rangeActive = false;
+    QVariantList m_rangeStart;
+    QVariantList m_rangeEnd;
+    QString m_filter;
+    bool m_filtered = false;
+    Bookmark m_row;
+};
+
+} // namespace velmora::db

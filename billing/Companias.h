@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billing/EdicionCatalogo.h"
+#include "core/EdicionCatalogo.h"
 
 #include <QString>
 #include <functional>

@@ -9,7 +9,6 @@
 
 #include <QAbstractListModel>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QScopeGuard>
@@ -115,37 +114,14 @@ private:
     bool m_fin = true;
 };
 
-namespace {
-
-// The result list. Focus alone picks nothing: a row is picked by a click or by the arrow keys,
-// and the first arrow press on a list with nothing picked picks the row the cursor is on (the
-// first one) instead of jumping past it.
-class ListaConceptos : public QListView
-{
-public:
-    using QListView::QListView;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool flecha = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-        if (flecha && event->modifiers() == Qt::NoModifier && currentIndex().isValid() &&
-            !selectionModel()->hasSelection()) {
-            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
-            event->accept();
-            return;
-        }
-        QListView::keyPressEvent(event);
-    }
-};
-
-} // namespace
-
 TBusquedaConceptosF::TBusquedaConceptosF(QWidget* parent)
-    : MarcoBusquedaConceptos(kFormulario, QStringLiteral("TBusquedaConceptosF"),
-                             QStringLiteral(" Introduzca la palabra/s de búsqueda"), parent)
+    : MarcoBusqueda(kFormulario, QStringLiteral("TBusquedaConceptosF"),
+                    QStringLiteral(" Búsqueda de Conceptos de Facturación"),
+                    QStringLiteral(" Introduzca la palabra/s de búsqueda"), parent)
 {
-    Lista = new ListaConceptos(GroupBox2);
+    // Busquedas keeps the concept picked.
+    claimTable(*Datos->Busquedas);
+    Lista = new QListView(GroupBox2);
     Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_modelo = new ModeloConceptosEncontrados(this);
     Lista->setModel(m_modelo);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billing/MarcoBusquedaConceptos.h"
+#include "core/MarcoBusqueda.h"
 
 class QListView;
 
@@ -12,7 +12,7 @@ class ModeloConceptosEncontrados;
 // kept in Busquedas.BUSCAR_PRUEBA; when the dialog closes the concepts table stands on it (or on
 // the concept picked in an earlier search, when none was picked this time). The box with the
 // words is captioned " Introduzca la palabra/s de búsqueda".
-class TBusquedaConceptosF : public MarcoBusquedaConceptos
+class TBusquedaConceptosF : public MarcoBusqueda
 {
     Q_OBJECT
 

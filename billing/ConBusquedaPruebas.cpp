@@ -6,11 +6,9 @@
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Query.h"
-#include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -40,39 +38,12 @@ void ponerConceptoBuscado(const QVariant& codigo)
     }
 }
 
-// The result list. Focus alone picks nothing: a row is picked by a click or by the arrow keys,
-// and the first arrow press on a list with nothing picked picks the row the cursor is on
-// instead of jumping past it.
-class ListaTarifas : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool flecha = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-        if (flecha && event->modifiers() == Qt::NoModifier && currentItem() && selectedItems().isEmpty()) {
-            currentItem()->setSelected(true);
-            event->accept();
-            return;
-        }
-        QListWidget::keyPressEvent(event);
-    }
-};
-
 } // namespace
 
 QString patronBusquedaTarifa(const QString& tecleado)
 {
-    QString texto;
-    for (const QChar c : db::searchedText(tecleado.trimmed(), fieldSize(QStringLiteral("TarifasCompanias"),
-                                                                        QStringLiteral("NOMBRE_PRUEBA")))) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == kEscape)
-            texto += kEscape;
-        texto += c;
-    }
-    return QLatin1Char('%') + db::spanishUpper(texto) + QLatin1Char('%');
+    return patronBusqueda(
+        tecleado, fieldSize(QStringLiteral("TarifasCompanias"), QStringLiteral("NOMBRE_PRUEBA")), kEscape);
 }
 
 bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const QString& tecleado)
@@ -93,10 +64,13 @@ bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const 
 }
 
 TBusquedaPruebas::TBusquedaPruebas(QWidget* parent)
-    : MarcoBusquedaConceptos(kFormulario, QStringLiteral("TBusquedaPruebas"),
-                             QStringLiteral(" Introduzca las palabra/s de Búsqueda "), parent)
+    : MarcoBusqueda(kFormulario, QStringLiteral("TBusquedaPruebas"),
+                    QStringLiteral(" Búsqueda de Conceptos de Facturación"),
+                    QStringLiteral(" Introduzca las palabra/s de Búsqueda "), parent)
 {
-    Lista = new ListaTarifas(GroupBox2);
+    // Busquedas keeps the concept picked.
+    claimTable(*Datos->Busquedas);
+    Lista = new QListWidget(GroupBox2);
     colocarLista(Lista);
     connect(Lista, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> filas = Lista->selectedItems();

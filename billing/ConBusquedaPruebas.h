@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billing/MarcoBusquedaConceptos.h"
+#include "core/MarcoBusqueda.h"
 
 #include <QString>
 #include <QVariant>
@@ -29,7 +29,7 @@ bool buscarTarifasCompania(db::Query& consulta, const QVariant& compania, const 
 // Busquedas.BUSCAR_PRUEBA. ConceptoElegido is set once a search has found rows. Opening the
 // dialog empties both. The box with the words is captioned
 // " Introduzca las palabra/s de Búsqueda ".
-class TBusquedaPruebas : public MarcoBusquedaConceptos
+class TBusquedaPruebas : public MarcoBusqueda
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billing/VentanaCatalogo.h"
+#include "core/VentanaCatalogo.h"
 
 class QCheckBox;
 

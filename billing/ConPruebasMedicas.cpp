@@ -2,7 +2,7 @@
 
 #include "billing/ConBusquedaConceptosF.h"
 #include "billing/Conceptos.h"
-#include "billing/EdicionCatalogo.h"
+#include "core/EdicionCatalogo.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"

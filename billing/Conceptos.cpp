@@ -1,10 +1,10 @@
 #include "billing/Conceptos.h"
 
 #include "core/Datos.h"
+#include "core/MarcoBusqueda.h"
 #include "core/TableDefinitions.h"
 #include "core/Usuarios.h"
 #include "platform/db/Query.h"
-#include "platform/db/SpanishText.h"
 
 namespace velmora {
 
@@ -50,9 +50,7 @@ bool borrarConcepto(TDatos& datos, const QString& formulario, const std::functio
 
 QString patronBusquedaConcepto(const QString& tecleado)
 {
-    const QString texto = db::searchedText(
-        tecleado.trimmed(), fieldSize(QStringLiteral("Pruebas"), QStringLiteral("NOMBRE_PRUEBA")));
-    return db::spanishUpper(QLatin1Char('%') + texto + QLatin1Char('%'));
+    return patronBusqueda(tecleado, fieldSize(QStringLiteral("Pruebas"), QStringLiteral("NOMBRE_PRUEBA")));
 }
 
 bool buscarConceptos(db::Query& consulta, const QString& tecleado)

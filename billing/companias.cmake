@@ -1,9 +1,5 @@
 # Insurance companies and billing concepts.
 target_sources(velmora_billing PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/EdicionCatalogo.h
-    ${CMAKE_CURRENT_LIST_DIR}/EdicionCatalogo.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VentanaCatalogo.h
-    ${CMAKE_CURRENT_LIST_DIR}/VentanaCatalogo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Companias.h
     ${CMAKE_CURRENT_LIST_DIR}/Companias.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Conceptos.h

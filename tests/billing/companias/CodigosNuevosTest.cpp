@@ -5,7 +5,7 @@
 
 #include "billing/Companias.h"
 #include "billing/Conceptos.h"
-#include "billing/EdicionCatalogo.h"
+#include "core/EdicionCatalogo.h"
 
 #include <functional>
 

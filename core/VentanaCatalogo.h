@@ -29,7 +29,7 @@ class FunctionKeyButton;
 class InformationButton;
 } // namespace ui
 
-// A window that edits a billing catalogue one record at a time: a banner that counts the
+// A window that edits a catalogue one record at a time: a banner that counts the
 // records, a group of fields, and a row of function-key buttons that append, delete and move
 // through the records. What was typed is posted when another record is shown and when the
 // window closes.

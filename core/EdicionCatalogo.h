@@ -15,9 +15,9 @@ namespace db {
 class Database;
 }
 
-// What the billing catalogues (companies and billing concepts) share: new codes that never
-// reuse a code other rows still carry, new rows that survive another workstation taking the
-// same code first, deletions that run whole or not at all.
+// What the catalogue editors share: new codes that never reuse a code other rows still carry, new
+// rows that survive another workstation taking the same code first, deletions that run whole or
+// not at all.
 
 // A column that holds a catalogue's code: the catalogue's own key or a row that refers to it.
 struct ColumnaCodigo

@@ -1,12 +1,12 @@
-#include "billing/MarcoBusquedaConceptos.h"
+#include "core/MarcoBusqueda.h"
 
-#include "core/Datos.h"
-#include "platform/db/Table.h"
+#include "platform/db/SpanishText.h"
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
@@ -19,14 +19,24 @@ constexpr int kFilasVisibles = 7;
 
 } // namespace
 
-MarcoBusquedaConceptos::MarcoBusquedaConceptos(const QString& formulario, const QString& objeto,
-                                               const QString& rotuloPalabras, QWidget* parent)
+QString patronBusqueda(const QString& tecleado, int tamanoCampo, QChar escape)
+{
+    QString texto;
+    for (const QChar c : db::searchedText(tecleado.trimmed(), tamanoCampo)) {
+        if (!escape.isNull() && (c == QLatin1Char('%') || c == QLatin1Char('_') || c == escape))
+            texto += escape;
+        texto += c;
+    }
+    return QLatin1Char('%') + db::spanishUpper(texto) + QLatin1Char('%');
+}
+
+MarcoBusqueda::MarcoBusqueda(const QString& formulario, const QString& objeto, const QString& titulo,
+                             const QString& rotuloPalabras, QWidget* parent)
     : ui::FormBase(formulario, parent)
 {
     setObjectName(objeto);
-    setWindowTitle(QStringLiteral(" Búsqueda de Conceptos de Facturación"));
+    setWindowTitle(titulo);
     setModal(true);
-    claimTable(*Datos->Busquedas);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 8, 10, 8);
@@ -61,15 +71,17 @@ MarcoBusquedaConceptos::MarcoBusquedaConceptos(const QString& formulario, const 
     setMinimumWidth(460);
 }
 
-MarcoBusquedaConceptos::~MarcoBusquedaConceptos() = default;
+MarcoBusqueda::~MarcoBusqueda() = default;
 
-void MarcoBusquedaConceptos::colocarLista(QListView* lista)
+void MarcoBusqueda::colocarLista(QListView* lista)
 {
+    m_lista = lista;
     lista->setObjectName(QStringLiteral("Lista"));
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setUniformItemSizes(true);
     const int alto = QFontMetrics(lista->font()).height() + 2;
     lista->setFixedHeight(alto * kFilasVisibles + 2 * lista->frameWidth() + 4);
+    lista->installEventFilter(this);
     m_resultado->addWidget(lista);
 
     // Enter in the text box moves on to "Buscar", whose Enter runs the search.
@@ -78,7 +90,22 @@ void MarcoBusquedaConceptos::colocarLista(QListView* lista)
     setTabOrder(lista, BotonSalir);
 }
 
-void MarcoBusquedaConceptos::BotonSalirClick()
+bool MarcoBusqueda::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lista && m_lista && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const bool flecha = tecla->key() == Qt::Key_Down || tecla->key() == Qt::Key_Up;
+        QItemSelectionModel* seleccion = m_lista->selectionModel();
+        if (flecha && tecla->modifiers() == Qt::NoModifier && seleccion &&
+            m_lista->currentIndex().isValid() && !seleccion->hasSelection()) {
+            seleccion->select(m_lista->currentIndex(), QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+void MarcoBusqueda::BotonSalirClick()
 {
     close();
 }

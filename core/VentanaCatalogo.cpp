@@ -1,9 +1,9 @@
-#include "billing/VentanaCatalogo.h"
+#include "core/VentanaCatalogo.h"
 
-#include "billing/EdicionCatalogo.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/FunctionKeyButton.h"

@@ -1,4 +1,4 @@
-#include "billing/EdicionCatalogo.h"
+#include "core/EdicionCatalogo.h"
 
 #include "core/Datos.h"
 #include "platform/db/Database.h"

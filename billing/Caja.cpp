@@ -1,5 +1,6 @@
 #include "billing/Caja.h"
 
+#include "core/EdicionCatalogo.h"
 #include "platform/db/Errors.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/Table.h"
@@ -33,7 +34,7 @@ template <class Escribir> void escribirYGrabar(db::Table& cajas, Escribir escrib
         escribir();
         cajas.Post();
     } catch (...) {
-        if (cajas.State() == db::DataSetState::Edit || cajas.State() == db::DataSetState::Insert)
+        if (editando(cajas))
             ui::guard([&] { cajas.Cancel(); });
         throw;
     }

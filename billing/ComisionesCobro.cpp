@@ -3,6 +3,7 @@
 #include "billing/ConSeleccionarComisionistas.h"
 #include "core/ConMain.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
@@ -17,11 +18,6 @@ namespace {
 
 const QString kDoctor = QStringLiteral("DOCTOR");
 const QString kComision = QStringLiteral("COMISION");
-
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 // Gives up a pending edit of `tabla` after a failed write, so that the cursor can move again.
 void cancelarEdicion(db::Table& tabla) noexcept

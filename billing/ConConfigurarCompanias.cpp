@@ -4,6 +4,7 @@
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -27,11 +28,6 @@ namespace velmora {
 namespace {
 
 const QString kFormulario = QStringLiteral("ConfigurarCompanias");
-
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 } // namespace
 

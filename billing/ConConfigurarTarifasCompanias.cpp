@@ -5,6 +5,7 @@
 #include "billing/Tarifas.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Table.h"
@@ -357,10 +358,7 @@ void TConfigurarTarifasCompanias::ErrorAplicacion(const std::exception& error)
 {
     const QString mensaje = ui::errorMessage(error);
     const QString clase = ui::errorClassName(error);
-    const qsizetype punto = mensaje.indexOf(QLatin1Char('.'));
-    const bool bloqueado = clase == QLatin1String("EDBEngineError") && punto >= 0 &&
-                           mensaje.left(punto + 1) == QLatin1String("Record locked by another user.");
-    if (bloqueado && MensajeInformacion) {
+    if (esRegistroBloqueado(error) && MensajeInformacion) {
         MensajeInformacion->PonerMensaje(53);
         MensajeInformacion->ShowModal();
         return;

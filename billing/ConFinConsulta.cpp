@@ -5,6 +5,7 @@
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/ReclamoTabla.h"
 #include "core/Usuarios.h"
@@ -364,7 +365,7 @@ bool TFinConsulta::FormCloseQuery()
     }
     // A next visit fixed meanwhile is written when the patient's row is still being edited.
     db::Table& pacientes = *Datos->Pacientes;
-    if (pacientes.State() == db::DataSetState::Edit || pacientes.State() == db::DataSetState::Insert)
+    if (editando(pacientes))
         pacientes.Post();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/ConMensajePregunta.h"
 #include "core/ConNuevoUsuarioConsulta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBCheckBox.h"
@@ -32,11 +33,6 @@ namespace {
 
 const QString kFormulario = QStringLiteral("ConfigurarClaveUsuario");
 const QString kVentanaAgenda = QStringLiteral("TConfigurarAgenda");
-
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 // The speciality of a certificate-centre doctor: one of the usual three or any other text. What
 // is picked is written into the field at once; what is typed when the box is left (or before a
@@ -637,11 +633,7 @@ bool TConfigurarClaveUsuario::eventFilter(QObject* watched, QEvent* event)
 
 void TConfigurarClaveUsuario::ErrorAplicacion(const std::exception& error)
 {
-    const QString mensaje = ui::errorMessage(error);
-    const qsizetype punto = mensaje.indexOf(QLatin1Char('.'));
-    const bool bloqueado = ui::errorClassName(error) == QLatin1String("EDBEngineError") && punto >= 0 &&
-                           mensaje.left(punto + 1) == QLatin1String("Record locked by another user.");
-    if (bloqueado && MensajeInformacion) {
+    if (esRegistroBloqueado(error) && MensajeInformacion) {
         MensajeInformacion->PonerMensaje(53);
         MensajeInformacion->ShowModal();
         return;

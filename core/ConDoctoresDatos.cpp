@@ -1,6 +1,7 @@
 #include "core/ConDoctoresDatos.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -78,7 +79,7 @@ void TDoctoresDatos::FormClose()
 {
     // What was typed is stored when the window closes; a failure keeps the window open.
     db::Table& doctores = *Datos->Doctores;
-    if (doctores.State() == db::DataSetState::Edit || doctores.State() == db::DataSetState::Insert)
+    if (editando(doctores))
         doctores.Post();
 }
 

@@ -165,11 +165,12 @@ void borrarConCascada(TDatos& datos, db::Table& catalogo, db::Field& codigo,
 bool esRegistroBloqueado(const std::exception& error)
 {
     const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
-    if (!engine)
-        return false;
-    const QString& mensaje = engine->message();
-    const qsizetype punto = mensaje.indexOf(QLatin1Char('.'));
-    return punto >= 0 && mensaje.left(punto + 1) == QLatin1String("Record locked by another user.");
+    return engine && engine->code() == db::EDBEngineError::Code::RecordLocked;
+}
+
+bool editando(const db::Dataset& tabla)
+{
+    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
 }
 
 } // namespace velmora

@@ -87,8 +87,11 @@ private:
 void borrarConCascada(TDatos& datos, db::Table& catalogo, db::Field& codigo,
                       const std::function<void()>& cascada);
 
-// Whether `error` is the engine's refusal of a row another workstation is editing: its message,
-// up to and including its first ".", is "Record locked by another user.".
+// Whether `error` is the engine's refusal of a row another workstation is editing ("Record locked
+// by another user."): an engine error whose code says so, whatever text travels with it.
 bool esRegistroBloqueado(const std::exception& error);
+
+// Whether `tabla` holds typing not yet posted: it is editing a row or inserting one.
+bool editando(const db::Dataset& tabla);
 
 } // namespace velmora

@@ -174,8 +174,7 @@ bool TVentanaCatalogo::borrarRegistro(const std::function<void()>& ponerPregunta
 void TVentanaCatalogo::guardarPendiente()
 {
     db::Table& catalogo = tabla();
-    if (catalogo.Active() &&
-        (catalogo.State() == db::DataSetState::Edit || catalogo.State() == db::DataSetState::Insert))
+    if (catalogo.Active() && editando(catalogo))
         catalogo.Post();
 }
 

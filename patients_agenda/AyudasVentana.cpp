@@ -1,6 +1,7 @@
 #include "patients_agenda/AyudasVentana.h"
 
 #include "core/ConMain.h"
+#include "core/EdicionCatalogo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/EditBinding.h"
@@ -55,7 +56,7 @@ bool cerrarConEscGuardando(QWidget* ventana, QKeyEvent* event, db::DataSource* f
         if (!ui::commitFocusedEdit(ventana))
             return;
         db::Dataset* datos = fuente ? fuente->DataSet() : nullptr;
-        if (datos && (datos->State() == db::DataSetState::Edit || datos->State() == db::DataSetState::Insert))
+        if (datos && editando(*datos))
             datos->Post();
         ventana->close();
     });

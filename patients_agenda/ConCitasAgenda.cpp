@@ -4,6 +4,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/Usuarios.h"
@@ -1315,11 +1316,7 @@ void TCitasAgenda::FormClose()
 
 void TCitasAgenda::ErrorAplicacion(const std::exception& error, QWidget*)
 {
-    const QString mensaje = ui::errorMessage(error);
-    const qsizetype punto = mensaje.indexOf(QLatin1Char('.'));
-    const QString hastaPunto = punto >= 0 ? mensaje.left(punto + 1) : mensaje;
-    if (ui::errorClassName(error) == QLatin1String("EDBEngineError") &&
-        hastaPunto == QLatin1String("Record locked by another user.")) {
+    if (esRegistroBloqueado(error)) {
         MensajeInformacion->PonerMensaje(53);
         MensajeInformacion->ShowModal();
         return;

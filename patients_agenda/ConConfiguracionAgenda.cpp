@@ -4,6 +4,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/Usuarios.h"
 #include "platform/db/CursorState.h"
@@ -790,13 +791,7 @@ void TConfiguracionAgenda::ErrorAplicacion(const std::exception& error, QWidget*
         MensajeInformacion->ShowModal();
         return;
     }
-    if (ui::errorClassName(error) != QLatin1String("EDBEngineError")) {
-        ui::ApplicationErrors::showDefault(error);
-        return;
-    }
-    const qsizetype punto = mensaje.indexOf(QLatin1Char('.'));
-    const QString hastaPunto = punto >= 0 ? mensaje.left(punto + 1) : mensaje;
-    if (hastaPunto == QLatin1String("Record locked by another user.") && MensajeInformacion) {
+    if (esRegistroBloqueado(error) && MensajeInformacion) {
         MensajeInformacion->PonerMensaje(53);
         MensajeInformacion->ShowModal();
         return;

@@ -1,6 +1,7 @@
 #include "patients_agenda/ConDoctorAsignado.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -15,11 +16,6 @@
 namespace velmora {
 
 namespace {
-
-bool editandose(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 // Every doctor: TODOS true and FILTRO_TODOS "SI"; one doctor: false and "NO".
 void ponerTodos(bool todos)
@@ -109,7 +105,7 @@ void TDoctorAsignado::ComboDoctoresChange()
 {
     db::Table& pacientes = *Datos->Pacientes;
     // The combo could not write the choice (the patient is locked elsewhere): nothing to add.
-    if (!editandose(pacientes))
+    if (!editando(pacientes))
         return;
     ponerTodos(Datos->PacientesDOCTOR->AsString().isEmpty());
     pacientes.Post();
@@ -117,7 +113,7 @@ void TDoctorAsignado::ComboDoctoresChange()
 
 void TDoctorAsignado::CbSupervisorClick()
 {
-    if (!editandose(*Datos->Pacientes))
+    if (!editando(*Datos->Pacientes))
         return;
     if (Datos->PacientesTODOS->AsBoolean()) {
         Datos->PacientesFILTRO_TODOS->setAsString(QStringLiteral("SI"));

@@ -4,6 +4,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "patients_agenda/Pacientes.h"
@@ -42,11 +43,6 @@ const QString kPlantillaFichaCC = QStringLiteral("Plantilla Paciente CC.rtm");
 const QString kPlantillaNotas = QStringLiteral("Imprimir Pacientes2.rtm");
 // Where the next-visit value of the certificate-centre card goes: 1.9 inches from the left.
 constexpr double kProximaVisitaCertificados = 1.9 * 25.4;
-
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 bool registrarUso()
 {
@@ -960,11 +956,7 @@ void TPaciente::FormClose()
 void TPaciente::ErrorAplicacion(const std::exception& error, QWidget* ventana)
 {
     const QString clase = ui::errorClassName(error);
-    const QString mensaje = ui::errorMessage(error);
-    const qsizetype punto = mensaje.indexOf(QLatin1Char('.'));
-    const QString hastaPunto = punto >= 0 ? mensaje.left(punto + 1) : mensaje;
-    if (clase == QLatin1String("EDBEngineError") &&
-        hastaPunto == QLatin1String("Record locked by another user.") && MensajeInformacion) {
+    if (esRegistroBloqueado(error) && MensajeInformacion) {
         MensajeInformacion->PonerMensaje(53);
         MensajeInformacion->ShowModal();
         return;

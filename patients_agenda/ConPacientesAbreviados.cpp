@@ -4,6 +4,7 @@
 #include "core/ConMensajePregunta.h"
 #include "core/ConMensajePregunta2.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "patients_agenda/Pacientes.h"
 #include "platform/db/SpanishText.h"
@@ -58,9 +59,7 @@ void manejarError(const std::exception& error, QWidget* instalador)
             ventana->CampoCodigo->setFocus();
         return;
     }
-    const int punto = int(texto.indexOf(QLatin1Char('.')));
-    if (ui::errorClassName(error) == QLatin1String("EDBEngineError") && punto >= 0 &&
-        texto.left(punto + 1) == QLatin1String("Record locked by another user.")) {
+    if (esRegistroBloqueado(error)) {
         MensajeInformacion->PonerMensaje(53);
         mostrarMensaje();
         return;

@@ -1,6 +1,7 @@
 #include "patients_agenda/Pacientes.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
@@ -17,11 +18,6 @@ namespace {
 
 const QString kLetrasNIF = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKET");
 constexpr int kLargoNIF = 10;
-
-bool editando(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 } // namespace
 

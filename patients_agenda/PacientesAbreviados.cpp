@@ -1,6 +1,7 @@
 #include "patients_agenda/PacientesAbreviados.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
@@ -14,11 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr int kLargoCodigoAutomatico = 5;
-
-bool editandose(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
 
 } // namespace
 
@@ -69,7 +65,7 @@ bool AltaAbreviada::codigoOcupado() const
 void AltaAbreviada::cancelar()
 {
     db::Table& pacientes = *m_datos.Pacientes;
-    if (editandose(pacientes))
+    if (editando(pacientes))
         pacientes.Cancel();
     if (m_creado && !m_cancelado) {
         // The new patient's own row, wherever the cursor was moved meanwhile.

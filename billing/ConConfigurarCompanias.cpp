@@ -4,22 +4,15 @@
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
-#include "core/EdicionCatalogo.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -82,63 +75,90 @@ void TConfigurarCompanias::construir()
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* rejilla = new QGridLayout(GroupBox1);
-    rejilla->setHorizontalSpacing(12);
-    rejilla->setVerticalSpacing(2);
     raiz->addWidget(GroupBox1);
-
     // Each field with its label above it; Ctrl and the arrow keys move across this grid.
-    const auto campo = [&](const QString& nombre, const QString& titulo, const QString& dato, int fila,
-                           int columna, int ancho) {
-        auto* etiqueta = new QLabel(titulo, GroupBox1);
-        auto* edit = new ui::DBEdit(fuente, dato, GroupBox1);
-        edit->setObjectName(nombre);
-        etiqueta->setBuddy(edit);
-        rejilla->addWidget(etiqueta, fila * 2, columna, 1, ancho);
-        rejilla->addWidget(edit, fila * 2 + 1, columna, 1, ancho);
-        edit->installEventFilter(this);
-        return edit;
-    };
-    CampoNombre =
-        campo(QStringLiteral("CampoNombre"), QStringLiteral("Nombre"), QStringLiteral("NOMBRE"), 0, 0, 2);
-    CampoCIF = campo(QStringLiteral("CampoCIF"), QStringLiteral("C.I.F."), QStringLiteral("CIF"), 0, 2, 1);
-    CampoDireccion = campo(QStringLiteral("CampoDireccion"), QStringLiteral("Dirección"),
-                           QStringLiteral("DIRECCION"), 1, 0, 2);
-    CampoCPostal = campo(QStringLiteral("CampoCPostal"), QStringLiteral("Código Postal"),
-                         QStringLiteral("CODIGO_POSTAL"), 1, 2, 1);
-    CampoPoblacion = campo(QStringLiteral("CampoPoblacion"), QStringLiteral("Población"),
-                           QStringLiteral("LOCALIDAD"), 2, 0, 2);
-
-    EtiquetaProvincia = new QLabel(QStringLiteral("Provincia"), GroupBox1);
-    EtiquetaProvincia->setObjectName(QStringLiteral("EtiquetaProvincia"));
-    EtiquetaProvincia->installEventFilter(this);
-    CampoProvincia = new ui::DBLookupComboBox(GroupBox1);
-    CampoProvincia->setObjectName(QStringLiteral("CampoProvincia"));
-    CampoProvincia->setListSource(Datos->ProvinciasSource);
-    CampoProvincia->setLookupField(QStringLiteral("PROVINCIA"));
-    CampoProvincia->setLookupDisplay(QStringLiteral("NOMBRE"));
-    CampoProvincia->setDataField(QStringLiteral("PROVINCIA"));
-    CampoProvincia->setDataSource(fuente);
-    CampoProvincia->installEventFilter(this);
-    EtiquetaProvincia->setBuddy(CampoProvincia);
-    rejilla->addWidget(EtiquetaProvincia, 4, 2);
-    rejilla->addWidget(CampoProvincia, 5, 2);
-
-    CampoTelefono = campo(QStringLiteral("CampoTelefono"), QStringLiteral("Teléfono"),
-                          QStringLiteral("TELEFONO"), 3, 0, 1);
-    CampoFax = campo(QStringLiteral("CampoFax"), QStringLiteral("Fax"), QStringLiteral("FAX"), 3, 1, 1);
-    CampoEMail =
-        campo(QStringLiteral("CampoEMail"), QStringLiteral("E-Mail"), QStringLiteral("E_MAIL"), 3, 2, 1);
-    CampoContacto = campo(QStringLiteral("CampoContacto"), QStringLiteral("Contacto"),
-                          QStringLiteral("CONTACTO"), 4, 0, 2);
-
-    LMDCheckBox7 = new QCheckBox(QStringLiteral(" Compañía Predeterminada"), GroupBox1);
-    LMDCheckBox7->setObjectName(QStringLiteral("LMDCheckBox7"));
-    LMDCheckBox7->installEventFilter(this);
-    rejilla->addWidget(LMDCheckBox7, 9, 2);
+    QGridLayout* rejilla = crearCampos(
+        GroupBox1, fuente, Disposicion::RotuloEncima,
+        {{.control = &CampoNombre,
+          .nombre = "CampoNombre",
+          .rotulo = {"Nombre"},
+          .dato = "NOMBRE",
+          .celda = {0, 0, 2},
+          .descripcion = "Nombre identificativo de la Compañia. Máximo 30 caracteres.",
+          .vecinos = {.derecha = "CampoCIF", .abajo = "CampoDireccion"}},
+         {.control = &CampoCIF,
+          .nombre = "CampoCIF",
+          .rotulo = {"C.I.F."},
+          .dato = "CIF",
+          .celda = {0, 2},
+          .descripcion = "C.I.F de la Compañia. Máximo 20 caracteres.",
+          .vecinos = {.derecha = "CampoDireccion", .izquierda = "CampoNombre", .abajo = "CampoCPostal"}},
+         {.control = &CampoDireccion,
+          .nombre = "CampoDireccion",
+          .rotulo = {"Dirección"},
+          .dato = "DIRECCION",
+          .celda = {1, 0, 2},
+          .descripcion = "Dirección (calle/plaza/avenida y número) de la Compañia. Máximo 50 caracteres.",
+          .vecinos = {"CampoCPostal", "CampoCIF", "CampoNombre", "CampoPoblacion"}},
+         {.control = &CampoCPostal,
+          .nombre = "CampoCPostal",
+          .rotulo = {"Código Postal"},
+          .dato = "CODIGO_POSTAL",
+          .celda = {1, 2},
+          .descripcion = "Código postal de la población de la Compañia. Máximo 5 caracteres.",
+          .vecinos = {"CampoPoblacion", "CampoDireccion", "CampoCIF", "CampoProvincia"}},
+         {.control = &CampoPoblacion,
+          .nombre = "CampoPoblacion",
+          .rotulo = {"Población"},
+          .dato = "LOCALIDAD",
+          .celda = {2, 0, 2},
+          .descripcion = "Población de la Compañia. Máximo 50 caracteres.",
+          .vecinos = {"CampoProvincia", "CampoCPostal", "CampoDireccion", "CampoTelefono"}},
+         {.control = &CampoProvincia,
+          .nombre = "CampoProvincia",
+          .rotulo = {"Provincia", "EtiquetaProvincia", &EtiquetaProvincia},
+          .dato = "PROVINCIA",
+          .celda = {2, 2},
+          .descripcion = "Provincia a la que pertenece la población de la Compañia.",
+          .vecinos = {"CampoTelefono", "CampoPoblacion", "CampoCPostal", "CampoEMail"},
+          .lista = {Datos->ProvinciasSource, "PROVINCIA", "NOMBRE"}},
+         {.control = &CampoTelefono,
+          .nombre = "CampoTelefono",
+          .rotulo = {"Teléfono"},
+          .dato = "TELEFONO",
+          .celda = {3, 0},
+          .descripcion = "Teléfono de la Compañia. Máximo 20 caracteres.",
+          .vecinos = {"CampoFax", "CampoProvincia", "CampoPoblacion", "CampoContacto"}},
+         {.control = &CampoFax,
+          .nombre = "CampoFax",
+          .rotulo = {"Fax"},
+          .dato = "FAX",
+          .celda = {3, 1},
+          .descripcion = "Fax de la Compañia. Máximo 20 caracteres.",
+          .vecinos = {"CampoEMail", "CampoTelefono", "CampoPoblacion", "CampoContacto"}},
+         {.control = &CampoEMail,
+          .nombre = "CampoEMail",
+          .rotulo = {"E-Mail"},
+          .dato = "E_MAIL",
+          .celda = {3, 2},
+          .descripcion = "E-Mail de la Compañia. Máximo 30 caracteres.",
+          .vecinos = {"CampoContacto", "CampoFax", "CampoProvincia", "CampoContacto"}},
+         {.control = &CampoContacto,
+          .nombre = "CampoContacto",
+          .rotulo = {"Contacto"},
+          .dato = "CONTACTO",
+          .celda = {4, 0, 2},
+          .descripcion = "Nombre de la persona de contacto de la Compañia. Máximo 60 caracteres.",
+          .vecinos = {.derecha = "BotonNuevo", .izquierda = "CampoEMail", .arriba = "CampoTelefono"}},
+         {.control = &LMDCheckBox7,
+          .nombre = "LMDCheckBox7",
+          .rotulo = {" Compañía Predeterminada"},
+          .celda = {4, 2},
+          .descripcion = "Pinche aquí para establecer la compañía como predeterminada."}});
     rejilla->setColumnStretch(0, 1);
     rejilla->setColumnStretch(1, 1);
     rejilla->setColumnStretch(2, 1);
+    alPulsar(LMDCheckBox7, [this] { LMDCheckBox7Click(); });
 
     DBEdit1 = new ui::DBEdit(fuente, QStringLiteral("COMPANIA"), GroupBox1);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
@@ -146,48 +166,27 @@ void TConfigurarCompanias::construir()
     DBEdit1->setFocusPolicy(Qt::NoFocus);
     DBEdit1->hide();
 
-    auto* botones = new QHBoxLayout;
-    botones->setSpacing(4);
-    BotonNuevo = crearBoton(botones, QStringLiteral("BotonNuevo"), QStringLiteral("Nueva"), Qt::Key_F4);
-    BotonBorrar = crearBoton(botones, QStringLiteral("BotonBorrar"), QStringLiteral("Borrar"), Qt::Key_F9);
-    anadirNavegacion(botones);
-    cerrarBotones(raiz, botones);
-
-    alPulsar(BotonNuevo, [this] { BotonNuevoClick(); });
-    alPulsar(BotonBorrar, [this] { BotonBorrarClick(); });
-    alPulsar(LMDCheckBox7, [this] { LMDCheckBox7Click(); });
-
-    using ui::InformationMode;
-    const auto texto = [](QWidget* control, const char* descripcion) {
-        InformationMode::setDescription(control, QString::fromUtf8(descripcion));
-    };
-    texto(BotonNuevo, "Botón utilizado para crear una nueva compañía. La tecla de función asignada es F4");
-    texto(BotonBorrar,
-          "Botón utilizado para borrar la compañía que hay en pantalla. La tecla de función asignada es F9");
-    texto(BotonInicio,
-          "Botón utilizado para moverse a la primera compañía. La tecla de función asignada es F5");
-    texto(BotonAnterior,
-          "Botón utilizado para moverse a la anterior compañía de la base de datos. La tecla de "
-          "función asignada es F6");
-    texto(BotonSiguiente,
-          "Botón utilizado para moverse a la siguiente compañía de la base de datos. La tecla de "
-          "función asignada es F7");
-    texto(BotonFinal,
-          "Botón utilizado para moverse a la última compañía de la base de datos. La tecla de función "
-          "asignada es F8");
-    texto(BotonSalir,
-          "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
-    texto(LMDCheckBox7, "Pinche aquí para establecer la compañía como predeterminada.");
-    texto(CampoNombre, "Nombre identificativo de la Compañia. Máximo 30 caracteres.");
-    texto(CampoCIF, "C.I.F de la Compañia. Máximo 20 caracteres.");
-    texto(CampoDireccion, "Dirección (calle/plaza/avenida y número) de la Compañia. Máximo 50 caracteres.");
-    texto(CampoCPostal, "Código postal de la población de la Compañia. Máximo 5 caracteres.");
-    texto(CampoPoblacion, "Población de la Compañia. Máximo 50 caracteres.");
-    texto(CampoProvincia, "Provincia a la que pertenece la población de la Compañia.");
-    texto(CampoTelefono, "Teléfono de la Compañia. Máximo 20 caracteres.");
-    texto(CampoFax, "Fax de la Compañia. Máximo 20 caracteres.");
-    texto(CampoEMail, "E-Mail de la Compañia. Máximo 30 caracteres.");
-    texto(CampoContacto, "Nombre de la persona de contacto de la Compañia. Máximo 60 caracteres.");
+    raiz->addLayout(crearOrdenes(
+        {{&BotonNuevo, "BotonNuevo", "Nueva", Qt::Key_F4,
+          "Botón utilizado para crear una nueva compañía. La tecla de función asignada es F4",
+          [this] { BotonNuevoClick(); }},
+         {&BotonBorrar, "BotonBorrar", "Borrar", Qt::Key_F9,
+          "Botón utilizado para borrar la compañía que hay en pantalla. La tecla de función asignada es F9",
+          [this] { BotonBorrarClick(); }},
+         navegacion(Paso::Inicio,
+                    "Botón utilizado para moverse a la primera compañía. La tecla de función asignada es F5"),
+         navegacion(Paso::Anterior,
+                    "Botón utilizado para moverse a la anterior compañía de la base de datos. La "
+                    "tecla de función asignada es F6"),
+         navegacion(Paso::Siguiente,
+                    "Botón utilizado para moverse a la siguiente compañía de la base de datos. "
+                    "La tecla de función asignada es F7"),
+         navegacion(Paso::Final,
+                    "Botón utilizado para moverse a la última compañía de la base de datos. La tecla "
+                    "de función asignada es F8"),
+         navegacion(
+             Paso::Salir,
+             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
 }
 
 void TConfigurarCompanias::DBEdit1Change()
@@ -245,132 +244,9 @@ void TConfigurarCompanias::BotonBorrarClick()
     actualizarCabecera();
 }
 
-void TConfigurarCompanias::BorrarProvincia()
-{
-    db::Table& companias = *Datos->Companias;
-    if (companias.IsEmpty())
-        return;
-    if (!editando(companias))
-        companias.Edit();
-    Datos->CompaniasPROVINCIA->Clear();
-    companias.Post();
-}
-
-QWidget* TConfigurarCompanias::vecino(QWidget* campo, int tecla) const
-{
-    struct Vecinos
-    {
-        QWidget* campo;
-        QWidget* derecha;
-        QWidget* izquierda;
-        QWidget* arriba;
-        QWidget* abajo;
-    };
-    const Vecinos tabla[] = {
-        {CampoNombre, CampoCIF, nullptr, nullptr, CampoDireccion},
-        {CampoCIF, CampoDireccion, CampoNombre, nullptr, CampoCPostal},
-        {CampoDireccion, CampoCPostal, CampoCIF, CampoNombre, CampoPoblacion},
-        {CampoCPostal, CampoPoblacion, CampoDireccion, CampoCIF, CampoProvincia},
-        {CampoPoblacion, CampoProvincia, CampoCPostal, CampoDireccion, CampoTelefono},
-        {CampoProvincia, CampoTelefono, CampoPoblacion, CampoCPostal, CampoEMail},
-        {CampoTelefono, CampoFax, CampoProvincia, CampoPoblacion, CampoContacto},
-        {CampoFax, CampoEMail, CampoTelefono, CampoPoblacion, CampoContacto},
-        {CampoEMail, CampoContacto, CampoFax, CampoProvincia, CampoContacto},
-        {CampoContacto, BotonNuevo, CampoEMail, CampoTelefono, nullptr},
-    };
-    for (const Vecinos& v : tabla) {
-        if (v.campo != campo)
-            continue;
-        switch (tecla) {
-        case Qt::Key_Right:
-            return v.derecha;
-        case Qt::Key_Left:
-            return v.izquierda;
-        case Qt::Key_Up:
-            return v.arriba;
-        case Qt::Key_Down:
-            return v.abajo;
-        default:
-            return nullptr;
-        }
-    }
-    return nullptr;
-}
-
-bool TConfigurarCompanias::FormKeyDown(QKeyEvent* event)
-{
-    QWidget* foco = QApplication::focusWidget();
-    // The province list's own line of text counts as the list.
-    if (foco && CampoProvincia->isAncestorOf(foco))
-        foco = CampoProvincia;
-    const int tecla = event->key();
-    if (event->modifiers() == Qt::ControlModifier &&
-        (tecla == Qt::Key_Left || tecla == Qt::Key_Right || tecla == Qt::Key_Up || tecla == Qt::Key_Down)) {
-        if (QWidget* destino = vecino(foco, tecla)) {
-            if (destino->isEnabled())
-                destino->setFocus(Qt::ShortcutFocusReason);
-            return true;
-        }
-        return false;
-    }
-    if (foco == CampoProvincia && event->modifiers() == Qt::NoModifier) {
-        if (tecla == Qt::Key_Escape && CampoProvincia->view()->isVisible()) {
-            CampoProvincia->hidePopup();
-            return true;
-        }
-        if (tecla == Qt::Key_Delete) {
-            ui::guard([this] { BorrarProvincia(); });
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TConfigurarCompanias::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* control = qobject_cast<QWidget*>(watched);
-    if (!control)
-        return ui::FormBase::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        // Entering a field describes it while the information mode is on; the field still works.
-        if (control != LMDCheckBox7 && control != EtiquetaProvincia)
-            ui::InformationMode::intercept(control);
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (control == EtiquetaProvincia) {
-            ui::guard([this] { BorrarProvincia(); });
-            return true;
-        }
-        [[fallthrough]];
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        // While the information mode is on, the box describes itself instead of changing.
-        if (control == LMDCheckBox7 && ui::InformationMode::isOn()) {
-            if (event->type() == QEvent::MouseButtonPress)
-                ui::InformationMode::intercept(LMDCheckBox7);
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (control == LMDCheckBox7 && ui::InformationMode::isOn() &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-            if (event->type() == QEvent::KeyPress)
-                ui::InformationMode::intercept(LMDCheckBox7);
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return ui::FormBase::eventFilter(watched, event);
-}
-
 void TConfigurarCompanias::FormClose()
 {
-    // What was typed into the shown company is stored before the window lets it go.
-    guardarPendiente();
+    TVentanaCatalogo::FormClose();
     restaurarAcciones();
 }
 

@@ -42,20 +42,14 @@ public:
     void BotonNuevoClick();
     void BotonBorrarClick();
     void LMDCheckBox7Click();
-    // Clears the shown company's province (Delete in the list, a double click on its label).
-    void BorrarProvincia();
 
 protected:
-    bool FormKeyDown(QKeyEvent* event) override;
     void FormClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void construir();
     // Ticks the box when the shown company is the default one.
     void DBEdit1Change();
-    // The field the focus moves to from `campo` with Ctrl and an arrow key; nullptr when none.
-    QWidget* vecino(QWidget* campo, int tecla) const;
     void restaurarAcciones();
 
     bool m_accion15 = true;

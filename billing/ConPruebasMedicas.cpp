@@ -2,7 +2,6 @@
 
 #include "billing/ConBusquedaConceptosF.h"
 #include "billing/Conceptos.h"
-#include "core/EdicionCatalogo.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"
@@ -10,12 +9,9 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
-#include "platform/ui/InformationMode.h"
 
-#include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -49,72 +45,55 @@ TPruebasMedicas::~TPruebasMedicas() = default;
 
 void TPruebasMedicas::construir()
 {
-    db::DataSource* fuente = Datos->PruebasSource;
     QVBoxLayout* raiz = crearRaiz();
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* registro = new QVBoxLayout(GroupBox1);
-    registro->setSpacing(2);
-    auto* etiquetaNombre = new QLabel(QStringLiteral("Nombre"), GroupBox1);
-    CampoNombre = new ui::DBEdit(fuente, QStringLiteral("NOMBRE_PRUEBA"), GroupBox1);
-    CampoNombre->setObjectName(QStringLiteral("CampoNombre"));
-    etiquetaNombre->setBuddy(CampoNombre);
-    registro->addWidget(etiquetaNombre);
-    registro->addWidget(CampoNombre);
-    registro->addSpacing(6);
-    auto* etiquetaDetalle = new QLabel(QStringLiteral("Detalles"), GroupBox1);
-    CampoDetalle = new ui::DBMemo(fuente, QStringLiteral("DETALLE"), GroupBox1);
-    CampoDetalle->setObjectName(QStringLiteral("CampoDetalle"));
+    raiz->addWidget(GroupBox1, 1);
+    QGridLayout* registro =
+        crearCampos(GroupBox1, Datos->PruebasSource, Disposicion::RotuloEncima,
+                    {{.control = &CampoNombre,
+                      .nombre = "CampoNombre",
+                      .rotulo = {"Nombre"},
+                      .dato = "NOMBRE_PRUEBA",
+                      .celda = {0, 0},
+                      .descripcion = "Nombre del concepto de facturación. Máximo 40 caracteres."},
+                     {.control = &CampoDetalle,
+                      .nombre = "CampoDetalle",
+                      .rotulo = {"Detalles"},
+                      .dato = "DETALLE",
+                      .celda = {1, 0},
+                      .descripcion = "Detalles relativos al concepto de facturación."}});
+    registro->setRowStretch(3, 1);
     CampoDetalle->setTabChangesFocus(true);
     CampoDetalle->setMinimumHeight(150);
-    etiquetaDetalle->setBuddy(CampoDetalle);
-    registro->addWidget(etiquetaDetalle);
-    registro->addWidget(CampoDetalle, 1);
-    raiz->addWidget(GroupBox1, 1);
-    CampoNombre->installEventFilter(this);
-    CampoDetalle->installEventFilter(this);
 
-    auto* botones = new QHBoxLayout;
-    botones->setSpacing(4);
-    BotonNuevo = crearBoton(botones, QStringLiteral("BotonNuevo"), QStringLiteral("Nuevo"), Qt::Key_F4);
-    BotonBuscar = crearBoton(botones, QStringLiteral("BotonBuscar"), QStringLiteral("Buscar"), Qt::Key_F2);
-    BotonBorrar = crearBoton(botones, QStringLiteral("BotonBorrar"), QStringLiteral("Borrar"), Qt::Key_F9);
-    anadirNavegacion(botones);
-    cerrarBotones(raiz, botones);
-
-    alPulsar(BotonNuevo, [this] { BotonNuevoClick(); });
-    alPulsar(BotonBuscar, [this] { BotonBuscarClick(); });
-    alPulsar(BotonBorrar, [this] { BotonBorrarClick(); });
-
-    const auto texto = [](QWidget* control, const char* descripcion) {
-        ui::InformationMode::setDescription(control, QString::fromUtf8(descripcion));
-    };
-    texto(BotonNuevo,
-          "Botón utilizado para crear un nuevo concepto de facturación. La tecla de función asignada "
-          "es F4");
-    texto(BotonBuscar,
-          "Botón utilizado para buscar conceptos de facturación en la base de datos. La tecla de "
-          "función asignada es F2");
-    texto(BotonBorrar,
-          "Botón utilizado para borrar el concepto de facturación que hay en pantalla. La tecla de "
-          "función asignada es F9");
-    texto(BotonInicio,
-          "Botón utilizado para moverse al primer concepto de facturación de la base de datos. La "
-          "tecla de función asignada es F5");
-    texto(BotonAnterior,
-          "Botón utilizado para moverse al concepto de facturación anterior. La tecla de función "
-          "asignada es F6");
-    texto(BotonSiguiente,
-          "Botón utilizado para moverse al concepto de facturación siguiente. La tecla de función "
-          "asignada es F7");
-    texto(BotonFinal,
-          "Botón utilizado para moverse al último concepto de facturación de la base de datos. La tecla "
-          "de función asignada es F8");
-    texto(BotonSalir,
-          "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
-    texto(CampoNombre, "Nombre del concepto de facturación. Máximo 40 caracteres.");
-    texto(CampoDetalle, "Detalles relativos al concepto de facturación.");
+    raiz->addLayout(crearOrdenes(
+        {{&BotonNuevo, "BotonNuevo", "Nuevo", Qt::Key_F4,
+          "Botón utilizado para crear un nuevo concepto de facturación. La tecla de función asignada es F4",
+          [this] { BotonNuevoClick(); }},
+         {&BotonBuscar, "BotonBuscar", "Buscar", Qt::Key_F2,
+          "Botón utilizado para buscar conceptos de facturación en la base de datos. La tecla de función "
+          "asignada es F2",
+          [this] { BotonBuscarClick(); }},
+         {&BotonBorrar, "BotonBorrar", "Borrar", Qt::Key_F9,
+          "Botón utilizado para borrar el concepto de facturación que hay en pantalla. La tecla de función "
+          "asignada es F9",
+          [this] { BotonBorrarClick(); }},
+         navegacion(Paso::Inicio,
+                    "Botón utilizado para moverse al primer concepto de facturación de la base de "
+                    "datos. La tecla de función asignada es F5"),
+         navegacion(Paso::Anterior,
+                    "Botón utilizado para moverse al concepto de facturación anterior. La tecla "
+                    "de función asignada es F6"),
+         navegacion(Paso::Siguiente, "Botón utilizado para moverse al concepto de facturación siguiente. La "
+                                     "tecla de función asignada es F7"),
+         navegacion(Paso::Final,
+                    "Botón utilizado para moverse al último concepto de facturación de la base de "
+                    "datos. La tecla de función asignada es F8"),
+         navegacion(
+             Paso::Salir,
+             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
 
     setMinimumHeight(380);
 }
@@ -133,8 +112,6 @@ void TPruebasMedicas::BotonNuevoClick()
 
 void TPruebasMedicas::BotonBuscarClick()
 {
-    if (ui::InformationMode::intercept(BotonBuscar))
-        return;
     if (Datos->Pruebas->IsEmpty())
         return;
     TBusquedaConceptosF busqueda(this);
@@ -148,20 +125,6 @@ void TPruebasMedicas::BotonBorrarClick()
                            borrarConcepto(*Datos, formName(), confirmar);
                        }))
         actualizarCabecera();
-}
-
-bool TPruebasMedicas::eventFilter(QObject* watched, QEvent* event)
-{
-    // Entering a field describes it while the information mode is on; the field still works.
-    if (event->type() == QEvent::FocusIn && (watched == CampoNombre || watched == CampoDetalle))
-        ui::InformationMode::intercept(static_cast<QWidget*>(watched));
-    return ui::FormBase::eventFilter(watched, event);
-}
-
-void TPruebasMedicas::FormClose()
-{
-    // What was typed into the shown concept is stored before the window lets it go.
-    guardarPendiente();
 }
 
 } // namespace velmora

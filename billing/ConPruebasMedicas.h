@@ -31,10 +31,6 @@ public:
     void BotonBuscarClick();
     void BotonBorrarClick();
 
-protected:
-    void FormClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void construir();
     void activarEdicion(bool activar) override;

@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -82,7 +81,7 @@ std::unique_ptr<db::Query> consultaNombre(const QString& tabla, const QString& c
 
 } // namespace
 
-TPaciente::TPaciente(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TPaciente::TPaciente(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::Pacientes, parent)
 {
     setObjectName(QStringLiteral("Paciente"));
     setWindowTitle(QStringLiteral(" Paciente"));
@@ -110,7 +109,6 @@ TPaciente::TPaciente(QWidget* parent) : ui::FormBase(kFormulario, parent)
     ppReport2 = new report::Report(this);
 
     construir();
-    describirControles();
     aplicarEdicion();
 
     connect(Datos->PacientesSource, &db::DataSource::recordChanged, this, [this] { ActualizarEstado(); });
@@ -156,264 +154,232 @@ void TPaciente::construir()
     CajaPacientes = new QFrame(this);
     CajaPacientes->setObjectName(QStringLiteral("CajaPacientes"));
     CajaPacientes->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* rejilla = new QGridLayout(CajaPacientes);
-    rejilla->setHorizontalSpacing(8);
-    rejilla->setVerticalSpacing(10);
     raiz->addWidget(CajaPacientes);
 
-    const auto etiqueta = [this](const QString& nombre, const QString& texto) {
-        auto* e = new QLabel(texto, CajaPacientes);
-        e->setObjectName(nombre);
-        return e;
-    };
-    const auto edit = [&](const QString& nombre, const QString& campo) {
-        auto* e = new ui::DBEdit(fuente, campo, CajaPacientes);
-        e->setObjectName(nombre);
-        return e;
-    };
-    const auto combo = [&](const QString& nombre, const QString& campo, db::DataSource* lista,
-                           const QString& clave, const QString& muestra) {
-        auto* c = new ui::DBLookupComboBox(CajaPacientes);
-        c->setObjectName(nombre);
-        c->setDataField(campo);
-        c->setDataSource(fuente);
-        c->setListSource(lista);
-        c->setLookupField(clave);
-        c->setLookupDisplay(muestra);
-        return c;
-    };
-    const auto fecha = [&](const QString& nombre, const QString& campo) {
-        auto* f = new ui::DBDateEdit(fuente, campo, CajaPacientes);
-        f->setObjectName(nombre);
-        f->setMinimumWidth(110);
-        return f;
-    };
-    const auto poner = [rejilla](QWidget* etiquetaCampo, QWidget* control, int fila, int columna,
-                                 int ancho = 1) {
-        rejilla->addWidget(etiquetaCampo, fila, columna);
-        rejilla->addWidget(control, fila, columna + 1, 1, ancho);
-    };
-
-    CampoCodigo =
-        new EditCodigo(fuente, CajaPacientes, [this] { ui::guard([this] { SalirCampoCodigo(); }); });
-    CampoCodigo->setObjectName(QStringLiteral("CampoCodigo"));
+    // Each label before its field; Ctrl with an arrow moves between the fields by their places on
+    // the card.
+    const ficha::Vecinos alrededorDeFecha{"CampoDireccion", "CampoSexo", "CampoNombre", "CampoTelefono"};
+    QGridLayout* rejilla = crearCampos(
+        CajaPacientes, fuente, Disposicion::RotuloDelante,
+        {{.control = {&CampoCodigo,
+                      [this, fuente](QWidget* padre) {
+                          return new EditCodigo(fuente, padre,
+                                                [this] { ui::guard([this] { SalirCampoCodigo(); }); });
+                      }},
+          .nombre = "CampoCodigo",
+          .rotulo = {"Código", "EtiquetaCodigo"},
+          .dato = "CODIGO_PACIENTE",
+          .celda = {0, 0},
+          .descripcion =
+              "Código que se da al paciente. Debe ser distinto para cada paciente. Máximo 10 caracteres."},
+         {.control = &DBEdit1,
+          .nombre = "DBEdit1",
+          .rotulo = {"Nº Historia", "EtiquetaHistoria", &EtiquetaHistoria},
+          .dato = "NUM_HIST_CLINICA",
+          .celda = {0, 2},
+          .descripcion = "Número de historial clínico del paciente. Debe ser distinto para cada paciente. "
+                         "Máximo 20 caracteres."},
+         {.control = &DBText1,
+          .nombre = "DBText1",
+          .rotulo = {"F. Alta", "EtiquetaAlta"},
+          .dato = "FECHA_ALTA",
+          .celda = {0, 4}},
+         {.control = &DBCheckBox55,
+          .nombre = "DBCheckBox55",
+          .rotulo = {"C.C."},
+          .dato = "CC",
+          .celda = {0, 6}},
+         {.control = &CampoNombre,
+          .nombre = "CampoNombre",
+          .rotulo = {"Nombre", "EtiquetaNombre"},
+          .dato = "NOMBRE",
+          .celda = {1, 0},
+          .descripcion = "Nombre identificativo del paciente. Máximo 30 caracteres.",
+          .vecinos = {.derecha = "CampoApellidos", .izquierda = "CampoCodigo", .abajo = "CampoNIF"}},
+         {.control = &CampoApellidos,
+          .nombre = "CampoApellidos",
+          .rotulo = {"Apellidos", "EtiquetaApellidos"},
+          .dato = "APELLIDOS",
+          .celda = {1, 2, 3},
+          .descripcion = "Apellidos identificativos del paciente. Máximo 50 caracteres.",
+          .vecinos = {"CampoNIF", "CampoNombre", "CampoCodigo", "CampoDireccion"}},
+         {.control = &CampoNIF,
+          .nombre = "CampoNIF",
+          .rotulo = {"N.I.F.", "EtiquetaNIF"},
+          .dato = "NIF",
+          .celda = {2, 0},
+          .descripcion = "N.I.F. del paciente. Máximo 10 caracteres.",
+          .vecinos = {"CampoSexo", "CampoApellidos", "CampoNombre", "CampoDireccion"}},
+         {.control = &CampoSexo,
+          .nombre = "CampoSexo",
+          .rotulo = {"Sexo", "EtiquetaSexo", &EtiquetaSexo},
+          .dato = "SEXO",
+          .celda = {2, 2},
+          .descripcion = "Sexo del paciente. V = Varón. H = Hembra.",
+          .vecinos = {.derecha = "CampoEdad", .izquierda = "CampoNIF"},
+          .lista = {Datos->SexosSource, "SEXO", "SEXO"}},
+         {.control = &CampoEdad,
+          .nombre = "CampoEdad",
+          .rotulo = {"Fecha Nto.", "EtiquetaNacimiento"},
+          .dato = "FECHA_NACIMIENTO",
+          .celda = {2, 4},
+          .descripcion = "Fecha de Nacimiento del paciente. Máximo 10 caracteres.",
+          .vecinos = alrededorDeFecha},
+         {.control = &CampoDireccion,
+          .nombre = "CampoDireccion",
+          .rotulo = {"Dirección", "EtiquetaDireccion"},
+          .dato = "DIRECCION",
+          .celda = {3, 0, 3},
+          .descripcion = "Dirección (calle/plaza/avenida y número) del paciente. Máximo 50 caracteres.",
+          .vecinos = {"CampoTelefono", "CampoEdad", "CampoApellidos", "CampoPoblacion"}},
+         {.control = &CampoTelefono,
+          .nombre = "CampoTelefono",
+          .rotulo = {"Teléfono", "EtiquetaTelefono"},
+          .dato = "TELEFONO",
+          .celda = {3, 4},
+          .descripcion = "Teléfono del paciente. Máximo 30 caracteres."},
+         {.control = &CampoPoblacion,
+          .nombre = "CampoPoblacion",
+          .rotulo = {"Población", "EtiquetaPoblacion"},
+          .dato = "POBLACION",
+          .celda = {4, 0},
+          .descripcion = "Población o lugar de residencia del paciente. Máximo 50 caracteres.",
+          .vecinos = {"CampoCPostal", "CampoTelefono", "CampoDireccion", "CampoProvincia"}},
+         {.control = &CampoCPostal,
+          .nombre = "CampoCPostal",
+          .rotulo = {"C. Postal", "EtiquetaCPostal"},
+          .dato = "CODIGO_POSTAL",
+          .celda = {4, 2},
+          .descripcion = "Código postal de la población del paciente. Máximo 5 caracteres.",
+          .vecinos = {"CampoProvincia", "CampoPoblacion", "CampoTelefono", "CampoCompania"}},
+         {.control = &DBEdit2,
+          .nombre = "DBEdit2",
+          .rotulo = {"Móvil", "EtiquetaMovil"},
+          .dato = "MOVIL",
+          .celda = {4, 4},
+          .descripcion = "Teléfono móvil del paciente. Máximo 12 caracteres."},
+         {.control = &CampoProvincia,
+          .nombre = "CampoProvincia",
+          .rotulo = {"Provincia", "EtiquetaProvincia", &EtiquetaProvincia},
+          .dato = "PROVINCIA",
+          .celda = {5, 0},
+          .descripcion = "Provincia a la que pertenece la población del paciente.",
+          .vecinos = {.derecha = "CampoCompania", .izquierda = "CampoCPostal"},
+          .lista = {Datos->ProvinciasSource, "PROVINCIA", "NOMBRE"}},
+         {.control = &DBEdit3,
+          .nombre = "DBEdit3",
+          .rotulo = {"E-mail", "EtiquetaEmail"},
+          .dato = "E_MAIL",
+          .celda = {5, 2, 3},
+          .descripcion = "Correo electrónico del paciente. Máximo 35 caracteres."},
+         {.control = &CampoCompania,
+          .nombre = "CampoCompania",
+          .rotulo = {"Compañía", "EtiquetaCompania", &EtiquetaCompania},
+          .dato = "COMPANIA",
+          .celda = {6, 0},
+          .descripcion = "Compañía a la que está asociado el paciente.",
+          .vecinos = {.derecha = "CampoProfesion", .izquierda = "CampoProvincia"},
+          .lista = {Datos->CompaniasSource, "COMPANIA", "NOMBRE"}},
+         {.control = &CampoNumero,
+          .nombre = "CampoNumero",
+          .rotulo = {"Número", "EtiquetaNumero", &EtiquetaNumero},
+          .dato = "NUMERO_MUTUA",
+          .celda = {6, 2},
+          .descripcion = "Número de registro del Paciente en la compañía. Máximo 12 caracteres."},
+         {.control = &DBDateEdit1,
+          .nombre = "DBDateEdit1",
+          .rotulo = {"Próx. Visita", "EtiquetaProximaVisita", &EtiquetaProximaVisita},
+          .dato = "PROXIMA_VISITA",
+          .celda = {6, 4},
+          .descripcion = "Fecha de la próxima visita del paciente. Máximo 10 caracteres",
+          .vecinos = alrededorDeFecha},
+         {.control = &CampoProfesion,
+          .nombre = "CampoProfesion",
+          .rotulo = {"Profesión", "EtiquetaProfesion", &EtiquetaProfesion},
+          .dato = "PROFESION",
+          .celda = {7, 0},
+          .descripcion = "Profesión que desempeña el paciente. Seleccione una de las disponibles. Para crear "
+                         "una nueva, vaya a la opción:  Configurar Profesiones",
+          .vecinos = {.derecha = "BotonAntecedentes", .izquierda = "CampoCompania"},
+          .lista = {Datos->ProfesionesSource, "PROFESION", "NOMBRE"}},
+         {.control = &LMDDBEdit1,
+          .nombre = "LMDDBEdit1",
+          .rotulo = {"Referencia", "EtiquetaReferencia"},
+          .dato = "REFERENCIA",
+          .celda = {7, 2, 3},
+          .descripcion = "Referencia del paciente. Máximo 30 caracteres"}});
     CampoCodigo->setReadOnly(true);
-    poner(etiqueta(QStringLiteral("EtiquetaCodigo"), QStringLiteral("Código")), CampoCodigo, 0, 0);
-    EtiquetaHistoria = etiqueta(QStringLiteral("EtiquetaHistoria"), QStringLiteral("Nº Historia"));
-    DBEdit1 = edit(QStringLiteral("DBEdit1"), QStringLiteral("NUM_HIST_CLINICA"));
-    poner(EtiquetaHistoria, DBEdit1, 0, 2);
-    DBText1 = new ui::DBText(fuente, QStringLiteral("FECHA_ALTA"), CajaPacientes);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
     DBText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    poner(etiqueta(QStringLiteral("EtiquetaAlta"), QStringLiteral("F. Alta")), DBText1, 0, 4);
-    DBCheckBox55 = new ui::DBCheckBox(QStringLiteral("C.C."), fuente, QStringLiteral("CC"), CajaPacientes);
-    DBCheckBox55->setObjectName(QStringLiteral("DBCheckBox55"));
-    rejilla->addWidget(DBCheckBox55, 0, 6);
+    CampoEdad->setMinimumWidth(110);
+    DBDateEdit1->setMinimumWidth(110);
 
-    CampoNombre = edit(QStringLiteral("CampoNombre"), QStringLiteral("NOMBRE"));
-    poner(etiqueta(QStringLiteral("EtiquetaNombre"), QStringLiteral("Nombre")), CampoNombre, 1, 0);
-    CampoApellidos = edit(QStringLiteral("CampoApellidos"), QStringLiteral("APELLIDOS"));
-    poner(etiqueta(QStringLiteral("EtiquetaApellidos"), QStringLiteral("Apellidos")), CampoApellidos, 1, 2,
-          3);
-
-    CampoNIF = edit(QStringLiteral("CampoNIF"), QStringLiteral("NIF"));
-    poner(etiqueta(QStringLiteral("EtiquetaNIF"), QStringLiteral("N.I.F.")), CampoNIF, 2, 0);
-    EtiquetaSexo = etiqueta(QStringLiteral("EtiquetaSexo"), QStringLiteral("Sexo"));
-    CampoSexo = combo(QStringLiteral("CampoSexo"), QStringLiteral("SEXO"), Datos->SexosSource,
-                      QStringLiteral("SEXO"), QStringLiteral("SEXO"));
-    poner(EtiquetaSexo, CampoSexo, 2, 2);
-    CampoEdad = fecha(QStringLiteral("CampoEdad"), QStringLiteral("FECHA_NACIMIENTO"));
-    poner(etiqueta(QStringLiteral("EtiquetaNacimiento"), QStringLiteral("Fecha Nto.")), CampoEdad, 2, 4);
-
-    CampoDireccion = edit(QStringLiteral("CampoDireccion"), QStringLiteral("DIRECCION"));
-    poner(etiqueta(QStringLiteral("EtiquetaDireccion"), QStringLiteral("Dirección")), CampoDireccion, 3, 0,
-          3);
-    CampoTelefono = edit(QStringLiteral("CampoTelefono"), QStringLiteral("TELEFONO"));
-    poner(etiqueta(QStringLiteral("EtiquetaTelefono"), QStringLiteral("Teléfono")), CampoTelefono, 3, 4);
-
-    CampoPoblacion = edit(QStringLiteral("CampoPoblacion"), QStringLiteral("POBLACION"));
-    poner(etiqueta(QStringLiteral("EtiquetaPoblacion"), QStringLiteral("Población")), CampoPoblacion, 4, 0);
-    CampoCPostal = edit(QStringLiteral("CampoCPostal"), QStringLiteral("CODIGO_POSTAL"));
-    poner(etiqueta(QStringLiteral("EtiquetaCPostal"), QStringLiteral("C. Postal")), CampoCPostal, 4, 2);
-    DBEdit2 = edit(QStringLiteral("DBEdit2"), QStringLiteral("MOVIL"));
-    poner(etiqueta(QStringLiteral("EtiquetaMovil"), QStringLiteral("Móvil")), DBEdit2, 4, 4);
-
-    EtiquetaProvincia = etiqueta(QStringLiteral("EtiquetaProvincia"), QStringLiteral("Provincia"));
-    CampoProvincia = combo(QStringLiteral("CampoProvincia"), QStringLiteral("PROVINCIA"),
-                           Datos->ProvinciasSource, QStringLiteral("PROVINCIA"), QStringLiteral("NOMBRE"));
-    poner(EtiquetaProvincia, CampoProvincia, 5, 0);
-    DBEdit3 = edit(QStringLiteral("DBEdit3"), QStringLiteral("E_MAIL"));
-    poner(etiqueta(QStringLiteral("EtiquetaEmail"), QStringLiteral("E-mail")), DBEdit3, 5, 2, 3);
-
-    EtiquetaCompania = etiqueta(QStringLiteral("EtiquetaCompania"), QStringLiteral("Compañía"));
-    CampoCompania = combo(QStringLiteral("CampoCompania"), QStringLiteral("COMPANIA"), Datos->CompaniasSource,
-                          QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
-    poner(EtiquetaCompania, CampoCompania, 6, 0);
-    EtiquetaNumero = etiqueta(QStringLiteral("EtiquetaNumero"), QStringLiteral("Número"));
-    CampoNumero = edit(QStringLiteral("CampoNumero"), QStringLiteral("NUMERO_MUTUA"));
-    poner(EtiquetaNumero, CampoNumero, 6, 2);
-    EtiquetaProximaVisita = etiqueta(QStringLiteral("EtiquetaProximaVisita"), QStringLiteral("Próx. Visita"));
-    DBDateEdit1 = fecha(QStringLiteral("DBDateEdit1"), QStringLiteral("PROXIMA_VISITA"));
-    poner(EtiquetaProximaVisita, DBDateEdit1, 6, 4);
-
-    EtiquetaProfesion = etiqueta(QStringLiteral("EtiquetaProfesion"), QStringLiteral("Profesión"));
-    CampoProfesion = combo(QStringLiteral("CampoProfesion"), QStringLiteral("PROFESION"),
-                           Datos->ProfesionesSource, QStringLiteral("PROFESION"), QStringLiteral("NOMBRE"));
-    poner(EtiquetaProfesion, CampoProfesion, 7, 0);
-    LMDDBEdit1 = edit(QStringLiteral("LMDDBEdit1"), QStringLiteral("REFERENCIA"));
-    poner(etiqueta(QStringLiteral("EtiquetaReferencia"), QStringLiteral("Referencia")), LMDDBEdit1, 7, 2, 3);
-
-    auto* filaDialogos = new QHBoxLayout;
-    const auto botonPanel = [&](const QString& nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, CajaPacientes);
-        b->setObjectName(nombre);
-        b->setMinimumWidth(130);
-        filaDialogos->addWidget(b);
-        return b;
-    };
-    BotonAntecedentes = botonPanel(QStringLiteral("BotonAntecedentes"), QStringLiteral("&Antecedentes"));
-    BotonAgenda = botonPanel(QStringLiteral("BotonAgenda"), QStringLiteral("&Ver Agenda"));
-    BCitas = botonPanel(QStringLiteral("BCitas"), QStringLiteral("&Citas/Consultas"));
-    BotonDoctor = botonPanel(QStringLiteral("BotonDoctor"), QStringLiteral("Doctor"));
-    filaDialogos->addStretch();
+    // The patient's other windows, on the card under its fields. The clicks of "Antecedentes" and
+    // "Citas/Consultas" may be the tail of a double click elsewhere, which they drop first.
+    QGridLayout* filaDialogos = crearOrdenes(
+        {{.boton = &BotonAntecedentes,
+          .nombre = "BotonAntecedentes",
+          .titulo = "&Antecedentes",
+          .descripcion = "Botón utilizado para ver los antecedentes personales/familiares del paciente.",
+          .accion = [this] { BotonAntecedentesClick(); },
+          .describe = false},
+         {.boton = &BotonAgenda,
+          .nombre = "BotonAgenda",
+          .titulo = "&Ver Agenda",
+          .descripcion =
+              "Botón utilizado para ver la agenda de introducción de datos adicionales del paciente.",
+          .accion = [this] { BotonAgendaClick(); }},
+         {.boton = &BCitas,
+          .nombre = "BCitas",
+          .titulo = "&Citas/Consultas",
+          .descripcion = "Botón utilizado para visualizar las citas y consultas anteriores del paciente.",
+          .accion = [this] { BCitasClick(); },
+          .describe = false},
+         {.boton = &BotonDoctor,
+          .nombre = "BotonDoctor",
+          .titulo = "Doctor",
+          .descripcion = "Botón utilizado para asignar un doctor o varios al paciente.",
+          .accion = [this] { BotonDoctorClick(); }}},
+        false);
     rejilla->addLayout(filaDialogos, 8, 0, 1, 7);
     rejilla->setColumnStretch(1, 2);
     rejilla->setColumnStretch(3, 2);
     rejilla->setColumnStretch(5, 1);
     raiz->addStretch();
 
-    auto* filaBotones = new QHBoxLayout;
-    filaBotones->setSpacing(2);
-    const auto botonTecla = [&](const QString& nombre, const QString& texto, Qt::Key tecla) {
-        auto* b = new ui::FunctionKeyButton(texto, QKeySequence(tecla), this);
-        b->setObjectName(nombre);
-        // The nine buttons share the width of an 800-pixel screen.
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setMinimumWidth(72);
-        QFont letra = b->font();
-        letra.setPointSizeF(qMin(letra.pointSizeF(), 8.0));
-        b->setFont(letra);
-        filaBotones->addWidget(b, 1);
-        return b;
-    };
-    BotonNuevo = botonTecla(QStringLiteral("BotonNuevo"), QStringLiteral("Nuevo"), Qt::Key_F4);
-    BotonBuscar = botonTecla(QStringLiteral("BotonBuscar"), QStringLiteral("Buscar"), Qt::Key_F2);
-    BotonImprimir = botonTecla(QStringLiteral("BotonImprimir"), QStringLiteral("Imprimir"), Qt::Key_F3);
-    BotonBorrar = botonTecla(QStringLiteral("BotonBorrar"), QStringLiteral("Borrar"), Qt::Key_F9);
-    BotonInicio = botonTecla(QStringLiteral("BotonInicio"), QStringLiteral("Inicio"), Qt::Key_F5);
-    BotonAnterior = botonTecla(QStringLiteral("BotonAnterior"), QStringLiteral("Anterior"), Qt::Key_F6);
-    BotonSiguiente = botonTecla(QStringLiteral("BotonSiguiente"), QStringLiteral("Siguiente"), Qt::Key_F7);
-    BotonFinal = botonTecla(QStringLiteral("BotonFinal"), QStringLiteral("Final"), Qt::Key_F8);
-    BotonSalir = botonTecla(QStringLiteral("BotonSalir"), QStringLiteral("Salir"), Qt::Key_Escape);
-    filaBotones->addSpacing(8);
-    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
-    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-    BotonAyuda->setFixedWidth(34);
-    filaBotones->addWidget(BotonAyuda);
-    raiz->addLayout(filaBotones);
-
-    const auto al = [this](QAbstractButton* b, void (TPaciente::*accion)()) {
-        connect(b, &QAbstractButton::clicked, this, ui::guarded([this, accion] { (this->*accion)(); }));
-    };
-    al(BotonNuevo, &TPaciente::BotonNuevoClick);
-    al(BotonBuscar, &TPaciente::BotonBuscarClick);
-    al(BotonImprimir, &TPaciente::BotonImprimirClick);
-    al(BotonBorrar, &TPaciente::BotonBorrarClick);
-    al(BotonInicio, &TPaciente::BotonInicioClick);
-    al(BotonAnterior, &TPaciente::BotonAnteriorClick);
-    al(BotonSiguiente, &TPaciente::BotonSiguienteClick);
-    al(BotonFinal, &TPaciente::BotonFinalClick);
-    al(BotonSalir, &TPaciente::BotonSalirClick);
-    al(BotonAntecedentes, &TPaciente::BotonAntecedentesClick);
-    al(BotonAgenda, &TPaciente::BotonAgendaClick);
-    al(BCitas, &TPaciente::BCitasClick);
-    al(BotonDoctor, &TPaciente::BotonDoctorClick);
-
-    // Ctrl with an arrow moves between the fields by their places on the card.
-    const auto mover = [this](QWidget* desde, QWidget* derecha, QWidget* izquierda, QWidget* arriba,
-                              QWidget* abajo) {
-        if (derecha)
-            m_ctrlDerecha.insert(desde, derecha);
-        if (izquierda)
-            m_ctrlIzquierda.insert(desde, izquierda);
-        if (arriba)
-            m_ctrlArriba.insert(desde, arriba);
-        if (abajo)
-            m_ctrlAbajo.insert(desde, abajo);
-    };
-    mover(CampoNombre, CampoApellidos, CampoCodigo, nullptr, CampoNIF);
-    mover(CampoApellidos, CampoNIF, CampoNombre, CampoCodigo, CampoDireccion);
-    mover(CampoNIF, CampoSexo, CampoApellidos, CampoNombre, CampoDireccion);
-    mover(CampoSexo, CampoEdad, CampoNIF, nullptr, nullptr);
-    for (QWidget* f : {static_cast<QWidget*>(CampoEdad), static_cast<QWidget*>(DBDateEdit1)})
-        mover(f, CampoDireccion, CampoSexo, CampoNombre, CampoTelefono);
-    mover(CampoDireccion, CampoTelefono, CampoEdad, CampoApellidos, CampoPoblacion);
-    mover(CampoPoblacion, CampoCPostal, CampoTelefono, CampoDireccion, CampoProvincia);
-    mover(CampoCPostal, CampoProvincia, CampoPoblacion, CampoTelefono, CampoCompania);
-    mover(CampoProvincia, CampoCompania, CampoCPostal, nullptr, nullptr);
-    mover(CampoCompania, CampoProfesion, CampoProvincia, nullptr, nullptr);
-    mover(CampoProfesion, BotonAntecedentes, CampoCompania, nullptr, nullptr);
-
-    for (QWidget* w : CajaPacientes->findChildren<QWidget*>())
-        w->installEventFilter(this);
+    raiz->addLayout(crearOrdenes(
+        {{&BotonNuevo, "BotonNuevo", "Nuevo", Qt::Key_F4,
+          "Botón utilizado para crear un nuevo paciente. La tecla de función asignada es F4",
+          [this] { BotonNuevoClick(); }},
+         {&BotonBuscar, "BotonBuscar", "Buscar", Qt::Key_F2,
+          "Botón utilizado para la búsqueda de pacientes en la base de datos. La tecla de función asignada "
+          "es F2",
+          [this] { BotonBuscarClick(); }},
+         {&BotonImprimir, "BotonImprimir", "Imprimir", Qt::Key_F3,
+          "Botón utilizado para imprimir la ficha del paciente que hay en pantalla. La tecla de función "
+          "asignada es F3",
+          [this] { BotonImprimirClick(); }},
+         {&BotonBorrar, "BotonBorrar", "Borrar", Qt::Key_F9,
+          "Botón utilizado para borrar de la base de datos el paciente que hay en pantalla. La tecla de "
+          "función "
+          "asignada es F9",
+          [this] { BotonBorrarClick(); }},
+         navegacion(Paso::Inicio,
+                    "Botón utilizado para situarse en el primer registro de la base de datos. La "
+                    "tecla de función asignada es F5"),
+         navegacion(Paso::Anterior,
+                    "Botón utilizado para situarse en el registro anterior de la base de datos. "
+                    "La tecla de función asignada es F6"),
+         navegacion(Paso::Siguiente,
+                    "Botón utilizado para situarse en el siguiente registro de la base de datos. "
+                    "La tecla de función asignada es F7"),
+         navegacion(Paso::Final,
+                    "Botón utilizado para situarse en el último registro de la base de datos. La "
+                    "tecla de función asignada es F8"),
+         navegacion(
+             Paso::Salir,
+             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
 
     resize(790, 520);
-}
-
-void TPaciente::describirControles()
-{
-    using ui::InformationMode;
-    const auto d = [](QWidget* control, const char* texto) {
-        InformationMode::setDescription(control, QString::fromUtf8(texto));
-    };
-    d(BotonNuevo, "Botón utilizado para crear un nuevo paciente. La tecla de función asignada es F4");
-    d(BotonBuscar, "Botón utilizado para la búsqueda de pacientes en la base de datos. La tecla de función "
-                   "asignada es F2");
-    d(BotonBorrar,
-      "Botón utilizado para borrar de la base de datos el paciente que hay en pantalla. La tecla de "
-      "función asignada es F9");
-    d(BotonInicio,
-      "Botón utilizado para situarse en el primer registro de la base de datos. La tecla de función "
-      "asignada es F5");
-    d(BotonAnterior, "Botón utilizado para situarse en el registro anterior de la base de datos. La tecla de "
-                     "función asignada es F6");
-    d(BotonSiguiente,
-      "Botón utilizado para situarse en el siguiente registro de la base de datos. La tecla de "
-      "función asignada es F7");
-    d(BotonFinal,
-      "Botón utilizado para situarse en el último registro de la base de datos. La tecla de función "
-      "asignada es F8");
-    d(BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
-    d(BotonImprimir,
-      "Botón utilizado para imprimir la ficha del paciente que hay en pantalla. La tecla de función "
-      "asignada es F3");
-    d(BotonAgenda, "Botón utilizado para ver la agenda de introducción de datos adicionales del paciente.");
-    d(BotonAntecedentes, "Botón utilizado para ver los antecedentes personales/familiares del paciente.");
-    d(BCitas, "Botón utilizado para visualizar las citas y consultas anteriores del paciente.");
-    d(BotonDoctor, "Botón utilizado para asignar un doctor o varios al paciente.");
-    d(CampoCodigo,
-      "Código que se da al paciente. Debe ser distinto para cada paciente. Máximo 10 caracteres.");
-    d(DBEdit1, "Número de historial clínico del paciente. Debe ser distinto para cada paciente. Máximo 20 "
-               "caracteres.");
-    d(CampoNombre, "Nombre identificativo del paciente. Máximo 30 caracteres.");
-    d(CampoApellidos, "Apellidos identificativos del paciente. Máximo 50 caracteres.");
-    d(CampoNIF, "N.I.F. del paciente. Máximo 10 caracteres.");
-    d(CampoSexo, "Sexo del paciente. V = Varón. H = Hembra.");
-    d(CampoEdad, "Fecha de Nacimiento del paciente. Máximo 10 caracteres.");
-    d(CampoDireccion, "Dirección (calle/plaza/avenida y número) del paciente. Máximo 50 caracteres.");
-    d(CampoTelefono, "Teléfono del paciente. Máximo 30 caracteres.");
-    d(DBEdit2, "Teléfono móvil del paciente. Máximo 12 caracteres.");
-    d(CampoPoblacion, "Población o lugar de residencia del paciente. Máximo 50 caracteres.");
-    d(CampoCPostal, "Código postal de la población del paciente. Máximo 5 caracteres.");
-    d(DBEdit3, "Correo electrónico del paciente. Máximo 35 caracteres.");
-    d(CampoProvincia, "Provincia a la que pertenece la población del paciente.");
-    d(CampoCompania, "Compañía a la que está asociado el paciente.");
-    d(CampoNumero, "Número de registro del Paciente en la compañía. Máximo 12 caracteres.");
-    d(CampoProfesion,
-      "Profesión que desempeña el paciente. Seleccione una de las disponibles. Para crear una nueva, "
-      "vaya a la opción:  Configurar Profesiones");
-    d(LMDDBEdit1, "Referencia del paciente. Máximo 30 caracteres");
-    d(DBDateEdit1, "Fecha de la próxima visita del paciente. Máximo 10 caracteres");
 }
 
 void TPaciente::aplicarEdicion()
@@ -507,8 +473,6 @@ void TPaciente::terminarCreacion()
 
 void TPaciente::BotonNuevoClick()
 {
-    if (ui::InformationMode::intercept(BotonNuevo))
-        return;
     terminarCreacion();
     db::Table& pacientes = *Datos->Pacientes;
     const bool vacia = pacientes.IsEmpty();
@@ -533,8 +497,6 @@ void TPaciente::BotonNuevoClick()
 
 void TPaciente::BotonBuscarClick()
 {
-    if (ui::InformationMode::intercept(BotonBuscar))
-        return;
     terminarCreacion();
     if (ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this, BotonBuscar->text()) < 0)
         return;
@@ -550,8 +512,6 @@ void TPaciente::BotonBuscarClick()
 
 void TPaciente::BotonImprimirClick()
 {
-    if (ui::InformationMode::intercept(BotonImprimir))
-        return;
     terminarCreacion();
     if (Datos->Pacientes->IsEmpty())
         return;
@@ -630,8 +590,6 @@ void TPaciente::imprimirNotas()
 
 void TPaciente::BotonBorrarClick()
 {
-    if (ui::InformationMode::intercept(BotonBorrar))
-        return;
     terminarCreacion();
     db::Table& pacientes = *Datos->Pacientes;
     if (pacientes.IsEmpty())
@@ -645,46 +603,6 @@ void TPaciente::BotonBorrarClick()
     pacientes.Delete();
     if (pacientes.IsEmpty())
         ActivarBotones(false);
-}
-
-void TPaciente::BotonInicioClick()
-{
-    if (ui::InformationMode::intercept(BotonInicio))
-        return;
-    terminarCreacion();
-    Datos->Pacientes->First();
-}
-
-void TPaciente::BotonAnteriorClick()
-{
-    if (ui::InformationMode::intercept(BotonAnterior))
-        return;
-    terminarCreacion();
-    Datos->Pacientes->Prior();
-}
-
-void TPaciente::BotonSiguienteClick()
-{
-    if (ui::InformationMode::intercept(BotonSiguiente))
-        return;
-    terminarCreacion();
-    Datos->Pacientes->Next();
-}
-
-void TPaciente::BotonFinalClick()
-{
-    if (ui::InformationMode::intercept(BotonFinal))
-        return;
-    terminarCreacion();
-    Datos->Pacientes->Last();
-}
-
-void TPaciente::BotonSalirClick()
-{
-    if (ui::InformationMode::intercept(BotonSalir))
-        return;
-    terminarCreacion();
-    close();
 }
 
 void TPaciente::BotonAntecedentesClick()
@@ -701,8 +619,6 @@ void TPaciente::BotonAntecedentesClick()
 
 void TPaciente::BotonAgendaClick()
 {
-    if (ui::InformationMode::intercept(BotonAgenda))
-        return;
     terminarCreacion();
     ejecutarVentana(QStringLiteral("TAgendaPaciente"), this, BotonAgenda->text());
 }
@@ -730,8 +646,6 @@ void TPaciente::BCitasClick()
 
 void TPaciente::BotonDoctorClick()
 {
-    if (ui::InformationMode::intercept(BotonDoctor))
-        return;
     terminarCreacion();
     // The dialog edits the patient on screen: with none, it would make a patient without code.
     if (Datos->Pacientes->IsEmpty())
@@ -772,15 +686,10 @@ void TPaciente::CampoCodigoDblClick()
     mostrarVentana(QStringLiteral("TContadores"), this);
 }
 
-void TPaciente::LimpiarCampo(ui::DBLookupComboBox* combo)
+void TPaciente::guardarPendiente()
 {
     terminarCreacion();
-    db::Table& pacientes = *Datos->Pacientes;
-    if (pacientes.IsEmpty() || !combo->Field())
-        return;
-    pacientes.Edit();
-    combo->Field()->Clear();
-    pacientes.Post();
+    TVentanaFicha::guardarPendiente();
 }
 
 // ---- keys, clicks and information mode ------------------------------------------------------
@@ -803,52 +712,15 @@ bool TPaciente::FormKeyDown(QKeyEvent* event)
         BotonSalir->click();
         return true;
     }
-    if (event->key() == Qt::Key_Delete && modificadores == Qt::NoModifier) {
-        for (ui::DBLookupComboBox* combo : {CampoSexo, CampoProvincia, CampoCompania, CampoProfesion})
-            if (foco == combo) {
-                ui::guard([this, combo] { LimpiarCampo(combo); });
-                return true;
-            }
-        return false;
-    }
-    if (modificadores == Qt::ControlModifier && foco) {
-        const QHash<QWidget*, QWidget*>* mapa = nullptr;
-        switch (event->key()) {
-        case Qt::Key_Right:
-            mapa = &m_ctrlDerecha;
-            break;
-        case Qt::Key_Left:
-            mapa = &m_ctrlIzquierda;
-            break;
-        case Qt::Key_Up:
-            mapa = &m_ctrlArriba;
-            break;
-        case Qt::Key_Down:
-            mapa = &m_ctrlAbajo;
-            break;
-        default:
-            return false;
-        }
-        if (QWidget* destino = mapa->value(foco)) {
-            destino->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    return TVentanaFicha::FormKeyDown(event);
 }
 
 bool TPaciente::eventFilter(QObject* watched, QEvent* event)
 {
     auto* control = qobject_cast<QWidget*>(watched);
     if (!control || control->window() != window())
-        return ui::FormBase::eventFilter(watched, event);
-    const bool ayuda = ui::InformationMode::isOn();
-    const bool descrito = !ui::InformationMode::description(control).isEmpty();
+        return TVentanaFicha::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (ayuda && descrito && !qobject_cast<QPushButton*>(control))
-            ui::InformationMode::intercept(control);
-        break;
     case QEvent::FocusOut:
         // A date error met while the focus leaves a date field belongs to that field.
         if (control == CampoEdad || control == DBDateEdit1) {
@@ -857,22 +729,13 @@ bool TPaciente::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::MouseButtonPress:
-        if (ayuda && descrito &&
-            (qobject_cast<ui::DBLookupComboBox*>(control) || qobject_cast<ui::DBCheckBox*>(control))) {
-            ui::InformationMode::intercept(control);
-            return true;
-        }
-        if (!ayuda && control == CampoProfesion && activo(EdicionCutora) && Datos->Profesiones->Active() &&
-            Datos->Profesiones->IsEmpty()) {
+        if (!ui::InformationMode::isOn() && control == CampoProfesion && activo(EdicionCutora) &&
+            Datos->Profesiones->Active() && Datos->Profesiones->IsEmpty()) {
             balloon()->showAt(CampoProfesion,
                               QStringLiteral("NO hay profesiones configuradas. Vaya a la opción: "
                                              "Configurar Profesiones para darlas de alta."));
             return true;
         }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (ayuda && descrito && qobject_cast<ui::DBCheckBox*>(control))
-            return true;
         break;
     case QEvent::MouseButtonDblClick:
         if (control == CampoNIF) {
@@ -883,25 +746,16 @@ bool TPaciente::eventFilter(QObject* watched, QEvent* event)
             ui::guard([this] { CampoCodigoDblClick(); });
             return true;
         }
-        if (control == EtiquetaSexo || control == EtiquetaProvincia || control == EtiquetaCompania ||
-            control == EtiquetaProfesion) {
-            ui::DBLookupComboBox* combo = control == EtiquetaSexo        ? CampoSexo
-                                          : control == EtiquetaProvincia ? CampoProvincia
-                                          : control == EtiquetaCompania  ? CampoCompania
-                                                                         : CampoProfesion;
-            ui::guard([this, combo] { LimpiarCampo(combo); });
-            return true;
-        }
         break;
     default:
         break;
     }
-    return ui::FormBase::eventFilter(watched, event);
+    return TVentanaFicha::eventFilter(watched, event);
 }
 
 void TPaciente::showEvent(QShowEvent* event)
 {
-    ui::FormBase::showEvent(event);
+    TVentanaFicha::showEvent(event);
     // From its first showing until it closes, the window keeps the data-protection entry off.
     if (!m_accionProteccionDesactivada && Main && Main->Action(22)) {
         m_accionProteccionDesactivada = true;
@@ -924,6 +778,7 @@ QWidget* TPaciente::fechaConError() const
 
 void TPaciente::FormClose()
 {
+    // The patient file's own way out: a new patient without a code is dropped rather than numbered.
     db::Table& pacientes = *Datos->Pacientes;
     if (pacientes.Active()) {
         // A new patient whose code was typed is completed; one without a code is dropped.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ui/FormBase.h"
+#include "core/VentanaFicha.h"
 
-#include <QHash>
 #include <QPointer>
 #include <exception>
 
@@ -28,7 +27,7 @@ class InformationButton;
 // The patient file: the record of every patient, edited in place on the shared Pacientes table.
 // Reception creates (automatic or typed codes), browses, searches, prints and deletes patients
 // here; when the window closes, the patient on screen becomes the user's patient in hand.
-class TPaciente : public ui::FormBase
+class TPaciente : public TVentanaFicha
 {
     Q_OBJECT
 
@@ -73,16 +72,12 @@ public:
     QPushButton* BCitas = nullptr; // "&Presupuestos" in dental mode
     QPushButton* BotonDoctor = nullptr;
 
-    ui::FunctionKeyButton* BotonNuevo = nullptr;     // F4
-    ui::FunctionKeyButton* BotonBuscar = nullptr;    // F2
-    ui::FunctionKeyButton* BotonImprimir = nullptr;  // F3
-    ui::FunctionKeyButton* BotonBorrar = nullptr;    // F9
-    ui::FunctionKeyButton* BotonInicio = nullptr;    // F5
-    ui::FunctionKeyButton* BotonAnterior = nullptr;  // F6
-    ui::FunctionKeyButton* BotonSiguiente = nullptr; // F7
-    ui::FunctionKeyButton* BotonFinal = nullptr;     // F8
-    ui::FunctionKeyButton* BotonSalir = nullptr;     // Esc
-    ui::InformationButton* BotonAyuda = nullptr;
+    ui::FunctionKeyButton* BotonNuevo = nullptr;    // F4
+    ui::FunctionKeyButton* BotonBuscar = nullptr;   // F2
+    ui::FunctionKeyButton* BotonImprimir = nullptr; // F3
+    ui::FunctionKeyButton* BotonBorrar = nullptr;   // F9
+    // BotonInicio (F5), BotonAnterior (F6), BotonSiguiente (F7), BotonFinal (F8), BotonSalir (Esc)
+    // and BotonAyuda are the record window's.
 
     // The patient card ("Plantilla Paciente.rtm", or "Plantilla Paciente CC.rtm" in certificate
     // mode) and the notes print of the agenda-notes module ("Imprimir Pacientes2.rtm"). They
@@ -94,11 +89,6 @@ public:
     void BotonBuscarClick();
     void BotonImprimirClick();
     void BotonBorrarClick();
-    void BotonInicioClick();
-    void BotonAnteriorClick();
-    void BotonSiguienteClick();
-    void BotonFinalClick();
-    void BotonSalirClick();
     void BotonAntecedentesClick();
     void BotonAgendaClick();
     void BCitasClick();
@@ -107,8 +97,6 @@ public:
     void CampoNIFDblClick();
     // Double click on the code field: the patient counter.
     void CampoCodigoDblClick();
-    // Del in a look-up combo or a double click on its label: clears the field and posts.
-    void LimpiarCampo(ui::DBLookupComboBox* combo);
 
     // Rebuilds the status line.
     void ActualizarEstado();
@@ -123,6 +111,8 @@ public:
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
 
 protected:
+    // Ends the creation of a new patient (it gets its code), then stores what was typed.
+    void guardarPendiente() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,7 +120,6 @@ protected:
 
 private:
     void construir();
-    void describirControles();
     void aplicarEdicion();
     // Leaving the code field: ends the creation of a new patient, or posts pending edits.
     void SalirCampoCodigo();
@@ -148,10 +137,6 @@ private:
     bool m_destruyendo = false;
     bool m_accionProteccionDesactivada = false;
     QPointer<QWidget> m_fechaSaliendo;
-    QHash<QWidget*, QWidget*> m_ctrlDerecha;
-    QHash<QWidget*, QWidget*> m_ctrlIzquierda;
-    QHash<QWidget*, QWidget*> m_ctrlArriba;
-    QHash<QWidget*, QWidget*> m_ctrlAbajo;
 };
 
 } // namespace velmora

@@ -358,11 +358,8 @@ void TConfigurarTarifasCompanias::ErrorAplicacion(const std::exception& error)
 {
     const QString mensaje = ui::errorMessage(error);
     const QString clase = ui::errorClassName(error);
-    if (esRegistroBloqueado(error) && MensajeInformacion) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
+    if (avisarRegistroBloqueado(error))
         return;
-    }
     if (clase == QLatin1String("EConvertError")) {
         if (const std::optional<QString> tecleado = textoDeNumeroErroneo(mensaje)) {
             ui::DialogRunner::message(QMessageBox::Warning, QApplication::activeWindow(),

@@ -633,11 +633,8 @@ bool TConfigurarClaveUsuario::eventFilter(QObject* watched, QEvent* event)
 
 void TConfigurarClaveUsuario::ErrorAplicacion(const std::exception& error)
 {
-    if (esRegistroBloqueado(error) && MensajeInformacion) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
+    if (avisarRegistroBloqueado(error))
         return;
-    }
     ui::ApplicationErrors::showDefault(error);
 }
 

@@ -1,5 +1,6 @@
 #include "core/EdicionCatalogo.h"
 
+#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "platform/db/Database.h"
 
@@ -166,6 +167,15 @@ bool esRegistroBloqueado(const std::exception& error)
 {
     const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     return engine && engine->code() == db::EDBEngineError::Code::RecordLocked;
+}
+
+bool avisarRegistroBloqueado(const std::exception& error)
+{
+    if (!esRegistroBloqueado(error) || !MensajeInformacion)
+        return false;
+    MensajeInformacion->PonerMensaje(53);
+    MensajeInformacion->ShowModal();
+    return true;
 }
 
 bool editando(const db::Dataset& tabla)

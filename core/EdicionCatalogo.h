@@ -90,6 +90,9 @@ void borrarConCascada(TDatos& datos, db::Table& catalogo, db::Field& codigo,
 // Whether `error` is the engine's refusal of a row another workstation is editing ("Record locked
 // by another user."): an engine error whose code says so, whatever text travels with it.
 bool esRegistroBloqueado(const std::exception& error);
+// What the windows answer to such an error: message 53 ("Registro editado por otro usuario"). Returns
+// whether `error` was one (and the message was shown), so the handler stops there.
+bool avisarRegistroBloqueado(const std::exception& error);
 
 // Whether `tabla` holds typing not yet posted: it is editing a row or inserting one.
 bool editando(const db::Dataset& tabla);

@@ -1,6 +1,5 @@
 #include "core/VentanaCatalogo.h"
 
-#include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
@@ -116,11 +115,8 @@ bool TVentanaCatalogo::borrarRegistro(const std::function<void()>& ponerPregunta
 
 void TVentanaCatalogo::ErrorAplicacion(const std::exception& error)
 {
-    if (esRegistroBloqueado(error) && MensajeInformacion) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
+    if (avisarRegistroBloqueado(error))
         return;
-    }
     ui::ApplicationErrors::showDefault(error);
 }
 

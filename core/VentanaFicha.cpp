@@ -307,10 +307,10 @@ void TVentanaFicha::BotonSalirClick()
 
 void TVentanaFicha::LimpiarCampo(ui::DBLookupComboBox* lista)
 {
+    guardarPendiente();
     db::Table& registros = tabla();
     if (registros.IsEmpty() || !lista->Field())
         return;
-    guardarPendiente();
     if (!editando(registros))
         registros.Edit();
     lista->Field()->Clear();

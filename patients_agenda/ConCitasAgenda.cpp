@@ -1316,11 +1316,8 @@ void TCitasAgenda::FormClose()
 
 void TCitasAgenda::ErrorAplicacion(const std::exception& error, QWidget*)
 {
-    if (esRegistroBloqueado(error)) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
+    if (avisarRegistroBloqueado(error))
         return;
-    }
     ui::ApplicationErrors::showDefault(error);
 }
 

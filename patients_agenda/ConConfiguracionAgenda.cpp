@@ -791,11 +791,8 @@ void TConfiguracionAgenda::ErrorAplicacion(const std::exception& error, QWidget*
         MensajeInformacion->ShowModal();
         return;
     }
-    if (esRegistroBloqueado(error) && MensajeInformacion) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
+    if (avisarRegistroBloqueado(error))
         return;
-    }
     ui::ApplicationErrors::showDefault(error);
 }
 

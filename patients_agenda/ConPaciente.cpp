@@ -811,11 +811,8 @@ void TPaciente::FormClose()
 void TPaciente::ErrorAplicacion(const std::exception& error, QWidget* ventana)
 {
     const QString clase = ui::errorClassName(error);
-    if (esRegistroBloqueado(error) && MensajeInformacion) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
+    if (avisarRegistroBloqueado(error))
         return;
-    }
     if (clase == QLatin1String("EConvertError")) {
         // A date typed wrong is quoted back; other conversion errors show nothing.
         auto* paciente = qobject_cast<TPaciente*>(ventana);

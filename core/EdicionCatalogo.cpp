@@ -96,30 +96,13 @@ TablaDePaso::TablaDePaso(TDatos& datos, db::Table& tabla, const QString& formula
             QStringLiteral("No se puede abrir la tabla %1 para el borrado.").arg(m_tabla.TableName()),
             m_tabla.TableName());
     }
-    m_indice = m_tabla.IndexName();
-    m_filtro = m_tabla.Filter();
-    m_filtrada = m_tabla.Filtered();
+    m_estado.emplace(m_tabla);
 }
 
 TablaDePaso::~TablaDePaso()
 {
-    try {
-        if (m_tabla.Active()) {
-            if (m_tabla.State() != db::DataSetState::Browse)
-                m_tabla.Cancel();
-            if (m_rango)
-                m_tabla.CancelRange();
-            if (m_filtroPuesto) {
-                m_tabla.setFiltered(false);
-                m_tabla.setFilter(m_filtro);
-                m_tabla.setFiltered(m_filtrada);
-            }
-            if (m_tabla.IndexName() != m_indice)
-                m_tabla.setIndexName(m_indice);
-        }
-    } catch (...) {
-        // The table is put back as far as it can be; the deletion's own outcome stands.
-    }
+    // The table is put back while it is still claimed, then let go.
+    m_estado.reset();
     try {
         m_datos.CerrarTabla(&m_tabla, m_formulario);
     } catch (...) {
@@ -130,13 +113,11 @@ void TablaDePaso::rango(const QVariantList& clave)
 {
     if (!m_tabla.IndexName().isEmpty())
         m_tabla.setIndexName(QString());
-    m_rango = true;
     m_tabla.SetRange(clave, clave);
 }
 
 void TablaDePaso::filtrar(const QString& filtro)
 {
-    m_filtroPuesto = true;
     m_tabla.setFiltered(false);
     m_tabla.setFilter(filtro);
     m_tabla.setFiltered(true);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,8 +55,8 @@ private:
 // Deletes every row that `tabla` shows within its range or filter.
 void borrarFilasVisibles(db::Table& tabla);
 
-// A table claimed under a window's name for one step of a deletion. Its range or filter and its
-// index are put back, and the claim released, when the step ends, whatever happened.
+// A table claimed under a window's name for one step of a deletion. Its index, range and filter
+// are put back (db::CursorState), and the claim released, when the step ends, whatever happened.
 class TablaDePaso
 {
 public:
@@ -74,11 +76,7 @@ private:
     TDatos& m_datos;
     db::Table& m_tabla;
     QString m_formulario;
-    QString m_indice;
-    QString m_filtro;
-    bool m_filtrada = false;
-    bool m_rango = false;
-    bool m_filtroPuesto = false;
+    std::optional<db::CursorState> m_estado;
 };
 
 // Deletes the row on which `catalogo` stands after `cascada` has deleted the rows that go with

@@ -2,7 +2,6 @@
 // pending, and whether an error is another workstation holding the row.
 #include "core/EdicionCatalogo.h"
 #include "core/DatosMotorFixture.h"
-#include "core/TableDefinitions.h"
 
 #include <stdexcept>
 
@@ -21,8 +20,8 @@ TEST_P(EdicionCatalogoTest, ARowHeldByAnotherWorkstationIsToldByTheErrorsCode)
     provincias.Open();
     ASSERT_FALSE(provincias.IsEmpty()) << "the provinces ship with the store";
 
-    auto otroPuesto = openStore(QStringLiteral("OtroPuesto"));
-    db::Table ajena(*otroPuesto, findTableDefinition(QStringLiteral("Provincias"))->table);
+    auto otroPuesto = segundoPuesto();
+    db::Table& ajena = *otroPuesto->Provincias;
     ajena.Open();
     ajena.Edit();
     try {

@@ -10,6 +10,7 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/Rows.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -92,16 +93,10 @@ protected:
     {
         MainFixture::SetUp();
         ui::InformationMode::setOn(false);
-        db::Table& pacientes = *datos->Pacientes;
-        pacientes.Open();
-        for (const char* codigo : {"00001", "00002"}) {
-            pacientes.Append();
-            datos->PacientesCODIGO_PACIENTE->setAsString(QString::fromLatin1(codigo));
-            datos->PacientesNOMBRE->setAsString(QStringLiteral("ANA"));
-            datos->PacientesPROVINCIA->setAsInteger(2);
-            pacientes.Post();
-        }
-        pacientes.Close();
+        for (const char* codigo : {"00001", "00002"})
+            addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", QString::fromLatin1(codigo)},
+                                       {"NOMBRE", QStringLiteral("ANA")},
+                                       {"PROVINCIA", 2}});
     }
 
     void TearDown() override

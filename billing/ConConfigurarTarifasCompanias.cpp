@@ -323,7 +323,7 @@ void TConfigurarTarifasCompanias::FormClose()
 {
     db::Table& comisiones = *Datos->ComisionesDoctores;
     if (comisiones.Active()) {
-        if (registroPendiente(comisiones))
+        if (editando(comisiones))
             comisiones.Cancel();
         comisiones.CancelRange();
     }
@@ -331,7 +331,7 @@ void TConfigurarTarifasCompanias::FormClose()
     // hide the other companies' prices from the next window that opens the table.
     db::Table& tarifas = *Datos->TarifasCompanias;
     if (tarifas.Active() && tarifas.rangeActive()) {
-        if (registroPendiente(tarifas))
+        if (editando(tarifas))
             tarifas.Cancel();
         tarifas.CancelRange();
     }

@@ -1,6 +1,7 @@
 #include "billing/Tarifas.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Errors.h"
@@ -14,14 +15,9 @@
 
 namespace velmora {
 
-bool registroPendiente(const db::Table& tabla)
-{
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
-}
-
 void guardarBusquedas(TDatos& datos)
 {
-    if (registroPendiente(*datos.Busquedas))
+    if (editando(*datos.Busquedas))
         datos.Busquedas->Post();
 }
 
@@ -203,7 +199,7 @@ void guardarPrecio(TDatos& datos, int compania, int concepto, double precio)
         datos.TarifasCompaniasPRECIO->setAsFloat(precio);
         tarifas.Post();
     } catch (...) {
-        if (registroPendiente(tarifas))
+        if (editando(tarifas))
             tarifas.Cancel();
         throw;
     }
@@ -213,7 +209,7 @@ void prepararComisiones(TDatos& datos, int compania, int concepto)
 {
     db::Table& comisiones = *datos.ComisionesDoctores;
     db::Table& doctores = *datos.Doctores;
-    if (registroPendiente(comisiones))
+    if (editando(comisiones))
         comisiones.Cancel();
     comisiones.CancelRange();
     {
@@ -254,7 +250,7 @@ void restaurarComisiones(db::Table& comisiones)
 {
     if (!comisiones.Active())
         return;
-    if (registroPendiente(comisiones))
+    if (editando(comisiones))
         comisiones.Cancel();
     if (comisiones.IsEmpty())
         return;
@@ -280,13 +276,13 @@ void borrarTarifa(TDatos& datos)
 {
     db::Table& tarifas = *datos.TarifasCompanias;
     db::Table& comisiones = *datos.ComisionesDoctores;
-    if (registroPendiente(tarifas))
+    if (editando(tarifas))
         tarifas.Cancel();
     if (tarifas.IsEmpty())
         return;
     const QVariant compania = datos.TarifasCompaniasCOMPANIA->Value();
     const QVariant concepto = datos.TarifasCompaniasCODIGO_PRUEBA->Value();
-    if (registroPendiente(comisiones))
+    if (editando(comisiones))
         comisiones.Cancel();
     try {
         db::TransactionGuard transaccion(*datos.Database1, {&comisiones, &tarifas});

@@ -17,9 +17,6 @@ class Table;
 // of the shared database: a row another workstation is editing stops it and leaves every row as
 // it was.
 
-// Whether `tabla` holds an edit or a new row not yet posted.
-bool registroPendiente(const db::Table& tabla);
-
 // Busquedas holds its search keys in one row, each written by edit, set and post: posts the row
 // when a write is still pending.
 void guardarBusquedas(TDatos& datos);

@@ -196,10 +196,17 @@ bool TClaveUsuarioBase::situarUsuario(const QString& usuario)
     return doctores.FindKey({usuario});
 }
 
+std::optional<QString> TClaveUsuarioBase::usuarioDeClave(const QString& clave)
+{
+    if (!m_busqueda || m_busqueda->first != clave)
+        m_busqueda = std::make_pair(clave, usuarioConClave(*Datos, clave));
+    return m_busqueda->second;
+}
+
 void TClaveUsuarioBase::CampoClaveExit()
 {
     const QString clave = claveTecleada();
-    const std::optional<QString> usuario = usuarioConClave(*Datos, clave);
+    const std::optional<QString> usuario = usuarioDeClave(clave);
     if (!usuario)
         return;
     m_usuarioEncontrado = *usuario;
@@ -222,7 +229,7 @@ void TClaveUsuarioBase::CampoClaveExit()
 void TClaveUsuarioBase::BotonAceptarClick()
 {
     const QString clave = claveTecleada();
-    const std::optional<QString> usuario = usuarioConClave(*Datos, clave);
+    const std::optional<QString> usuario = usuarioDeClave(clave);
     if (!usuario || !situarUsuario(*usuario)) {
         claveRechazada();
         return;
@@ -269,8 +276,11 @@ void TClaveUsuarioBase::entrar(const QString& usuario, const QString& clave)
             return;
         }
         Datos->DoctoresACTIVO->setAsBoolean(true);
-        // A password kept in clear by an older version is stored hashed from now on.
-        if (claveSinCifrar(Datos->DoctoresCLAVE->AsString()))
+        // A password kept in clear by an older version, or hashed at a lower cost, is stored as a
+        // hash at today's cost from now on. The row as re-read must still hold the password
+        // typed: one changed meanwhile on another workstation is not put back.
+        const QString guardada = Datos->DoctoresCLAVE->AsString();
+        if (claveARenovar(guardada) && claveCoincide(guardada, clave))
             Datos->DoctoresCLAVE->setAsString(cifrarClave(clave));
         doctores.Post();
     });

@@ -5,6 +5,8 @@
 
 #include <QTime>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -74,10 +76,15 @@ private:
     void claveRechazada();
     // The typed text cut to the password's length, written back to the edit.
     QString claveTecleada();
+    // The user whose password is `clave`. Leaving the edit and "Continuar" both ask for the same
+    // text; the answer is kept, so the person waits for one look-up over every user's hash.
+    std::optional<QString> usuarioDeClave(const QString& clave);
 
     FormularioClave m_formulario;
     // The user most recently found by a password: the one "Desbloquear" unlocks.
     QString m_usuarioEncontrado;
+    // The last password looked up and its user.
+    std::optional<std::pair<QString, std::optional<QString>>> m_busqueda;
     std::function<QTime()> m_reloj;
     bool m_cerrado = false;
 };

@@ -5,17 +5,24 @@
 #include "platform/db/Errors.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <atomic>
 #include <sodium.h>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 namespace velmora {
 
 namespace {
 
-// The login verifies the typed password against every user's hash, so one verification must
-// stay cheap: 2 passes over 1 MiB keep fifty users well under a second, while every hash still
-// needs its own salted Argon2id run (no table of precomputed passwords helps).
+// Argon2id at 19 MiB and 2 passes, the common recommendation for password storage: every hash
+// needs its own salted run over that much memory, so neither a table of precomputed passwords
+// nor a graphics card guessing many passwords at once gets far. The login verifies the typed
+// password against every user's hash, so those verifications run on all cores at once.
 constexpr unsigned long long kPasadasClave = 2;
-constexpr size_t kMemoriaClave = 1024 * 1024;
+constexpr size_t kMemoriaClave = 19 * 1024 * 1024;
 
 void iniciarSodium()
 {
@@ -27,6 +34,26 @@ void iniciarSodium()
 bool esCifrada(const QString& guardada)
 {
     return guardada.startsWith(QLatin1String("$argon2"));
+}
+
+// Whether the password whose UTF-8 text is `tecleada` is the stored `guardada` (see claveCoincide).
+bool coincide(const QString& guardada, const QByteArray& tecleada)
+{
+    if (guardada.isEmpty() || tecleada.isEmpty())
+        return guardada.isEmpty() && tecleada.isEmpty();
+    if (!esCifrada(guardada))
+        return guardada.toUtf8() == tecleada;
+    const QByteArray hash = guardada.toLatin1();
+    return crypto_pwhash_str_verify(hash.constData(), tecleada.constData(), quint64(tecleada.size())) == 0;
+}
+
+// The cores this process may run on (a CPU affinity mask counts, not only the machine's cores).
+int nucleosDisponibles()
+{
+    cpu_set_t nucleos;
+    if (sched_getaffinity(0, sizeof nucleos, &nucleos) == 0)
+        return std::max(1, CPU_COUNT(&nucleos));
+    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 // The filter of `tabla` put back as it was when the object goes.
@@ -107,14 +134,8 @@ QString cifrarClave(const QString& clave)
 
 bool claveCoincide(const QString& guardada, const QString& tecleada)
 {
-    if (guardada.isEmpty() || tecleada.isEmpty())
-        return guardada.isEmpty() && tecleada.isEmpty();
-    if (!esCifrada(guardada))
-        return guardada == tecleada;
     iniciarSodium();
-    const QByteArray hash = guardada.toLatin1();
-    const QByteArray utf8 = tecleada.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    return coincide(guardada, tecleada.toUtf8());
 }
 
 bool claveSinCifrar(const QString& guardada)
@@ -122,13 +143,64 @@ bool claveSinCifrar(const QString& guardada)
     return !guardada.isEmpty() && !esCifrada(guardada);
 }
 
+bool claveARenovar(const QString& guardada)
+{
+    if (claveSinCifrar(guardada))
+        return true;
+    if (guardada.isEmpty())
+        return false;
+    iniciarSodium();
+    const QByteArray hash = guardada.toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), kPasadasClave, kMemoriaClave) != 0;
+}
+
+qsizetype primeraClaveCoincidente(const QStringList& guardadas, const QString& tecleada)
+{
+    iniciarSodium();
+    const QByteArray utf8 = tecleada.toUtf8();
+    const qsizetype total = guardadas.size();
+    // Each worker takes the next index; the lowest matching index found so far bounds the work
+    // still worth doing. Indexes are handed out in order, so every index below the answer has
+    // been verified when the workers stop: the answer is the one the list order gives.
+    std::atomic<qsizetype> siguiente{0};
+    std::atomic<qsizetype> primera{total};
+    const auto trabajar = [&] {
+        for (;;) {
+            const qsizetype indice = siguiente.fetch_add(1);
+            if (indice >= primera.load())
+                return;
+            if (coincide(guardadas.at(indice), utf8)) {
+                qsizetype anterior = primera.load();
+                while (indice < anterior && !primera.compare_exchange_weak(anterior, indice)) {
+                }
+                return;
+            }
+        }
+    };
+    const qsizetype ayudantes = std::min<qsizetype>(nucleosDisponibles(), total) - 1;
+    {
+        std::vector<std::jthread> hilos;
+        for (qsizetype i = 0; i < ayudantes; ++i)
+            hilos.emplace_back(trabajar);
+        trabajar();
+    }
+    return primera.load() < total ? primera.load() : -1;
+}
+
 std::optional<QString> usuarioConClave(TDatos& datos, const QString& clave, const QString& excepto)
 {
+    QStringList usuarios;
+    QStringList guardadas;
     for (const auto& [usuario, guardada] : clavesUsuarios(datos)) {
-        if (usuario != excepto && claveCoincide(guardada, clave))
-            return usuario;
+        if (usuario != excepto) {
+            usuarios.append(usuario);
+            guardadas.append(guardada);
+        }
     }
-    return std::nullopt;
+    const qsizetype indice = primeraClaveCoincidente(guardadas, clave);
+    if (indice < 0)
+        return std::nullopt;
+    return usuarios.at(indice);
 }
 
 std::optional<FalloClaveNueva> comprobarClaveNueva(TDatos& datos, const QString& nueva,

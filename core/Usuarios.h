@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <optional>
 
@@ -15,8 +16,8 @@ class TDatos;
 inline constexpr int kLongitudClave = 8;
 QString cortarClave(const QString& tecleada);
 
-// Passwords are stored as salted Argon2id hashes (libsodium's crypto_pwhash_str text). An empty
-// password stays empty: it means the user has none yet.
+// Passwords are stored as salted Argon2id hashes (libsodium's crypto_pwhash_str text) at 19 MiB
+// and 2 passes. An empty password stays empty: it means the user has none yet.
 QString cifrarClave(const QString& clave);
 // Whether `tecleada` (already cut) is the password stored as `guardada`. An empty stored
 // password matches only an empty text. A stored text that is not a hash (data kept by an older
@@ -24,9 +25,16 @@ QString cifrarClave(const QString& clave);
 bool claveCoincide(const QString& guardada, const QString& tecleada);
 // Whether a stored password is still in clear and should be replaced by its hash.
 bool claveSinCifrar(const QString& guardada);
+// Whether a stored password should be stored again as a fresh hash once its user has typed it:
+// kept in clear, or hashed at another cost than today's (hashes of older versions still verify).
+bool claveARenovar(const QString& guardada);
+// The index of the first of `guardadas`, in list order, that `tecleada` matches as claveCoincide
+// does; -1 when none. The hashes are verified on all the cores the process may use at once.
+qsizetype primeraClaveCoincidente(const QStringList& guardadas, const QString& tecleada);
 
 // The user whose password is `clave`, searching every row of Doctores whatever its filter
-// (the filter is left as it was); nullopt when none. `excepto` names a user left out of the
+// (the filter is left as it was); nullopt when none. Two users with that password: the first in
+// key order. `excepto` names a user left out of the
 // search (the one whose password is being changed).
 std::optional<QString> usuarioConClave(TDatos& datos, const QString& clave, const QString& excepto = {});
 

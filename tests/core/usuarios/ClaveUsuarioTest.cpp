@@ -230,7 +230,7 @@ TEST_P(EntradaTest, LogsInTheUserOfThePasswordAndSetsHisFilters)
     if (guardada.isEmpty()) {
         EXPECT_TRUE(ahora.isEmpty());
     } else {
-        EXPECT_FALSE(claveSinCifrar(ahora)) << ahora.toStdString();
+        EXPECT_FALSE(claveARenovar(ahora)) << "hashed at today's cost: " << ahora.toStdString();
         EXPECT_TRUE(claveCoincide(ahora, guardada));
     }
 }

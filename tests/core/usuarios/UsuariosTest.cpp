@@ -1,20 +1,43 @@
 // Passwords, the per-user filters and rows, and the greeting of the login.
 #include "core/Usuarios.h"
+#include "core/ConClaveUsuario.h"
 #include "core/DatosFixture.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
+#include "core/ProgramaMotorFixture.h"
+#include "support/ScriptedDialogs.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <sodium.h>
 
 using namespace velmora;
 using velmora::test::DatosTest;
 
 namespace {
 
-TEST(Clave, IsStoredHashedAndVerifies)
+// The stored hash of "vieja123" as an earlier version wrote it: Argon2id at 1 MiB and 2 passes.
+const QString kHashAntiguo = QStringLiteral(
+    "$argon2id$v=19$m=1024,t=2,p=1$SJelELJSGstqzuN6xlwcgQ$4xocwe9mK6NEyDYfF7rNYjlTimTSn+1WeeL1mQQ6rtE");
+
+// A password hashed as that earlier version did: quick to make and verify, so a test can keep
+// many users' passwords.
+QString cifradaAntes(const QString& clave)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    const QByteArray utf8 = clave.toUtf8();
+    if (sodium_init() < 0 ||
+        crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), 2, 1024 * 1024) != 0)
+        ADD_FAILURE() << "libsodium";
+    return QString::fromLatin1(hash);
+}
+// What every hash stored now starts with: Argon2id at 19 MiB (19456 KiB) and 2 passes.
+constexpr QLatin1String kCosteActual("$argon2id$v=19$m=19456,t=2,p=1$");
+
+TEST(Clave, IsStoredHashedAtTodaysCostAndVerifies)
 {
     const QString hash = cifrarClave(QStringLiteral("secreto1"));
-    EXPECT_TRUE(hash.startsWith(QLatin1String("$argon2id$")));
+    EXPECT_TRUE(hash.startsWith(kCosteActual)) << hash.toStdString();
     EXPECT_FALSE(hash.contains(QLatin1String("secreto1")));
     EXPECT_NE(hash, cifrarClave(QStringLiteral("secreto1"))) << "every hash has its own salt";
     EXPECT_TRUE(claveCoincide(hash, QStringLiteral("secreto1")));
@@ -36,6 +59,56 @@ TEST(Clave, ClearTextOfAnOlderVersionIsComparedAndMarkedForHashing)
     EXPECT_FALSE(claveCoincide(QStringLiteral("antigua"), QStringLiteral("antigu")));
     EXPECT_TRUE(claveSinCifrar(QStringLiteral("antigua")));
     EXPECT_FALSE(claveSinCifrar(QString()));
+}
+
+TEST(Clave, WhatIsStoredAgainAtTheNextLogin)
+{
+    const struct
+    {
+        const char* caso;
+        QString guardada;
+        bool renovar;
+    } casos[] = {
+        {"hash of today", cifrarClave(QStringLiteral("nueva")), false},
+        {"hash of an earlier version", kHashAntiguo, true},
+        {"clear text of an older version", QStringLiteral("antigua"), true},
+        {"no password", QString(), false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(claveARenovar(caso.guardada), caso.renovar) << caso.caso;
+    EXPECT_TRUE(claveCoincide(kHashAntiguo, QStringLiteral("vieja123"))) << "earlier hashes still verify";
+    EXPECT_FALSE(claveCoincide(kHashAntiguo, QStringLiteral("vieja12")));
+}
+
+// The stored passwords of many users, more than the cores that verify them, hashed at both
+// costs: the first match in list order is the answer, whichever verification ends first.
+TEST(Clave, FirstMatchInListOrderWhateverCoreFindsItFirst)
+{
+    QStringList guardadas;
+    for (int i = 0; i < 24; ++i)
+        guardadas.append(cifradaAntes(QStringLiteral("u%1").arg(i)));
+    guardadas[1] = guardadas[0] = cifradaAntes(QStringLiteral("dos"));
+    guardadas[4] = kHashAntiguo;
+    guardadas[15] = cifradaAntes(QStringLiteral("vieja123"));
+    guardadas[5] = guardadas[12] = QString();
+    guardadas[7] = cifrarClave(QStringLiteral("tres"));
+    guardadas[22] = cifradaAntes(QStringLiteral("tres"));
+    guardadas[9] = QStringLiteral("claro");
+    guardadas[10] = cifradaAntes(QStringLiteral("claro"));
+    guardadas[23] = cifrarClave(QStringLiteral("ultima"));
+    const struct
+    {
+        const char* tecleada;
+        qsizetype primera;
+    } casos[] = {
+        {"dos", 0},   {"vieja123", 4}, {"", 5},        {"tres", 7},
+        {"claro", 9}, {"u13", 13},     {"ultima", 23}, {"ninguna", -1},
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const auto& caso : casos)
+            EXPECT_EQ(primeraClaveCoincidente(guardadas, QString::fromUtf8(caso.tecleada)), caso.primera)
+                << caso.tecleada;
+    EXPECT_EQ(primeraClaveCoincidente({}, QStringLiteral("dos")), -1);
 }
 
 TEST(Clave, TypedTextIsCutToEightCharacters)
@@ -102,12 +175,18 @@ TEST_F(UsuariosDatosTest, UserWithPasswordIsFoundWhateverTheFilterAndTheFilterSt
     anadirUsuario(QStringLiteral("ANA"), QStringLiteral("clave1"));
     anadirUsuario(QStringLiteral("LUIS"), QStringLiteral("clave2"));
     anadirUsuario(QStringLiteral("SIN CLAVE"), QString());
+    // Two users with one password (kept by an older version): the first in key order.
+    anadirUsuario(QStringLiteral("ZOE"), QStringLiteral("compart"));
+    anadirUsuario(QStringLiteral("BEA"), QStringLiteral("compart"));
     datos->Doctores->setFilter(filtroDoctor(QStringLiteral("ANA")));
     datos->Doctores->setFiltered(true);
 
     EXPECT_EQ(usuarioConClave(*datos, QStringLiteral("clave2")), QStringLiteral("LUIS"));
     EXPECT_EQ(usuarioConClave(*datos, QString()), QStringLiteral("SIN CLAVE"));
     EXPECT_EQ(usuarioConClave(*datos, QStringLiteral("clave3")), std::nullopt);
+    EXPECT_EQ(usuarioConClave(*datos, QStringLiteral("compart")), QStringLiteral("BEA"));
+    EXPECT_EQ(usuarioConClave(*datos, QStringLiteral("compart"), QStringLiteral("BEA")),
+              QStringLiteral("ZOE"));
     EXPECT_EQ(usuarioConClave(*datos, QStringLiteral("clave2"), QStringLiteral("LUIS")), std::nullopt)
         << "the user whose password changes is left out";
     EXPECT_EQ(datos->Doctores->Filter(), filtroDoctor(QStringLiteral("ANA")));
@@ -180,5 +259,49 @@ TEST_F(UsuariosDatosTest, PatientInHandIsTheLoggedInUsersOwn)
     EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00007"));
     UsuarioActual.clear();
 }
+
+// A hash of an earlier version is stored again at today's cost by its user's next login, on
+// each engine; a wrong password changes nothing.
+class ClaveRenovadaTest : public test::ProgramaMotorTest
+{
+protected:
+    QString claveGuardada(const QString& usuario)
+    {
+        QSqlQuery q =
+            datos->Database1->exec(QStringLiteral("SELECT CLAVE FROM Doctores WHERE DOCTOR = ?"), {usuario});
+        return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
+    }
+};
+
+TEST_P(ClaveRenovadaTest, EarlierHashIsRenewedByALoginNotByAWrongPassword)
+{
+    if (!datos)
+        return;
+    const QString deBea = cifrarClave(QStringLiteral("bea"));
+    test::anadirDoctor(*datos, QStringLiteral("ANA"),
+                       [&] { datos->DoctoresCLAVE->setAsString(kHashAntiguo); });
+    test::anadirDoctor(*datos, QStringLiteral("BEA"), [&] { datos->DoctoresCLAVE->setAsString(deBea); });
+
+    test::ScriptedDialogs dialogos;
+    dialogos.onDialog(QStringLiteral("TClaveUsuario"), [&](QDialog& d) {
+        auto& f = static_cast<TClaveUsuarioBase&>(d);
+        f.CampoClave->setText(QStringLiteral("vieja12"));
+        f.BotonAceptarClick();
+        EXPECT_EQ(claveGuardada(QStringLiteral("ANA")), kHashAntiguo) << "a wrong password renews nothing";
+        f.CampoClave->setText(QStringLiteral("vieja123"));
+        f.BotonAceptarClick();
+        return f.result();
+    });
+    dialogos.onMessageNumber(31);
+    ASSERT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal));
+    EXPECT_EQ(UsuarioActual, QStringLiteral("ANA"));
+
+    const QString renovada = claveGuardada(QStringLiteral("ANA"));
+    EXPECT_TRUE(renovada.startsWith(kCosteActual)) << renovada.toStdString();
+    EXPECT_TRUE(claveCoincide(renovada, QStringLiteral("vieja123")));
+    EXPECT_EQ(claveGuardada(QStringLiteral("BEA")), deBea) << "the other users' hashes stay";
+}
+
+VELMORA_ENGINE_TESTS(ClaveRenovadaTest);
 
 } // namespace

@@ -17,19 +17,22 @@ namespace {
 
 // Unattended runs (automated checks of the start-up): with VELMORA_DIALOG_LOG naming a file,
 // every dialog is answered "Aceptar" without being shown and written to that file as
-// "number|title|text", one line each.
+// "number|title|text", one line each. A dialog whose line contains the text of VELMORA_DIALOG_SHOW
+// is shown for real once its line is written, so a check can act while it is open.
 class UnattendedDialogs : public velmora::ui::DialogScript
 {
 public:
-    explicit UnattendedDialogs(QString path) : m_path(std::move(path)) {}
+    UnattendedDialogs(QString path, QString shown) : m_path(std::move(path)), m_shown(std::move(shown)) {}
     int answer(velmora::ui::DialogRequest& request, QString&) override
     {
+        const QString line =
+            QStringLiteral("%1|%2|%3").arg(request.messageNumber).arg(request.title, request.text);
         QFile log(m_path);
         if (log.open(QIODevice::Append))
-            log.write(QStringLiteral("%1|%2|%3\n")
-                          .arg(request.messageNumber)
-                          .arg(request.title, request.text)
-                          .toUtf8());
+            log.write((line + QLatin1Char('\n')).toUtf8());
+        log.close();
+        if (!m_shown.isEmpty() && line.contains(m_shown))
+            return velmora::ui::DialogRunner::kRealLoop;
         if (request.kind == velmora::ui::DialogRequest::Kind::MessageBox)
             return QMessageBox::Ok;
         return request.kind == velmora::ui::DialogRequest::Kind::Dialog ? int(QDialog::Accepted) : 0;
@@ -37,6 +40,7 @@ public:
 
 private:
     QString m_path;
+    QString m_shown;
 };
 
 } // namespace
@@ -56,7 +60,8 @@ int main(int argc, char** argv)
     std::unique_ptr<UnattendedDialogs> unattended;
     const QString dialogLog = qEnvironmentVariable("VELMORA_DIALOG_LOG");
     if (!dialogLog.isEmpty()) {
-        unattended = std::make_unique<UnattendedDialogs>(dialogLog);
+        unattended =
+            std::make_unique<UnattendedDialogs>(dialogLog, qEnvironmentVariable("VELMORA_DIALOG_SHOW"));
         velmora::ui::DialogRunner::setScript(unattended.get());
     }
     velmora::registrarVentanasPrograma();

@@ -95,7 +95,8 @@ int ejecutar(QApplication& app, Edicion edicion)
     if (!configuracion.correcto()) {
         mensajeFatal(configuracion.error, configuracion.detalle);
         os::DisplayMode::restore();
-        return 1;
+        // Asked to end while the message showed: the run ends as asked, not as a failure.
+        return os::terminateRequested() ? 0 : 1;
     }
     auto datos =
         std::make_unique<TDatos>(std::move(configuracion.database1), std::move(configuracion.database2));

@@ -1,7 +1,9 @@
 #include "platform/os/QuitOnTerminate.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <QtDebug>
 
 #include <cerrno>
@@ -29,6 +31,38 @@ void onTerminate(int signalNumber)
     errno = savedErrno;
 }
 
+// Ends every modal loop, innermost first: a dialog is rejected (its own closing steps run), other
+// windows are closed, and one that refuses is hidden, which ends its loop all the same.
+void closeModalWindows()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            modal->hide();
+        if (QApplication::activeModalWidget() == modal)
+            return; // it would not go: no endless loop here
+    }
+}
+
+// The request, once the event loop reads it: noted first, so no new modal loop starts (the dialog
+// runner asks) and the code after a modal loop knows why it ended; then the modal loops end and
+// the main loop quits. quit() closes the windows as a desktop would; a window that refuses (the
+// main window keeps its child windows) does not keep the program up: exit() ends every running
+// loop all the same. Before the main loop runs, neither does anything: the start-up asks
+// terminateRequested().
+void endProgram()
+{
+    g_terminateRequested = true;
+    closeModalWindows();
+    QCoreApplication::quit();
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 void installQuitOnTerminate()
@@ -50,8 +84,7 @@ void installQuitOnTerminate()
         char bytes[64];
         while (read(wakeUpPipe[0], bytes, sizeof bytes) > 0) {
         }
-        g_terminateRequested = true;
-        QCoreApplication::quit();
+        endProgram();
     });
 
     struct sigaction action

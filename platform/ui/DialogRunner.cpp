@@ -1,5 +1,7 @@
 #include "platform/ui/DialogRunner.h"
 
+#include "platform/os/QuitOnTerminate.h"
+
 #include <QDialog>
 #include <QFileDialog>
 
@@ -19,76 +21,129 @@ DialogScript* DialogRunner::script()
     return g_script;
 }
 
+namespace {
+
+// The answer that stands for "cancel" among `buttons`, for a message the termination of the
+// program closed or kept from opening: never one that agrees to something.
+QMessageBox::StandardButton cancelAnswer(QMessageBox::StandardButtons buttons)
+{
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::NoToAll, QMessageBox::Abort, QMessageBox::Close,
+          QMessageBox::Ignore, QMessageBox::Discard})
+        if (buttons.testFlag(button))
+            return button;
+    return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
+}
+
+} // namespace
+
 int DialogRunner::exec(QDialog& dialog, int messageNumber, const QString& text)
 {
-    if (!g_script)
-        return dialog.exec();
-
-    DialogRequest request;
-    request.kind = DialogRequest::Kind::Dialog;
-    request.dialog = &dialog;
-    request.objectName =
-        dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.objectName();
-    request.title = dialog.windowTitle();
-    request.text = text;
-    request.messageNumber = messageNumber;
-    QString unused;
-    const int result = g_script->answer(request, unused);
-    dialog.setResult(result);
-    if (dialog.isVisible())
-        dialog.hide();
+    // Once the program is asked to end, no modal loop starts and one that the request ended
+    // counts as cancelled, so the caller unwinds to the end.
+    if (os::terminateRequested()) {
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    int result = kRealLoop;
+    if (g_script) {
+        DialogRequest request;
+        request.kind = DialogRequest::Kind::Dialog;
+        request.dialog = &dialog;
+        request.objectName = dialog.objectName().isEmpty()
+                                 ? QString::fromLatin1(dialog.metaObject()->className())
+                                 : dialog.objectName();
+        request.title = dialog.windowTitle();
+        request.text = text;
+        request.messageNumber = messageNumber;
+        QString unused;
+        result = g_script->answer(request, unused);
+        if (result != kRealLoop) {
+            dialog.setResult(result);
+            if (dialog.isVisible())
+                dialog.hide();
+        }
+    }
+    if (result == kRealLoop)
+        result = dialog.exec();
+    if (os::terminateRequested()) {
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
     return result;
 }
 
-QMessageBox::StandardButton DialogRunner::message(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                                                  const QString& text, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton DialogRunner::message(QMessageBox::Icon icon, QWidget* parent,
+                                                  const QString& title, const QString& text,
+                                                  QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton)
 {
-    if (!g_script) {
+    if (os::terminateRequested())
+        return cancelAnswer(buttons);
+    int answer = kRealLoop;
+    if (g_script) {
+        DialogRequest request;
+        request.kind = DialogRequest::Kind::MessageBox;
+        request.objectName = QStringLiteral("QMessageBox");
+        request.title = title;
+        request.text = text;
+        request.buttons = buttons;
+        QString unused;
+        answer = g_script->answer(request, unused);
+    }
+    if (answer == kRealLoop) {
         QMessageBox box(icon, title, text, buttons, parent);
         if (defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(defaultButton);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        answer = box.exec();
     }
-    DialogRequest request;
-    request.kind = DialogRequest::Kind::MessageBox;
-    request.objectName = QStringLiteral("QMessageBox");
-    request.title = title;
-    request.text = text;
-    request.buttons = buttons;
-    QString unused;
-    return static_cast<QMessageBox::StandardButton>(g_script->answer(request, unused));
+    if (os::terminateRequested())
+        return cancelAnswer(buttons);
+    return static_cast<QMessageBox::StandardButton>(answer);
 }
 
-QString DialogRunner::askPath(DialogRequest::Kind kind, QWidget* parent, const QString& caption, const QString& dir,
-                              const QString& filter)
+QString DialogRunner::askPath(DialogRequest::Kind kind, QWidget* parent, const QString& caption,
+                              const QString& dir, const QString& filter)
 {
-    if (!g_script) {
+    if (os::terminateRequested())
+        return {};
+    QString path;
+    int answer = kRealLoop;
+    if (g_script) {
+        DialogRequest request;
+        request.kind = kind;
+        request.objectName = QStringLiteral("QFileDialog");
+        request.title = caption;
+        request.text = dir;
+        request.filter = filter;
+        answer = g_script->answer(request, path);
+        if (answer == 0)
+            path.clear();
+    }
+    if (answer == kRealLoop) {
         switch (kind) {
         case DialogRequest::Kind::OpenFile:
-            return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+            path = QFileDialog::getOpenFileName(parent, caption, dir, filter);
+            break;
         case DialogRequest::Kind::SaveFile:
-            return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+            path = QFileDialog::getSaveFileName(parent, caption, dir, filter);
+            break;
         default:
-            return QFileDialog::getExistingDirectory(parent, caption, dir);
+            path = QFileDialog::getExistingDirectory(parent, caption, dir);
+            break;
         }
     }
-    DialogRequest request;
-    request.kind = kind;
-    request.objectName = QStringLiteral("QFileDialog");
-    request.title = caption;
-    request.text = dir;
-    request.filter = filter;
-    QString path;
-    return g_script->answer(request, path) ? path : QString();
+    return os::terminateRequested() ? QString() : path;
 }
 
-QString DialogRunner::openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+QString DialogRunner::openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter)
 {
     return askPath(DialogRequest::Kind::OpenFile, parent, caption, dir, filter);
 }
 
-QString DialogRunner::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+QString DialogRunner::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter)
 {
     return askPath(DialogRequest::Kind::SaveFile, parent, caption, dir, filter);
 }

@@ -67,12 +67,16 @@ protected:
     // The shared "NetDir" folder of a workstation that joined an installation.
     QString serverDir() const { return folder.path(QStringLiteral("red")); }
 
-    void start(QProcess& program)
+    // Every dialog is answered unseen but the one whose log line contains `shown`, which opens
+    // for real.
+    void start(QProcess& program, const QString& shown = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELMORA_HOME"), folder.programDir());
         env.insert(QStringLiteral("VELMORA_DIALOG_LOG"), dialogLog());
+        if (!shown.isEmpty())
+            env.insert(QStringLiteral("VELMORA_DIALOG_SHOW"), shown);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VELMORA_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(5000));
@@ -86,6 +90,18 @@ protected:
             .replace(QStringLiteral("%D"), folder.dataDir())
             .replace(QStringLiteral("%N"), serverDir());
         return filled.toUtf8();
+    }
+
+    // The server folder's copy of the program, `newerBy` seconds newer than the program.
+    void placeNewerCopy(int newerBy)
+    {
+        const QFileInfo executable(QStringLiteral(VELMORA_PROGRAM));
+        const QString copy = serverDir() + QLatin1Char('/') + executable.fileName();
+        writeFile(copy, "nuevo ejecutable");
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(executable.lastModified().addSecs(newerBy), QFileDevice::FileModificationTime));
     }
 
     void dataFolderWithUsers(int users)
@@ -260,11 +276,7 @@ TEST_F(ProgramStartTest, FirstTickOffersANewerExecutableOrGoesOn)
         if (c.offer)
             writeFile(offer, {});
         if (c.copyNewerBy != kNoCopy) {
-            writeFile(copy, "nuevo ejecutable");
-            QFile file(copy);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(executable.lastModified().addSecs(c.copyNewerBy),
-                                         QFileDevice::FileModificationTime));
+            ASSERT_NO_FATAL_FAILURE(placeNewerCopy(c.copyNewerBy));
         }
         if (c.updater) {
             // The updater notes the folder it was started in.
@@ -312,5 +324,89 @@ TEST_F(ProgramStartTest, FirstTickOffersANewerExecutableOrGoesOn)
         EXPECT_EQ(QFileInfo::exists(copy), c.copyNewerBy != kNoCopy);
     }
 }
+
+// A termination request (a desktop logout, a service stop) while a dialog is open ends the
+// program with status 0, at start-up as in the main loop; nothing opens after it.
+struct TerminateCase
+{
+    const char* name;
+    enum { EmptyFolder, OneUser, NewerExecutableOffered } setup;
+    const char* shown;            // the dialog open when the request comes
+    std::vector<const char*> log; // the dialog log at the end
+    const char* iniAfter;         // the settings file at the end
+};
+
+void PrintTo(const TerminateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const TerminateCase kTerminateCases[] = {
+    // The data folder is wrong: the settings are left as the fatal message leaves them.
+    {"FatalMessageAtStartUp",
+     TerminateCase::EmptyFolder,
+     "¡Ruta Datos Incorrecta!",
+     {"0|Velmora|¡Ruta Datos Incorrecta!"},
+     "[Sesion]\r\nNetDir=%P/\r\nDatos=%P/Datos\r\nVERIFICACION=SI\r\n"},
+    {"Login",
+     TerminateCase::OneUser,
+     " Clave de Usuario",
+     {kLogin},
+     "[Sesion]\r\nNetDir=%P/\r\nDatos=%D\r\nVERIFICACION=NO\r\nVideo=1\r\n"},
+    // The offer's message in the first tick; the updater is missing, and the message that would
+    // say so is not shown.
+    {"MessageInTheMainLoop",
+     TerminateCase::NewerExecutableOffered,
+     "Se va a ACTUALIZAR",
+     {kLogin, "1052||Se va a ACTUALIZAR el Ejecutable de Velmora"},
+     "[Sesion]\r\nNetDir=%N/\r\nDatos=%D\r\nFICHERO "
+     "LOG=NO\r\nVERIFICACION=NO\r\nEJECUTABLE=%E\r\nVideo=1\r\n"},
+};
+
+class TerminateTest : public ProgramStartTest, public ::testing::WithParamInterface<TerminateCase>
+{
+};
+
+TEST_P(TerminateTest, RequestEndsTheProgramWhateverDialogIsOpen)
+{
+    const TerminateCase& c = GetParam();
+    switch (c.setup) {
+    case TerminateCase::EmptyFolder:
+        break;
+    case TerminateCase::OneUser:
+        dataFolderWithUsers(1);
+        break;
+    case TerminateCase::NewerExecutableOffered:
+        dataFolderWithUsers(1);
+        QDir().mkpath(serverDir());
+        writeFile(ini(), settings("[Sesion]\r\nNetDir=%N/\r\nDatos=%D\r\nFICHERO LOG=NO\r\n"));
+        writeFile(serverDir() + QStringLiteral("/ActualizarEXE.dat"), {});
+        ASSERT_NO_FATAL_FAILURE(placeNewerCopy(3600));
+        break;
+    }
+    QProcess program;
+    const QString shown = QString::fromUtf8(c.shown);
+    start(program, shown);
+    const auto showing = [&] { return QString::fromUtf8(readFile(dialogLog())).contains(shown); };
+    ASSERT_TRUE(waitUntil(showing, 20000, &program)) << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << "the dialog did not wait";
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "the termination request was lost";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    std::string expected;
+    for (const char* line : c.log)
+        expected += std::string(line) + '\n';
+    EXPECT_EQ(readFile(dialogLog()).toStdString(), expected);
+    const QString executable = QFileInfo(QStringLiteral(VELMORA_PROGRAM)).fileName();
+    EXPECT_EQ(readFile(ini()).toStdString(),
+              settings(c.iniAfter).replace("%E", executable.toUtf8()).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TerminateTest, ::testing::ValuesIn(kTerminateCases),
+                         [](const ::testing::TestParamInfo<TerminateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -109,15 +109,19 @@ public:
     TotalesDoctores(const TotalesDoctores&) = delete;
     TotalesDoctores& operator=(const TotalesDoctores&) = delete;
 
+    // Whether `doctor` is a user; the users table stands on him when he is.
+    bool existe(const QString& doctor)
+    {
+        return !doctor.isEmpty() && m_datos.Doctores->Locate(kDoctor, {doctor});
+    }
+
     // Adds `cantidad` (negative to take it back) to the total of `doctor`; false when there is no
     // such user.
     bool sumar(const QString& doctor, double cantidad)
     {
-        if (doctor.isEmpty())
+        if (!existe(doctor))
             return false;
         db::Table& doctores = *m_datos.Doctores;
-        if (!doctores.Locate(kDoctor, {doctor}))
-            return false;
         if (cantidad == 0.0)
             return true;
         doctores.Edit();
@@ -226,6 +230,10 @@ void restarComision(TDatos& datos)
         return;
     enTransaccion(datos, [&] {
         TotalesDoctores totales(datos);
+        // A line whose doctor is no longer a user keeps its commission: no total holds it.
+        const QString doctor = datos.CosteConsultaDOCTOR->AsString();
+        if (!totales.existe(doctor))
+            return;
         coste.Edit();
         if (datos.CosteConsultaCOMISION->IsNull()) { // given back meanwhile
             coste.Cancel();
@@ -234,7 +242,7 @@ void restarComision(TDatos& datos)
         const double comision = importe(*datos.CosteConsultaCOMISION);
         datos.CosteConsultaCOMISION->Clear();
         coste.Post();
-        totales.sumar(datos.CosteConsultaDOCTOR->AsString(), -comision);
+        totales.sumar(doctor, -comision);
     });
 }
 
@@ -242,31 +250,6 @@ void anularComisionistas(TDatos& datos, const QString& paciente, const QDate& fe
 {
     enTransaccion(datos, [&] {
         TotalesDoctores totales(datos);
-        devolverFilasComisionistas(datos, totales, paciente, fecha);
-    });
-}
-
-void devolverComisionesConsulta(TDatos& datos, const QString& paciente, const QDate& fecha)
-{
-    enTransaccion(datos, [&] {
-        TotalesDoctores totales(datos);
-        // In the commissionist path a line's COMISION is the sum of its commissionists' shares,
-        // which go back through the commissionist rows: only the line path credited the line's
-        // own doctor.
-        const bool caminoLineas = !activo(ModoComisiones);
-        Cursor lineas(*datos.CosteConsulta);
-        lineas->setIndexName(QStringLiteral("INDICE_BORRADO"));
-        lineas->SetRange({paciente, fecha}, {paciente, fecha});
-        db::Field& comision = lineas.campo(kComision);
-        for (lineas->First(); !lineas->IsEmpty() && !lineas->Eof(); lineas->Next()) {
-            if (comision.IsNull())
-                continue;
-            if (caminoLineas)
-                totales.sumar(lineas.campo(kDoctor).AsString(), -importe(comision));
-            lineas->Edit();
-            comision.Clear();
-            lineas->Post();
-        }
         devolverFilasComisionistas(datos, totales, paciente, fecha);
     });
 }

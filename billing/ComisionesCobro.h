@@ -46,19 +46,13 @@ void sumarComision(TDatos& datos);
 
 // Line path, reverse: gives the commission stored on the current line back (taken from its
 // doctor's total) and empties the line's COMISION. The stored amount is the one taken back, also
-// when the price or the percentage changed since, or the percentage row was deleted.
+// when the price or the percentage changed since, or the percentage row was deleted. A line whose
+// doctor is no longer a user is left as it is.
 void restarComision(TDatos& datos);
 
 // Commissionist path: the earnings of the consultation (patient, date) are taken from their
 // commissionists' totals and their ComisionesConsulta rows deleted (a charge left without lines).
 void anularComisionistas(TDatos& datos, const QString& paciente, const QDate& fecha);
-
-// The consultation (patient, date) is being deleted: every commission it produced is given back.
-// In the line path the COMISION stored on each of its lines, of every doctor, is taken from that
-// line's doctor; in both paths its commissionist rows are given back and deleted (as
-// anularComisionistas). The lines keep existing, with COMISION emptied; deleting them is the
-// caller's work.
-void devolverComisionesConsulta(TDatos& datos, const QString& paciente, const QDate& fecha);
 
 // Commissionist path: one doctor of the commissionist dialog's list and its tick.
 struct Comisionista

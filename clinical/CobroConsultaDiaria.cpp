@@ -49,7 +49,7 @@ void cobrarConsultaDiaria(QWidget* ventana, const QString& paciente, const QDate
         return;
     }
     TDatos& datos = *Datos;
-    bool cobrada = false;
+    bool terminada = false;
     {
         ReclamoTabla companias(*datos.Companias, kFormulario);
         // However the charge ends, the hub's lists find their tables as they keep them.
@@ -74,11 +74,13 @@ void cobrarConsultaDiaria(QWidget* ventana, const QString& paciente, const QDate
             else
                 MensajeInformacion->PonerMensaje(66);
             MensajeInformacion->ShowModal();
+            // Nothing can be charged without a company, yet the visit is over all the same.
+            terminada = true;
         } else {
-            cobrada = ejecutarVentana(kVentanaCobro, ventana, QStringLiteral("Cobro")) >= 0;
+            terminada = ejecutarVentana(kVentanaCobro, ventana, QStringLiteral("Cobro")) >= 0;
         }
     }
-    if (!cobrada)
+    if (!terminada)
         return;
     SalaEspera(datos).finalizarVisita(paciente, fecha,
                                       CobroConsulta::doctorDelCobro(datos, VentanaCobro::ConsultaDiaria));

@@ -20,8 +20,9 @@ namespace velmora {
 // window.
 //
 // After it: Companias is released, AgendaConsulta loses any range and Pacientes goes back to
-// "INDICE_APELLIDOS". The visit is finished only when the charge window actually ran: a version
-// without it, or a charge refused with a message, marks nothing and keeps the patient queued.
+// "INDICE_APELLIDOS". The visit is finished when the charge window ran, and also after message 66
+// (150): a patient without company leaves the waiting room uncharged. A version without the
+// charge window, or a consultation that is not there, marks nothing and keeps the patient queued.
 // The visit's appointment is chosen as SalaEspera::finalizarVisita says, with the doctor of the
 // charge: the user's chosen agenda doctor (AuxAgendaDoctor.DOCTOR), or the user when none.
 void cobrarConsultaDiaria(QWidget* ventana, const QString& paciente, const QDate& fecha);

@@ -16,7 +16,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/ColumnFit.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupList.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
@@ -44,9 +44,6 @@ namespace {
 
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 
-// The main-window actions the hub keeps from being used while it is open, besides its own and
-// the change of user, which the main window handles.
-constexpr int kAccionesBloqueadas[] = {2, 12, 19, 20, 21};
 // The history of modifications: kept closed while the hub is the active window.
 constexpr int kAccionModificaciones = 22;
 
@@ -82,17 +79,14 @@ ui::FunctionKeyButton* botonFuncion(const QString& texto, const QKeySequence& te
     return b;
 }
 
-ui::DBGrid* listaPacientes(db::DataSource* fuente, const QString& nombre, QWidget* padre)
+// A patient list whose highlighted line is the patient in hand.
+ui::DBLookupList* listaPacientes(db::Table& tabla, const QString& nombre, QWidget* padre)
 {
-    auto* lista = new ui::DBGrid(padre);
+    auto* lista = new ui::DBLookupList(padre);
     lista->setObjectName(nombre);
-    lista->setDataSource(fuente);
+    lista->setListTable(tabla, QStringLiteral("CODIGO_PACIENTE"));
     lista->setColumns({{QStringLiteral("APELLIDOS"), QStringLiteral("Apellidos")},
                        {QStringLiteral("NOMBRE"), QStringLiteral("Nombre")}});
-    lista->setRowSelect(true);
-    lista->setAlwaysShowSelection(true);
-    lista->setIndicator(false);
-    lista->setEditing(false);
     lista->setColumnsFitWidth(true);
     return lista;
 }
@@ -155,10 +149,9 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
     ListaBotones2->setObjectName(QStringLiteral("ListaBotones2"));
     Caja2 = new QLabel(QStringLiteral(" Pacientes "), this);
     Caja2->setObjectName(QStringLiteral("Caja2"));
-    ListaPacientes = listaPacientes(Datos->PacientesSource, QStringLiteral("ListaPacientes"), this);
-    ListaPacientesHoy = listaPacientes(Datos->AuxPacientesSource, QStringLiteral("ListaPacientesHoy"), this);
-    ListaPacientesHoy2 =
-        listaPacientes(Datos->AuxPacientes2Source, QStringLiteral("ListaPacientesHoy2"), this);
+    ListaPacientes = listaPacientes(*Datos->Pacientes, QStringLiteral("ListaPacientes"), this);
+    ListaPacientesHoy = listaPacientes(*Datos->AuxPacientes, QStringLiteral("ListaPacientesHoy"), this);
+    ListaPacientesHoy2 = listaPacientes(*Datos->AuxPacientes2, QStringLiteral("ListaPacientesHoy2"), this);
     ListaPacientesHoy->hide();
     ListaPacientesHoy2->hide();
 
@@ -274,9 +267,14 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
             ui::guarded([this] { ListaBotonesElegir(ListaBotones->currentRow()); }));
     connect(ListaBotonesConductores, &QListWidget::itemActivated, this,
             ui::guarded([this] { ListaBotonesConductoresDblClick(); }));
-    for (ui::DBGrid* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
-        connect(lista, &QAbstractItemView::clicked, this,
-                ui::guarded([this, lista] { pacienteElegidoEnLista(lista); }));
+    // Choosing a patient in a list, with the mouse or the keys, makes him the patient in hand; a
+    // click on a list hides the status indicator.
+    for (ui::DBLookupList* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2}) {
+        connect(lista, &ui::DBLookupList::picked, this, [this](const QVariant& codigo) {
+            ui::guard([this, codigo] { elegirPaciente(codigo.toString()); });
+        });
+        connect(lista, &QAbstractItemView::clicked, Shape1, &QWidget::hide);
+    }
     connect(CausaBaja1, &QAction::triggered, this, ui::guarded([this] { CausaBaja1Click(); }));
     connect(NOCausaBaja1, &QAction::triggered, this, ui::guarded([this] { NOCausaBaja1Click(); }));
     connect(CausaAlta1, &QAction::triggered, this, ui::guarded([this] { CausaAlta1Click(); }));
@@ -309,17 +307,6 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
         });
     }
     ConsultaDiariaAbierto = 1;
-
-    // The windows this one must not run beside are kept closed while it is open.
-    if (Main) {
-        for (int numero : kAccionesBloqueadas) {
-            QAction* accion = Main->Action(numero);
-            if (accion && accion->isEnabled()) {
-                accion->setEnabled(false);
-                m_accionesDesactivadas << numero;
-            }
-        }
-    }
 
     for (db::Table* t :
          {Datos->AuxAgendaConsulta, Datos->Consulta, Datos->Pacientes, Datos->AuxPacientes, Datos->Doctores,
@@ -366,6 +353,11 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
                           7);
     // As large as the program's display lets the window be: the lists show their columns whole.
     resize(800, 560);
+
+    // Whatever window changes the patient in hand, the hub shows him and his consultations.
+    seguirPacienteActual();
+    connect(&AvisoPacienteActual::instancia(), &AvisoPacienteActual::cambiado, this,
+            [this] { ui::guard([this] { seguirPacienteActual(); }); });
 }
 
 TConsultaDiaria::~TConsultaDiaria() = default;
@@ -408,31 +400,6 @@ void TConsultaDiaria::describirControles()
 
 bool TConsultaDiaria::eventFilter(QObject* watched, QEvent* event)
 {
-    // Moving through a patient list with the keys chooses the patient as a click does: the
-    // consultations shown and the commands always belong to the highlighted patient.
-    if (event->type() == QEvent::KeyRelease) {
-        for (ui::DBGrid* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2}) {
-            if (watched != lista)
-                continue;
-            switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-            case Qt::Key_Home:
-            case Qt::Key_End:
-                ui::guard([this, lista] {
-                    db::Table* tabla = qobject_cast<db::Table*>(lista->dataSource()->DataSet());
-                    if (tabla && !tabla->IsEmpty() &&
-                        tabla->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString() != paciente())
-                        pacienteElegidoEnLista(lista);
-                });
-                break;
-            default:
-                break;
-            }
-        }
-    }
     // In the information mode a list describes itself when it takes the focus.
     if (event->type() == QEvent::FocusIn && ui::InformationMode::isOn()) {
         if (auto* control = qobject_cast<QWidget*>(watched);
@@ -476,6 +443,9 @@ void TConsultaDiaria::FormActivate()
 {
     Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
     aplicarFiltroPropios();
+    // Back in the hub, before any command: the lists as stored now, and the patient in hand.
+    refrescarListas();
+    seguirPacienteActual();
     if (Main) {
         QAction* accion = Main->Action(kAccionModificaciones);
         QAction* entrada = Main->entrada(kAccionModificaciones);
@@ -495,6 +465,25 @@ void TConsultaDiaria::FormDeactivate()
 void TConsultaDiaria::FormClick()
 {
     releerPacientes();
+    refrescarListas();
+    CargarConsultas();
+}
+
+void TConsultaDiaria::refrescarListas()
+{
+    for (ui::DBLookupList* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
+        lista->refresh();
+}
+
+void TConsultaDiaria::seguirPacienteActual()
+{
+    const QString codigo = paciente();
+    for (ui::DBLookupList* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
+        lista->setKeyValue(codigo);
+    if (codigo == m_pacienteListado)
+        return;
+    // The status indicator belongs to a consultation of the patient who was in hand.
+    Shape1->hide();
     CargarConsultas();
 }
 
@@ -567,7 +556,7 @@ void TConsultaDiaria::seleccionarConsulta(int fila)
     ListaConsultasClick();
 }
 
-ui::DBGrid* TConsultaDiaria::listaVisible() const
+ui::DBLookupList* TConsultaDiaria::listaVisible() const
 {
     if (ModoListaPacientes == 2)
         return ListaPacientesHoy;
@@ -580,7 +569,8 @@ void TConsultaDiaria::CargarConsultas()
 {
     const QSignalBlocker bloqueo(ListaConsultas);
     ListaConsultas->clear();
-    const QList<FilaConsulta> filas = m_registros.consultas(paciente());
+    m_pacienteListado = paciente();
+    const QList<FilaConsulta> filas = m_registros.consultas(m_pacienteListado);
     if (filas.isEmpty()) {
         ListaBotonesConductores->clear();
         ActivarBotones(false);
@@ -611,19 +601,9 @@ void TConsultaDiaria::ActivarBotones(bool activar)
 
 void TConsultaDiaria::elegirPaciente(const QString& codigo)
 {
+    // The hub hears of the change like every window and shows the patient.
     ponerPacienteActual(*Datos, codigo);
-    // The status indicator belongs to a consultation of the patient who was in hand.
-    Shape1->hide();
-    CargarConsultas();
-}
-
-void TConsultaDiaria::pacienteElegidoEnLista(ui::DBGrid* lista)
-{
-    Shape1->hide();
-    db::Table* tabla = qobject_cast<db::Table*>(lista->dataSource()->DataSet());
-    if (!tabla || tabla->IsEmpty())
-        return;
-    elegirPaciente(tabla->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString());
+    seguirPacienteActual();
 }
 
 void TConsultaDiaria::situarPaciente()
@@ -713,10 +693,11 @@ void TConsultaDiaria::ListaBotones2Elegir(int item)
     }
 }
 
-void TConsultaDiaria::mostrarLista(ui::DBGrid* lista, int modo, int tipo, const QString& caja)
+void TConsultaDiaria::mostrarLista(ui::DBLookupList* lista, int modo, int tipo, const QString& caja)
 {
-    for (ui::DBGrid* l : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
+    for (ui::DBLookupList* l : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
         l->setVisible(l == lista);
+    lista->refresh();
     CargarOpcionesPacientes(tipo);
     ModoListaPacientes = modo;
     Caja2->setText(caja);
@@ -1306,8 +1287,8 @@ void TConsultaDiaria::BotonFinConsultaClick()
 
         // The visit is over: the lists show the patients as the charge left them.
         releerPacientes();
+        refrescarListas();
         CargarConsultas();
-        ListaPacientesHoy->viewport()->update();
         if (ModoListaPacientes == 2) {
             db::Table& cola = *Datos->AuxPacientes;
             cola.First();
@@ -1456,17 +1437,11 @@ void TConsultaDiaria::FormClose()
     limpiarBanderasConsulta();
     ConsultaDesdeAgenda = 0;
     ConsultaDiariaAbierto = 0;
-    // What this window took from the main window goes back; the main window then applies the
-    // user's rights again when the window is gone.
-    if (Main) {
-        for (int numero : m_accionesDesactivadas)
-            if (QAction* accion = Main->Action(numero))
-                accion->setEnabled(numero != 2 || !ConfiguracionAgendaAbierto);
-        if (m_accion22Desactivada)
-            if (QAction* accion = Main->Action(kAccionModificaciones))
-                accion->setEnabled(true);
-    }
-    m_accionesDesactivadas.clear();
+    // The history of modifications goes back; the actions the hub kept from being used are the
+    // main window's to give back, under the user's rights, when the window is gone.
+    if (Main && m_accion22Desactivada)
+        if (QAction* accion = Main->Action(kAccionModificaciones))
+            accion->setEnabled(true);
     m_accion22Desactivada = false;
     if (activo(FicheroLog))
         Datos->AnotarFicheroF(QStringLiteral("ConsultaDiaria"), QStringLiteral("Cerrar"));

@@ -19,7 +19,7 @@ class QTreeWidget;
 namespace velmora {
 
 namespace ui {
-class DBGrid;
+class DBLookupList;
 class FunctionKeyButton;
 class InformationButton;
 } // namespace ui
@@ -47,9 +47,11 @@ public:
 
     QListWidget* ListaBotones2 = nullptr; // patient sources
     QLabel* Caja2 = nullptr;
-    ui::DBGrid* ListaPacientes = nullptr;     // all patients
-    ui::DBGrid* ListaPacientesHoy = nullptr;  // waiting room
-    ui::DBGrid* ListaPacientesHoy2 = nullptr; // booked today
+    // The patient lists; each highlights the patient in hand, and choosing a line makes its
+    // patient the patient in hand.
+    ui::DBLookupList* ListaPacientes = nullptr;     // all patients
+    ui::DBLookupList* ListaPacientesHoy = nullptr;  // waiting room
+    ui::DBLookupList* ListaPacientesHoy2 = nullptr; // booked today
     QTreeWidget* ListaConsultas = nullptr;
     QListWidget* ListaBotones = nullptr;            // sections
     QListWidget* ListaBotonesConductores = nullptr; // permit questionnaires
@@ -129,7 +131,7 @@ public:
     // Selects row `fila` of ListaConsultas as a click does.
     void seleccionarConsulta(int fila);
     // The patient list on show.
-    ui::DBGrid* listaVisible() const;
+    ui::DBLookupList* listaVisible() const;
     // The colour Shape1 shows while it is visible.
     QColor colorCausa() const { return m_colorCausa; }
     // The questionnaire kind of a consultation's permit: 1 driving, 2 firearms, 3 both.
@@ -150,11 +152,15 @@ private:
     // Takes FechaConsultaActiva from the selected row and positions Consulta on it; false when
     // the consultation is gone.
     bool situarSeleccionada();
+    // Makes `codigo` the patient in hand.
     void elegirPaciente(const QString& codigo);
-    void mostrarLista(ui::DBGrid* lista, int modo, int tipo, const QString& caja);
+    // The lists highlight the patient in hand and, when he is not the one listed, his
+    // consultations are listed.
+    void seguirPacienteActual();
+    void refrescarListas();
+    void mostrarLista(ui::DBLookupList* lista, int modo, int tipo, const QString& caja);
     void aplicarFiltroPropios();
     void quitarFiltroPropios();
-    void pacienteElegidoEnLista(ui::DBGrid* lista);
     void situarPaciente();
     void releerPacientes();
     void buscarPaciente(bool enfocar);
@@ -170,7 +176,8 @@ private:
     RegistrosConsulta m_registros;
     bool m_filtroPropios = false;
     bool m_accion22Desactivada = false;
-    QList<int> m_accionesDesactivadas;
+    // The patient whose consultations ListaConsultas holds.
+    QString m_pacienteListado;
     QColor m_colorCausa;
     QTimer* m_parpadeo = nullptr;
     QGridLayout* m_botones = nullptr; // the command rows

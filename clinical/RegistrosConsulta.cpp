@@ -2,7 +2,6 @@
 
 #include "core/ReclamoTabla.h"
 
-#include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
@@ -218,8 +217,8 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
                 tabla->Delete();
         }
     }
-    // The commissions the consultation produced go back to their doctors before its lines go.
-    devolverComisionesConsulta(m_datos, paciente, fecha);
+    // Its lines go; the doctors' commission totals, the commissionist rows and the cash row of a
+    // paid visit stay as they are.
     {
         ReclamoTabla coste(*m_datos.CosteConsulta, kFormulario);
         borrarRango(*coste, QStringLiteral("INDICE_BORRADO"), {paciente, fecha});

@@ -92,11 +92,11 @@ public:
 
     // Deletes the consultation (patient, date) and everything that hangs on it, in this order:
     // in the certificate-centre mode its questionnaires (Test1 to Test6) and permits (Permisos,
-    // Permisos2); the commissions it produced (given back to their doctors' totals, its
-    // commissionist rows deleted); its charge lines of every doctor; its reports; its audiometry;
-    // its exploration markers; its treatments, then its diagnoses; the row itself. All in one
-    // transaction: an error rolls every step back and is thrown again. False when the
-    // consultation does not exist.
+    // Permisos2); its charge lines of every doctor; its reports; its audiometry; its exploration
+    // markers; its treatments, then its diagnoses; the row itself. The history copies, the cash
+    // rows, the doctors' commission totals and commissionist rows, the complementary
+    // explorations, works, images and videos keep theirs. All in one transaction: an error rolls
+    // every step back and is thrown again. False when the consultation does not exist.
     bool borrar(const QString& paciente, const QDate& fecha);
 
 private:

@@ -251,16 +251,22 @@ struct DefBandera
     const char* clase;
     quint8* bandera;
     bool cuentaPanel; // one of the five windows that keep the Cutora dashboard hidden
+    // The actions the window keeps from being used while it is open, besides the one that opened
+    // it and the change of user: the windows that must not run beside it.
+    std::vector<int> bloqueadas = {};
 };
 
 const std::vector<DefBandera>& banderas()
 {
     static const std::vector<DefBandera> tabla = {
         {"TPaciente", &PacienteAbierto, true},
-        {"TCitasAgenda", &CitasAgendaAbierto, true},
+        {"TCitasAgenda", &CitasAgendaAbierto, true, {2, 12, 19, 20, 21}},
         {"TTratamiento", &TratamientoAbierto, true},
-        {"TConfiguracionAgenda", &ConfiguracionAgendaAbierto, true},
-        {"TConsultaDiaria", &ConsultaDiariaAbierto, true},
+        {"TConfiguracionAgenda",
+         &ConfiguracionAgendaAbierto,
+         true,
+         {1, 3, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 6}},
+        {"TConsultaDiaria", &ConsultaDiariaAbierto, true, {2, 12, 19, 20, 21}},
         {"TPedidoMaterial", &PedidoMaterialAbierto, false},
         {"TEntradaMaterial", &EntradaMaterialAbierto, false},
         {"TPedidoProtesico", &PedidoProtesicoAbierto, false},
@@ -271,6 +277,15 @@ const std::vector<DefBandera>& banderas()
         {"TSalidaMaterial", &SalidaMaterialAbierto, false},
     };
     return tabla;
+}
+
+const DefBandera* banderaDeClase(const QString& clase)
+{
+    for (const DefBandera& b : banderas()) {
+        if (clase == QLatin1String(b.clase))
+            return &b;
+    }
+    return nullptr;
 }
 
 // The dashboard of the Cutora edition: its buttons' labels and what each runs (an action
@@ -770,6 +785,11 @@ void TMain::OcultarMenu()
 {
     for (QAction* a : menuBar()->actions())
         a->setVisible(false);
+    // A hidden entry keeps its shortcut: the actions themselves stop, and of the dashboard only
+    // "Salir" is left.
+    m_sinUsuario = true;
+    aplicarDerechosAcciones();
+    SoloBotonSalir();
 }
 
 void TMain::ejecutar(int numero)
@@ -832,10 +852,9 @@ bool TMain::abrirVentana(int numero, const QString& clase)
         if (numero == 23 && Datos)
             Datos->AbrirTabla(Datos->Empresas, QStringLiteral("ConDiarioDeCaja"));
         ui::FormBase* ventana = crearVentana(clase, m_area);
-        quint8* bandera = banderaDe(clase);
-        hijaAbierta(numero, bandera);
+        hijaAbierta(ventana, numero, clase);
         m_cierresHijas.append(connect(ventana, &QObject::destroyed, this,
-                                      [this, numero, bandera] { hijaCerrada(numero, bandera); }));
+                                      [this, ventana, clase] { hijaCerrada(ventana, clase); }));
         ventana->showChild(m_area);
         return true;
     }
@@ -851,34 +870,45 @@ bool TMain::abrirVentana(int numero, const QString& clase)
 
 quint8* TMain::banderaDe(const QString& clase) const
 {
-    for (const DefBandera& b : banderas()) {
-        if (clase == QLatin1String(b.clase))
-            return b.bandera;
-    }
-    return nullptr;
+    const DefBandera* def = banderaDeClase(clase);
+    return def ? def->bandera : nullptr;
 }
 
-void TMain::hijaAbierta(int numero, quint8* bandera)
+void TMain::hijaAbierta(QObject* ventana, int numero, const QString& clase)
 {
-    ++m_hijasAbiertas;
-    if (bandera)
-        *bandera = 1;
-    if (Action(numero))
-        Action(numero)->setEnabled(false);
-    Action(27)->setEnabled(false);
+    QList<int> bloqueadas{27};
+    if (numero > 0)
+        bloqueadas << numero;
+    const DefBandera* def = banderaDeClase(clase);
+    if (def) {
+        *def->bandera = 1;
+        for (int n : def->bloqueadas)
+            bloqueadas << n;
+    }
+    m_bloqueos.insert(ventana, bloqueadas);
+    for (int n : std::as_const(bloqueadas))
+        if (QAction* accion = Action(n))
+            accion->setEnabled(false);
     Image3->hide();
 }
 
-void TMain::hijaCerrada(int numero, quint8* bandera)
+bool TMain::bloqueada(int numero) const
 {
-    --m_hijasAbiertas;
-    if (bandera)
-        *bandera = 0;
-    if (Action(numero))
-        Action(numero)->setEnabled(true);
-    if (m_hijasAbiertas == 0)
-        Action(27)->setEnabled(true);
-    // What the window gave back must still be allowed to the user.
+    for (const QList<int>& bloqueadas : m_bloqueos)
+        if (bloqueadas.contains(numero))
+            return true;
+    return false;
+}
+
+void TMain::hijaCerrada(QObject* ventana, const QString& clase)
+{
+    const QList<int> bloqueadas = m_bloqueos.take(ventana);
+    if (const DefBandera* def = banderaDeClase(clase))
+        *def->bandera = 0;
+    // What no other open window keeps goes back, as far as the user's rights allow.
+    for (int n : bloqueadas)
+        if (QAction* accion = Action(n); accion && !bloqueada(n))
+            accion->setEnabled(true);
     aplicarDerechosAcciones();
     if (activo(EdicionCutora)) {
         bool ocultaPanel = false;
@@ -891,6 +921,12 @@ void TMain::hijaCerrada(int numero, quint8* bandera)
 
 void TMain::aplicarDerechosAcciones()
 {
+    // Without a user nothing but closing is allowed.
+    if (m_sinUsuario) {
+        for (QAction* accion : std::as_const(m_acciones))
+            accion->setEnabled(accion == Action(31));
+        return;
+    }
     if (!m_derechos.consultaDiaria)
         Action(4)->setEnabled(false);
     if (!m_derechos.diagnosticosTratamientos)

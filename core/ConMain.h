@@ -97,7 +97,9 @@ public:
     // Login: applies a user's rights to the actions (the one routine every path that re-enables
     // actions goes through), sets the caption with the user's name.
     void AplicarDerechos(const DerechosUsuario& derechos, FormularioClave formulario, const QString& usuario);
-    // After a start-up without a login, every item of the menu bar is hidden.
+    // After a start-up without a login, every item of the menu bar is hidden and nothing but
+    // closing works: every action (and so every shortcut) but "&Salir" is disabled, and of the
+    // dashboard only "Salir" is left.
     void OcultarMenu();
     // The caption of the edition followed by the user's name, as a login of `formulario` sets it.
     static QString tituloUsuario(FormularioClave formulario, const QString& usuario);
@@ -140,10 +142,14 @@ private:
     void ayuda();
     void desactivarLoginAnterior();
     bool iniciarSesion(FormularioClave formulario);
+    // The rights routine: disables what the user's rights deny (everything but closing when
+    // nobody logged in).
     void aplicarDerechosAcciones();
-    void hijaAbierta(int numero, quint8* bandera);
-    void hijaCerrada(int numero, quint8* bandera);
-    bool algunaHijaAbierta() const;
+    // A child window opened by ActionN (0: none) or closed: its open flag and the actions it keeps
+    // from being used while open.
+    void hijaAbierta(QObject* ventana, int numero, const QString& clase);
+    void hijaCerrada(QObject* ventana, const QString& clase);
+    bool bloqueada(int numero) const;
     quint8* banderaDe(const QString& clase) const;
     QString claseDeAccion(int numero) const;
 
@@ -156,7 +162,9 @@ private:
     QList<QToolButton*> m_botonesPanel;
     QList<QLabel*> m_etiquetasPanel;
     bool m_menuReducidoAplicado = false;
-    int m_hijasAbiertas = 0;
+    bool m_sinUsuario = false;
+    // The actions each open child window keeps disabled.
+    QHash<QObject*, QList<int>> m_bloqueos;
     QList<QMetaObject::Connection> m_cierresHijas; // child windows' ends, cut when the main window goes
     DerechosUsuario m_derechos;
 };

@@ -31,6 +31,7 @@ QString PacienteActual(TDatos& datos)
 
 void ponerPacienteActual(TDatos& datos, const QString& codigo)
 {
+    const QString anterior = PacienteActual(datos);
     db::Table& tabla = *datos.AuxAgendaConsulta;
     const bool abierta = tabla.Active();
     if (!abierta)
@@ -51,6 +52,19 @@ void ponerPacienteActual(TDatos& datos, const QString& codigo)
     tabla.setFiltered(filtrada);
     if (!abierta)
         tabla.Close();
+    if (codigo != anterior)
+        AvisoPacienteActual::avisar(codigo);
+}
+
+AvisoPacienteActual& AvisoPacienteActual::instancia()
+{
+    static AvisoPacienteActual aviso;
+    return aviso;
+}
+
+void AvisoPacienteActual::avisar(const QString& codigo)
+{
+    Q_EMIT instancia().cambiado(codigo);
 }
 
 } // namespace velmora

@@ -20,7 +20,7 @@
 #include "platform/ui/Balloon.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBEdit.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupList.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
@@ -135,7 +135,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     }
     connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { PopupMenu2Popup(); });
 
-    ListaPacientes = new ui::DBGrid(this);
+    ListaPacientes = new ui::DBLookupList(this);
     ListaPacientes->setObjectName(QStringLiteral("ListaPacientes"));
     ListaPacientes->setFixedHeight(116);
 
@@ -256,11 +256,12 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     if (activo(ModoDental))
         claimTable(*Datos->AuxAvisos);
     Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-    ListaPacientes->setDataSource(Datos->PacientesSource);
+    // The patient list highlights the patient in hand, the one "Nueva" books.
+    ListaPacientes->setListTable(*Datos->Pacientes, QStringLiteral("CODIGO_PACIENTE"));
     ListaPacientes->setColumns({ui::GridColumn{QStringLiteral("APELLIDOS"), QStringLiteral("Apellidos")},
                                 ui::GridColumn{QStringLiteral("NOMBRE"), QStringLiteral("Nombre")}});
-    ListaPacientes->setRowSelect(true);
     ListaPacientes->setColumnsFitWidth(true);
+    ListaPacientes->setKeyValue(PacienteActual(*Datos));
 
     // ---- events
     connect(Calendario, &ui::TColorCalendar::Change, this, ui::guarded([this] { recargar(); }));
@@ -310,11 +311,15 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
             ui::guarded([this] { InsertarHoraActual(QTime::currentTime()); }));
     connect(ListaCitas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu4->popup(ListaCitas->viewport()->mapToGlobal(p)); });
-    // Choosing a row of the patient list makes it the patient in hand.
-    connect(Datos->PacientesSource, &db::DataSource::recordChanged, this, ui::guarded([this] {
-                if (ListaPacientes->hasFocus() && !Datos->Pacientes->IsEmpty())
-                    ponerPacienteActual(*Datos, Datos->PacientesCODIGO_PACIENTE->AsString());
-            }));
+    // Choosing a row of the patient list makes it the patient in hand; whatever window changes
+    // the patient in hand, the list highlights him.
+    connect(ListaPacientes, &ui::DBLookupList::picked, this, [](const QVariant& codigo) {
+        ui::guard([codigo] { ponerPacienteActual(*Datos, codigo.toString()); });
+    });
+    connect(&AvisoPacienteActual::instancia(), &AvisoPacienteActual::cambiado, ListaPacientes,
+            [this](const QString& codigo) {
+                ui::guard([this, codigo] { ListaPacientes->setKeyValue(codigo); });
+            });
 
     describirControles();
 
@@ -802,12 +807,14 @@ void TCitasAgenda::showEvent(QShowEvent* event)
 
 bool TCitasAgenda::event(QEvent* event)
 {
-    // Every activation puts the own-patients filter back on the patient list.
+    // Every activation puts the own-patients filter back on the patient list, which shows the
+    // patients as stored now.
     if (event->type() == QEvent::WindowActivate && Datos && Datos->Pacientes->Active()) {
         ui::guard([this] {
             if (Datos->Pacientes->IndexName().isEmpty())
                 Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
             aplicarFiltroPacientesPropios();
+            ListaPacientes->refresh();
         });
     }
     return ui::FormBase::event(event);
@@ -1072,7 +1079,6 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
         pacientes.setFiltered(false);
     pacientes.setIndexName(QString());
     const bool pacienteEncontrado = pacientes.FindKey({paciente});
-    int resultado = -1;
     {
         ReclamoTabla companias(*Datos->Companias, QStringLiteral("ConsultaDiaria"));
         const QVariant compania = pacienteEncontrado ? Datos->PacientesCOMPANIA->Value() : QVariant();
@@ -1080,17 +1086,17 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
         if (!tablaCompanias.IndexName().isEmpty())
             tablaCompanias.setIndexName(QString());
         if (compania.isNull() || !tablaCompanias.FindKey({compania})) {
+            // Nothing can be charged without a company, yet the visit is over all the same.
             MensajeInformacion->PonerMensaje(66);
             MensajeInformacion->ShowModal();
-            return false;
+        } else {
+            // The charge window reads the appointment's doctor from the current AgendaConsulta row.
+            if (!sala.situarCita(fecha(), hora, doctor))
+                return false;
+            if (ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text()) < 0)
+                return false;
         }
-        // The charge window reads the appointment's doctor from the current AgendaConsulta row.
-        if (!sala.situarCita(fecha(), hora, doctor))
-            return false;
-        resultado = ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text());
     }
-    if (resultado < 0)
-        return false;
     // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
     ReclamoTabla cola(*Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
     sala.finalizarCita(fecha(), hora, doctor);
@@ -1099,12 +1105,13 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
 
 void TCitasAgenda::BusquedadeCitasdelPaciente1Click()
 {
-    db::Table& pacientes = *Datos->Pacientes;
-    if (!pacientes.Active() || pacientes.IsEmpty())
+    // The patient chosen in the patient list, who is the patient in hand.
+    db::Table* elegido = ListaPacientes->listCursor();
+    if (ListaPacientes->highlightedKey().isNull() || !elegido)
         return;
-    const QString paciente = Datos->PacientesCODIGO_PACIENTE->AsString();
-    const QString nombre =
-        Datos->PacientesNOMBRE->AsString() + QLatin1Char(' ') + Datos->PacientesAPELLIDOS->AsString();
+    const QString paciente = ListaPacientes->highlightedKey().toString();
+    const QString nombre = elegido->FieldByName(QStringLiteral("NOMBRE"))->AsString() + QLatin1Char(' ') +
+                           elegido->FieldByName(QStringLiteral("APELLIDOS"))->AsString();
     const QString doctor = DoctorAgenda();
     const auto sinCitas = [this, nombre] {
         PanelBusqueda->setVisible(false);

@@ -16,7 +16,7 @@ class QTreeWidget;
 namespace velmora {
 
 namespace ui {
-class DBGrid;
+class DBLookupList;
 class DBEdit;
 class FunctionKeyButton;
 class InformationButton;
@@ -39,7 +39,8 @@ public:
     QPushButton* BotonAnteriorMes = nullptr;
     QPushButton* BotonSiguienteMes = nullptr;
     QTreeWidget* ListaCitas = nullptr;
-    ui::DBGrid* ListaPacientes = nullptr;
+    // The patients; the highlighted one is the patient in hand.
+    ui::DBLookupList* ListaPacientes = nullptr;
     QProgressBar* ProgresoDia = nullptr;
     ui::FunctionKeyButton* BotonPacienteNuevo = nullptr;
     ui::FunctionKeyButton* BotonBuscar = nullptr;

@@ -40,11 +40,6 @@ namespace {
 
 const QString kMascaraHora = QStringLiteral("!90:00;1;_");
 
-// The main-window actions switched off while the window is open: the agenda, the deletion of
-// old appointments, the agenda options, the editors of the configuration menu and the
-// diagnosis catalogue. This window's own action and the change of user are the main window's.
-const int kAccionesBloqueadas[] = {1, 3, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 6};
-
 bool registrarUso()
 {
     return FicheroLog == QLatin1String("SI") && Datos;
@@ -88,7 +83,6 @@ TConfiguracionAgenda::TConfiguracionAgenda(QWidget* parent)
         [](const std::exception& error, QWidget* ventana) { ErrorAplicacion(error, ventana); });
     ConfiguracionAgendaEnUso = 1;
     TituloConfiguracion = windowTitle();
-    desactivarAcciones();
     for (db::Table* tabla :
          {Datos->ConfiguracionAgenda, Datos->ConfiguracionAgenda2, Datos->AgendaConsulta,
           Datos->AuxAgendaDoctor, Datos->Doctores, Datos->SistemaAgenda, Datos->SistemaCalendario})
@@ -316,38 +310,6 @@ void TConfiguracionAgenda::describirControles()
     InformationMode::setDescription(ProgresoMes, QStringLiteral("Barrar de progreso de ocupación."));
 }
 
-void TConfiguracionAgenda::desactivarAcciones()
-{
-    if (!Main)
-        return;
-    for (int numero : kAccionesBloqueadas) {
-        if (QAction* accion = Main->Action(numero)) {
-            m_accionesAntes.insert(numero, accion->isEnabled());
-            accion->setEnabled(false);
-        }
-    }
-}
-
-void TConfiguracionAgenda::restaurarAcciones()
-{
-    if (!Main)
-        return;
-    // Each action goes back to the state it had when the window opened; the agenda and the
-    // catalogue, if their own windows were open then and have closed since, become usable again.
-    // The main window then applies the user's rights over the result.
-    for (auto it = m_accionesAntes.constBegin(); it != m_accionesAntes.constEnd(); ++it) {
-        QAction* accion = Main->Action(it.key());
-        if (!accion)
-            continue;
-        bool activa = it.value();
-        if (it.key() == 1)
-            activa = activa || !CitasAgendaAbierto;
-        if (it.key() == 6)
-            activa = activa || !TratamientoAbierto;
-        accion->setEnabled(activa);
-    }
-}
-
 // ---- opening and closing ---------------------------------------------------------------------
 
 void TConfiguracionAgenda::showEvent(QShowEvent* event)
@@ -364,7 +326,6 @@ void TConfiguracionAgenda::showEvent(QShowEvent* event)
 void TConfiguracionAgenda::FormClose()
 {
     ConfiguracionAgendaEnUso = 0;
-    restaurarAcciones();
     if (registrarUso())
         Datos->AnotarFicheroF(QStringLiteral("ConfiguracionAgenda"), QStringLiteral("Cerrar"));
 }

@@ -3,7 +3,6 @@
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/ui/FormBase.h"
 
-#include <QHash>
 #include <array>
 
 class QAction;
@@ -114,8 +113,6 @@ protected:
 private:
     void construir();
     void describirControles();
-    void desactivarAcciones();
-    void restaurarAcciones();
     void renovarEtiquetaMes();
     void elegirDoctor(const QString& separador);
     void intervaloPulsado(QCheckBox* caja);
@@ -126,8 +123,7 @@ private:
     bool m_configurarAgenda = false;
     QString m_usuario;
     bool m_mostrada = false;
-    bool m_avisandoHora = false;      // message 2 is on screen
-    QHash<int, bool> m_accionesAntes; // main-window actions switched off while the window is open
+    bool m_avisandoHora = false; // message 2 is on screen
 };
 
 } // namespace velmora

@@ -117,8 +117,11 @@ void entregarPacienteActual(TDatos& datos)
     db::Table& aux = *datos.AuxAgendaConsulta;
     // A search may have left the user's row being edited with its choice: that row is the one.
     if (aux.Active() && editando(aux)) {
+        const QString anterior = PacienteActual(datos);
         datos.AuxAgendaConsultaCODIGO_PACIENTE->setAsString(codigo);
         aux.Post();
+        if (codigo != anterior)
+            AvisoPacienteActual::avisar(codigo);
         return;
     }
     ponerPacienteActual(datos, codigo);

@@ -224,7 +224,6 @@ TEST_P(ComisionesCobroTest, LinePathKeepsEveryTotalEqualToTheStoredCommissions)
           {"RADIOGRAFIA", 1.25},
           {"OTRA RADIOGRAFIA", 1.25}},
          {}},
-        {"consultation deleted", [&] { borrarConsulta(); }, {}, {}, {}},
     });
 }
 
@@ -321,7 +320,6 @@ TEST_P(ComisionesCobroTest, CommissionistPathKeepsEveryTotalEqualToTheStoredEarn
          {{"ANA", 30}},
          {{"CONSULTA", 20}, {"OTRA CONSULTA", 10}},
          {{"ANA/10", 30}}},
-        {"consultation deleted", [&] { borrarConsulta(); }, {}, {}, {}},
     });
 }
 
@@ -369,32 +367,72 @@ TEST_P(ComisionesCobroTest, TwoChargesOfOneConsultationKeepEachOthersEarnings)
     EXPECT_TRUE(consultaCobrada(*datos, paciente, dia));
 }
 
-TEST_P(ComisionesCobroTest, DeletingAConsultationGivesBackEveryDoctorsCommissions)
+// Deleting a consultation takes its charge lines away and nothing else: the doctors' totals, the
+// commissionist rows and the cash row of the paid visit stay as they were.
+TEST_P(ComisionesCobroTest, DeletingAConsultationLeavesTheCommissionsAndTheCashAsTheyAre)
 {
-    // Another consultation of the patient keeps its lines and commissions.
-    anadirLinea(QStringLiteral("ANA HOY"), 10, 100);
-    abrirCobro(QStringLiteral("LUIS"));
-    anadirLinea(QStringLiteral("LUIS HOY"), 10, 100);
-    const QDate otroDia = dia.addDays(1);
-    datos->CosteConsulta->CancelRange();
-    datos->CosteConsulta->Append();
-    datos->CosteConsultaDOCTOR->setAsString(QStringLiteral("ANA"));
-    datos->CosteConsultaCODIGO_PACIENTE->setAsString(paciente);
-    datos->CosteConsultaFECHA->setAsDate(otroDia);
-    datos->CosteConsultaCOMPANIA->setAsInteger(1);
-    datos->CosteConsultaCODIGO_PRUEBA->setAsInteger(10);
-    datos->CosteConsultaPRECIO->setAsFloat(70);
-    datos->CosteConsultaDESCRIPCION->setAsString(QStringLiteral("ANA MAÑANA"));
-    datos->CosteConsulta->Post();
-    sumarComision(*datos);
-    ASSERT_NEAR(total(QStringLiteral("ANA")).value_or(0), 17.0, 1e-9);
+    for (const bool comisionistas : {false, true}) {
+        SCOPED_TRACE(comisionistas ? "commissionist path" : "line path");
+        ModoComisiones = comisionistas ? QStringLiteral("SI") : QStringLiteral("NO");
+        if (comisionistas) { // the consultation again, after the first case deleted it
+            ASSERT_EQ(RegistrosConsulta(*datos).crear(paciente, dia, QStringLiteral("OTRA VEZ")),
+                      RegistrosConsulta::Creacion::Creada);
+        }
+        abrirCobro(QStringLiteral("ANA"));
+        anadirLinea(QStringLiteral("ANA HOY"), 10, 100);
+        abrirCobro(QStringLiteral("LUIS"));
+        anadirLinea(QStringLiteral("LUIS HOY"), 10, 100);
+        if (comisionistas)
+            cobrar({{QStringLiteral("LUIS"), true}});
+        datos->Database1
+            ->execWrite(QStringLiteral("INSERT INTO Cajas (FECHA, INGRESO, CONCEPTO) VALUES (?, ?, ?)"),
+                        {dia, 200.0, QStringLiteral("CONSULTA P1")}, QStringLiteral("Cajas"))
+            .finish();
+        const std::optional<double> ana = total(QStringLiteral("ANA"));
+        const std::optional<double> luis = total(QStringLiteral("LUIS"));
+        ASSERT_TRUE(ana.has_value());
+        ASSERT_TRUE(luis.has_value());
+        const std::map<QString, QVariant> filasAntes = filasComisionistas();
+        EXPECT_EQ(filasAntes.empty(), !comisionistas);
 
-    borrarConsulta();
+        borrarConsulta();
 
-    EXPECT_NEAR(total(QStringLiteral("ANA")).value_or(0), 7.0, 1e-9);
-    EXPECT_NEAR(total(QStringLiteral("LUIS")).value_or(0), 0.0, 1e-9);
-    comparar({{"ANA MAÑANA", 7}}, leidos(lineas()), "lines");
-    comprobarInvariante();
+        EXPECT_TRUE(lineas().empty());
+        EXPECT_EQ(total(QStringLiteral("ANA")), ana);
+        EXPECT_EQ(total(QStringLiteral("LUIS")), luis);
+        EXPECT_EQ(filasComisionistas(), filasAntes);
+        EXPECT_EQ(datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM Cajas")).toInt(), 1);
+        comprobarUsuarios();
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM Cajas"), {}, QStringLiteral("Cajas"))
+            .finish();
+    }
+}
+
+// A line whose doctor is no longer a user keeps its commission when it is taken back: there is no
+// total it could come from. The other doctors' lines give theirs back as before.
+TEST_P(ComisionesCobroTest, TakingBackTheCommissionOfADeletedDoctorsLineLeavesTheLine)
+{
+    abrirCobro(QStringLiteral("PEPE"));
+    porcentaje(10, QStringLiteral("PEPE"), 10.0);
+    anadirLinea(QStringLiteral("DE PEPE"), 10, 100);
+    abrirCobro(QStringLiteral("ANA"));
+    anadirLinea(QStringLiteral("DE ANA"), 10, 100);
+    ASSERT_NEAR(total(QStringLiteral("PEPE")).value_or(0), 10.0, 1e-9);
+    datos->Database1
+        ->execWrite(QStringLiteral("DELETE FROM Doctores WHERE DOCTOR = ?"), {QStringLiteral("PEPE")},
+                    QStringLiteral("Doctores"))
+        .finish();
+
+    abrirCobro(QStringLiteral("PEPE"));
+    ASSERT_TRUE(situarLinea(QStringLiteral("DE PEPE")));
+    restarComision(*datos);
+    EXPECT_NEAR(datos->CosteConsultaCOMISION->AsFloat(), 10.0, 1e-9);
+    abrirCobro(QStringLiteral("ANA"));
+    ASSERT_TRUE(situarLinea(QStringLiteral("DE ANA")));
+    restarComision(*datos);
+    EXPECT_TRUE(datos->CosteConsultaCOMISION->IsNull());
+    comparar({{"DE PEPE", 10}, {"DE ANA", std::nullopt}}, leidos(lineas()), "lines");
+    EXPECT_NEAR(total(QStringLiteral("ANA")).value_or(0), 0.0, 1e-9);
     comprobarUsuarios();
 }
 
@@ -425,18 +463,6 @@ TEST_P(ComisionesCobroTest, ALockedDoctorRowLeavesLineAndTotalAgreeing)
     EXPECT_NEAR(datos->CosteConsultaCOMISION->AsFloat(), 3.33, 1e-9);
     comparar({{"CONSULTA", 3.33}}, leidos(lineas()), "lines");
     EXPECT_NEAR(total(QStringLiteral("ANA")).value_or(0), 3.33, 1e-9);
-    comprobarUsuarios();
-
-    // Deleting the consultation: nothing of it goes.
-    try {
-        RegistrosConsulta(*datos).borrar(paciente, dia);
-        ADD_FAILURE() << "the deletion reported success";
-    } catch (const db::EDBEngineError& error) {
-        EXPECT_EQ(error.code(), db::EDBEngineError::Code::RecordLocked) << error.what();
-    }
-    comparar({{"CONSULTA", 3.33}}, leidos(lineas()), "lines");
-    EXPECT_NEAR(total(QStringLiteral("ANA")).value_or(0), 3.33, 1e-9);
-    EXPECT_EQ(datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM Consulta")).toInt(), 1);
     comprobarUsuarios();
     doctores.Cancel();
 }

@@ -167,7 +167,9 @@ TEST_P(CobroConsultaDiariaTest, SeveralAppointmentsThatDayPreferTheChargesDoctor
     }
 }
 
-TEST_P(CobroConsultaDiariaTest, PatientWithoutCompanyGetsTheMessageAndNothingIsFinished)
+// Nothing can be charged without a company, yet the visit ends: the appointment is finished and
+// the patient leaves the waiting room.
+TEST_P(CobroConsultaDiariaTest, PatientWithoutCompanyGetsTheMessageAndHisVisitEndsUncharged)
 {
     struct Caso
     {
@@ -183,9 +185,11 @@ TEST_P(CobroConsultaDiariaTest, PatientWithoutCompanyGetsTheMessageAndNothingIsF
     };
     anadirConsulta(eva, dia, QStringLiteral("Dolor"));
     anadirCita(QStringLiteral("ANA"), QStringLiteral("10:00"), eva, "consultation");
-    encolar(eva);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
+        ejecutar(QStringLiteral("UPDATE AgendaConsulta SET EN_ESPERA = ?, EN_CONSULTA = ?, FIN_CONSULTA = ?"),
+                 {false, true, false}, "AgendaConsulta");
+        encolar(eva);
         ModoCertificados = caso.certificados;
         ejecutar(QStringLiteral("UPDATE Pacientes SET COMPANIA = ? WHERE CODIGO_PACIENTE = ?"),
                  {caso.compania, eva}, "Pacientes");
@@ -194,8 +198,8 @@ TEST_P(CobroConsultaDiariaTest, PatientWithoutCompanyGetsTheMessageAndNothingIsF
         cobrarConsultaDiaria(nullptr, eva, dia);
         EXPECT_TRUE(guion.allUsed());
         EXPECT_EQ(guion.messageNumbers(), QList<int>{caso.mensaje});
-        EXPECT_EQ(estado(QStringLiteral("ANA"), QStringLiteral("10:00")), "010");
-        EXPECT_TRUE(enCola(eva));
+        EXPECT_EQ(estado(QStringLiteral("ANA"), QStringLiteral("10:00")), "001");
+        EXPECT_FALSE(enCola(eva));
         EXPECT_EQ(ConsultaSoloLectura, 0);
     }
 }

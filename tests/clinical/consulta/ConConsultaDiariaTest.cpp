@@ -9,7 +9,7 @@
 #include "core/ConMensajePregunta.h"
 #include "core/PacienteActual.h"
 #include "platform/ui/Balloon.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupList.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 #include "support/ScriptedDialogs.h"

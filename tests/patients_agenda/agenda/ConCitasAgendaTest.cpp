@@ -8,7 +8,7 @@
 #include "patients_agenda/ConSeleccionarDoctor.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBEdit.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupList.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"

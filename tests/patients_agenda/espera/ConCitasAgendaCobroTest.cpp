@@ -207,7 +207,9 @@ TEST_P(ConCitasAgendaCobroTest, VisitGoesFromWaitingToConsultationToFinishedByTh
     EXPECT_EQ(marcas(), "001");
 }
 
-TEST_P(ConCitasAgendaCobroTest, ChargeIsRefusedWithoutConsultationOrCompanyAndFinishesNothing)
+// Without the consultation nothing is charged or finished; a patient without company is not
+// charged either, yet his visit ends: finished, and out of the waiting room.
+TEST_P(ConCitasAgendaCobroTest, ChargeWithoutConsultationFinishesNothingAndWithoutCompanyFinishesUncharged)
 {
     struct Caso
     {
@@ -224,8 +226,8 @@ TEST_P(ConCitasAgendaCobroTest, ChargeIsRefusedWithoutConsultationOrCompanyAndFi
         {"no consultation, charging without one off", "NO", false, true, 96, "010", true, 0},
         {"no consultation, setting unset", "", false, true, 96, "010", true, 0},
         {"no consultation, charging without one on", "SI", false, true, 0, "001", false, 1},
-        {"consultation, patient without company", "NO", true, false, 66, "010", true, 1},
-        {"no consultation and no company, charging without one on", "SI", false, false, 66, "010", true, 1},
+        {"consultation, patient without company", "NO", true, false, 66, "001", false, 1},
+        {"no consultation and no company, charging without one on", "SI", false, false, 66, "001", false, 1},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -444,7 +446,8 @@ TEST_P(ConCitasAgendaCobroTest, PatientAppointmentSearchFindsTheNextOneInTheShow
     anadirCita(QStringLiteral("LUIS"), abril, QStringLiteral("09:00"), raro); // another doctor
     anadirCita(ana, enero, QStringLiteral("09:00"), raro);                    // another year
     TCitasAgenda& v = abrir();
-    ASSERT_TRUE(datos->Pacientes->Locate(QStringLiteral("CODIGO_PACIENTE"), {raro}));
+    // The patient chosen in the patient list is the patient in hand.
+    ponerPacienteActual(*datos, raro);
 
     v.BusquedadeCitasdelPaciente1->trigger();
     EXPECT_EQ(v.fecha(), mayo);

@@ -1,0 +1,452 @@
+// The windows side by side inside the main window, as the staff works with them: whichever window
+// chooses the patient in hand, the daily consultation and the agenda show and act on that patient;
+// what an open window keeps from being used stays so until the last window that keeps it closes,
+// and comes back under the user's rights; after a failed login nothing but closing works.
+
+#include "clinical/ConConsultaDiaria.h"
+#include "clinical/VentanasClinica.h"
+#include "core/ConClaveUsuario.h"
+#include "core/ConMain.h"
+#include "core/Consultas.h"
+#include "core/PacienteActual.h"
+#include "patients_agenda/ConBusquedaPacientes.h"
+#include "patients_agenda/ConCitasAgenda.h"
+#include "patients_agenda/ConConfiguracionAgenda.h"
+#include "patients_agenda/ConPaciente.h"
+#include "patients_agenda/VentanasPacientesAgenda.h"
+#include "patients_agenda/agenda/AgendaFixture.h"
+#include "platform/ui/DBLookupList.h"
+#include "platform/ui/UiTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+
+namespace velmora::test {
+namespace {
+
+struct Paciente
+{
+    const char* codigo;
+    const char* nombre;
+    const char* apellidos;
+};
+const Paciente kPacientes[] = {
+    {"00001", "Ana", "Alonso"}, {"00002", "Berta", "Bueno"}, {"00003", "Carlos", "Cano"}};
+
+QString apellidosDe(const QString& codigo)
+{
+    for (const Paciente& p : kPacientes)
+        if (codigo == QLatin1String(p.codigo))
+            return QString::fromLatin1(p.apellidos);
+    return {};
+}
+
+// The patient a list highlights: the surnames on its selected line; empty when none is.
+QString resaltado(QAbstractItemView* lista)
+{
+    const QModelIndexList filas = lista->selectionModel()->selectedRows(0);
+    return filas.isEmpty() ? QString() : filas.first().data().toString();
+}
+
+class VentanasPrincipalTest : public AgendaTest
+{
+protected:
+    const QDate hoy = QDate::currentDate();
+    const QStringList horas{"09:00", "09:30", "10:00", "10:30", "11:00", "11:30", "12:00", "12:30"};
+
+    void SetUp() override
+    {
+        AgendaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registrarVentanasPacientesAgenda();
+        registrarVentanasClinica();
+        ConsultaDesdeAgenda = 0;
+        ModoListaPacientes = 1;
+        EdicionReducida = 0;
+        for (const Paciente& p : kPacientes)
+            anadirPaciente(QString::fromLatin1(p.codigo), QString::fromLatin1(p.nombre),
+                           QString::fromLatin1(p.apellidos));
+        anadirHuecos(QStringLiteral("ANA"), hoy, horas);
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+        principal = std::make_unique<TMain>();
+        principal->AplicarDerechos(derechos, FormularioClave::Principal, QStringLiteral("ANA"));
+        ASSERT_TRUE(showActive(*principal));
+    }
+
+    void TearDown() override
+    {
+        if (principal) {
+            principal->areaHijas()->closeAllSubWindows();
+            waitFor([this] { return principal->areaHijas()->subWindowList().isEmpty(); });
+            waitFor([] { return ConsultaDiariaAbierto == 0 && CitasAgendaAbierto == 0; });
+            principal.reset();
+        }
+        Main = nullptr;
+        Consultas = nullptr;
+        consultas.reset();
+        ConsultaDesdeAgenda = 0;
+        ModoListaPacientes = 1;
+        AgendaTest::TearDown();
+    }
+
+    // The child window of class T that ActionN opens, or the one already open.
+    template <class T> T* abrir(int accion)
+    {
+        if (T* abierta = hija<T>())
+            return abierta;
+        principal->ejecutar(accion);
+        return hija<T>();
+    }
+    template <class T> T* hija() const { return principal->areaHijas()->findChild<T*>(); }
+
+    void activar(QWidget* ventana)
+    {
+        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+        ASSERT_NE(marco, nullptr);
+        principal->areaHijas()->setActiveSubWindow(marco);
+        ASSERT_TRUE(waitFor([&] { return principal->areaHijas()->activeSubWindow() == marco; }));
+    }
+
+    template <class T> void cerrar()
+    {
+        if (T* ventana = hija<T>()) {
+            ventana->close();
+            ASSERT_TRUE(waitFor([this] { return hija<T>() == nullptr; }));
+        }
+    }
+
+    // A click on the line of the patient `apellidos` in `lista`.
+    static void clicEn(QAbstractItemView* lista, const QString& apellidos)
+    {
+        QAbstractItemModel* modelo = lista->model();
+        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+            const QModelIndex celda = modelo->index(fila, 0);
+            if (celda.data().toString() == apellidos) {
+                lista->scrollTo(celda);
+                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(celda).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line of " << apellidos.toStdString();
+    }
+
+    QStringList consultasDe(const QString& paciente)
+    {
+        QStringList fechas;
+        QSqlQuery q = datos->Database1->exec(
+            QStringLiteral("SELECT FECHA FROM Consulta WHERE CODIGO_PACIENTE = ? ORDER BY FECHA"),
+            {paciente});
+        while (q.next())
+            fechas << q.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        q.finish();
+        return fechas;
+    }
+
+    void anadirConsulta(const QString& paciente, const QDate& fecha, const QString& motivo)
+    {
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("INSERT INTO Consulta (CODIGO_PACIENTE, FECHA, DIAGNOSTICO) VALUES (?, ?, ?)"),
+                {paciente, fecha, motivo}, QStringLiteral("Consulta"))
+            .finish();
+    }
+
+    DerechosUsuario derechos{true, true, true, true, true, true};
+    std::unique_ptr<TConsultas> consultas;
+    std::unique_ptr<TMain> principal;
+};
+
+// ---- the daily consultation follows the patient in hand ---------------------------------------
+
+class ConsultaDiariaSigueTest : public VentanasPrincipalTest
+{
+public:
+    // Each makes patient "00002" the patient in hand through another window of the program.
+    void elegirEnAgenda()
+    {
+        auto* agenda = abrir<TCitasAgenda>(1);
+        ASSERT_NE(agenda, nullptr);
+        clicEn(agenda->ListaPacientes, QStringLiteral("Bueno"));
+    }
+    void buscarEnAgenda()
+    {
+        auto* agenda = abrir<TCitasAgenda>(1);
+        ASSERT_NE(agenda, nullptr);
+        activar(agenda);
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TBusquedaPacientes"), [](QDialog& d) {
+            auto& busqueda = static_cast<TBusquedaPacientes&>(d);
+            busqueda.BCodigo->setChecked(true);
+            busqueda.Edit1->setText(QStringLiteral("00002"));
+            busqueda.BotonBuscarClick();
+            return busqueda.result();
+        });
+        QTest::keyClick(agenda, Qt::Key_F2);
+        EXPECT_TRUE(guion.allUsed());
+    }
+    void fichaDelPaciente()
+    {
+        auto* ficha = abrir<TPaciente>(5);
+        ASSERT_NE(ficha, nullptr);
+        activar(ficha);
+        // The patient file moves through the patients in their code order and closes on the
+        // second: he becomes the patient in hand.
+        datos->Pacientes->setIndexName({});
+        QTest::keyClick(ficha, Qt::Key_F5);
+        QTest::keyClick(ficha, Qt::Key_F7);
+        ASSERT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("00002"));
+        QTest::keyClick(ficha, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([this] { return hija<TPaciente>() == nullptr; }));
+    }
+};
+
+TEST_P(ConsultaDiariaSigueTest, AnotherWindowChoosesThePatientAndTheHubShowsAndDeletesHisOwn)
+{
+    const QDate d1(2026, 1, 5), d2(2026, 2, 5), d3(2026, 3, 1);
+    anadirConsulta(QStringLiteral("00001"), d1, QStringLiteral("A PRIMERA"));
+    anadirConsulta(QStringLiteral("00001"), d2, QStringLiteral("A SEGUNDA"));
+    anadirConsulta(QStringLiteral("00002"), d1, QStringLiteral("B PRIMERA"));
+
+    const struct
+    {
+        const char* nombre;
+        void (ConsultaDiariaSigueTest::*elegir)();
+    } casos[] = {
+        {"the agenda's patient list", &ConsultaDiariaSigueTest::elegirEnAgenda},
+        {"the agenda's patient search", &ConsultaDiariaSigueTest::buscarEnAgenda},
+        {"the patient file", &ConsultaDiariaSigueTest::fichaDelPaciente},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        anadirConsulta(QStringLiteral("00002"), d3, QStringLiteral("B TERCERA"));
+        auto* hub = abrir<TConsultaDiaria>(4);
+        ASSERT_NE(hub, nullptr);
+        // The hub opens on the first patient; the doctor picks A's oldest consultation.
+        ASSERT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+        ASSERT_EQ(hub->lineasConsultas().size(), 2);
+        hub->seleccionarConsulta(0);
+
+        (this->*caso.elegir)();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(PacienteActual(*datos), QStringLiteral("00002"));
+
+        // Before any command can act the hub shows B: highlighted, with his consultations.
+        EXPECT_EQ(resaltado(hub->ListaPacientes), QStringLiteral("Bueno"));
+        EXPECT_EQ(hub->lineasConsultas(), (QStringList{QStringLiteral("05/01/2026;;B PRIMERA"),
+                                                       QStringLiteral("01/03/2026;;B TERCERA")}));
+        activar(hub);
+        EXPECT_EQ(hub->lineasConsultas().size(), 2);
+        ScriptedDialogs guion;
+        guion.onMessageNumber(8, QDialog::Accepted);
+        QTest::keyClick(hub, Qt::Key_F9);
+        EXPECT_TRUE(guion.allUsed());
+        // "Borrar" deleted the consultation the hub showed selected: B's newest.
+        EXPECT_EQ(consultasDe(QStringLiteral("00001")), (QStringList{"05/01/2026", "05/02/2026"}));
+        EXPECT_EQ(consultasDe(QStringLiteral("00002")), (QStringList{"05/01/2026"}));
+        EXPECT_EQ(hub->lineasConsultas(), (QStringList{QStringLiteral("05/01/2026;;B PRIMERA")}));
+
+        cerrar<TCitasAgenda>();
+        cerrar<TConsultaDiaria>();
+        ponerPacienteActual(*datos, QStringLiteral("00001"));
+    }
+}
+
+VELMORA_ENGINE_TESTS(ConsultaDiariaSigueTest);
+
+// ---- the agenda highlights the patient in hand, the one "Nueva" books --------------------------
+
+class AgendaResaltaTest : public VentanasPrincipalTest
+{
+};
+
+TEST_P(AgendaResaltaTest, TheHighlightedPatientIsThePatientInHandBothWays)
+{
+    ponerPacienteActual(*datos, QStringLiteral("00002"));
+    TCitasAgenda* agenda = nullptr;
+    const auto ficha = [this] { return abrir<TPaciente>(5); };
+    const struct
+    {
+        const char* nombre;
+        std::function<void()> hacer;
+        const char* enMano;
+    } pasos[] = {
+        {"the agenda opens", [&] { agenda = abrir<TCitasAgenda>(1); }, "00002"},
+        {"a click on another patient", [&] { clicEn(agenda->ListaPacientes, QStringLiteral("Alonso")); },
+         "00001"},
+        {"the arrow keys",
+         [&] {
+             agenda->ListaPacientes->setFocus();
+             QTest::keyClick(agenda->ListaPacientes, Qt::Key_Down);
+         },
+         "00002"},
+        {"the patient file moves through the patients",
+         [&] {
+             activar(ficha());
+             QTest::keyClick(ficha(), Qt::Key_F8);
+             ASSERT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("00003"));
+         },
+         "00002"},
+        {"the patient file closes on its patient",
+         [&] {
+             QTest::keyClick(ficha(), Qt::Key_Escape);
+             ASSERT_TRUE(waitFor([this] { return hija<TPaciente>() == nullptr; }));
+         },
+         "00003"},
+        {"the daily consultation opens on its first patient", [&] { abrir<TConsultaDiaria>(4); }, "00001"},
+        {"a click in the daily consultation's list",
+         [&] { clicEn(hija<TConsultaDiaria>()->ListaPacientes, QStringLiteral("Cano")); }, "00003"},
+    };
+    int linea = 0;
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.nombre);
+        paso.hacer();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(agenda, nullptr);
+        const QString enMano = QString::fromLatin1(paso.enMano);
+        EXPECT_EQ(PacienteActual(*datos), enMano);
+        EXPECT_EQ(resaltado(agenda->ListaPacientes), apellidosDe(enMano));
+
+        // "Nueva" books the highlighted patient.
+        activar(agenda);
+        agenda->seleccionarLinea(linea);
+        ScriptedDialogs guion;
+        QTest::keyClick(agenda, Qt::Key_F5);
+        EXPECT_TRUE(guion.seen().isEmpty());
+        EXPECT_EQ(campoCita(QStringLiteral("ANA"), hoy, horas.at(linea), QStringLiteral("CODIGO_PACIENTE"))
+                      .toString(),
+                  enMano);
+        ++linea;
+    }
+}
+
+VELMORA_ENGINE_TESTS(AgendaResaltaTest);
+
+// ---- what an open window keeps from being used ------------------------------------------------
+
+class AccionesBloqueadasTest : public VentanasPrincipalTest
+{
+protected:
+    // The actions that are disabled among those the child windows and the rights touch.
+    QList<int> desactivadas() const
+    {
+        QList<int> numeros;
+        for (int n : {1, 2, 3, 4, 5, 6, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 27})
+            if (!principal->Action(n)->isEnabled())
+                numeros << n;
+        return numeros;
+    }
+};
+
+TEST_P(AccionesBloqueadasTest, EachActionComesBackWhenTheLastWindowKeepingItClosesAndTheRightsAllow)
+{
+    // A user without the tariff right: the rights routine keeps 16 and 17 from him throughout.
+    derechos.tarifas = false;
+    principal->AplicarDerechos(derechos, FormularioClave::Principal, QStringLiteral("ANA"));
+    const QList<int> configuracion{1, 2, 3, 6, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 27};
+    const struct
+    {
+        const char* nombre;
+        std::function<void()> hacer;
+        QList<int> desactivadas;
+    } pasos[] = {
+        {"nothing open", [] {}, {16, 17}},
+        {"the agenda opens",
+         [this] { ASSERT_NE(abrir<TCitasAgenda>(1), nullptr); },
+         {1, 2, 12, 16, 17, 19, 20, 21, 27}},
+        {"the schedule configuration cannot open beside the agenda",
+         [this] {
+             principal->ejecutar(2);
+             EXPECT_EQ(hija<TConfiguracionAgenda>(), nullptr);
+         },
+         {1, 2, 12, 16, 17, 19, 20, 21, 27}},
+        {"the daily consultation opens beside it",
+         [this] { ASSERT_NE(abrir<TConsultaDiaria>(4), nullptr); },
+         {1, 2, 4, 12, 16, 17, 19, 20, 21, 27}},
+        {"the agenda closes first", [this] { cerrar<TCitasAgenda>(); }, {2, 4, 12, 16, 17, 19, 20, 21, 27}},
+        {"the daily consultation closes", [this] { cerrar<TConsultaDiaria>(); }, {16, 17}},
+        {"the schedule configuration opens", [this] { ASSERT_NE(abrir<TConfiguracionAgenda>(2), nullptr); },
+         configuracion},
+        {"the daily consultation opens beside it",
+         [this] { ASSERT_NE(abrir<TConsultaDiaria>(4), nullptr); },
+         {1, 2, 3, 4, 6, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 27}},
+        {"the daily consultation closes first", [this] { cerrar<TConsultaDiaria>(); }, configuracion},
+        {"the schedule configuration closes", [this] { cerrar<TConfiguracionAgenda>(); }, {16, 17}},
+    };
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.nombre);
+        paso.hacer();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(desactivadas(), paso.desactivadas);
+    }
+}
+
+VELMORA_ENGINE_TESTS(AccionesBloqueadasTest);
+
+// ---- a failed login ---------------------------------------------------------------------------
+
+class LoginFallidoTest : public VentanasPrincipalTest
+{
+};
+
+TEST_P(LoginFallidoTest, NothingButClosingWorksAfterFiveWrongPasswords)
+{
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TClaveUsuario"), [](QDialog& d) {
+        auto& login = static_cast<TClaveUsuarioBase&>(d);
+        for (int intento = 1; intento <= 5; ++intento) {
+            login.CampoClave->setText(QStringLiteral("mala%1").arg(intento));
+            login.BotonAceptarClick();
+        }
+        return login.result();
+    });
+    for (int i = 0; i < 4; ++i)
+        guion.onMessageNumber(31);
+    // The start-up's login, and what the start-up does when it ends without a user.
+    ClaveCorrecta = 0;
+    ASSERT_FALSE(ejecutarClaveUsuario(FormularioClave::Principal));
+    ASSERT_TRUE(guion.allUsed());
+    principal->OcultarMenu();
+
+    // Every shortcut of the main window, wherever it is pressed.
+    const QKeyCombination atajos[] = {Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_P,
+                                      Qt::CTRL | Qt::Key_Delete};
+    for (const QKeyCombination atajo : atajos) {
+        SCOPED_TRACE(QKeySequence(atajo).toString().toStdString());
+        QTest::keyClick(principal.get(), atajo.key(), atajo.keyboardModifiers());
+        EXPECT_TRUE(principal->areaHijas()->subWindowList().isEmpty());
+    }
+    // Every action, as its menu entry or a dashboard button would run it.
+    for (int n = 1; n <= 57; ++n) {
+        if (n == 31 || !principal->Action(n))
+            continue;
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(principal->Action(n)->isEnabled());
+        principal->entrada(n)->trigger();
+        principal->ejecutar(n);
+    }
+    for (int n = 1; n <= 18; ++n)
+        EXPECT_EQ(principal->botonPanel(n)->isEnabled(), n == 14) << "dashboard button " << n;
+    EXPECT_TRUE(principal->areaHijas()->subWindowList().isEmpty());
+    EXPECT_TRUE(guion.seen().size() == 5) << "no window or question after the login";
+    // Closing is left.
+    EXPECT_TRUE(principal->Action(31)->isEnabled());
+    EXPECT_EQ(ClaveCorrecta, 0);
+}
+
+VELMORA_ENGINE_TESTS(LoginFallidoTest);
+
+} // namespace
+} // namespace velmora::test

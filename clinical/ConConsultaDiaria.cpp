@@ -1369,9 +1369,17 @@ void TConsultaDiaria::CausaAlta1Click()
 
 bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool secciones = ListaBotones->isEnabled();
     const bool reducida = EdicionReducida != 0;
+    // A key with Ctrl never runs the command of the key without it: Ctrl+F10 is "Cobro" alone,
+    // and nothing where "Cobro" is hidden.
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() != Qt::Key_F10)
+            return false;
+        if (!reducida && BotonFinConsulta->isVisible() && BotonFinConsulta->isEnabled())
+            BotonFinConsulta->activateByKey();
+        return true;
+    }
     auto seccion = [this](int item) { ListaBotonesElegir(item); };
     switch (event->key()) {
     case Qt::Key_F2:
@@ -1406,10 +1414,6 @@ bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
             seccion(reducida ? 2 : 5);
         return true;
     case Qt::Key_F10:
-        if (ctrl && !reducida && BotonFinConsulta->isVisible() && BotonFinConsulta->isEnabled()) {
-            BotonFinConsulta->activateByKey();
-            return true;
-        }
         if (BotonCierre->isEnabled())
             BotonCierre->activateByKey();
         return true;

@@ -82,7 +82,7 @@ void DialogoMotivo::BotonCancelarClick()
 
 bool DialogoMotivo::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ControlModifier)) {
         BotonCancelarClick();
         return true;
     }

@@ -458,7 +458,10 @@ ui::FormBase* mostrarVentana(const QString& clase, QWidget* parent, const QStrin
     ui::FormBase* ventana = crearVentana(clase, parent);
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->setModal(false);
+    // In front of the window that opened it, with the focus.
     ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
     return ventana;
 }
 
@@ -474,6 +477,9 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent)
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("AreaHijas"));
     m_area->setBackground(QColor(222, 230, 240));
+    // A child window that opens or is brought to the front comes out at its own size over a
+    // maximised one; the maximised one stays as it is behind it.
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_area);
 
     Image1 = logo(QStringLiteral("Velmora"), m_area->viewport());

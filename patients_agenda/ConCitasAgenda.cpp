@@ -594,7 +594,16 @@ void TCitasAgenda::reservarHora(const QString& hora, const QString& paciente, bo
         TObservacionesAgenda dialogo(this);
         ui::DialogRunner::exec(dialogo);
     }
+    reconstruirTrasReserva();
+}
+
+void TCitasAgenda::reconstruirTrasReserva()
+{
+    // The list is emptied and built again: no line stays selected, and the next command waits
+    // for the person to choose an hour.
     recargar();
+    ListaCitas->clearSelection();
+    ListaCitas->setCurrentItem(nullptr);
 }
 
 bool TCitasAgenda::agendaAutomatica() const
@@ -894,7 +903,7 @@ void TCitasAgenda::Pegar()
         return;
     }
     PortapapelesCita.clear();
-    recargar();
+    reconstruirTrasReserva();
 }
 
 void TCitasAgenda::InsertarHoraManual()
@@ -1280,6 +1289,14 @@ bool TCitasAgenda::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return ui::FormBase::eventFilter(watched, event);
+}
+
+bool TCitasAgenda::FormOwnsShortcut(const QKeyEvent* event) const
+{
+    // Copy, cut and paste of appointments in the day list come before the main window's keys.
+    return ListaCitas->hasFocus() &&
+           (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+            event->matches(QKeySequence::Paste));
 }
 
 bool TCitasAgenda::FormKeyDown(QKeyEvent* event)

@@ -136,6 +136,7 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+    bool FormOwnsShortcut(const QKeyEvent* event) const override;
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -149,6 +150,8 @@ private:
     bool agendaAutomatica() const;
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     void recargar();
+    // After a booking.
+    void reconstruirTrasReserva();
     void ponerEtiquetaMes();
     QString usuario() const;
     void reservarHora(const QString& hora, const QString& paciente, bool replicar, bool notas);

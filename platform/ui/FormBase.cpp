@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,6 +44,26 @@ bool isItemEditor(const QWidget* widget)
 {
     const QWidget* viewport = widget->parentWidget();
     return viewport && qobject_cast<const QAbstractItemView*>(viewport->parentWidget());
+}
+
+// Makes `frame` the active child window of its area, on top of the others, with the focus in
+// its window: on the control that had it last, else on its first control that takes the focus.
+void bringToFront(QMdiSubWindow* frame)
+{
+    QMdiArea* area = frame->mdiArea();
+    if (!area)
+        return;
+    area->setActiveSubWindow(frame);
+    frame->raise();
+    QWidget* form = frame->widget();
+    if (!form || form->isAncestorOf(QApplication::focusWidget()))
+        return;
+    QWidget* control = form->focusWidget();
+    for (QWidget* w = form->nextInFocusChain(); !control && w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) &&
+            w->isEnabled())
+            control = w;
+    (control ? control : form)->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -150,6 +171,9 @@ QMdiSubWindow* FormBase::showChild(QMdiArea* area)
                              std::max(0, std::min(frame->y(), area->viewport()->height() - frame->height())));
         frame->move(esquina);
     }
+    // Whatever the other windows' state (one maximised, another active), the new window comes to
+    // the front with the focus.
+    bringToFront(frame);
     return frame;
 }
 
@@ -263,6 +287,18 @@ KeyboardFilter* g_filter = nullptr;
 const QEvent* g_lastEvent = nullptr;
 QPointer<QObject> g_lastReceiver;
 
+// Whether `key` is the shortcut of an enabled action of the window around `widget` (the main
+// window's menu, whose shortcuts work wherever the focus is in it).
+bool isWindowShortcut(QWidget* widget, const QKeyEvent* key)
+{
+    const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    const QList<QAction*> actions = widget->window()->actions();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->isEnabled() && action->shortcutContext() == Qt::WindowShortcut &&
+               action->shortcuts().contains(pressed);
+    });
+}
+
 bool movesOnEnter(QWidget* widget)
 {
     if (auto* combo = qobject_cast<QComboBox*>(widget))
@@ -296,6 +332,17 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick: {
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget && takeFailedCommit(widget->window());
+    }
+    case QEvent::ShortcutOverride: {
+        // The control is asked whether it takes the key over from the shortcuts: a shortcut of
+        // the main window runs instead, unless the window uses the key itself.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!widget || !isWindowShortcut(widget, key))
+            return false;
+        FormBase* form = nearestForm(widget);
+        key->setAccepted(form && form->FormOwnsShortcut(key));
+        return true;
     }
     case QEvent::KeyPress:
         break;

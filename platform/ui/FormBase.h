@@ -82,6 +82,10 @@ public:
 protected:
     // The window's own key handling, before the function keys and Esc; return true when used.
     virtual bool FormKeyDown(QKeyEvent*) { return false; }
+    // Whether the window itself uses `event`, a shortcut of the main window's menu, where the
+    // focus is now (a list's own Ctrl+C): the main window's shortcuts otherwise come before the
+    // focused control's own use of a key.
+    virtual bool FormOwnsShortcut(const QKeyEvent*) const { return false; }
     // Asked before the window closes; false keeps it open.
     virtual bool FormCloseQuery() { return true; }
     // Runs while the window closes, before its remaining claims are released.
@@ -92,6 +96,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class KeyboardFilter;
     struct Claim
     {
         QPointer<db::Table> table;
@@ -109,9 +114,11 @@ private:
 
 // The application's key filter: Enter moves to the next field in single-line edits, check and
 // radio boxes, combos and date pickers (not in memos, rich text, buttons or grids, nor in an
-// open list), Down opens a closed look-up combo, then the window's key preview runs. It also
-// stops a click from acting while a control that could not write its typing takes the focus
-// back. Installed once, by the first window.
+// open list), Down opens a closed look-up combo, then the window's key preview runs. The
+// shortcut of an enabled action of the main window comes before the focused control's own use
+// of the key, unless the window base around the control uses the key itself. It also stops a
+// click from acting while a control that could not write its typing takes the focus back.
+// Installed once, by the first window.
 class KeyboardFilter : public QObject
 {
     Q_OBJECT

@@ -499,7 +499,7 @@ TEST_P(ConConsultaDiariaTest, ChargeRefreshesTheWaitingRoomAndFallsBackToAllPati
     EXPECT_EQ(ConsultaCerradaPropia, 0);
 }
 
-TEST_P(ConConsultaDiariaTest, ReducedEditionHasThreeSectionsAndCtrlF10Closes)
+TEST_P(ConConsultaDiariaTest, ReducedEditionHasThreeSectionsAndCtrlF10RunsNothing)
 {
     EdicionReducida = 1;
     anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("GRIPE"), QStringLiteral("LUIS"));
@@ -516,9 +516,13 @@ TEST_P(ConConsultaDiariaTest, ReducedEditionHasThreeSectionsAndCtrlF10Closes)
         return int(QDialog::Accepted);
     });
     v.ListaBotonesElegir(2);
-    // Ctrl+F10 is "Cierre" here: the consultation is LUIS's, so it is refused with message 124.
-    guion.onMessageNumber(124);
+    // Without "Cobro" Ctrl+F10 runs nothing; F10 is "Cierre": the consultation is LUIS's, so it is
+    // refused with message 124.
     QTest::keyClick(&v, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(guion.seen().size(), 1);
+    guion.onMessageNumber(124);
+    QTest::keyClick(&v, Qt::Key_F10);
     EXPECT_TRUE(guion.allUsed());
     EXPECT_EQ(guion.messageNumbers(), QList<int>{124});
 }

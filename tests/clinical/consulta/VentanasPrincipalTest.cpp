@@ -13,13 +13,16 @@
 #include "patients_agenda/ConCitasAgenda.h"
 #include "patients_agenda/ConConfiguracionAgenda.h"
 #include "patients_agenda/ConPaciente.h"
+#include "patients_agenda/ConSeleccionarDoctor.h"
 #include "patients_agenda/VentanasPacientesAgenda.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupList.h"
 #include "platform/ui/UiTestSupport.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -447,6 +450,226 @@ TEST_P(LoginFallidoTest, NothingButClosingWorksAfterFiveWrongPasswords)
 }
 
 VELMORA_ENGINE_TESTS(LoginFallidoTest);
+
+// ---- keys ------------------------------------------------------------------------------------
+
+class TeclasTest : public VentanasPrincipalTest
+{
+protected:
+    void SetUp() override
+    {
+        VentanasPrincipalTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("REVISION"));
+        anadirCita(QStringLiteral("ANA"), hoy, horas.at(0), QStringLiteral("00002"));
+        // The charge: a stand-in window that tells it opened.
+        registrarVentana(QStringLiteral("TFinConsulta"), [](QWidget* padre) {
+            auto* v = new ui::FormBase(QStringLiteral("FinConsulta"), padre);
+            v->setObjectName(QStringLiteral("TFinConsulta"));
+            return v;
+        });
+    }
+    void TearDown() override
+    {
+        EdicionReducida = 0;
+        PortapapelesCita.clear();
+        VentanasPrincipalTest::TearDown();
+    }
+
+public:
+    using AgendaTest::cuentaCitas;
+    using AgendaTest::guardado;
+    using VentanasPrincipalTest::hija;
+
+    // The window of class T that ActionN opens, active, with the focus on the control `elegir`
+    // gives.
+    template <class T, class Elegir> QWidget* enfocar(int accion, Elegir elegir)
+    {
+        T* ventana = abrir<T>(accion);
+        EXPECT_NE(ventana, nullptr);
+        if (!ventana)
+            return nullptr;
+        activar(ventana);
+        QWidget* control = elegir(*ventana);
+        control->setFocus();
+        return control;
+    }
+    // A text box of the patient file holding text.
+    QWidget* cajaDeTexto()
+    {
+        return enfocar<TPaciente>(5, [](TPaciente& ficha) { return ficha.CampoNombre; });
+    }
+    QWidget* consultaDiaria()
+    {
+        return enfocar<TConsultaDiaria>(4, [](TConsultaDiaria& hub) { return hub.ListaConsultas; });
+    }
+    // The agenda's day list on its first line, booked.
+    QWidget* listaDelDia()
+    {
+        return enfocar<TCitasAgenda>(1, [](TCitasAgenda& agenda) {
+            agenda.seleccionarLinea(0);
+            return agenda.ListaCitas;
+        });
+    }
+    bool abierta(const char* clase) const
+    {
+        for (QMdiSubWindow* marco : principal->areaHijas()->subWindowList())
+            if (marco->widget() && marco->widget()->inherits(clase))
+                return true;
+        return false;
+    }
+};
+
+// Each key case on the windows as the staff has them: what the key runs and, as much, what it must
+// not run.
+TEST_P(TeclasTest, EachKeyRunsItsOwnCommandWhereverTheFocusIs)
+{
+    using Comprobar = std::function<void(TeclasTest&)>;
+    const struct
+    {
+        const char* nombre;
+        std::function<QWidget*(TeclasTest&)> foco;
+        QKeyCombination tecla;
+        const char* dialogo; // the numbered message or window the key brings; none when empty
+        Comprobar comprobar;
+    } casos[] = {
+        {"Ctrl+A in a text box opens the agenda instead of selecting the text", &TeclasTest::cajaDeTexto,
+         Qt::CTRL | Qt::Key_A, "",
+         [](TeclasTest& t) {
+             EXPECT_TRUE(t.abierta("velmora::TCitasAgenda"));
+             EXPECT_TRUE(t.hija<TPaciente>()->CampoNombre->selectedText().isEmpty());
+         }},
+        {"Ctrl+C in a text box opens the daily consultation", &TeclasTest::cajaDeTexto, Qt::CTRL | Qt::Key_C,
+         "", [](TeclasTest& t) { EXPECT_TRUE(t.abierta("velmora::TConsultaDiaria")); }},
+        {"Ctrl+P in the daily consultation opens the patient file", &TeclasTest::consultaDiaria,
+         Qt::CTRL | Qt::Key_P, "", [](TeclasTest& t) { EXPECT_TRUE(t.abierta("velmora::TPaciente")); }},
+        {"Ctrl+C in the agenda's day list copies the appointment", &TeclasTest::listaDelDia,
+         Qt::CTRL | Qt::Key_C, "",
+         [](TeclasTest& t) {
+             EXPECT_EQ(PortapapelesCita, QStringLiteral("00002"));
+             EXPECT_FALSE(t.abierta("velmora::TConsultaDiaria"));
+         }},
+        {"F10 in the daily consultation closes the consultation",
+         &TeclasTest::consultaDiaria,
+         Qt::Key_F10 | Qt::NoModifier,
+         "29",
+         {}},
+        {"Ctrl+F10 in the daily consultation charges it",
+         &TeclasTest::consultaDiaria,
+         Qt::CTRL | Qt::Key_F10,
+         "66",
+         {}},
+        {"Ctrl+F10 where the charge is hidden runs nothing",
+         [](TeclasTest& t) {
+             EdicionReducida = 1;
+             return t.consultaDiaria();
+         },
+         Qt::CTRL | Qt::Key_F10,
+         "",
+         {}},
+        {"Ctrl+F9 in the daily consultation deletes nothing", &TeclasTest::consultaDiaria,
+         Qt::CTRL | Qt::Key_F9, "",
+         [](TeclasTest& t) {
+             EXPECT_EQ(t.guardado(QStringLiteral("SELECT count(*) FROM Consulta")).toInt(), 1);
+         }},
+        {"Ctrl+Esc leaves the daily consultation open", &TeclasTest::consultaDiaria,
+         Qt::CTRL | Qt::Key_Escape, "",
+         [](TeclasTest& t) { EXPECT_TRUE(t.abierta("velmora::TConsultaDiaria")); }},
+        {"Ctrl+F5 in the agenda books nothing", &TeclasTest::listaDelDia, Qt::CTRL | Qt::Key_F5, "",
+         [](TeclasTest& t) { EXPECT_EQ(t.cuentaCitas(), 1); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ponerPacienteActual(*datos, QStringLiteral("00001"));
+        QWidget* foco = caso.foco(*this);
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(foco, nullptr);
+        ASSERT_TRUE(waitFor([&] { return foco->hasFocus(); }));
+        ScriptedDialogs guion;
+        const QString dialogo = QString::fromLatin1(caso.dialogo);
+        bool esNumero = false;
+        const int numero = dialogo.toInt(&esNumero);
+        if (esNumero)
+            guion.onMessageNumber(numero, QDialog::Rejected);
+        QTest::keyClick(foco, caso.tecla.key(), caso.tecla.keyboardModifiers());
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), dialogo.isEmpty() ? 0 : 1);
+        if (caso.comprobar)
+            caso.comprobar(*this);
+        principal->areaHijas()->closeAllSubWindows();
+        ASSERT_TRUE(
+            waitFor([this] { return principal->areaHijas()->findChildren<ui::FormBase*>().isEmpty(); }));
+        EdicionReducida = 0;
+    }
+}
+
+VELMORA_ENGINE_TESTS(TeclasTest);
+
+// ---- a window that opens comes to the front ----------------------------------------------------
+
+class AlFrenteTest : public VentanasPrincipalTest
+{
+protected:
+    // The window is the active child, on top of the others, and holds the focus.
+    void alFrente(QWidget* ventana)
+    {
+        ASSERT_NE(ventana, nullptr);
+        QMdiArea* area = principal->areaHijas();
+        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+        ASSERT_NE(marco, nullptr);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(area->activeSubWindow(), marco);
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), marco);
+        EXPECT_TRUE(waitFor([&] {
+            return ventana->isAncestorOf(QApplication::focusWidget()) ||
+                   QApplication::focusWidget() == ventana;
+        }));
+    }
+};
+
+// Over a maximised patient file the daily consultation opens in front; so does the agenda after
+// its doctor chooser was closed with Esc, which closes it as "Aceptar" does: the doctor picked
+// stands.
+TEST_P(AlFrenteTest, AWindowOpensInFrontOfAMaximisedOneAlsoAfterTheDoctorChooser)
+{
+    datos->Doctores->Edit();
+    datos->DoctoresCITAS_CONSULTA->setAsBoolean(true);
+    datos->Doctores->Post();
+    anadirHuecos(QStringLiteral("LUIS"), hoy, {"16:00"});
+    auto* ficha = abrir<TPaciente>(5);
+    ASSERT_NE(ficha, nullptr);
+    qobject_cast<QMdiSubWindow*>(ficha->parentWidget())->showMaximized();
+    alFrente(abrir<TConsultaDiaria>(4));
+    activar(ficha);
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TSeleccionarDoctor"), [](QDialog& d) {
+        // As a modal dialog shows: a window of its own, active, over the main window.
+        auto& selector = static_cast<TSeleccionarDoctor&>(d);
+        selector.setWindowModality(Qt::ApplicationModal);
+        EXPECT_TRUE(showActive(selector));
+        const QList<QListWidgetItem*> luis =
+            selector.ListaSeleccion->findItems(QStringLiteral("LUIS"), Qt::MatchExactly);
+        EXPECT_EQ(luis.size(), 1);
+        if (!luis.isEmpty())
+            selector.ListaSeleccion->setCurrentItem(luis.first());
+        QTest::keyClick(selector.ListaSeleccion, Qt::Key_Escape);
+        EXPECT_FALSE(selector.isVisible());
+        return selector.result();
+    });
+    auto* agenda = abrir<TCitasAgenda>(1);
+    EXPECT_TRUE(guion.allUsed());
+    // The desktop gives the activation back to the main window once the dialog is gone.
+    principal->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == principal.get(); }));
+    alFrente(agenda);
+    EXPECT_EQ(agenda->DoctorAgenda(), QStringLiteral("LUIS"));
+    EXPECT_EQ(agenda->windowTitle(), QStringLiteral(" Citas Consulta :LUIS"));
+    EXPECT_EQ(agenda->lineas(), (QStringList{"16:00"}));
+}
+
+VELMORA_ENGINE_TESTS(AlFrenteTest);
 
 } // namespace
 } // namespace velmora::test

@@ -176,6 +176,57 @@ TEST_P(ConCitasAgendaTest, CutAndPasteMoveAnAppointment)
     EXPECT_TRUE(guion.allUsed());
 }
 
+// A booking empties the day list and builds it again without a selected line, so the next
+// command waits for the person to choose an hour; loading the day again (after a cancel)
+// selects its first booked line.
+TEST_P(ConCitasAgendaTest, AfterABookingNoLineIsSelected)
+{
+    ponerPacienteActual(*datos, QStringLiteral("1"));
+    TCitasAgenda& v = abrir();
+    ScriptedDialogs guion;
+    const struct
+    {
+        const char* nombre;
+        std::function<void()> reservar;
+    } casos[] = {
+        {"a new appointment",
+         [&] {
+             v.seleccionarLinea(0);
+             QTest::keyClick(&v, Qt::Key_F5);
+         }},
+        {"an appointment overwritten",
+         [&] {
+             v.seleccionarLinea(0);
+             guion.onMessageNumber(5, QDialog::Accepted);
+             QTest::keyClick(&v, Qt::Key_F5);
+         }},
+        {"a paste",
+         [&] {
+             v.seleccionarLinea(0);
+             teclaLista(Qt::Key_X, Qt::ControlModifier);
+             v.seleccionarLinea(2);
+             teclaLista(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"an hour of the clock", [&] { v.InsertarHoraActual(QTime(12, 0)); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        caso.reservar();
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_TRUE(v.horaSeleccionada().isEmpty());
+        guion.onMessageNumber(7);
+        QTest::keyClick(&v, Qt::Key_F5);
+        EXPECT_TRUE(guion.allUsed());
+    }
+    EXPECT_EQ(v.lineas(), (QStringList{"09:00", "09:30", "10:00;Ana Ruiz;;911;1", "12:00;Ana Ruiz;;911;1"}));
+
+    v.seleccionarLinea(3);
+    guion.onMessageNumber(4, QDialog::Accepted);
+    QTest::keyClick(&v, Qt::Key_F9);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(v.horaSeleccionada(), QStringLiteral("10:00"));
+}
+
 TEST_P(ConCitasAgendaTest, InsertBooksATypedHourBetweenTheSlots)
 {
     ponerPacienteActual(*datos, QStringLiteral("1"));

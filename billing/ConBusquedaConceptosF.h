@@ -6,7 +6,7 @@ class QListView;
 
 namespace velmora {
 
-class ModeloConceptosEncontrados;
+class ModeloResultados;
 
 // The search of billing concepts by words of their names. The concept picked in the list is
 // kept in Busquedas.BUSCAR_PRUEBA; when the dialog closes the concepts table stands on it (or on
@@ -33,7 +33,7 @@ private:
     // Shows as picked the row of the concept Busquedas holds, when it is in the list.
     void mostrarElegido();
 
-    ModeloConceptosEncontrados* m_modelo = nullptr;
+    ModeloResultados* m_modelo = nullptr;
     bool m_cargando = false;
 };
 

@@ -20,24 +20,6 @@ namespace {
 const QString kFormulario = QStringLiteral("BusquedaPruebas");
 constexpr QChar kEscape = QLatin1Char('!');
 
-// Writes `codigo` (null: empty) into Busquedas.BUSCAR_PRUEBA, the one row of the table.
-void ponerConceptoBuscado(const QVariant& codigo)
-{
-    db::Table& busquedas = *Datos->Busquedas;
-    if (busquedas.IsEmpty())
-        busquedas.Append();
-    else
-        busquedas.Edit();
-    try {
-        Datos->BusquedasBUSCAR_PRUEBA->setValue(codigo);
-        busquedas.Post();
-    } catch (...) {
-        if (busquedas.State() != db::DataSetState::Browse)
-            busquedas.Cancel();
-        throw;
-    }
-}
-
 } // namespace
 
 QString patronBusquedaTarifa(const QString& tecleado)
@@ -79,7 +61,7 @@ TBusquedaPruebas::TBusquedaPruebas(QWidget* parent)
     });
 
     // Every search starts with nothing chosen.
-    ponerConceptoBuscado(QVariant());
+    ponerBusqueda(*Datos->BusquedasBUSCAR_PRUEBA, QVariant());
     ConceptoElegido = 0;
 }
 
@@ -125,7 +107,7 @@ void TBusquedaPruebas::llenarLista()
 
 void TBusquedaPruebas::elegir(int fila)
 {
-    ponerConceptoBuscado(Lista->item(fila)->data(Qt::UserRole));
+    ponerBusqueda(*Datos->BusquedasBUSCAR_PRUEBA, Lista->item(fila)->data(Qt::UserRole));
 }
 
 void TBusquedaPruebas::FormClose()

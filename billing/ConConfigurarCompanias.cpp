@@ -1,7 +1,6 @@
 #include "billing/ConConfigurarCompanias.h"
 
 #include "billing/Companias.h"
-#include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/InformationMode.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,19 +51,14 @@ TConfigurarCompanias::TConfigurarCompanias(QWidget* parent)
     DBEdit1Change();
     actualizarCabecera();
 
-    if (Main) {
-        // This window and the company listing stay closed to the menu while it is open.
-        m_accion15 = Main->Action(15)->isEnabled();
-        m_accion33 = Main->Action(33)->isEnabled();
-        Main->Action(15)->setEnabled(false);
-        Main->Action(33)->setEnabled(false);
-    }
+    // This window and the company listing stay closed to the menu while it is open.
+    reservarAccion(15);
+    reservarAccion(33);
 }
 
 TConfigurarCompanias::~TConfigurarCompanias()
 {
     m_numeracion.reset();
-    restaurarAcciones();
 }
 
 void TConfigurarCompanias::construir()
@@ -242,23 +235,6 @@ void TConfigurarCompanias::BotonBorrarClick()
         return;
     DBEdit1Change();
     actualizarCabecera();
-}
-
-void TConfigurarCompanias::FormClose()
-{
-    TVentanaCatalogo::FormClose();
-    restaurarAcciones();
-}
-
-void TConfigurarCompanias::restaurarAcciones()
-{
-    if (m_accionesRestauradas)
-        return;
-    m_accionesRestauradas = true;
-    if (!Main)
-        return;
-    Main->Action(15)->setEnabled(m_accion15);
-    Main->Action(33)->setEnabled(m_accion33);
 }
 
 } // namespace velmora

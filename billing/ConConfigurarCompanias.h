@@ -43,18 +43,10 @@ public:
     void BotonBorrarClick();
     void LMDCheckBox7Click();
 
-protected:
-    void FormClose() override;
-
 private:
     void construir();
     // Ticks the box when the shown company is the default one.
     void DBEdit1Change();
-    void restaurarAcciones();
-
-    bool m_accion15 = true;
-    bool m_accion33 = true;
-    bool m_accionesRestauradas = false;
 };
 
 } // namespace velmora

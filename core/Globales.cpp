@@ -42,6 +42,7 @@ quint8 IgnorarClick = 0;
 quint8 ProximaVisitaAsignada = 0;
 int NumeroDecimales = 2;
 quint8 ConceptoElegido = 0;
+QString PrefijoDocumento;
 QString CitaOtroDoctorPaciente;
 int CitaOtroDoctorDia = 0;
 int CitaOtroDoctorMes = 0;

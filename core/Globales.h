@@ -65,6 +65,8 @@ extern quint8 ProximaVisitaAsignada;
 // and whether the concept search left a concept to add.
 extern int NumeroDecimales;
 extern quint8 ConceptoElegido;
+// Put in front of the numbers of new store documents and budgets; nothing sets it, so it is empty.
+extern QString PrefijoDocumento;
 // The booking for another doctor: the patient in hand and the shown date, kept while the
 // agenda closes for the other login and restored when it opens again.
 extern QString CitaOtroDoctorPaciente;

@@ -1,5 +1,6 @@
 #include "core/VentanaCatalogo.h"
 
+#include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,7 +25,32 @@ TVentanaCatalogo::TVentanaCatalogo(const QString& formulario, db::Table* TDatos:
     installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
 }
 
-TVentanaCatalogo::~TVentanaCatalogo() = default;
+TVentanaCatalogo::~TVentanaCatalogo()
+{
+    devolverAcciones();
+}
+
+void TVentanaCatalogo::reservarAccion(int numero)
+{
+    if (!Main || !Main->Action(numero))
+        return;
+    m_acciones.emplace_back(numero, Main->Action(numero)->isEnabled());
+    Main->Action(numero)->setEnabled(false);
+}
+
+void TVentanaCatalogo::devolverAcciones()
+{
+    if (Main)
+        for (const auto& [numero, activa] : m_acciones)
+            Main->Action(numero)->setEnabled(activa);
+    m_acciones.clear();
+}
+
+void TVentanaCatalogo::FormClose()
+{
+    TVentanaFicha::FormClose();
+    devolverAcciones();
+}
 
 QVBoxLayout* TVentanaCatalogo::crearRaiz()
 {

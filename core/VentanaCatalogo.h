@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -75,11 +77,20 @@ protected:
                         const std::function<void()>& ponerConfirmacion,
                         const std::function<void(const std::function<bool()>&)>& borrar);
 
+    // Disables action `numero` of the main window while this window is open (the menu cannot open
+    // a second copy); closing the window gives the action back the state it had.
+    void reservarAccion(int numero);
+
+    void FormClose() override;
+
     std::unique_ptr<CodigoNuevoSinDuplicados> m_numeracion;
 
 private:
+    void devolverAcciones();
+
     QString m_vacio;
     QString m_registro;
+    std::vector<std::pair<int, bool>> m_acciones; // the actions reserved, with their former state
 };
 
 } // namespace velmora

@@ -410,6 +410,10 @@ bool TVentanaFicha::eventFilter(QObject* watched, QEvent* event)
                 ui::InformationMode::intercept(control);
             return lista ? event->type() == QEvent::MouseButtonPress : true;
         }
+        // A field that takes no focus (a data text) describes itself when it is pressed.
+        if (!enRotulo && informacion && descrito && event->type() == QEvent::MouseButtonPress &&
+            campo->control->focusPolicy() == Qt::NoFocus)
+            ui::InformationMode::intercept(control);
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

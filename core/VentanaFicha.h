@@ -192,7 +192,8 @@ enum class Paso { Inicio, Anterior, Siguiente, Final, Salir };
 //
 // What the base does for the fields it built:
 // - While the information mode is on, entering a described field shows its description (the
-//   field still works); pressing a described look-up list or check box only describes it.
+//   field still works); pressing a described look-up list or check box only describes it, and
+//   pressing a described field that takes no focus (a data text) describes it.
 // - Ctrl with an arrow key moves to the neighbour named in the field's table (a disabled one
 //   keeps the focus where it is); without a neighbour the key goes on to the field.
 // - A look-up field is cleared, and the record posted, by Delete in its list or a double click on

@@ -42,16 +42,7 @@ protected:
     QVariant valor(const QString& sql) { return datos->Database1->scalar(sql); }
 
     // Types `texto` into a line edit as a person would, letters beyond ASCII included.
-    static void teclear(QLineEdit* edit, const QString& texto)
-    {
-        edit->setFocus();
-        for (const QChar c : texto) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(edit, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void teclear(QLineEdit* edit, const QString& texto) { typeText(edit, texto); }
 
     std::unique_ptr<TConsultas> consultas;
 };

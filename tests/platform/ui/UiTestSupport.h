@@ -43,6 +43,18 @@ inline bool showActive(QWidget& window)
     return QTest::qWaitForWindowActive(&window, 5000);
 }
 
+// Types `text` into `edit` as a person would, letters beyond ASCII included.
+inline void typeText(QWidget* edit, const QString& text)
+{
+    edit->setFocus();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // Runs the event loop until `condition` holds or `ms` pass; returns the condition.
 template <class Condition> bool waitFor(Condition condition, int ms = 5000)
 {

@@ -1,0 +1,127 @@
+#pragma once
+
+// A run of the program on each engine as the start-up leaves it for the store: the data module
+// with its rules, the query module, the message dialogs, the table registry behind the windows'
+// claims, and helpers that put articles, suppliers and documents in the shared store.
+#include "core/Consultas.h"
+#include "core/ProgramaMotorFixture.h"
+#include "platform/db/Database.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/Rows.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora::test {
+
+class AlmacenTest : public ProgramaMotorTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramaMotorTest::SetUp();
+        if (!datos)
+            return;
+        ModoDental = QStringLiteral("NO");
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+    }
+
+    void TearDown() override
+    {
+        if (datos) {
+            Consultas = nullptr;
+            consultas.reset();
+        }
+        ProgramaMotorTest::TearDown();
+    }
+
+    void material(const QString& codigo, const QString& descripcion,
+                  const QVariant& fungible = QStringLiteral("SI"))
+    {
+        addRow(*datos->Materiales,
+               {{"CODIGO", codigo}, {"DESCRIPCION", descripcion}, {"FUNGIBLE", fungible}});
+    }
+
+    void proveedor(const QString& codigo, const QString& nombre, const QVariant& laboratorio = {})
+    {
+        addRow(*datos->Proveedores,
+               {{"CODIGO_PROVEEDORES", codigo}, {"DESCRIPCION", nombre}, {"LABORATORIOS", laboratorio}});
+    }
+
+    // A material order and its lines (each line named by its article code).
+    void pedido(const QString& numero, const QDate& fecha, const QVariant& codigoProveedor = {},
+                const QVariant& nombreProveedor = {}, const QVariant& total = {},
+                const QStringList& articulos = {})
+    {
+        addRow(*datos->PedidoArticulo, {{"NUMERO_PEDIDO", numero},
+                                        {"FECHA_PEDIDO", fecha},
+                                        {"CODIGO_PROVEEDOR", codigoProveedor},
+                                        {"NOMBRE_PROVEEDOR", nombreProveedor},
+                                        {"TOTAL", total}});
+        for (const QString& articulo : articulos)
+            addRow(*datos->PedidoArticulosLineas, {{"NUMERO_PEDIDO", numero},
+                                                   {"CODIGO_ARTICULO", articulo},
+                                                   {"CANTIDAD", 1},
+                                                   {"CODIGO_PROVEEDOR", codigoProveedor}});
+    }
+
+    void entrada(const QString& numero, const QDate& fecha, const QVariant& codigoProveedor = {},
+                 const QStringList& articulos = {})
+    {
+        addRow(*datos->EntradaArticulo,
+               {{"NUMERO_ENTRADA", numero}, {"FECHA_ENTRADA", fecha}, {"CODIGO_PROVEEDOR", codigoProveedor}});
+        for (const QString& articulo : articulos)
+            addRow(*datos->EntradaArticulosLineas, {{"NUMERO_ENTRADA", numero},
+                                                    {"CODIGO_ARTICULO", articulo},
+                                                    {"CANTIDAD", 1},
+                                                    {"CODIGO_PROVEEDOR", codigoProveedor}});
+    }
+
+    void contador(const char* campo, const QVariant& valor)
+    {
+        datos->Database1
+            ->execWrite(QStringLiteral("UPDATE ContadoresDental SET %1 = ?").arg(QString::fromLatin1(campo)),
+                        {valor}, QStringLiteral("ContadoresDental"))
+            .finish();
+    }
+
+    qint64 filas(const QString& tabla, const QString& condicion = {})
+    {
+        return datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(tabla, condicion))
+            .toLongLong();
+    }
+
+    QVariant valor(const QString& sql, const QVariantList& valores = {})
+    {
+        return datos->Database1->scalar(sql, valores);
+    }
+
+    // Field `campo` of the stored material order `numero`.
+    QVariant pedidoGuardado(const char* campo, const char* numero)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM PedidoArticulo WHERE NUMERO_PEDIDO = ?")
+                         .arg(QString::fromLatin1(campo)),
+                     {QString::fromLatin1(numero)});
+    }
+
+    static void teclear(QWidget* edit, const QString& texto) { typeText(edit, texto); }
+
+    // A key pressed where the focus is, else on `ventana`.
+    static void pulsar(QWidget* ventana, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+    {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : ventana, Qt::Key(tecla), modificadores);
+    }
+
+    std::unique_ptr<TConsultas> consultas;
+};
+
+} // namespace velmora::test

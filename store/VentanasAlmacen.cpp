@@ -1,10 +1,16 @@
 #include "store/VentanasAlmacen.h"
 
 #include "core/ConMain.h"
+#include "store/ConBuscarEntrada.h"
+#include "store/ConBuscarPedido.h"
+#include "store/ConBuscarSalida.h"
 #include "store/ConBusquedaLaboratorios.h"
 #include "store/ConBusquedaMateriales.h"
+#include "store/ConEntradaMaterial.h"
 #include "store/ConLaboratorioProveedor.h"
 #include "store/ConMaterialFProtesis.h"
+#include "store/ConPedidoMaterial.h"
+#include "store/ConSalidaMaterial.h"
 
 namespace velmora {
 
@@ -24,6 +30,12 @@ void registrarVentanasAlmacen()
     registrar<TBusquedaMateriales>("TBusquedaMateriales");
     registrar<TLaboratorioProveedor>("TLaboratorioProveedor");
     registrar<TBusquedaLaboratorios>("TBusquedaLaboratorios");
+    registrar<TPedidoMaterial>("TPedidoMaterial");
+    registrar<TEntradaMaterial>("TEntradaMaterial");
+    registrar<TSalidaMaterial>("TSalidaMaterial");
+    registrar<TBuscarPedido>("TBuscarPedido");
+    registrar<TBuscarEntrada>("TBuscarEntrada");
+    registrar<TBuscarSalida>("TBuscarSalida");
 }
 
 } // namespace velmora

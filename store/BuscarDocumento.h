@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/MarcoBusqueda.h"
+#include "store/BusquedasAlmacen.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QRadioButton;
+class QTreeView;
+
+namespace velmora {
+
+class TConsultas;
+class TDatos;
+
+namespace db {
+class Field;
+class Query;
+} // namespace db
+
+namespace ui {
+class CurrencyEdit;
+class DateEdit;
+} // namespace ui
+
+// One choice of what a document search looks for: its radio button's caption.
+struct OpcionBusqueda
+{
+    almacen::ArgumentoDocumento argumento;
+    QString titulo;
+};
+
+// What one document search is made of.
+struct DescripcionBusqueda
+{
+    const almacen::TipoDocumento* tipo = nullptr;
+    QString formulario;                   // the name it claims under ("BuscarPedido")
+    QString clase;                        // "TBuscarPedido"
+    QString titulo;                       // " Búsqueda de Pedidos"
+    std::vector<OpcionBusqueda> opciones; // in their order; "&Fecha" is chosen at start
+    db::Query* TConsultas::*consulta = nullptr;
+    db::Field* TDatos::*elegido = nullptr; // the field of Busquedas the document chosen goes to
+    QStringList columnas;                  // the fields the result list shows, the number first
+    QList<int> anchos;
+    std::function<void()> ponerSinResultado; // puts the message of a search that finds nothing
+    bool importeTresDecimales = false;       // the amount has three decimals with the three-decimal switch
+};
+
+// The frame of the store's document searches: a group " Seleccione el argumento de Búsqueda "
+// with one radio button per choice and the input of the chosen one (a date for "&Fecha", an
+// amount for the total, the text box for the rest), the result list of the documents found
+// (their number first), "Buscar" (F2) and "Salir" (Esc). The document window writes the shown
+// document's number into the field of Busquedas before it opens the search; picking a document
+// in the list writes its number there.
+class TBuscarDocumento : public MarcoBusqueda
+{
+    Q_OBJECT
+
+public:
+    ~TBuscarDocumento() override;
+
+    QList<QRadioButton*> Opciones;      // in the order of the description
+    ui::DateEdit* Calendario = nullptr; // today at start
+    ui::CurrencyEdit* CurrencyEdit1 = nullptr;
+    QTreeView* Lista = nullptr;
+
+    // Chooses the radio button of `argumento` and shows its input.
+    void elegirOpcion(almacen::ArgumentoDocumento argumento);
+    void BotonBuscarClick() override;
+
+protected:
+    TBuscarDocumento(DescripcionBusqueda descripcion, QWidget* parent);
+    void FormClose() override;
+
+private:
+    almacen::ArgumentoDocumento argumentoElegido() const;
+    // The input that is shown: the text box, else the date, else the amount.
+    QWidget* entradaVisible() const;
+
+    DescripcionBusqueda m_descripcion;
+};
+
+} // namespace velmora

@@ -1,0 +1,100 @@
+#include "store/ConPedidoMaterial.h"
+
+#include "core/ConMensajeInformacion.h"
+#include "core/ConMensajePregunta.h"
+#include "core/Datos.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "store/Almacen.h"
+
+namespace velmora {
+
+TPedidoMaterial::TPedidoMaterial(QWidget* parent) : TVentanaDocumento(almacen::pedidoMaterial(), parent)
+{
+    TextosDocumento t = TextosDocumento::comunes(QStringLiteral("Pedidos"));
+    t.nuevo = QStringLiteral("Botón para realizar un nuevo Pedido. La tecla de función asignada es F4");
+    t.borrar =
+        QStringLiteral("Botón que borra el Pedido COMPLETO. Antes de anularlo pide confirmación. La tecla "
+                       "de función asignada es F9");
+    t.buscar =
+        QStringLiteral("Botón que permite la búsqueda de Pedidos por varios campos: fecha, nº, proveedor, "
+                       "... La tecla de función asignada es F2");
+    t.f10 =
+        QStringLiteral("Botón utilizado para aceptar el pedido. Condición imprescindible para poder ser "
+                       "validado en la entrada de material fungible. La tecla de función asignada es F10");
+    t.imprimir = QStringLiteral("Botón que imprime el pedido activo en pantalla. Hay dos tipos de impresión: "
+                                "valorada o no valorada. La tecla de función asignada es F12");
+    t.eliminar = QStringLiteral(
+        "Botón que borra la línea del pedido seleccionada. Antes de anularla pide confirmación.");
+    t.numero = QStringLiteral("Campo que indica el nº del Pedido de material fungible. NO es modificable");
+    t.fecha = QStringLiteral("Fecha del Pedido de proveedor.");
+    t.codigoProveedor = QStringLiteral("Código de proveedor del Pedido. Seleccione uno de los existentes. ");
+    t.nombreProveedor = QStringLiteral("Nombre del proveedor del Pedido. Seleccione uno de los existentes. ");
+    t.rejilla =
+        QStringLiteral("Rejilla que visualiza los campos de las líneas del Pedido. Puede moverse entre los "
+                       "distintos campos con las teclas de cursor. Para borrar una línea haga click en el "
+                       "botón eliminar");
+    t.total = QStringLiteral("Campo que indica el total del pedido con I.V.A. incluído.");
+
+    DescripcionDocumento d;
+    d.tipo = &almacen::pedidoMaterial();
+    d.clase = QStringLiteral("TPedidoMaterial");
+    d.titulo = QStringLiteral(" Pedidos de Material Fungible");
+    d.grupo = QStringLiteral(" Pedido ");
+    d.rotuloNumero = QStringLiteral("Nº Pedido");
+    d.nuevo = QStringLiteral("Nuevo");
+    d.f10 = QStringLiteral("Aceptar");
+    d.nombreF10 = QStringLiteral("BotonAceptar");
+    d.impresiones = {{QStringLiteral("Sin Valorar"), QStringLiteral("Impreso Pedido Material")},
+                     {QStringLiteral("Valorado"), QStringLiteral("Impreso Pedido MaterialV")},
+                     {QStringLiteral("Formato e-mail"), QStringLiteral("Impreso Pedido MaterialE")}};
+    d.busqueda = QStringLiteral("TBuscarPedido");
+    d.campoBusqueda = &TDatos::BusquedasBUSCAR_PEDIDO;
+    d.ponerPreguntaBorrar = [] { MensajePregunta->PonerMensaje(35); };
+    d.columnas = TVentanaDocumento::columnasValoradas();
+    d.camposCabecera.push_back({.control = &CampoAceptado,
+                                .nombre = "CampoAceptado",
+                                .rotulo = {QStringLiteral("Aceptado")},
+                                .dato = QStringLiteral("ACEPTADO"),
+                                .celda = {0, 4},
+                                .descripcion = QStringLiteral(
+                                    "Campo que indica si el pedido está preparado para ser validado en una "
+                                    "entrada.")});
+    d.textos = t;
+    construirDocumento(std::move(d));
+    CampoAceptado->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    CampoAceptado->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("SI")) + 24);
+}
+
+TPedidoMaterial::~TPedidoMaterial() = default;
+
+bool TPedidoMaterial::aceptado() const
+{
+    db::Table& pedidos = cabecera();
+    return pedidos.Active() && !pedidos.IsEmpty() &&
+           Datos->PedidoArticuloACEPTADO->AsString() == QLatin1String("SI");
+}
+
+void TPedidoMaterial::documentoMostrado()
+{
+    // An accepted order keeps its date and its supplier.
+    if (!CampoAceptado)
+        return;
+    const bool fijo = aceptado();
+    CampoFecha->setReadOnly(fijo);
+    CampoCodigoProveedor->setReadOnly(fijo);
+    CampoProveedor->setReadOnly(fijo);
+}
+
+bool TPedidoMaterial::puedeBorrar()
+{
+    if (!aceptado())
+        return true;
+    MensajeInformacion->PonerMensaje(136);
+    MensajeInformacion->ShowModal();
+    return false;
+}
+
+} // namespace velmora

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "core/VentanaFicha.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace velmora {
+
+namespace almacen {
+struct TipoDocumento;
+}
+
+namespace ui {
+class DBDateEdit;
+class DBLookupComboBox;
+class DBText;
+class FunctionKeyButton;
+} // namespace ui
+
+// One choice of a document's print button: its caption and the name of its template (without
+// the "2" of the layout without letterhead and without ".rtm"; see almacen::plantillaDocumento).
+struct EleccionImpresion
+{
+    QString titulo;
+    QString plantilla;
+};
+
+// The texts the information mode shows for a document window's controls.
+struct TextosDocumento
+{
+    QString inicio, anterior, siguiente, final, nuevo, borrar, buscar, f10, imprimir, salir;
+    QString introducir, modificar, eliminar;
+    QString numero, fecha, codigoProveedor, nombreProveedor, rejilla, total;
+
+    // The texts every kind words alike: the moves through the documents of `documentos`
+    // ("Pedidos", "entradas"), Salir, Introducir and Modificar.
+    static TextosDocumento comunes(const QString& documentos);
+};
+
+// What one window of store documents is made of, within the frame.
+struct DescripcionDocumento
+{
+    const almacen::TipoDocumento* tipo = nullptr;
+    QString clase;        // the window's class name, its object name ("TPedidoMaterial")
+    QString titulo;       // its caption
+    QString grupo;        // the caption of the header's box (" Pedido ")
+    QString rotuloNumero; // the number's label ("Nº Pedido")
+    QString rotuloProveedor =
+        QStringLiteral("Proveedor"); // the supplier's label (its double click clears it)
+    QString nuevo;                   // the caption of F4: "Nuevo" or "Nueva"
+    QString f10;                     // the caption of F10 ("Aceptar", "Validar"); empty: no such button
+    QString nombreF10;               // its object name ("BotonAceptar")
+    bool total = true;               // the header has a TOTAL, shown in the lines' box
+    // The print button's choices: one prints at once, several drop down a menu.
+    std::vector<EleccionImpresion> impresiones;
+    QString busqueda; // the class of the search dialog ("TBuscarPedido")
+    db::Field* TDatos::*campoBusqueda =
+        nullptr;                               // the field of Busquedas the search hands over (BUSCAR_PEDIDO)
+    std::function<void()> ponerPreguntaBorrar; // puts the question the whole delete asks
+    QList<ui::GridColumn> columnas;            // the lines' columns
+    // Fields of the header beyond the number, date and supplier (the order's "Aceptado"), placed
+    // in the header's grid from column 4 of the first row on.
+    std::vector<ficha::Campo> camposCabecera;
+    TextosDocumento textos;
+};
+
+// The frame of the store's document windows (material orders, goods entries, material outputs,
+// prosthesis orders and deliveries): a child window of the main window that shows one document
+// at a time, its header above a read-only grid of its lines, with one row of function-key
+// commands. The header stands on the kind's header table; its lines are limited to it.
+//
+// What the frame does:
+// - Opening claims the header and lines tables, Materiales, Proveedores and Busquedas under the
+//   kind's name, and shows the last document by number (or an empty header with the document
+//   commands disabled).
+// - The kind's filters on Materiales and Proveedores and the lines' limit to the shown document
+//   are put back whenever the window is activated and before each command, since other windows
+//   share those tables and change them (the catalogue editors show both kinds).
+// - F4 creates a document (almacen::nuevoDocumento), F5..F8 move through them in number order, F9
+//   deletes the shown one whole after the kind's question (almacen::borrarDocumento), F2 opens
+//   the kind's search and shows the document chosen there, Esc closes.
+// - The supplier fields (orders and entries): leaving either one stores the supplier's name and,
+//   when the code changed since the field was entered, rewrites the lines' supplier
+//   (almacen::ponerProveedor); Delete in either and a double click on the label clear it.
+// - Whenever another document is shown (DocumentoMostrado) the lines follow it and "&Modificar"
+//   and "&Eliminar" are enabled when it has lines.
+//
+// What the kinds give it: a DescripcionDocumento, passed to construirDocumento from their
+// constructor, and these overrides (each runs after the window has stored pending typing and put
+// its tables' conditions back):
+// - BotonIntroducirClick, BotonModificarClick, BotonEliminarClick: the line dialogs and the
+//   deletion of a line ("&Introducir", "&Modificar", "&Eliminar"); BotonF10Click: the F10
+//   command when the kind has one; imprimir: one print choice. Until a kind overrides them they
+//   tell the person that the option is not available in this version.
+// - documentoMostrado: what else follows the shown document (the order's fields that its
+//   acceptance makes read-only); puedeBorrar: whether the shown document may be deleted (the
+//   accepted order may not: it says why and returns false).
+// - activarLineas(bool) enables or disables "&Modificar" and "&Eliminar", as the line dialogs
+//   leave the document; ActivarBotones(bool) the commands that need a document.
+class TVentanaDocumento : public TVentanaFicha
+{
+    Q_OBJECT
+
+public:
+    ~TVentanaDocumento() override;
+
+    QGroupBox* GrupoCabecera = nullptr;
+    QGroupBox* GrupoLineas = nullptr; // " Líneas "
+    ui::DBText* CampoNumero = nullptr;
+    ui::DBDateEdit* CampoFecha = nullptr;
+    QLabel* EtiquetaProveedor = nullptr;
+    ui::DBLookupComboBox* CampoCodigoProveedor = nullptr; // shows CODIGO_PROVEEDORES
+    ui::DBLookupComboBox* CampoProveedor = nullptr;       // shows DESCRIPCION
+    ui::DBText* CampoTotal = nullptr;
+    ui::DBGrid* Rejilla = nullptr;
+
+    ui::FunctionKeyButton* BotonBuscar = nullptr;   // F2
+    ui::FunctionKeyButton* BotonNuevo = nullptr;    // F4
+    ui::FunctionKeyButton* BotonBorrar = nullptr;   // F9
+    ui::FunctionKeyButton* BotonF10 = nullptr;      // F10, when the kind has it
+    ui::FunctionKeyButton* BotonImprimir = nullptr; // F12
+    QMenu* MenuImprimir = nullptr;                  // the print choices, when there are several
+    QPushButton* BotonIntroducir = nullptr;
+    QPushButton* BotonModificar = nullptr;
+    QPushButton* BotonEliminar = nullptr;
+
+    // The commands that need a document: Borrar, Buscar, the moves, Imprimir, F10, Introducir.
+    void ActivarBotones(bool activar);
+    void activarLineas(bool activar);
+
+    void BotonNuevoClick();
+    void BotonBorrarClick();
+    void BotonBuscarClick();
+    void BotonImprimirClick();
+
+    virtual void BotonIntroducirClick();
+    virtual void BotonModificarClick();
+    virtual void BotonEliminarClick();
+    virtual void BotonF10Click();
+
+    // Clears the header's supplier (either supplier field, by Delete or the label's double click).
+    void LimpiarCampo(ui::DBLookupComboBox* lista) override;
+
+    const DescripcionDocumento& descripcion() const { return m_descripcion; }
+
+    // The lines' columns of the documents that are valued (orders and entries): code,
+    // description, quantity, price, discount, VAT and amount.
+    static QList<ui::GridColumn> columnasValoradas();
+
+protected:
+    TVentanaDocumento(const almacen::TipoDocumento& tipo, QWidget* parent);
+
+    // Builds the window of `descripcion`, claims its tables and shows the last document.
+    void construirDocumento(DescripcionDocumento descripcion);
+
+    virtual void imprimir(const EleccionImpresion& eleccion);
+    virtual void documentoMostrado() {}
+    virtual bool puedeBorrar() { return true; }
+
+    // Tells the person that `entrada` is not available in this version.
+    void avisoNoDisponible(const QString& entrada);
+    db::Table& cabecera() const;
+    db::Table& lineas() const;
+    // Puts the kind's filters and the lines' limit back, then stores pending typing: what every
+    // command does first.
+    void prepararOrden();
+
+    void guardarPendiente() override;
+    void FormClose() override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    db::DataSource* datosFuente() const;
+    void construirCabecera();
+    void construirLineas();
+    void construirOrdenes(QVBoxLayout* raiz);
+    bool proveedorConFoco() const;
+    // The number-change event: whenever another document is shown.
+    void seguirDocumento(bool siempre = false);
+    void DocumentoMostrado();
+    // Leaving a supplier field.
+    void salirProveedor();
+
+    const almacen::TipoDocumento& m_tipo;
+    DescripcionDocumento m_descripcion;
+    QVariant m_numeroMostrado;
+    // The header's supplier code when a supplier field was entered; none while neither is.
+    std::optional<QVariant> m_codigoAlEntrar;
+    bool m_saliendoProveedor = false;
+};
+
+} // namespace velmora

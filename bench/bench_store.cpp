@@ -1,0 +1,252 @@
+// The store against its baselines, measured in the same run. Each case is a pair, <Case>/Ours and
+// <Case>/Baseline; bench/run prints ours / baseline.
+//
+// OpenOrderWindow: the material orders window opened (created, shown, its grid's first page
+// drawn) and closed, as the menu does it. Ours: on the last of 100,000 orders with 1,000,000
+// lines. Baseline: the same on the last of 1,000 orders with 10,000 lines. The ratio shows how
+// much the size of the store costs the window.
+//
+// SearchArticles: the catalogue search by a fragment of the description over 100,000 articles.
+// Ours: "Buscar" of the search dialog as it runs it (the query CMateriales rewritten and opened)
+// and the first seven rows its list shows. Baseline: the statement the search stands for,
+// "SELECT * FROM Materiales WHERE UPPER(DESCRIPCION) LIKE '%TOR%' ORDER BY CODIGO", with the
+// pattern bound, stepped to its last row on a plain sqlite3 connection with the same text
+// functions.
+//
+// The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
+#include "core/BulkInsert.h"
+#include "core/Consultas.h"
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "core/TableDefinitions.h"
+#include "platform/db/Query.h"
+#include "platform/db/SpanishText.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/FormBase.h"
+#include "store/Almacen.h"
+#include "store/BusquedasAlmacen.h"
+#include "store/ConPedidoMaterial.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kArticles = 100000;
+constexpr int kLinesPerOrder = 10;
+constexpr int kRowsShown = 7;
+
+const char* const kWords[] = {"GUANTE", "TORUNDA", "GASA", "AGUJA",  "JERINGA",  "ANESTESIA", "COMPOSITE",
+                              "FRESA",  "LIMA",    "CONO", "RESINA", "ALGINATO", "TORNILLO",  "MASCARILLA"};
+
+QString baseFolder()
+{
+    static std::unique_ptr<QTemporaryDir> temporary;
+    QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
+    if (base.isEmpty()) {
+        if (!temporary)
+            temporary = std::make_unique<QTemporaryDir>();
+        base = temporary->path();
+    }
+    return base;
+}
+
+const db::TableDef& tableOf(const char* component)
+{
+    return findTableDefinition(QString::fromLatin1(component))->table;
+}
+
+// A data folder with `orders` material orders of ten lines each and `articles` articles.
+class StoreFolder
+{
+public:
+    StoreFolder(int orders, int articles)
+    {
+        m_root = QDir(baseFolder()).filePath(QStringLiteral("almacen-%1-%2").arg(orders).arg(articles));
+        const QString ready = m_root + QStringLiteral(".ready");
+        if (QFile::exists(ready))
+            return;
+        QDir(m_root).removeRecursively();
+        createDataFolder(dataDir());
+        createLocalDataFolder(localDir());
+        db::Database shared(QStringLiteral("Relleno"));
+        shared.openFolder(dataDir());
+        {
+            db::TransactionGuard transaction(shared);
+            BulkInsert headers(shared, tableOf("PedidoArticulo"),
+                               {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("FECHA_PEDIDO"),
+                                QStringLiteral("CODIGO_PROVEEDOR"), QStringLiteral("NOMBRE_PROVEEDOR"),
+                                QStringLiteral("TOTAL")});
+            BulkInsert lines(shared, tableOf("PedidoArticulosLineas"),
+                             {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("CODIGO_ARTICULO"),
+                              QStringLiteral("DESCRIPCION"), QStringLiteral("CANTIDAD"),
+                              QStringLiteral("PRECIO"), QStringLiteral("IVA"), QStringLiteral("IMPORTE")});
+            const QDate start(2020, 1, 1);
+            for (int i = 1; i <= orders; ++i) {
+                const QString number = almacen::numeroDocumento(i);
+                headers.add({number, start.addDays(i % 1500), QStringLiteral("00001"),
+                             QStringLiteral("DEPÓSITO DENTAL"), 121.0});
+                for (int l = 0; l < kLinesPerOrder; ++l)
+                    lines.add({number, almacen::codigoCatalogo((i * kLinesPerOrder + l) % articles + 1),
+                               QString::fromLatin1(kWords[l]), 1, 10.0, 21, 12.1});
+            }
+            headers.finish();
+            lines.finish();
+            BulkInsert catalogue(shared, tableOf("Materiales"),
+                                 {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"),
+                                  QStringLiteral("FUNGIBLE"), QStringLiteral("PRECIO"),
+                                  QStringLiteral("IVA")});
+            for (int a = 1; a <= articles; ++a) {
+                const QString description =
+                    QStringLiteral("%1 %2 Nº%3")
+                        .arg(QString::fromLatin1(kWords[a % 14]), QString::fromLatin1(kWords[(a / 14) % 14]))
+                        .arg(a);
+                catalogue.add({almacen::codigoCatalogo(a), description.left(30),
+                               a % 3 ? QVariant(QStringLiteral("SI")) : QVariant(), 1.5, 21});
+            }
+            catalogue.finish();
+            transaction.commit();
+        }
+        QFile marker(ready);
+        if (!marker.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(ready));
+    }
+
+    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
+    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
+
+private:
+    QString m_root;
+};
+
+// The windows' claims go through the data module's registry, as in the program.
+class Claims : public ui::TableClaims
+{
+public:
+    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
+    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
+};
+
+// The data module and query module of a run over a store folder.
+struct Run
+{
+    explicit Run(const StoreFolder& folder)
+    {
+        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
+        shared->openFolder(folder.dataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+        Datos = datos.get();
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+        ui::FormBase::setTableClaims(&claims);
+    }
+
+    ~Run()
+    {
+        ui::FormBase::setTableClaims(nullptr);
+        Consultas = nullptr;
+        Datos = nullptr;
+    }
+
+    Claims claims;
+    std::unique_ptr<TDatos> datos;
+    std::unique_ptr<TConsultas> consultas;
+};
+
+void openOrderWindow(benchmark::State& state, int orders)
+{
+    StoreFolder folder(orders, 1000);
+    Run run(folder);
+    for (auto _ : state) {
+        auto window = std::make_unique<TPedidoMaterial>();
+        window->resize(800, 558);
+        window->show();
+        window->grab(); // lays out and paints the window, its grid's first page included
+        benchmark::DoNotOptimize(window->CampoNumero->text());
+        window->close();
+        window.reset();
+    }
+}
+
+void searchOurs(benchmark::State& state)
+{
+    StoreFolder folder(10, kArticles);
+    Run run(folder);
+    db::Query& consulta = *run.consultas->CMateriales;
+    db::Field* codigo = run.consultas->CMaterialesCODIGO;
+    db::Field* descripcion = run.consultas->CMaterialesDESCRIPCION;
+    for (auto _ : state) {
+        almacen::buscarMateriales(consulta, almacen::ColumnaMaterial::Descripcion, QStringLiteral("tor"));
+        consulta.First();
+        for (int i = 0; i < kRowsShown && !consulta.Eof(); ++i, consulta.Next()) {
+            benchmark::DoNotOptimize(codigo->AsString());
+            benchmark::DoNotOptimize(descripcion->AsString());
+        }
+    }
+    consulta.Close();
+}
+
+void searchBaseline(benchmark::State& state)
+{
+    StoreFolder folder(10, kArticles);
+    const QByteArray file =
+        QFile::encodeName(QDir(folder.dataDir()).filePath(QStringLiteral("velmora.sqlite3")));
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("cannot open %s", file.constData());
+    db::registerSpanishText(handle);
+    sqlite3_exec(handle, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT * FROM Materiales WHERE UPPER(DESCRIPCION) LIKE ? ORDER BY CODIGO",
+                           -1, &statement, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(handle));
+    const QByteArray pattern = QByteArrayLiteral("%TOR%");
+    qint64 found = 0;
+    for (auto _ : state) {
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        found = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+            ++found;
+        }
+    }
+    state.counters["rows_found"] = double(found);
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+}
+
+void registerCases()
+{
+    for (auto* benchmark : {benchmark::RegisterBenchmark("OpenOrderWindow/Ours", openOrderWindow, 100000),
+                            benchmark::RegisterBenchmark("OpenOrderWindow/Baseline", openOrderWindow, 1000),
+                            benchmark::RegisterBenchmark("SearchArticles/Ours", searchOurs),
+                            benchmark::RegisterBenchmark("SearchArticles/Baseline", searchBaseline)})
+        benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    QApplication app(argc, argv);
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

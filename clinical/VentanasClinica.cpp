@@ -6,10 +6,12 @@ namespace velmora {
 
 // Each part of the subsystem registers its own windows.
 void registrarVentanasConsulta();
+void registrarVentanasHistoria();
 
 void registrarVentanasClinica()
 {
     registrarVentanasConsulta();
+    registrarVentanasHistoria();
 }
 
 } // namespace velmora

@@ -7,11 +7,13 @@ namespace velmora {
 // Each part of the subsystem registers its own windows.
 void registrarVentanasConsulta();
 void registrarVentanasHistoria();
+void registrarVentanasTratamientos();
 
 void registrarVentanasClinica()
 {
     registrarVentanasConsulta();
     registrarVentanasHistoria();
+    registrarVentanasTratamientos();
 }
 
 } // namespace velmora

@@ -6,10 +6,14 @@ namespace velmora {
 
 // Each part of the subsystem registers its own windows.
 void registrarVentanasConsulta();
+void registrarVentanasHistoria();
+void registrarVentanasTratamientos();
 
 void registrarVentanasClinica()
 {
     registrarVentanasConsulta();
+    registrarVentanasHistoria();
+    registrarVentanasTratamientos();
 }
 
 } // namespace velmora

@@ -51,6 +51,7 @@ int CitaOtroDoctorAnio = 0;
 QString FechaConsultaActiva;
 quint8 ConsultaSoloLectura = 0;
 quint8 ConsultaCerradaPropia = 0;
+quint8 HistoriaModificada = 0;
 quint8 ModoNuevaConsulta = 0;
 QString FechaNuevaConsulta;
 QString MotivoNuevaConsulta;

@@ -80,6 +80,9 @@ extern int CitaOtroDoctorAnio;
 extern QString FechaConsultaActiva;
 extern quint8 ConsultaSoloLectura;
 extern quint8 ConsultaCerradaPropia;
+// Raised by the current history's editor when the person changes the history of a consultation
+// he closed himself: the daily consultation then copies it into the history of modifications.
+extern quint8 HistoriaModificada;
 // The reason dialogs of a new consultation, shared by the daily consultation and the agenda:
 // what the caller asks (mode), what the person gave (date, reason) and whether it was cancelled.
 extern quint8 ModoNuevaConsulta;

@@ -216,6 +216,12 @@ bool devolverNumero(db::Table& contadores, const QString& campo, qint64 numero)
     return true;
 }
 
+bool sinDatosEmpresa(TDatos& datos)
+{
+    db::Table& empresas = *datos.Empresas;
+    return empresas.Active() && !empresas.IsEmpty() && datos.EmpresasCHECK_EMPRESA->AsBoolean();
+}
+
 QString claveInforme(const QDate& fecha)
 {
     return fecha.toString(QStringLiteral("ddMMyy"));

@@ -36,6 +36,11 @@ bool devolverNumero(db::Table& contadores, const QString& campo, qint64 numero);
 // A number as a text key, padded on the left with "0" to `ancho` characters.
 QString numeroComoTexto(qint64 numero, int ancho);
 
+// Whether the company row asks its printed documents not to show its data (CHECK_EMPRESA,
+// "&No Mostrar Datos de Empresa"); false while Empresas is closed or has no row. Each document
+// chooses its layout with or without the company's header by it.
+bool sinDatosEmpresa(TDatos& datos);
+
 // The six-character key that ties a consultation's reports (and their history copies) to it: day,
 // month, two-digit year.
 QString claveInforme(const QDate& fecha);

@@ -1,13 +1,20 @@
 #include "platform/ui/DBMemo.h"
 
-#include "platform/ui/DialogRunner.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/InformationMode.h"
+#include "platform/ui/MaskEdit.h"
 
-#include <QColorDialog>
+#include <QButtonGroup>
 #include <QComboBox>
-#include <QFontComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QTextBlockFormat>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
+#include <QToolButton>
 
 namespace velmora::ui {
 
@@ -165,137 +172,370 @@ bool DBRichEdit::setAlignmentChecked(Qt::Alignment alignment)
     return true;
 }
 
+bool DBRichEdit::mergeBlockFormat(const QTextBlockFormat& format)
+{
+    if (isReadOnly() || !m_binding->beginChange())
+        return false;
+    textCursor().mergeBlockFormat(format);
+    return true;
+}
+
+bool DBRichEdit::replaceContent(const QString& text)
+{
+    if (isReadOnly() || !m_binding->beginChange())
+        return false;
+    // The binding sees the change as the person's own and writes it with the row.
+    if (Qt::mightBeRichText(text))
+        setHtml(text);
+    else
+        setPlainText(text);
+    return true;
+}
+
+bool DBRichEdit::isModified() const
+{
+    return m_binding->hasPendingEdit();
+}
+
 // ---- formatting bar -------------------------------------------------------------------------
 
-RichTextToolbar::RichTextToolbar(QTextEdit* editor, QWidget* parent) : QToolBar(parent), m_editor(editor)
+namespace {
+
+const QString kDescripcionFuente = QStringLiteral("Seleccione el tipo de fuente entre las existentes");
+const QString kDescripcionTamanio = QStringLiteral("Muestra el tamaño de la fuente, es modificable.");
+const QString kDescripcionColor = QStringLiteral("Seleccione el color de la fuente entre los existentes.");
+const QString kDescripcionEstilo = QStringLiteral(
+    "Botones utilizados para cambiar el estilo de la fuente por negrita, subrayado o cursiva.");
+const QString kDescripcionAlineacion =
+    QStringLiteral("Botones utilizados para alinear el texto a la izquierda o al centro.");
+const QString kDescripcionMasSangria =
+    QStringLiteral("Botón utilizado para desplazar el texto hacia la derecha.");
+const QString kDescripcionMenosSangria =
+    QStringLiteral("Botón utilizado para desplazar el texto hacia la izquierda.");
+
+} // namespace
+
+const std::array<RichTextToolbar::NamedColour, 9> RichTextToolbar::kColours = {{
+    {"Negro", qRgb(0, 0, 0)},
+    {"Azul Marino", qRgb(0, 0, 128)},
+    {"Azul", qRgb(0, 0, 255)},
+    {"Rojo", qRgb(255, 0, 0)},
+    {"Marrón", qRgb(128, 0, 0)},
+    {"Verde", qRgb(0, 128, 0)},
+    {"Oliva", qRgb(128, 128, 0)},
+    {"Rosa", qRgb(255, 0, 255)},
+    {"Amarillo", qRgb(255, 255, 0)},
+}};
+
+const QString RichTextToolbar::kInitialFont = QStringLiteral("MS Sans Serif");
+
+RichTextToolbar::RichTextToolbar(QTextEdit* editor, QWidget* parent) : QFrame(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("RichTextToolbar"));
-    m_font = new QFontComboBox(this);
-    m_font->setObjectName(QStringLiteral("Fuente"));
-    addWidget(m_font);
-    m_size = new QComboBox(this);
-    m_size->setObjectName(QStringLiteral("Tamanio"));
-    m_size->setEditable(true);
-    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36})
-        m_size->addItem(QString::number(size));
-    addWidget(m_size);
-    addSeparator();
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(4, 2, 4, 2);
+    fila->setSpacing(2);
 
-    auto makeToggle = [this](const QString& text, const QString& tip) {
-        QAction* action = addAction(text);
-        action->setToolTip(tip);
-        action->setCheckable(true);
-        return action;
-    };
-    m_bold = makeToggle(QStringLiteral("N"), QStringLiteral("Negrita"));
-    QFont boldFont = font();
-    boldFont.setBold(true);
-    m_bold->setFont(boldFont);
-    m_italic = makeToggle(QStringLiteral("K"), QStringLiteral("Cursiva"));
-    QFont italicFont = font();
-    italicFont.setItalic(true);
-    m_italic->setFont(italicFont);
-    m_underline = makeToggle(QStringLiteral("S"), QStringLiteral("Subrayado"));
-    QFont underlineFont = font();
-    underlineFont.setUnderline(true);
-    m_underline->setFont(underlineFont);
-    m_colour = addAction(QStringLiteral("Color"));
-    m_colour->setToolTip(QStringLiteral("Color del texto"));
-    addSeparator();
-    m_left = makeToggle(QStringLiteral("Izq."), QStringLiteral("Alinear a la izquierda"));
-    m_centre = makeToggle(QStringLiteral("Centro"), QStringLiteral("Centrar"));
-    m_right = makeToggle(QStringLiteral("Der."), QStringLiteral("Alinear a la derecha"));
+    CampoFuentes = new QComboBox(this);
+    CampoFuentes->setObjectName(QStringLiteral("CampoFuentes"));
+    CampoFuentes->setToolTip(QStringLiteral("Tipo de letra"));
+    CampoFuentes->addItems(QFontDatabase::families());
+    if (CampoFuentes->findText(kInitialFont) < 0)
+        CampoFuentes->insertItem(0, kInitialFont);
+    CampoFuentes->setCurrentText(kInitialFont);
+    CampoFuentes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CampoFuentes->setMinimumContentsLength(14);
+    CampoFuentes->setMaxVisibleItems(16);
+    InformationMode::setDescription(CampoFuentes, kDescripcionFuente);
+    fila->addWidget(CampoFuentes);
 
-    connect(m_bold, &QAction::triggered, this, [this](bool on) {
-        QTextCharFormat format;
-        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        apply(format);
+    CampoTamanio = new MaskEdit(QStringLiteral("99;1; "), this);
+    CampoTamanio->setObjectName(QStringLiteral("CampoTamanio"));
+    CampoTamanio->setToolTip(QStringLiteral("Tamaño del tipo de letra"));
+    CampoTamanio->setText(QString::number(kInitialSize));
+    CampoTamanio->setFixedWidth(CampoTamanio->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    InformationMode::setDescription(CampoTamanio, kDescripcionTamanio);
+    fila->addWidget(CampoTamanio);
+
+    CampoColores = new QComboBox(this);
+    CampoColores->setObjectName(QStringLiteral("CampoColores"));
+    CampoColores->setToolTip(QStringLiteral("Color del tipo de letra"));
+    for (const NamedColour& colour : kColours) {
+        QPixmap muestra(12, 12);
+        muestra.fill(QColor(colour.rgb));
+        CampoColores->addItem(QIcon(muestra), QString::fromUtf8(colour.name));
+    }
+    InformationMode::setDescription(CampoColores, kDescripcionColor);
+    fila->addWidget(CampoColores);
+    fila->addSpacing(6);
+
+    BotonNegrita = addButton(QStringLiteral("BotonNegrita"), QStringLiteral("N"),
+                             QStringLiteral("Letra negrita"), kDescripcionEstilo);
+    BotonCursiva = addButton(QStringLiteral("BotonCursiva"), QStringLiteral("C"),
+                             QStringLiteral("Letra cursiva"), kDescripcionEstilo);
+    BotonSubrayado = addButton(QStringLiteral("BotonSubrayado"), QStringLiteral("S"),
+                               QStringLiteral("Letra subrayada"), kDescripcionEstilo);
+    QFont negrita = BotonNegrita->font();
+    negrita.setBold(true);
+    BotonNegrita->setFont(negrita);
+    QFont cursiva = BotonCursiva->font();
+    cursiva.setItalic(true);
+    BotonCursiva->setFont(cursiva);
+    QFont subrayada = BotonSubrayado->font();
+    subrayada.setUnderline(true);
+    BotonSubrayado->setFont(subrayada);
+    for (QToolButton* boton : {BotonNegrita, BotonCursiva, BotonSubrayado}) {
+        fila->addWidget(boton);
+        connect(boton, &QToolButton::clicked, this, guarded([this, boton] { styleClicked(boton); }));
+    }
+    fila->addSpacing(6);
+
+    BotonIzquierda = addButton(QStringLiteral("BotonIzquierda"), QStringLiteral("Izda."),
+                               QStringLiteral("Alinear a la izquierda el texto"), kDescripcionAlineacion);
+    BotonCentrar = addButton(QStringLiteral("BotonCentrar"), QStringLiteral("Centro"),
+                             QStringLiteral("Centrar el texto"), kDescripcionAlineacion);
+    auto* alineacion = new QButtonGroup(this);
+    alineacion->setExclusive(true);
+    alineacion->addButton(BotonIzquierda);
+    alineacion->addButton(BotonCentrar);
+    fila->addWidget(BotonIzquierda);
+    fila->addWidget(BotonCentrar);
+    connect(BotonIzquierda, &QToolButton::clicked, this,
+            guarded([this] { alignClicked(BotonIzquierda, Qt::AlignLeft | Qt::AlignAbsolute); }));
+    connect(BotonCentrar, &QToolButton::clicked, this,
+            guarded([this] { alignClicked(BotonCentrar, Qt::AlignHCenter); }));
+    fila->addSpacing(6);
+
+    BotonIzda = addButton(QStringLiteral("BotonIzda"), QString(), QStringLiteral("Aumentar Sangría"),
+                          kDescripcionMasSangria);
+    BotonIzda->setArrowType(Qt::RightArrow);
+    BotonIzda->setCheckable(false);
+    BotonDcha = addButton(QStringLiteral("BotonDcha"), QString(), QStringLiteral("Disminuir Sangría"),
+                          kDescripcionMenosSangria);
+    BotonDcha->setArrowType(Qt::LeftArrow);
+    BotonDcha->setCheckable(false);
+    fila->addWidget(BotonIzda);
+    fila->addWidget(BotonDcha);
+    connect(BotonIzda, &QToolButton::clicked, this, guarded([this] { indent(kIndentStep); }));
+    connect(BotonDcha, &QToolButton::clicked, this, guarded([this] { indent(-kIndentStep); }));
+    fila->addStretch();
+
+    connect(CampoFuentes, &QComboBox::textActivated, this, [this](const QString& family) {
+        guard([this, &family] {
+            QTextCharFormat format;
+            format.setFontFamilies({family});
+            apply(format);
+            m_editor->setFocus();
+        });
     });
-    connect(m_italic, &QAction::triggered, this, [this](bool on) {
-        QTextCharFormat format;
-        format.setFontItalic(on);
-        apply(format);
-    });
-    connect(m_underline, &QAction::triggered, this, [this](bool on) {
-        QTextCharFormat format;
-        format.setFontUnderline(on);
-        apply(format);
-    });
-    connect(m_colour, &QAction::triggered, this, [this] {
-        QColor colour = m_nextColour;
-        if (!colour.isValid()) {
-            QColorDialog dialog(m_editor->textColor(), this);
-            if (DialogRunner::exec(dialog) != QDialog::Accepted)
+    connect(CampoColores, &QComboBox::activated, this, [this](int index) {
+        guard([this, index] {
+            if (index < 0 || size_t(index) >= kColours.size())
                 return;
-            colour = dialog.selectedColor();
-        }
-        if (!colour.isValid())
-            return;
-        QTextCharFormat format;
-        format.setForeground(colour);
-        apply(format);
+            QTextCharFormat format;
+            format.setForeground(QColor(kColours[size_t(index)].rgb));
+            apply(format);
+            m_editor->setFocus();
+        });
     });
-    connect(m_font, &QFontComboBox::textActivated, this, [this](const QString& family) {
-        QTextCharFormat format;
-        format.setFontFamilies({family});
-        apply(format);
-    });
-    connect(m_size, &QComboBox::textActivated, this, [this](const QString& text) {
-        const double points = text.toDouble();
-        if (points <= 0)
-            return;
-        QTextCharFormat format;
-        format.setFontPointSize(points);
-        apply(format);
-    });
-    connect(m_left, &QAction::triggered, this, [this] { align(Qt::AlignLeft | Qt::AlignAbsolute); });
-    connect(m_centre, &QAction::triggered, this, [this] { align(Qt::AlignHCenter); });
-    connect(m_right, &QAction::triggered, this, [this] { align(Qt::AlignRight | Qt::AlignAbsolute); });
+    connect(CampoTamanio, &MaskEdit::exited, this, guarded([this] { applySize(); }));
+    for (QWidget* control : std::initializer_list<QWidget*>{CampoFuentes, CampoColores, CampoTamanio})
+        control->installEventFilter(this);
+
+    // New text starts in the bar's font and size; the document's text keeps its own.
+    QFont inicial = editor->document()->defaultFont();
+    inicial.setFamily(kInitialFont);
+    inicial.setPointSize(kInitialSize);
+    editor->document()->setDefaultFont(inicial);
+
     connect(editor, &QTextEdit::currentCharFormatChanged, this, &RichTextToolbar::showFormat);
     connect(editor, &QTextEdit::cursorPositionChanged, this,
             [this] { showFormat(m_editor->currentCharFormat()); });
     showFormat(editor->currentCharFormat());
 }
 
-void RichTextToolbar::apply(const QTextCharFormat& format)
+QToolButton* RichTextToolbar::addButton(const QString& name, const QString& text, const QString& hint,
+                                        const QString& description)
 {
+    auto* boton = new QToolButton(this);
+    boton->setObjectName(name);
+    boton->setText(text);
+    boton->setToolTip(hint);
+    boton->setCheckable(true);
+    boton->setAutoRaise(false);
+    boton->setMinimumWidth(24);
+    InformationMode::setDescription(boton, description);
+    return boton;
+}
+
+double RichTextToolbar::indentOf(const QTextEdit& editor)
+{
+    return editor.textCursor().blockFormat().leftMargin();
+}
+
+void RichTextToolbar::styleClicked(QToolButton* button)
+{
+    if (InformationMode::intercept(button)) {
+        showFormat(m_editor->currentCharFormat());
+        return;
+    }
+    const bool on = button->isChecked();
+    QTextCharFormat format;
+    if (button == BotonNegrita)
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    else if (button == BotonCursiva)
+        format.setFontItalic(on);
+    else
+        format.setFontUnderline(on);
+    apply(format);
+}
+
+void RichTextToolbar::alignClicked(QToolButton* button, Qt::Alignment alignment)
+{
+    if (!InformationMode::intercept(button)) {
+        if (auto* bound = qobject_cast<DBRichEdit*>(m_editor))
+            bound->setAlignmentChecked(alignment);
+        else if (!m_editor->isReadOnly())
+            m_editor->setAlignment(alignment);
+    }
+    showFormat(m_editor->currentCharFormat());
+}
+
+void RichTextToolbar::indent(int step)
+{
+    if (InformationMode::intercept(step > 0 ? BotonIzda : BotonDcha))
+        return;
+    const double actual = indentOf(*m_editor);
+    const double nuevo = actual + step;
+    if (step > 0) {
+        // The indent, in points, stays inside the edit's width.
+        const double ancho = m_editor->viewport()->width() * 72.0 / std::max(1, m_editor->logicalDpiX());
+        if (nuevo >= ancho)
+            return;
+    } else if (actual < kIndentStep) {
+        return;
+    }
+    QTextBlockFormat format;
+    format.setLeftMargin(nuevo);
+    if (auto* bound = qobject_cast<DBRichEdit*>(m_editor))
+        bound->mergeBlockFormat(format);
+    else if (!m_editor->isReadOnly())
+        m_editor->textCursor().mergeBlockFormat(format);
+    m_editor->setFocus();
+}
+
+void RichTextToolbar::applySize()
+{
+    if (!CampoTamanio->isModified())
+        return;
+    const QString texto = CampoTamanio->Text();
+    bool numero = false;
+    const int puntos = texto.trimmed().toInt(&numero);
+    if (!numero) {
+        // The size stays as it was.
+        CampoTamanio->setText({});
+        showFormat(m_editor->currentCharFormat());
+        throw db::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    }
+    if (puntos <= 0) {
+        CampoTamanio->setText({});
+        showFormat(m_editor->currentCharFormat());
+        return;
+    }
+    QTextCharFormat format;
+    format.setFontPointSize(puntos);
+    apply(format);
+}
+
+bool RichTextToolbar::apply(const QTextCharFormat& format)
+{
+    bool aplicado = false;
     if (auto* bound = qobject_cast<DBRichEdit*>(m_editor)) {
-        bound->mergeFormat(format);
+        aplicado = bound->mergeFormat(format);
     } else if (!m_editor->isReadOnly()) {
         QTextCursor cursor = m_editor->textCursor();
         if (!cursor.hasSelection())
             cursor.select(QTextCursor::WordUnderCursor);
         cursor.mergeCharFormat(format);
         m_editor->mergeCurrentCharFormat(format);
+        aplicado = true;
     }
     showFormat(m_editor->currentCharFormat());
-    m_editor->setFocus();
+    return aplicado;
 }
 
-void RichTextToolbar::align(Qt::Alignment alignment)
+bool RichTextToolbar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* bound = qobject_cast<DBRichEdit*>(m_editor))
-        bound->setAlignmentChecked(alignment);
-    else if (!m_editor->isReadOnly())
-        m_editor->setAlignment(alignment);
-    showFormat(m_editor->currentCharFormat());
-    m_editor->setFocus();
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || !InformationMode::isOn())
+        return QFrame::eventFilter(watched, event);
+    if (control == CampoTamanio) {
+        // Entering the size field describes it; the field still works.
+        if (event->type() == QEvent::FocusIn)
+            InformationMode::intercept(control);
+        return false;
+    }
+    // A list describes itself instead of opening.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        InformationMode::intercept(control);
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
 }
 
 void RichTextToolbar::showFormat(const QTextCharFormat& format)
 {
-    m_bold->setChecked(format.fontWeight() >= QFont::Bold);
-    m_italic->setChecked(format.fontItalic());
-    m_underline->setChecked(format.fontUnderline());
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty())
-        m_font->setCurrentFont(QFont(families.first()));
-    if (format.fontPointSize() > 0)
-        m_size->setEditText(QString::number(format.fontPointSize()));
-    const Qt::Alignment alignment = m_editor->alignment();
-    m_left->setChecked(alignment & Qt::AlignLeft);
-    m_centre->setChecked(alignment & Qt::AlignHCenter);
-    m_right->setChecked(alignment & Qt::AlignRight);
+    const QTextDocument* documento = m_editor->document();
+    const QSignalBlocker bloqueoFuentes(CampoFuentes);
+    const QSignalBlocker bloqueoColores(CampoColores);
+
+    const QStringList familias = format.fontFamilies().toStringList();
+    const QString familia = !familias.isEmpty() && !familias.first().isEmpty()
+                                ? familias.first()
+                                : documento->defaultFont().family();
+    if (!familia.isEmpty()) {
+        int indice = CampoFuentes->findText(familia);
+        if (indice < 0) {
+            CampoFuentes->insertItem(0, familia);
+            indice = 0;
+        }
+        CampoFuentes->setCurrentIndex(indice);
+    }
+
+    if (!CampoTamanio->hasFocus()) {
+        const double puntos =
+            format.fontPointSize() > 0 ? format.fontPointSize() : documento->defaultFont().pointSizeF();
+        if (puntos > 0)
+            CampoTamanio->setText(QString::number(qRound(puntos)));
+    }
+
+    // The colour shows by its name when it is one of the nine; text without a colour of its own
+    // is black. Any other colour leaves the list as it was.
+    const QRgb rgb =
+        format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush
+            ? format.foreground().color().rgb()
+            : qRgb(0, 0, 0);
+    for (size_t i = 0; i < kColours.size(); ++i) {
+        if (qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb)) == kColours[i].rgb) {
+            CampoColores->setCurrentIndex(int(i));
+            break;
+        }
+    }
+
+    BotonNegrita->setChecked(format.fontWeight() >= QFont::DemiBold);
+    BotonCursiva->setChecked(format.fontItalic());
+    BotonSubrayado->setChecked(format.fontUnderline());
+    const Qt::Alignment alineacion = m_editor->alignment();
+    if (alineacion & Qt::AlignHCenter)
+        BotonCentrar->setChecked(true);
+    else
+        BotonIzquierda->setChecked(true);
 }
 
 } // namespace velmora::ui

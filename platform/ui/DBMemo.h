@@ -2,14 +2,17 @@
 
 #include "platform/ui/TextBinding.h"
 
+#include <QFrame>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QToolBar>
+#include <array>
 
 class QComboBox;
-class QFontComboBox;
+class QToolButton;
 
 namespace velmora::ui {
+
+class MaskEdit;
 
 // A multi-line edit of a memo or text field; Enter makes a new line. Edits and writes as
 // DBEdit does (the text is stored as it is, without the set-text rule).
@@ -36,7 +39,8 @@ private:
 };
 
 // A rich-text edit of a formatted memo field, stored as HTML (plain text held by the field is
-// shown as plain text). Formatting commands, like typing, start the edit of the row first.
+// shown as plain text). Formatting commands and replacing the whole text, like typing, start the
+// edit of the row first (taking its lock); when the row cannot be edited they change nothing.
 class DBRichEdit : public QTextEdit
 {
     Q_OBJECT
@@ -55,6 +59,13 @@ public:
     // false, changing nothing, when the row cannot be edited.
     bool mergeFormat(const QTextCharFormat& format);
     bool setAlignmentChecked(Qt::Alignment alignment);
+    // Applies a paragraph format to the paragraphs of the selection; false as mergeFormat.
+    bool mergeBlockFormat(const QTextBlockFormat& format);
+    // Replaces the whole text (HTML, or plain text) as the person would: the edit of the row
+    // starts first; false, changing nothing, when it cannot.
+    bool replaceContent(const QString& text);
+    // Whether the person changed the text since the row was last shown or written.
+    bool isModified() const;
 
 Q_SIGNALS:
     void changed();
@@ -64,42 +75,60 @@ private:
     Binding* m_binding;
 };
 
-// The formatting bar of a rich-text edit: font, size, bold, italic, underline, colour and
-// alignment of the selection. It works on a DBRichEdit (starting the edit of the row) or on any
-// QTextEdit.
-class RichTextToolbar : public QToolBar
+// The formatting bar of a rich-text edit, as a panel above it: bold "N", italic "C" and underline
+// "S" of the selection; left or centred paragraphs; the font, its size in points (two digits,
+// set when the field is left or with Enter) and one of nine named colours; and the paragraph's
+// left indent, in steps of 10 points, never below 0 and never past the edit's width. When the
+// selection moves, the bar shows its font, size, colour (when it is one of the nine) and styles.
+// The font, size, colour and indent commands give the focus back to the edit. It works on a
+// DBRichEdit (starting the edit of the row) or on any QTextEdit. With the information mode on,
+// each control shows its description instead of acting (entering the size field still enters it).
+class RichTextToolbar : public QFrame
 {
     Q_OBJECT
 
 public:
     explicit RichTextToolbar(QTextEdit* editor, QWidget* parent = nullptr);
 
-    QAction* boldAction() const { return m_bold; }
-    QAction* italicAction() const { return m_italic; }
-    QAction* underlineAction() const { return m_underline; }
-    QAction* colourAction() const { return m_colour; }
-    QFontComboBox* fontBox() const { return m_font; }
-    QComboBox* sizeBox() const { return m_size; }
+    // The nine colours, in list order: their names and values.
+    struct NamedColour
+    {
+        const char* name;
+        QRgb rgb;
+    };
+    static const std::array<NamedColour, 9> kColours;
+    static constexpr int kIndentStep = 10;  // points
+    static constexpr int kInitialSize = 10; // points
+    static const QString kInitialFont;      // "MS Sans Serif"
 
-    // What the colour button applies; asks with a colour dialog when none is preset.
-    void setNextColour(const QColor& colour) { m_nextColour = colour; }
+    QToolButton* BotonNegrita = nullptr;
+    QToolButton* BotonCursiva = nullptr;
+    QToolButton* BotonSubrayado = nullptr;
+    QToolButton* BotonIzquierda = nullptr;
+    QToolButton* BotonCentrar = nullptr;
+    QComboBox* CampoFuentes = nullptr;
+    MaskEdit* CampoTamanio = nullptr;
+    QComboBox* CampoColores = nullptr;
+    QToolButton* BotonIzda = nullptr; // more indent
+    QToolButton* BotonDcha = nullptr; // less indent
+
+    // The paragraph indent of the block under the cursor, in points.
+    static double indentOf(const QTextEdit& editor);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void apply(const QTextCharFormat& format);
-    void align(Qt::Alignment alignment);
+    QToolButton* addButton(const QString& name, const QString& text, const QString& hint,
+                           const QString& description);
+    void styleClicked(QToolButton* button);
+    void alignClicked(QToolButton* button, Qt::Alignment alignment);
+    void indent(int step);
+    void applySize();
+    bool apply(const QTextCharFormat& format);
     void showFormat(const QTextCharFormat& format);
 
     QTextEdit* m_editor;
-    QAction* m_bold;
-    QAction* m_italic;
-    QAction* m_underline;
-    QAction* m_colour;
-    QAction* m_left;
-    QAction* m_centre;
-    QAction* m_right;
-    QFontComboBox* m_font;
-    QComboBox* m_size;
-    QColor m_nextColour;
 };
 
 } // namespace velmora::ui

@@ -70,6 +70,25 @@ protected:
             t->Close();
     }
 
+    // The company's one row (the data folder comes with it) with these fields.
+    void ponerEmpresa(Campos campos)
+    {
+        db::Table& empresas = *datos->Empresas;
+        const bool abierta = empresas.Active();
+        if (!abierta)
+            empresas.Open();
+        empresas.First();
+        if (empresas.IsEmpty())
+            empresas.Append();
+        else
+            empresas.Edit();
+        for (const auto& [campo, valor] : campos)
+            empresas.FieldByName(QString::fromLatin1(campo))->setValue(valor);
+        empresas.Post();
+        if (!abierta)
+            empresas.Close();
+    }
+
     // Rows of `tabla` that satisfy `donde` (an SQL condition over text columns with "?" for each
     // of `valores`); every row when it is empty.
     qint64 filas(const QString& tabla, const QString& donde = {}, const QVariantList& valores = {})

@@ -4,6 +4,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "platform/report/RenderedDocument.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 
 #include <QDir>
@@ -114,23 +115,6 @@ inline void insertRows(db::Database& store, const db::TableDef& def, const std::
     }
     query.finish();
     store.Commit();
-}
-
-// The text of each page of a PDF, as pdftotext reads it with its layout kept.
-inline QStringList pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                          QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // One entry of a zip file (an xlsx workbook) as text.

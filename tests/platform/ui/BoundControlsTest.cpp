@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -363,7 +364,7 @@ TEST_P(BoundControlsTest, MemoAndRichTextStoreWhatIsTyped)
     QTextCursor all = rich->textCursor();
     all.select(QTextCursor::Document);
     rich->setTextCursor(all);
-    toolbar.boldAction()->trigger();
+    toolbar.BotonNegrita->click();
     EXPECT_EQ(patients->State(), db::DataSetState::Edit) << "formatting starts the edit";
     form.other->setFocus();
     const QString stored = patients->FieldByName(QStringLiteral("NOTAS"))->AsString();

@@ -212,13 +212,9 @@ void TConfigurarExploraciones::BotonNuevaImagenClick()
                                                            QStringLiteral("Imagen 1"), kFiltroImagenes);
     if (elegido.isEmpty())
         return;
-    const ImagenCargada carga = cargarImagen(*Datos, OrigenImagen::Generica, {}, elegido, *CopyFile1,
-                                             [this](const QString& propuesta) {
-                                                 TNombreImagen2 dialogo(this);
-                                                 dialogo.Edit1->setText(propuesta);
-                                                 ui::DialogRunner::exec(dialogo);
-                                                 return DescripcionImagen;
-                                             });
+    const ImagenCargada carga =
+        cargarImagen(*Datos, OrigenImagen::Generica, {}, elegido, *CopyFile1,
+                     [this](const QString& propuesta) { return pedirDescripcionImagen(this, propuesta); });
     if (!carga.copiada) {
         informar(112, carga.nombreDesnudo);
         return;

@@ -425,13 +425,9 @@ void TExploracion::BotonNuevaImagenClick()
     const QString elegido = ui::DialogRunner::openFileName(this, QStringLiteral("Abrir"),
                                                            QStringLiteral("Imagen 1"), kFiltroImagenes);
     if (!elegido.isEmpty()) {
-        const ImagenCargada carga = cargarImagen(*Datos, OrigenImagen::Paciente, m_paciente, elegido,
-                                                 *CopyFile1, [this](const QString& propuesta) {
-                                                     TNombreImagen2 dialogo(this);
-                                                     dialogo.Edit1->setText(propuesta);
-                                                     ui::DialogRunner::exec(dialogo);
-                                                     return DescripcionImagen;
-                                                 });
+        const ImagenCargada carga = cargarImagen(
+            *Datos, OrigenImagen::Paciente, m_paciente, elegido, *CopyFile1,
+            [this](const QString& propuesta) { return pedirDescripcionImagen(this, propuesta); });
         if (!carga.copiada)
             informar(112, carga.nombreDesnudo);
     }

@@ -1,6 +1,7 @@
 #include "exams_imaging/ConNombreImagen2.h"
 
 #include "exams_imaging/Imagenes.h"
+#include "platform/ui/DialogRunner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,15 @@ TNombreImagen2::TNombreImagen2(QWidget* parent)
 void TNombreImagen2::FormClose()
 {
     DescripcionImagen = Edit1->text();
+}
+
+QString pedirDescripcionImagen(QWidget* parent, const QString& propuesta)
+{
+    TNombreImagen2 dialogo(parent);
+    dialogo.Edit1->setText(propuesta);
+    ui::DialogRunner::exec(dialogo);
+    DescripcionImagen = dialogo.Edit1->text();
+    return DescripcionImagen;
 }
 
 } // namespace velmora

@@ -23,4 +23,8 @@ protected:
     void FormClose() override;
 };
 
+// Asks the description of a new picture with `propuesta` in the box; returns what the dialog left
+// in DescripcionImagen.
+QString pedirDescripcionImagen(QWidget* parent, const QString& propuesta);
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "core/TableDefinitions.h"
 #include "exams_imaging/Imagenes.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
 #include "platform/image/Jpeg.h"

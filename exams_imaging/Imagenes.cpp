@@ -2,7 +2,6 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
-#include "core/ReclamoTabla.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
@@ -23,8 +22,30 @@ QString DescripcionImagen;
 
 namespace {
 
-// The name the routines below claim the tables under when no window holds them.
-const QString kReclamo = QStringLiteral("Imagenes");
+// The routines below work on the tables of the window that calls them, which holds them open;
+// a table found closed is opened for the routine and closed again after it.
+class Abierta
+{
+public:
+    explicit Abierta(db::Table& tabla) : m_tabla(tabla), m_abierta(!tabla.Active())
+    {
+        if (m_abierta)
+            m_tabla.Open();
+    }
+    ~Abierta()
+    {
+        if (m_abierta && m_tabla.Active())
+            m_tabla.Close();
+    }
+    Abierta(const Abierta&) = delete;
+    Abierta& operator=(const Abierta&) = delete;
+    db::Table& operator*() const { return m_tabla; }
+    db::Table* operator->() const { return &m_tabla; }
+
+private:
+    db::Table& m_tabla;
+    bool m_abierta;
+};
 const QString kIndiceImagen = QStringLiteral("INDICE_IMAGEN");
 
 constexpr int kIntentosNumero = 20;
@@ -58,7 +79,7 @@ QString ajustarNombre(const QString& base, const QString& extension, int largo)
 {
     const int sitio = largo - int(extension.size());
     if (sitio <= 0)
-        return (base + extension).left(largo);
+        return QString(base + extension).left(largo);
     return base.left(sitio).trimmed() + extension;
 }
 
@@ -73,7 +94,7 @@ QString dePaciente(OrigenImagen origen)
 
 QString claveExploracion(const QDate& fecha, const QString& paciente)
 {
-    return (fecha.toString(QStringLiteral("ddMMyy")) + paciente)
+    return QString(fecha.toString(QStringLiteral("ddMMyy")) + paciente)
         .left(fieldSize(QStringLiteral("Consulta"), QStringLiteral("NUMERO_EXPLORACION")));
 }
 
@@ -131,7 +152,7 @@ QColor ColorIndicativo(int n)
 
 OpcionesIndicativos leerIndicativos(TDatos& datos)
 {
-    ReclamoTabla indicativos(*datos.Indicativos, kReclamo);
+    Abierta indicativos(*datos.Indicativos);
     indicativos->First();
     if (indicativos->IsEmpty())
         return {};
@@ -140,7 +161,7 @@ OpcionesIndicativos leerIndicativos(TDatos& datos)
 
 void guardarIndicativos(TDatos& datos, const OpcionesIndicativos& opciones)
 {
-    ReclamoTabla indicativos(*datos.Indicativos, kReclamo);
+    Abierta indicativos(*datos.Indicativos);
     db::TransactionGuard transaccion(*datos.Database1, {datos.Indicativos});
     // The lock of no row: the whole table, while this transaction decides whether to create it.
     db::RecordLockGuard tabla(*datos.Database1, indicativos->TableName(), db::RecordLockGuard::kWholeTable,
@@ -161,7 +182,7 @@ void guardarIndicativos(TDatos& datos, const OpcionesIndicativos& opciones)
 
 QList<Indicativo> indicativosDeImagen(TDatos& datos, const QString& clave, int numero, OrigenImagen origen)
 {
-    ReclamoTabla exploraciones(*datos.Exploraciones, kReclamo);
+    Abierta exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     exploraciones->setIndexName(kIndiceImagen);
     exploraciones->SetRange({clave, numero, dePaciente(origen)}, {clave, numero, dePaciente(origen)});
@@ -176,7 +197,7 @@ QList<Indicativo> indicativosDeImagen(TDatos& datos, const QString& clave, int n
 qint64 anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenImagen origen,
                         const QPoint& posicion, const QString& texto)
 {
-    ReclamoTabla exploraciones(*datos.Exploraciones, kReclamo);
+    Abierta exploraciones(*datos.Exploraciones);
     exploraciones->Append();
     try {
         datos.ExploracionesNUMERO_EXPLORACION->setAsString(clave);
@@ -214,7 +235,7 @@ bool irAFila(db::Table& tabla, qint64 fila)
 
 void borrarIndicativo(TDatos& datos, qint64 fila)
 {
-    ReclamoTabla exploraciones(*datos.Exploraciones, kReclamo);
+    Abierta exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     exploraciones->CancelRange();
     exploraciones->setFiltered(false);
@@ -224,7 +245,7 @@ void borrarIndicativo(TDatos& datos, qint64 fila)
 
 bool cambiarTextoIndicativo(TDatos& datos, qint64 fila, const QString& texto)
 {
-    ReclamoTabla exploraciones(*datos.Exploraciones, kReclamo);
+    Abierta exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     exploraciones->CancelRange();
     exploraciones->setFiltered(false);
@@ -248,7 +269,7 @@ bool cambiarTextoIndicativo(TDatos& datos, qint64 fila, const QString& texto)
 QList<ImagenGuardada> imagenesGuardadas(TDatos& datos, OrigenImagen origen, const QString& paciente)
 {
     db::Table& tabla = tablaImagenes(datos, origen);
-    ReclamoTabla reclamo(tabla, kReclamo);
+    Abierta reclamo(tabla);
     const db::CursorState estado(tabla, db::CursorState::KeepRow);
     tabla.setFiltered(false);
     tabla.setIndexName(origen == OrigenImagen::Paciente ? kIndiceImagen : QStringLiteral("INDICE_NUMERO"));
@@ -347,7 +368,7 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
     if (descripcion.isEmpty())
         descripcion = propuesta;
 
-    ReclamoTabla reclamo(tabla, kReclamo);
+    Abierta reclamo(tabla);
     for (int intento = 0;; ++intento) {
         const int numero = siguienteNumero(datos, origen, paciente);
         tabla.Append();
@@ -382,8 +403,8 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
 
 void borrarImagenGenerica(TDatos& datos, qint64 fila)
 {
-    ReclamoTabla imagenes(*datos.Imagenes, kReclamo);
-    ReclamoTabla exploraciones(*datos.Exploraciones, kReclamo);
+    Abierta imagenes(*datos.Imagenes);
+    Abierta exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     db::TransactionGuard transaccion(*datos.Database1, {datos.Imagenes, datos.Exploraciones});
     if (!irAFila(*imagenes, fila))

@@ -4,6 +4,7 @@
 // pictures are copied into, a patient with a consultation, and helpers that make picture files.
 
 #include "clinical/consulta/ConsultaFixture.h"
+#include "core/PacienteActual.h"
 #include "exams_imaging/Imagenes.h"
 #include "platform/image/Jpeg.h"
 #include "platform/os/AtomicFile.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace velmora::test {
@@ -33,6 +35,7 @@ protected:
                                    {"NOMBRE", QStringLiteral("ANA")},
                                    {"APELLIDOS", QStringLiteral("PÉREZ")}});
         anadirConsulta(paciente(), kFecha, QStringLiteral("REVISION"));
+        ponerPacienteActual(*datos, paciente());
         for (db::Table* t : {datos->Imagenes, datos->Imagenes2, datos->Exploraciones, datos->Indicativos,
                              datos->Consulta, datos->Pacientes})
             t->Open();
@@ -56,6 +59,7 @@ protected:
         QImage imagen(size, QImage::Format_RGB888);
         imagen.fill(color);
         const QString ruta = nombre.contains(QLatin1Char('/')) ? nombre : QDir(origen()).filePath(nombre);
+        QDir().mkpath(QFileInfo(ruta).path());
         os::writeFileAtomically(ruta, image::writeJpeg(imagen, 95));
         return ruta;
     }

@@ -41,9 +41,9 @@ TEST_P(ImagenesReglasTest, TheKeyOfTheConsultationIsWrittenOnceFromItsDateAndPat
 {
     if (!datos)
         return;
-    EXPECT_EQ(situarConsulta(), QStringLiteral("101226") + paciente());
+    EXPECT_EQ(situarConsulta(), QString(QStringLiteral("101226") + paciente()));
     EXPECT_EQ(filas(QStringLiteral("Consulta"), QStringLiteral("NUMERO_EXPLORACION = ?"),
-                    {QStringLiteral("101226") + paciente()}),
+                    {QString(QStringLiteral("101226") + paciente())}),
               1);
 
     // A key already stored (another workstation gave it first) is kept as it is.

@@ -2,6 +2,7 @@
 // the catalogue of generic pictures with its options and viewer, and the export window.
 #include "ImagenesFixture.h"
 
+#include "core/ConMensajeInformacion.h"
 #include "core/Consultas.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
@@ -12,14 +13,15 @@
 #include "exams_imaging/PanelImagen.h"
 #include "platform/report/Report.h"
 #include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/UiTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -99,7 +101,7 @@ TEST_P(ExploracionVentanaTest, OpeningShowsThePatientTheListsAndWritesTheKey)
     TExploracion& v = abrir();
     EXPECT_EQ(v.windowTitle(), QStringLiteral(" Exploración del paciente "));
     EXPECT_EQ(v.PanelPaciente->text(), QStringLiteral("ANA PÉREZ. 10/12/2026"));
-    EXPECT_EQ(v.clave(), QStringLiteral("101226") + paciente());
+    EXPECT_EQ(v.clave(), QString(QStringLiteral("101226") + paciente()));
     EXPECT_EQ(v.ListaImagenesE->item(0)->text(), QStringLiteral("1.ESPALDA"));
     EXPECT_EQ(v.ListaImagenesG->item(0)->text(), QStringLiteral("1.TORSO"));
     EXPECT_FALSE(v.BotonCatalogo->isEnabled());
@@ -254,7 +256,7 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     os::writeFileAtomically(QDir(origen()).filePath(QStringLiteral("dibujo.emf")), "no es una imagen");
     guion.onFile(QDir(origen()).filePath(QStringLiteral("dibujo.emf"))).onMessageNumber(112);
     QTest::keyClick(&v, Qt::Key_F5);
-    EXPECT_TRUE(guion.seen().last().text.contains(QStringLiteral("dibujo.emf")));
+    EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("dibujo.emf")));
     EXPECT_EQ(v.ListaImagenesE->count(), 2);
 
     // The picture file deleted from the data folder: 113 and no markers.
@@ -263,6 +265,7 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     mostrar(v.ListaImagenesE, QStringLiteral("2.LESION ESPALDA"));
     EXPECT_TRUE(guion.allUsed());
     EXPECT_TRUE(v.PanelExploracion->imagen().isNull());
+    ASSERT_NE(v.ListaImagenesE->currentItem(), nullptr);
     EXPECT_EQ(v.ListaImagenesE->currentItem()->text(), QStringLiteral("2.LESION ESPALDA"));
 }
 
@@ -270,14 +273,16 @@ TEST_P(ExploracionVentanaTest, ThePrintShowsTheShownPictureUnderTheTitleInTheCho
 {
     if (!datos)
         return;
-    addRow(*datos->Empresas, {{"NOMBRE", QStringLiteral("CLÍNICA VELMORA")}, {"CHECK_EMPRESA", false}});
+    installReportTemplates(folder);
     TExploracion& v = abrir();
     report::Report informe;
     EXPECT_FALSE(v.prepararInforme(informe));
     mostrar(v.ListaImagenesG, QStringLiteral("1.TORSO"));
     for (const bool sinMembrete : {false, true}) {
+        // The practice's one row.
         datos->Empresas->First();
         datos->Empresas->Edit();
+        datos->EmpresasNOMBRE->setAsString(QStringLiteral("CLÍNICA VELMORA"));
         datos->EmpresasCHECK_EMPRESA->setAsBoolean(sinMembrete);
         datos->Empresas->Post();
         ASSERT_TRUE(v.prepararInforme(informe));
@@ -386,11 +391,7 @@ TEST_P(CatalogoVentanaTest, TheListIsAlphabeticalAndViewAndDeleteActOnTheSelecte
     });
     QTest::keyClick(&v, Qt::Key_F2);
     EXPECT_TRUE(guion.allUsed());
-    bool nombrado = false;
-    for (const ScriptedDialogs::Seen& visto : guion.seen())
-        nombrado =
-            nombrado || (visto.messageNumber == 95 && visto.text.contains(QStringLiteral("falta.jpg")));
-    EXPECT_TRUE(nombrado);
+    EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("falta.jpg")));
 }
 
 TEST_P(CatalogoVentanaTest, ANewGenericPictureIsNumberedAfterTheLast)
@@ -478,8 +479,7 @@ TEST_P(ExportarVentanaTest, SearchSelectAndExport)
     guion.onFile(carpeta).onMessageNumber(122);
     QTest::keyClick(&v, Qt::Key_F7);
     EXPECT_TRUE(guion.allUsed());
-    EXPECT_TRUE((guion.seen().last().title + guion.seen().last().text)
-                    .contains(QStringLiteral("Exportadas 2 imágenes")));
+    EXPECT_EQ(guion.seen().last().text, QStringLiteral("Exportadas 2 imágenes"));
     QStringList escritos = QDir(carpeta).entryList(QDir::Files);
     escritos.sort();
     EXPECT_EQ(escritos,

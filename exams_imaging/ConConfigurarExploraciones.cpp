@@ -4,11 +4,10 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "exams_imaging/ConMostrarImagen.h"
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/Imagenes.h"
-#include "exams_imaging/OrdenesVentana.h"
-#include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DialogRunner.h"
@@ -56,17 +55,10 @@ QLabel* muestra(bool circulo, QWidget* parent)
     return etiqueta;
 }
 
-void informar(int numero, const QString& texto = {})
-{
-    if (!MensajeInformacion)
-        return;
-    MensajeInformacion->PonerMensaje(numero, texto);
-    MensajeInformacion->ShowModal();
-}
-
 } // namespace
 
-TConfigurarExploraciones::TConfigurarExploraciones(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TConfigurarExploraciones::TConfigurarExploraciones(QWidget* parent)
+    : TVentanaFicha(kFormulario, &TDatos::Imagenes, parent)
 {
     setObjectName(QStringLiteral("TConfigurarExploraciones"));
     setWindowTitle(QStringLiteral(" Configurar Exploraciones"));
@@ -141,7 +133,6 @@ void TConfigurarExploraciones::construir()
     raiz->addLayout(centro, 1);
 
     raiz->addLayout(crearOrdenes(
-        this,
         {{&BotonNuevaImagen, QStringLiteral("BotonNuevaImagen"), QStringLiteral("Nueva Imagen"),
           QKeySequence(Qt::Key_F4),
           QStringLiteral(
@@ -158,11 +149,10 @@ void TConfigurarExploraciones::construir()
           QStringLiteral(
               "Botón utilizado para borrar la imagen seleccionada. La tecla de función asignada es F9"),
           [this] { BotonBorrarImagenClick(); }},
-         {&BotonSalir, QStringLiteral("BotonSalir"), QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape),
-          QStringLiteral(
-              "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"),
-          [this] { close(); }}},
-        &BotonAyuda));
+         navegacion(
+             Paso::Salir,
+             QStringLiteral(
+                 "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"))}));
 
     CopyFile1 = new ui::TCopyFile(this);
     CopyFile1->Progress = true;
@@ -194,13 +184,8 @@ bool TConfigurarExploraciones::situarSeleccionada()
     const QListWidgetItem* item = ListaImagenes->currentItem();
     if (!item)
         return false;
-    try {
-        Datos->Imagenes->GotoBookmark({item->data(kFilaItem).toLongLong()});
+    if (irAFila(*Datos->Imagenes, item->data(kFilaItem).toLongLong()))
         return true;
-    } catch (const db::EDBEngineError& error) {
-        if (error.code() != db::EDBEngineError::Code::RecordChanged)
-            throw;
-    }
     // Deleted on another workstation meanwhile: the list shows what is stored now.
     CargarImagenes();
     return false;
@@ -216,7 +201,8 @@ void TConfigurarExploraciones::BotonNuevaImagenClick()
         cargarImagen(*Datos, OrigenImagen::Generica, {}, elegido, *CopyFile1,
                      [this](const QString& propuesta) { return pedirDescripcionImagen(this, propuesta); });
     if (!carga.copiada) {
-        informar(112, carga.nombreDesnudo);
+        MensajeInformacion->PonerMensaje(112, carga.nombreDesnudo);
+        MensajeInformacion->ShowModal();
         return;
     }
     CargarImagenes();
@@ -244,6 +230,7 @@ void TConfigurarExploraciones::BotonBorrarImagenClick()
 
 void TConfigurarExploraciones::FormClose()
 {
+    TVentanaFicha::FormClose();
     // The options are saved on every close, changed or not.
     ui::guard([this] { guardarIndicativos(*Datos, {!Negro->isChecked(), !BotonIndicativo1->isChecked()}); });
 }
@@ -254,17 +241,13 @@ bool TConfigurarExploraciones::eventFilter(QObject* watched, QEvent* event)
         event->type() == QEvent::MouseButtonPress &&
         ui::InformationMode::intercept(static_cast<QWidget*>(watched)))
         return true;
-    return ui::FormBase::eventFilter(watched, event);
+    return TVentanaFicha::eventFilter(watched, event);
 }
 
 void TConfigurarExploraciones::ErrorAplicacion(const std::exception& error)
 {
-    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
-    if (motor && motor->code() == db::EDBEngineError::Code::RecordLocked) {
-        informar(53);
-        return;
-    }
-    ui::ApplicationErrors::showDefault(error);
+    if (!avisarRegistroBloqueado(error))
+        ui::ApplicationErrors::showDefault(error);
 }
 
 } // namespace velmora

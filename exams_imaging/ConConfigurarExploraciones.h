@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/FormBase.h"
+#include "core/VentanaFicha.h"
 
 #include <exception>
 
@@ -11,15 +11,13 @@ class QRadioButton;
 namespace velmora {
 
 namespace ui {
-class FunctionKeyButton;
-class InformationButton;
 class TCopyFile;
 } // namespace ui
 
 // " Configurar Exploraciones": the practice's generic pictures (`Imagenes`), offered to every
 // patient's exploration, and the marker options of the whole practice (`Indicativos`), saved on
 // every close.
-class TConfigurarExploraciones : public ui::FormBase
+class TConfigurarExploraciones : public TVentanaFicha
 {
     Q_OBJECT
 
@@ -30,12 +28,10 @@ public:
     ui::FunctionKeyButton* BotonNuevaImagen = nullptr;  // F4
     ui::FunctionKeyButton* BotonVerImagen = nullptr;    // F2
     ui::FunctionKeyButton* BotonBorrarImagen = nullptr; // F9
-    ui::FunctionKeyButton* BotonSalir = nullptr;        // Esc
-    ui::InformationButton* BotonAyuda = nullptr;
-    QGroupBox* GrupoIndicativos = nullptr;    // " Indicativos "
-    QRadioButton* BotonIndicativo1 = nullptr; // rounded square
-    QRadioButton* BotonIndicativo2 = nullptr; // circle
-    QGroupBox* GrupoOpciones = nullptr;       // " Opciones "
+    QGroupBox* GrupoIndicativos = nullptr;              // " Indicativos "
+    QRadioButton* BotonIndicativo1 = nullptr;           // rounded square
+    QRadioButton* BotonIndicativo2 = nullptr;           // circle
+    QGroupBox* GrupoOpciones = nullptr;                 // " Opciones "
     QRadioButton* varioscolores = nullptr;
     QRadioButton* Negro = nullptr;
     ui::TCopyFile* CopyFile1 = nullptr;

@@ -8,7 +8,6 @@
 #include "core/PacienteActual.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConNombreImagen2.h"
-#include "exams_imaging/OrdenesVentana.h"
 #include "exams_imaging/PanelImagen.h"
 #include "platform/db/Table.h"
 #include "platform/image/Jpeg.h"
@@ -46,14 +45,6 @@ const QString kAyudaListaE = QStringLiteral(
 const QString kAyudaListaG = QStringLiteral(
     "Lista donde aparecen todas las exploraciones genéricas metidas en el programa desde Configurar - "
     "Opción \"Configurar Exploraciones\". ");
-
-void informar(int numero, const QString& texto = {})
-{
-    if (!MensajeInformacion)
-        return;
-    MensajeInformacion->PonerMensaje(numero, texto);
-    MensajeInformacion->ShowModal();
-}
 
 OrigenImagen origenDe(const QListWidget* lista, const QListWidget* pacientes)
 {
@@ -123,7 +114,7 @@ void FormaIndicativo::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- window ---------------------------------------------------------------------------------
 
-TExploracion::TExploracion(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TExploracion::TExploracion(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::Imagenes2, parent)
 {
     setObjectName(QStringLiteral("TExploracion"));
     setWindowTitle(QStringLiteral(" Exploración del paciente "));
@@ -200,7 +191,6 @@ void TExploracion::construir()
     raiz->addLayout(centro, 1);
 
     raiz->addLayout(crearOrdenes(
-        this,
         {{&BotonCatalogo,
           QStringLiteral("BotonCatalogo"),
           QStringLiteral("Catálogo Imágenes"),
@@ -225,11 +215,10 @@ void TExploracion::construir()
           QStringLiteral(
               "Botón que imprime la exploración activa en pantalla. La tecla de función asignada es F7"),
           [this] { BitBtn2Click(); }},
-         {&BotonSalir, QStringLiteral("BotonSalir"), QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape),
-          QStringLiteral(
-              "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"),
-          [this] { BotonSalirClick(); }}},
-        &BotonAyuda));
+         navegacion(
+             Paso::Salir,
+             QStringLiteral(
+                 "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"))}));
 
     CopyFile1 = new ui::TCopyFile(this);
     CopyFile1->Progress = true;
@@ -294,7 +283,8 @@ void TExploracion::mostrarImagen(QListWidgetItem* item)
                                 item->data(kFicheroItem).toString()};
     modoImagen();
     if (!PanelExploracion->cargar(rutaImagen(imagen.fichero))) {
-        informar(113);
+        MensajeInformacion->PonerMensaje(113);
+        MensajeInformacion->ShowModal();
         return;
     }
     m_mostrada = Mostrada{origen, imagen};
@@ -428,8 +418,10 @@ void TExploracion::BotonNuevaImagenClick()
         const ImagenCargada carga = cargarImagen(
             *Datos, OrigenImagen::Paciente, m_paciente, elegido, *CopyFile1,
             [this](const QString& propuesta) { return pedirDescripcionImagen(this, propuesta); });
-        if (!carga.copiada)
-            informar(112, carga.nombreDesnudo);
+        if (!carga.copiada) {
+            MensajeInformacion->PonerMensaje(112, carga.nombreDesnudo);
+            MensajeInformacion->ShowModal();
+        }
     }
     CargarListasImagenes();
 }
@@ -443,7 +435,8 @@ bool TExploracion::prepararInforme(report::Report& informe)
     if (fichero.open(QIODevice::ReadOnly))
         imagen = image::readPicture(fichero.readAll(), nullptr, kImagenImpresa);
     if (imagen.isNull()) {
-        informar(113);
+        MensajeInformacion->PonerMensaje(113);
+        MensajeInformacion->ShowModal();
         return false;
     }
     db::Table& empresas = *Datos->Empresas;
@@ -464,11 +457,6 @@ void TExploracion::BitBtn2Click()
     report::Report informe;
     if (prepararInforme(informe))
         informe.print(this);
-}
-
-void TExploracion::BotonSalirClick()
-{
-    close();
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -499,11 +487,12 @@ bool TExploracion::eventFilter(QObject* watched, QEvent* event)
             lista->clearSelection();
         }
     }
-    return ui::FormBase::eventFilter(watched, event);
+    return TVentanaFicha::eventFilter(watched, event);
 }
 
 void TExploracion::FormClose()
 {
+    TVentanaFicha::FormClose();
     ConsultaSoloLectura = 0;
     if (Datos)
         Datos->AnotarFicheroF(QStringLiteral("Exploracion Consulta"), QStringLiteral("Cerrar"));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/VentanaFicha.h"
 #include "exams_imaging/Imagenes.h"
-#include "platform/ui/FormBase.h"
 
 #include <QList>
 #include <QPoint>
@@ -23,8 +23,6 @@ class Report;
 }
 
 namespace ui {
-class FunctionKeyButton;
-class InformationButton;
 class TCopyFile;
 } // namespace ui
 
@@ -61,7 +59,7 @@ private:
 // "Específicas", and the practice's generic ones, "Genéricas") and the markers the doctor puts
 // on them in this consultation. Opened modally by the daily consultation with `Consulta` on the
 // consultation.
-class TExploracion : public ui::FormBase
+class TExploracion : public TVentanaFicha
 {
     Q_OBJECT
 
@@ -77,8 +75,6 @@ public:
     ui::FunctionKeyButton* BotonCatalogoPaciente = nullptr; // F3
     ui::FunctionKeyButton* BotonNuevaImagen = nullptr;      // F5
     ui::FunctionKeyButton* BitBtn2 = nullptr;               // "Imprimir", F7
-    ui::FunctionKeyButton* BotonSalir = nullptr;            // Esc
-    ui::InformationButton* BotonAyuda = nullptr;
     ui::TCopyFile* CopyFile1 = nullptr;
 
     // The consultation's exploration key.
@@ -99,7 +95,6 @@ public:
     void BotonCatalogoPacienteClick();
     void BotonNuevaImagenClick();
     void BitBtn2Click();
-    void BotonSalirClick();
 
     // Prepares the printed exploration of the shown picture in `informe` (templates, picture,
     // title, pipelines); false when no picture is shown.

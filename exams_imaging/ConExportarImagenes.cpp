@@ -3,7 +3,6 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Consultas.h"
 #include "core/Datos.h"
-#include "exams_imaging/OrdenesVentana.h"
 #include "platform/db/Errors.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -31,23 +30,20 @@ namespace {
 const QString kFormulario = QStringLiteral("ExportarImagenes");
 constexpr int kIndiceItem = Qt::UserRole;
 
-void informar(int numero, const QString& texto = {})
-{
-    if (!MensajeInformacion)
-        return;
-    MensajeInformacion->PonerMensaje(numero, texto);
-    MensajeInformacion->ShowModal();
-}
-
 } // namespace
 
-TExportarImagenes::TExportarImagenes(QWidget* parent) : ui::FormBase(kFormulario, parent)
+TExportarImagenes::TExportarImagenes(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::Imagenes2, parent)
 {
     setObjectName(QStringLiteral("TExportarImagenes"));
     setWindowTitle(QStringLiteral(" Exportar Imágenes"));
     setModal(true);
-    setWindowState(Qt::WindowMaximized);
     construir();
+    // Maximised over the program's main window, which fills the screen; alone, over the screen.
+    m_principal = parent;
+    while (m_principal && m_principal->parentWidget())
+        m_principal = m_principal->parentWidget();
+    if (!m_principal)
+        setWindowState(Qt::WindowMaximized);
     activarExportacion(false);
 }
 
@@ -110,7 +106,6 @@ void TExportarImagenes::construir()
     raiz->addLayout(centro, 1);
 
     raiz->addLayout(crearOrdenes(
-        this,
         {{&BotonFiltrarImagenes, QStringLiteral("BotonFiltrarImagenes"), QStringLiteral("&Filtrar Imágenes"),
           QKeySequence(Qt::Key_F5),
           QStringLiteral("Botón utilizado para filtrar las imágenes que contegan la palabra tecleada en la "
@@ -122,11 +117,23 @@ void TExportarImagenes::construir()
               "Botón utilizado para exportar las imágenes de la lista a una carpeta llamada Imágenes "
               "situada en el mismo directorio que la aplicación. La tecla de función asignada es F7"),
           [this] { BotonExportarImagenesClick(); }},
-         {&BotonSalir, QStringLiteral("BotonSalir"), QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape),
-          QStringLiteral(
-              "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"),
-          [this] { close(); }}},
-        &BotonAyuda));
+         navegacion(
+             Paso::Salir,
+             QStringLiteral(
+                 "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"))}));
+}
+
+void TExportarImagenes::showEvent(QShowEvent* event)
+{
+    TVentanaFicha::showEvent(event);
+    if (!m_principal)
+        return;
+    // From the main window's top-left corner, as large as its inside: the whole window, frame
+    // included, stays on the display the main window fills. The size set is the inside's, the
+    // position the frame's.
+    const QSize marco = frameGeometry().size() - size();
+    resize(m_principal->size() - marco);
+    move(m_principal->frameGeometry().topLeft());
 }
 
 void TExportarImagenes::activarExportacion(bool activar)
@@ -149,7 +156,8 @@ void TExportarImagenes::BotonFiltrarImagenesClick()
     Consultas->CImagenes2->Close();
     ListaImagenes->clear();
     if (m_encontradas.isEmpty()) {
-        informar(118);
+        MensajeInformacion->PonerMensaje(118);
+        MensajeInformacion->ShowModal();
         activarExportacion(false);
         Imagen1->clear();
         Imagen1->hide();
@@ -195,11 +203,13 @@ void TExportarImagenes::BotonExportarImagenesClick()
             elegidas << m_encontradas.at(item->data(kIndiceItem).toInt());
     }
     if (elegidas.isEmpty()) {
-        informar(121);
+        MensajeInformacion->PonerMensaje(121);
+        MensajeInformacion->ShowModal();
         return;
     }
     const int exportadas = exportarImagenes(*Datos, elegidas, elegida);
-    informar(122, QString::number(exportadas));
+    MensajeInformacion->PonerMensaje(122, QString::number(exportadas));
+    MensajeInformacion->ShowModal();
 }
 
 void TExportarImagenes::seleccionarTodas()
@@ -221,7 +231,7 @@ bool TExportarImagenes::eventFilter(QObject* watched, QEvent* event)
                  ui::InformationMode::intercept(Imagen1))
             return true;
     }
-    return ui::FormBase::eventFilter(watched, event);
+    return TVentanaFicha::eventFilter(watched, event);
 }
 
 } // namespace velmora

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/VentanaFicha.h"
 #include "exams_imaging/ExportacionImagenes.h"
-#include "platform/ui/FormBase.h"
 
 #include <QList>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -13,14 +14,9 @@ class QScrollArea;
 
 namespace velmora {
 
-namespace ui {
-class FunctionKeyButton;
-class InformationButton;
-} // namespace ui
-
 // " Exportar Imágenes": finds patients' pictures by words of their description, across all
 // patients, and writes the chosen ones to a folder as JPEG files with their masks burned in.
-class TExportarImagenes : public ui::FormBase
+class TExportarImagenes : public TVentanaFicha
 {
     Q_OBJECT
 
@@ -33,8 +29,6 @@ public:
     QScrollArea* Marco = nullptr;
     QLabel* Imagen1 = nullptr;                              // the previewed picture at its own size
     ui::FunctionKeyButton* BotonExportarImagenes = nullptr; // F7
-    ui::FunctionKeyButton* BotonSalir = nullptr;            // Esc
-    ui::InformationButton* BotonAyuda = nullptr;
 
     // The pictures the list shows, in its order.
     const QList<ImagenExportable>& encontradas() const { return m_encontradas; }
@@ -50,12 +44,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void construir();
     void activarExportacion(bool activar);
 
     QList<ImagenExportable> m_encontradas;
+    QPointer<QWidget> m_principal; // the program's main window, which the window covers
 };
 
 } // namespace velmora

@@ -37,7 +37,7 @@ TMostrarImagen::TMostrarImagen(QWidget* parent)
     if (!imagenes.Active() || imagenes.IsEmpty())
         return;
     const QString fichero = Datos->ImagenesNOMBRE_IMAGEN->AsString();
-    if (!PanelExploracion->cargar(rutaImagen(fichero)) && MensajeInformacion) {
+    if (!PanelExploracion->cargar(rutaImagen(fichero))) {
         MensajeInformacion->PonerMensaje(95, fichero);
         MensajeInformacion->ShowModal();
     }

@@ -1,11 +1,11 @@
 #include "exams_imaging/ExportacionImagenes.h"
 
+#include "core/MarcoBusqueda.h"
 #include "core/TableDefinitions.h"
 #include "exams_imaging/Imagenes.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/SpanishText.h"
 #include "platform/image/Jpeg.h"
 #include "platform/os/AtomicFile.h"
 
@@ -15,31 +15,13 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr QChar kEscape = QLatin1Char('!');
-
-// The typed words as a bound LIKE pattern over the upper-cased description: every character is
-// text, the pattern's own ones escaped.
-QString patronImagenes(const QString& tecleado)
-{
-    QString texto;
-    for (const QChar c : db::searchedText(tecleado.trimmed(),
-                                          fieldSize(QStringLiteral("Imagenes2"), QStringLiteral("NOMBRE")))) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == kEscape)
-            texto += kEscape;
-        texto += c;
-    }
-    return QLatin1Char('%') + db::spanishUpper(texto) + QLatin1Char('%');
-}
-
-} // namespace
-
 QList<ImagenExportable> buscarImagenes(db::Query& consulta, const QString& tecleado)
 {
     consulta.Close();
     consulta.setSQL(QStringLiteral("SELECT * FROM Imagenes2 \nWHERE UPPER(NOMBRE) LIKE :PATRON ESCAPE '!'"));
-    consulta.ParamByName(QStringLiteral("PATRON"))->setAsString(patronImagenes(tecleado));
+    consulta.ParamByName(QStringLiteral("PATRON"))
+        ->setAsString(patronBusqueda(
+            tecleado, fieldSize(QStringLiteral("Imagenes2"), QStringLiteral("NOMBRE")), QLatin1Char('!')));
     consulta.Open();
     QList<ImagenExportable> lista;
     db::Field* paciente = consulta.FieldByName(QStringLiteral("CODIGO_PACIENTE"));

@@ -1,6 +1,7 @@
 #include "exams_imaging/Imagenes.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/CursorState.h"
@@ -48,17 +49,9 @@ private:
 };
 const QString kIndiceImagen = QStringLiteral("INDICE_IMAGEN");
 
-constexpr int kIntentosNumero = 20;
-
 db::Table& tablaImagenes(TDatos& datos, OrigenImagen origen)
 {
     return origen == OrigenImagen::Paciente ? *datos.Imagenes2 : *datos.Imagenes;
-}
-
-bool esClaveDuplicada(const db::EDatabaseError& error)
-{
-    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
-    return motor && motor->code() == db::EDBEngineError::Code::KeyViolation;
 }
 
 // The last number of the patient's pictures (or of the catalogue) plus one; 1 when there is none.
@@ -216,9 +209,6 @@ qint64 anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenI
     return exploraciones->currentRowId();
 }
 
-namespace {
-
-// Puts `tabla` on row `fila`; false when the row is no longer stored.
 bool irAFila(db::Table& tabla, qint64 fila)
 {
     try {
@@ -230,8 +220,6 @@ bool irAFila(db::Table& tabla, qint64 fila)
         throw;
     }
 }
-
-} // namespace
 
 void borrarIndicativo(TDatos& datos, qint64 fila)
 {
@@ -368,33 +356,26 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
     if (descripcion.isEmpty())
         descripcion = propuesta;
 
-    Abierta reclamo(tabla);
-    for (int intento = 0;; ++intento) {
-        const int numero = siguienteNumero(datos, origen, paciente);
-        tabla.Append();
-        try {
-            tabla.FieldByName(QStringLiteral("NUMERO_IMAGEN"))->setAsInteger(numero);
-            tabla.FieldByName(QStringLiteral("NOMBRE_IMAGEN"))->setAsString(reserva.nombre());
-            tabla.FieldByName(QStringLiteral("NOMBRE"))
-                ->setAsString(descripcion.left(fieldSize(componente, QStringLiteral("NOMBRE"))));
-            if (origen == OrigenImagen::Paciente)
-                tabla.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(paciente);
-            tabla.Post();
-            resultado.numero = numero;
-            break;
-        } catch (const db::EDatabaseError& error) {
-            if (tabla.State() != db::DataSetState::Browse)
-                tabla.Cancel();
-            // Another workstation took this number a moment ago: the next one is free.
-            if (esClaveDuplicada(error) && intento + 1 < kIntentosNumero)
-                continue;
-            throw;
-        } catch (...) {
-            if (tabla.State() != db::DataSetState::Browse)
-                tabla.Cancel();
-            throw;
-        }
+    Abierta abierta(tabla);
+    // A number another workstation took a moment ago passes to the next one.
+    const CodigoNuevoSinDuplicados numeracion(tabla, QStringLiteral("NUMERO_IMAGEN"),
+                                              [&] { return siguienteNumero(datos, origen, paciente); });
+    tabla.Append();
+    try {
+        tabla.FieldByName(QStringLiteral("NUMERO_IMAGEN"))
+            ->setAsInteger(siguienteNumero(datos, origen, paciente));
+        tabla.FieldByName(QStringLiteral("NOMBRE_IMAGEN"))->setAsString(reserva.nombre());
+        tabla.FieldByName(QStringLiteral("NOMBRE"))
+            ->setAsString(descripcion.left(fieldSize(componente, QStringLiteral("NOMBRE"))));
+        if (origen == OrigenImagen::Paciente)
+            tabla.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(paciente);
+        tabla.Post();
+    } catch (...) {
+        if (tabla.State() != db::DataSetState::Browse)
+            tabla.Cancel();
+        throw;
     }
+    resultado.numero = int(tabla.FieldByName(QStringLiteral("NUMERO_IMAGEN"))->AsInteger());
     reserva.conservar();
     resultado.copiada = true;
     resultado.fichero = reserva.nombre();
@@ -414,8 +395,7 @@ void borrarImagenGenerica(TDatos& datos, qint64 fila)
     exploraciones->setFiltered(false);
     exploraciones->setFilter(QStringLiteral("(NUMERO_IMAGEN=%1)AND(DE_PACIENTE='NO')").arg(numero));
     exploraciones->setFiltered(true);
-    for (exploraciones->First(); !exploraciones->IsEmpty(); exploraciones->First())
-        exploraciones->Delete();
+    borrarFilasVisibles(*exploraciones);
     imagenes->Delete();
     transaccion.commit();
 }

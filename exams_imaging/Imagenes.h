@@ -13,6 +13,9 @@ namespace velmora {
 
 class TDatos;
 
+namespace db {
+class Table;
+}
 namespace ui {
 class TCopyFile;
 }
@@ -76,6 +79,10 @@ OpcionesIndicativos leerIndicativos(TDatos& datos);
 // empty table and the creation run under a lock of the whole table held to the commit, so two
 // workstations saving at once never make two rows.
 void guardarIndicativos(TDatos& datos, const OpcionesIndicativos& opciones);
+
+// Puts `tabla` on row `fila` (a row id kept by a list item or a marker); false when the row is no
+// longer stored (another workstation deleted it).
+bool irAFila(db::Table& tabla, qint64 fila);
 
 // ---- markers --------------------------------------------------------------------------------
 

@@ -55,6 +55,7 @@ struct IndexEntry
     const char* component;
     const char* name;
     const char* fields;
+    bool unique;
 };
 struct FormatEntry
 {
@@ -100,7 +101,8 @@ constexpr KeyEntry kKeys[] = {
 #include "core/tables/DataModel.def"
 };
 
-#define INDEX(T, name, fields) {#T, #name, fields},
+#define INDEX(T, name, fields) {#T, #name, fields, false},
+#define UNIQUE_INDEX(T, name, fields) {#T, #name, fields, true},
 constexpr IndexEntry kIndexes[] = {
 #include "core/tables/DataModel.def"
 };
@@ -174,7 +176,7 @@ public:
             table(e.component).table.primaryKey = checked(table(e.component), fieldList(e.fields));
         for (const IndexEntry& e : kIndexes) {
             TableDefinition& t = table(e.component);
-            t.table.indexes.push_back({text(e.name), checked(t, fieldList(e.fields))});
+            t.table.indexes.push_back({text(e.name), checked(t, fieldList(e.fields)), e.unique});
         }
         for (const FormatEntry& e : kFormats) {
             db::FieldDef& f = field(table(e.component), text(e.name));

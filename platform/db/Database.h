@@ -175,6 +175,35 @@ private:
     std::vector<Cursor> m_cursors;
 };
 
+// The record lock of one row held for a scope: taken when the guard is made, given back when it
+// goes (inside a transaction, when the transaction ends: see Database::releaseRecord). A lock of
+// the whole table is the lock of row kWholeTable, which no row has: a routine that must decide
+// alone whether a table is empty (a one-row table created on first use) takes it in its
+// transaction. Another workstation's lock is waited for up to `waitMs` milliseconds (such locks
+// last one short transaction), then the guard throws EDBEngineError "Record locked by another user.".
+//
+//     db::TransactionGuard transaccion(db);
+//     db::RecordLockGuard tabla(db, QStringLiteral("Indicativos"), db::RecordLockGuard::kWholeTable,
+//                               db::RecordLockGuard::kEspera);
+//     ... // create the row when the table is empty, else edit it
+//     transaccion.commit();
+class RecordLockGuard
+{
+public:
+    static constexpr qint64 kWholeTable = 0;
+    static constexpr int kEspera = 3000; // a usual wait for another workstation's short transaction
+
+    RecordLockGuard(Database& db, const QString& table, qint64 rowId, int waitMs = 0);
+    ~RecordLockGuard();
+    RecordLockGuard(const RecordLockGuard&) = delete;
+    RecordLockGuard& operator=(const RecordLockGuard&) = delete;
+
+private:
+    Database& m_db;
+    QString m_table;
+    qint64 m_rowId;
+};
+
 // Statement texts the windows write in the old engine's dialect ("SI" in double quotes, True
 // and False, columns that start with a digit) rewritten for the connected engine. Named
 // parameters (":NAME") are kept.

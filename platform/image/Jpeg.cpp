@@ -1,6 +1,9 @@
 #include "platform/image/Jpeg.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -10,12 +13,17 @@ namespace velmora::image {
 
 namespace {
 
+QSize fittedSize(const QSize& size, const QSize& box);
+
 // No picture the program keeps comes near this (the largest camera pictures are about 60
 // megapixels); a header that claims more is refused before anything is allocated for it.
 constexpr quint64 kMaxPixels = 100'000'000;
 // libjpeg's own working memory: a progressive picture keeps all its coefficients, two bytes a
 // sample, so this covers four full-size components at the largest size above.
 constexpr long kMaxDecoderMemory = 800L * 1024 * 1024;
+
+const QString kUnknownFormat =
+    QStringLiteral("Formato de imagen no reconocido (se admiten JPEG, BMP y GIF).");
 
 QString tooBig(const char* kind, quint64 width, quint64 height)
 {
@@ -69,13 +77,25 @@ void onMessage(j_common_ptr)
 // of it is left indeterminate when libjpeg jumps back.
 struct Decoder
 {
+    Decoder()
+    {
+        info.err = jpeg_std_error(&manager.base);
+        manager.base.error_exit = onError;
+        manager.base.output_message = onMessage;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&info); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
     jpeg_decompress_struct info{};
     ErrorManager manager{};
     QImage image;
     QString refusal; // our own reason to stop, when it is not libjpeg's
 };
 
-bool decode(Decoder& d, const QByteArray& data)
+// `fitInto` valid: the smallest DCT reduction (1/2, 1/4 or 1/8) whose output still covers the
+// picture fitted into that box; libjpeg then skips most of the work of the full size.
+bool decode(Decoder& d, const QByteArray& data, const QSize& fitInto, bool headerOnly = false)
 {
     if (setjmp(d.manager.jump))
         return false;
@@ -84,12 +104,25 @@ bool decode(Decoder& d, const QByteArray& data)
     jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d.info, TRUE);
+    if (headerOnly)
+        return true;
     // Dimensions are at most 65500 each: the product cannot overflow 64 bits.
     if (quint64(d.info.image_width) * d.info.image_height > kMaxPixels) {
         d.refusal = tooBig("JPEG", d.info.image_width, d.info.image_height);
         return false;
     }
     d.info.out_color_space = JCS_RGB; // grey and CMYK pictures come out as RGB too
+    if (fitInto.isValid()) {
+        const QSize wanted = fittedSize(QSize(int(d.info.image_width), int(d.info.image_height)), fitInto);
+        for (unsigned denominator : {8u, 4u, 2u}) {
+            if ((d.info.image_width + denominator - 1) / denominator >= unsigned(wanted.width()) &&
+                (d.info.image_height + denominator - 1) / denominator >= unsigned(wanted.height())) {
+                d.info.scale_num = 1;
+                d.info.scale_denom = denominator;
+                break;
+            }
+        }
+    }
     jpeg_start_decompress(&d.info);
     d.image = allocateImage(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB888);
     if (d.image.isNull()) {
@@ -162,6 +195,77 @@ QString checkBmp(const QByteArray& data)
     return {};
 }
 
+QString failure(const Decoder& d, const char* kind)
+{
+    return !d.refusal.isEmpty() ? d.refusal
+                                : QStringLiteral("Imagen %1 dañada: %2")
+                                      .arg(QLatin1String(kind), QString::fromLocal8Bit(d.manager.message));
+}
+
+QImage readJpegFitted(const QByteArray& data, QString* error, const QSize& fitInto)
+{
+    if (!isJpeg(data)) {
+        if (error)
+            *error = QStringLiteral("No es una imagen JPEG.");
+        return {};
+    }
+    Decoder d;
+    if (decode(d, data, fitInto))
+        return std::move(d.image);
+    if (error)
+        *error = failure(d, "JPEG");
+    return {};
+}
+
+bool isGif(const QByteArray& data)
+{
+    return data.startsWith("GIF87a") || data.startsWith("GIF89a");
+}
+
+// The size Qt's reader finds in a picture's header.
+QSize declaredSize(const QByteArray& data, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, format).size();
+}
+
+// GIF through Qt's reader; its declared size is checked before the frame is decoded.
+QImage readGif(const QByteArray& data, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    const QSize size = reader.size();
+    QString reason;
+    if (!size.isValid() || size.isEmpty()) {
+        reason = QStringLiteral("Imagen GIF dañada: la cabecera está incompleta.");
+    } else if (quint64(size.width()) * quint64(size.height()) > kMaxPixels) {
+        reason = tooBig("GIF", quint64(size.width()), quint64(size.height()));
+    } else {
+        try {
+            QImage image = reader.read();
+            if (!image.isNull())
+                return image;
+            reason = QStringLiteral("Imagen GIF dañada: %1.").arg(reader.errorString());
+        } catch (const std::bad_alloc&) {
+            reason = noMemory("GIF", quint64(size.width()), quint64(size.height()));
+        }
+    }
+    if (error)
+        *error = reason;
+    return {};
+}
+
+QSize fittedSize(const QSize& size, const QSize& box)
+{
+    const double scale = fitScale(size, box);
+    return QSize(std::max(1, int(std::lround(size.width() * scale))),
+                 std::max(1, int(std::lround(size.height() * scale))));
+}
+
 } // namespace
 
 bool isJpeg(const QByteArray& data)
@@ -176,25 +280,7 @@ bool isBmp(const QByteArray& data)
 
 QImage readJpeg(const QByteArray& data, QString* error)
 {
-    if (!isJpeg(data)) {
-        if (error)
-            *error = QStringLiteral("No es una imagen JPEG.");
-        return {};
-    }
-    Decoder d;
-    d.info.err = jpeg_std_error(&d.manager.base);
-    d.manager.base.error_exit = onError;
-    d.manager.base.output_message = onMessage;
-    const bool decoded = decode(d, data);
-    jpeg_destroy_decompress(&d.info);
-    if (decoded)
-        return std::move(d.image);
-    if (error)
-        *error =
-            !d.refusal.isEmpty()
-                ? d.refusal
-                : QStringLiteral("Imagen JPEG dañada: %1").arg(QString::fromLocal8Bit(d.manager.message));
-    return {};
+    return readJpegFitted(data, error, {});
 }
 
 QByteArray writeJpeg(const QImage& source, int quality)
@@ -234,29 +320,71 @@ QByteArray writeJpeg(const QImage& source, int quality)
     return out;
 }
 
-QImage readPicture(const QByteArray& data, QString* error)
+double fitScale(const QSize& size, const QSize& box)
 {
-    if (isJpeg(data))
-        return readJpeg(data, error);
+    if (size.isEmpty() || box.isEmpty())
+        return 1.0;
+    return std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
+}
+
+QSize pictureSize(const QByteArray& data, QString* error)
+{
+    if (isJpeg(data)) {
+        Decoder d;
+        if (decode(d, data, {}, true))
+            return QSize(int(d.info.image_width), int(d.info.image_height));
+        if (error)
+            *error = failure(d, "JPEG");
+        return {};
+    }
     if (isBmp(data)) {
-        QString reason = checkBmp(data);
-        if (reason.isEmpty()) {
-            QImage image;
-            try {
-                if (image.loadFromData(data, "BMP"))
-                    return image;
-                reason = QStringLiteral("Imagen BMP dañada.");
-            } catch (const std::bad_alloc&) {
-                reason = QStringLiteral("Imagen BMP demasiado grande: no hay memoria para sus píxeles.");
-            }
-        }
+        const QString reason = checkBmp(data);
+        if (reason.isEmpty())
+            return declaredSize(data, "bmp");
         if (error)
             *error = reason;
         return {};
     }
+    if (isGif(data)) {
+        const QSize size = declaredSize(data, "gif");
+        if (size.isValid())
+            return size;
+        if (error)
+            *error = QStringLiteral("Imagen GIF dañada: la cabecera está incompleta.");
+        return {};
+    }
     if (error)
-        *error = QStringLiteral("Formato de imagen no reconocido (se admiten JPEG y BMP).");
+        *error = kUnknownFormat;
     return {};
+}
+
+QImage readPicture(const QByteArray& data, QString* error, const QSize& fitInto)
+{
+    QImage image;
+    if (isJpeg(data)) {
+        image = readJpegFitted(data, error, fitInto);
+    } else if (isBmp(data)) {
+        QString reason = checkBmp(data);
+        if (reason.isEmpty()) {
+            try {
+                if (!image.loadFromData(data, "BMP"))
+                    reason = QStringLiteral("Imagen BMP dañada.");
+            } catch (const std::bad_alloc&) {
+                reason = QStringLiteral("Imagen BMP demasiado grande: no hay memoria para sus píxeles.");
+            }
+        }
+        if (!reason.isEmpty() && error)
+            *error = reason;
+    } else if (isGif(data)) {
+        image = readGif(data, error);
+    } else if (error) {
+        *error = kUnknownFormat;
+    }
+    if (image.isNull() || !fitInto.isValid())
+        return image;
+    const QSize wanted = fittedSize(image.size(), fitInto);
+    return wanted == image.size() ? image
+                                  : image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace velmora::image

@@ -72,6 +72,30 @@ QByteArray bmp(qint32 width, qint32 height, quint16 bits, quint32 pixelOffset, c
     return bytes + pixels;
 }
 
+// One white pixel, and the same header claiming `width` x `height` pixels.
+QByteArray gif(quint16 width = 1, quint16 height = 1)
+{
+    QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00"
+                     "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                     35);
+    put16(bytes, 6, width);
+    put16(bytes, 8, height);
+    put16(bytes, 22, width);
+    put16(bytes, 24, height);
+    return bytes;
+}
+
+// Left half red, right half white.
+QByteArray halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(0, 0, width / 2, height, Qt::red);
+    p.end();
+    return writeJpeg(image, 90);
+}
+
 // Two by two pixels, top-down: red, green / blue, white.
 const QByteArray kTwoByTwo = QByteArray::fromHex("0000ff00ff000000"
                                                  "ff0000ffffff0000");
@@ -144,6 +168,9 @@ TEST(Jpeg, PicturesAreCheckedBeforeTheyAreDecoded)
         {"bmp of 7 bits a pixel", bmp(2, 2, 7, 54, kTwoByTwo), {}, "Imagen BMP dañada: profundidad"},
         {"bmp without width", bmp(0, 2, 24, 54, kTwoByTwo), {}, "Imagen BMP dañada: dimensiones"},
         {"bmp cut inside its header", goodBmp.left(30), {}, "Imagen BMP dañada: la cabecera"},
+        {"gif", gif(), QSize(1, 1), nullptr},
+        {"gif claiming 65535 x 65535", gif(65535, 65535), {}, "Imagen GIF demasiado grande: "},
+        {"gif cut inside its header", gif().left(9), {}, "Imagen GIF dañada: "},
         {"not a picture", QByteArray("hola, mundo"), {}, "Formato de imagen no reconocido"},
         {"empty", QByteArray(), {}, "Formato de imagen no reconocido"},
     };
@@ -187,4 +214,57 @@ TEST(Jpeg, APictureThatDoesNotFitInMemoryIsRefused)
         std::_Exit(refused ? 0 : 1);
     };
     EXPECT_EXIT(decodeInLittleMemory(), ::testing::ExitedWithCode(0), "no hay memoria");
+}
+
+TEST(Jpeg, PicturesFittedToABoxKeepTheirProportionsAndAreNeverEnlarged)
+{
+    const QSize box(569, 425);
+    const std::vector<std::tuple<QSize, double>> scales = {{QSize(300, 200), 1.0},
+                                                           {QSize(569, 425), 1.0},
+                                                           {QSize(2000, 1500), 425.0 / 1500},
+                                                           {QSize(1138, 200), 0.5}};
+    for (const auto& [size, scale] : scales)
+        EXPECT_DOUBLE_EQ(fitScale(size, box), scale) << size.width() << "x" << size.height();
+
+    const QByteArray large = halves(2000, 1500);
+    EXPECT_EQ(pictureSize(large), QSize(2000, 1500));
+    QString error;
+    const QImage fitted = readPicture(large, &error, box);
+    ASSERT_EQ(fitted.size(), QSize(567, 425)) << error.toStdString();
+    EXPECT_NEAR(fitted.pixelColor(100, 200).red(), 255, 12);
+    EXPECT_NEAR(fitted.pixelColor(100, 200).green(), 0, 12);
+    EXPECT_NEAR(fitted.pixelColor(466, 200).green(), 255, 12);
+    // A picture smaller than the box keeps its size.
+    EXPECT_EQ(readPicture(halves(300, 200), nullptr, box).size(), QSize(300, 200));
+    EXPECT_EQ(readPicture(sampleBmp(), nullptr, QSize(32, 32)).size(), QSize(32, 24));
+
+    EXPECT_EQ(pictureSize(sampleBmp()), QSize(64, 48));
+    EXPECT_EQ(pictureSize(gif(40, 30)), QSize(40, 30));
+    EXPECT_FALSE(pictureSize(QByteArray("hola")).isValid());
+    EXPECT_FALSE(pictureSize(large.left(20), &error).isValid());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Imagen JPEG dañada: "))) << error.toStdString();
+}
+
+// Decoded fitted to the display, a photo too large for the memory at hand still shows: libjpeg
+// works at an eighth of its size.
+TEST(Jpeg, ALargePhotoFittedToTheDisplayDecodesInLittleMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray picture = halves(6000, 6000); // 108 MB of pixels at full size
+    const auto decodeInLittleMemory = [&picture] {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+        QString error;
+        const QImage fitted = readPicture(picture, &error, QSize(569, 425));
+        std::fprintf(stderr, "%dx%d %s\n", fitted.width(), fitted.height(), qPrintable(error));
+        std::_Exit(pages > 0 && fitted.size() == QSize(425, 425) ? 0 : 1);
+    };
+    EXPECT_EXIT(decodeInLittleMemory(), ::testing::ExitedWithCode(0), "425x425");
 }

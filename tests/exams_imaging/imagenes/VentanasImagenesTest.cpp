@@ -1,0 +1,492 @@
+// The imaging windows driven as a person would: the exploration window's pictures and markers,
+// the catalogue of generic pictures with its options and viewer, and the export window.
+#include "ImagenesFixture.h"
+
+#include "core/ConMensajeInformacion.h"
+#include "core/Consultas.h"
+#include "exams_imaging/ConConfigurarExploraciones.h"
+#include "exams_imaging/ConDiagnosticoExploracion.h"
+#include "exams_imaging/ConExploracion.h"
+#include "exams_imaging/ConExportarImagenes.h"
+#include "exams_imaging/ConMostrarImagen.h"
+#include "exams_imaging/ConNombreImagen2.h"
+#include "exams_imaging/PanelImagen.h"
+#include "platform/report/Report.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+
+namespace {
+
+// Answers the marker dialog with `texto` and the button `resultado`.
+std::function<int(QDialog&)> responderTexto(const QString& texto, int resultado = QDialog::Accepted)
+{
+    return [texto, resultado](QDialog& d) {
+        static_cast<TDiagnosticoExploracion&>(d).TextoExploracion->setEditText(texto);
+        return resultado;
+    };
+}
+
+void pinchar(QWidget* w, Qt::MouseButton boton, const QPoint& donde)
+{
+    QTest::mouseClick(w, boton, {}, donde);
+}
+
+QListWidgetItem* item(QListWidget* lista, const QString& texto)
+{
+    const QList<QListWidgetItem*> hallados = lista->findItems(texto, Qt::MatchExactly);
+    return hallados.isEmpty() ? nullptr : hallados.first();
+}
+
+} // namespace
+
+class ExploracionVentanaTest : public ImagenesTest
+{
+protected:
+    void SetUp() override
+    {
+        ImagenesTest::SetUp();
+        if (!datos)
+            return;
+        foto(rutaImagen(QStringLiteral("espalda.jpg")), Qt::white, {300, 200});
+        foto(rutaImagen(QStringLiteral("torso.jpg")), Qt::white, {300, 200});
+        imagenGuardada(OrigenImagen::Paciente, 1, QStringLiteral("ESPALDA"), QStringLiteral("espalda.jpg"));
+        imagenGuardada(OrigenImagen::Generica, 1, QStringLiteral("TORSO"), QStringLiteral("torso.jpg"));
+        situarConsulta();
+    }
+
+    void TearDown() override
+    {
+        ventana.reset();
+        ImagenesTest::TearDown();
+    }
+
+    TExploracion& abrir()
+    {
+        ventana = std::make_unique<TExploracion>();
+        EXPECT_TRUE(showActive(*ventana));
+        return *ventana;
+    }
+
+    // Shows the list's item as a click does and returns the picture area.
+    QWidget* mostrar(QListWidget* lista, const QString& texto)
+    {
+        QListWidgetItem* i = item(lista, texto);
+        EXPECT_NE(i, nullptr) << texto.toStdString();
+        lista->setFocus();
+        lista->setCurrentItem(i);
+        ventana->mostrarImagen(i);
+        return ventana->PanelExploracion->Imagen1;
+    }
+
+    std::unique_ptr<TExploracion> ventana;
+};
+
+TEST_P(ExploracionVentanaTest, OpeningShowsThePatientTheListsAndWritesTheKey)
+{
+    if (!datos)
+        return;
+    TExploracion& v = abrir();
+    EXPECT_EQ(v.windowTitle(), QStringLiteral(" Exploración del paciente "));
+    EXPECT_EQ(v.PanelPaciente->text(), QStringLiteral("ANA PÉREZ. 10/12/2026"));
+    EXPECT_EQ(v.clave(), QString(QStringLiteral("101226") + paciente()));
+    EXPECT_EQ(v.ListaImagenesE->item(0)->text(), QStringLiteral("1.ESPALDA"));
+    EXPECT_EQ(v.ListaImagenesG->item(0)->text(), QStringLiteral("1.TORSO"));
+    EXPECT_FALSE(v.BotonCatalogo->isEnabled());
+    EXPECT_TRUE(v.BotonNuevaImagen->isEnabled());
+    EXPECT_TRUE(v.PanelExploracion->imagen().isNull());
+}
+
+TEST_P(ExploracionVentanaTest, ClicksPlaceMarkersColouredByTheirNumberAndShapedByTheOptions)
+{
+    if (!datos)
+        return;
+    guardarIndicativos(*datos, {true, true});
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    // Before any picture is shown a click places nothing.
+    pinchar(v.PanelExploracion->Imagen1, Qt::LeftButton, {50, 50});
+    QWidget* imagen = mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+    for (int i = 1; i <= 10; ++i) {
+        guion.onDialog(QStringLiteral("TDiagnosticoExploracion"),
+                       responderTexto(QStringLiteral("M%1").arg(i)));
+        pinchar(imagen, Qt::LeftButton, {10 * i, 20});
+    }
+    // A mask (middle button) opens no dialog and takes no number.
+    pinchar(imagen, Qt::MiddleButton, {100, 100});
+    // The marker dialog closed with "Cancelar" adds nothing.
+    guion.onDialog(QStringLiteral("TDiagnosticoExploracion"),
+                   responderTexto(QStringLiteral("NO"), QDialog::Rejected));
+    pinchar(imagen, Qt::LeftButton, {150, 150});
+    EXPECT_TRUE(guion.allUsed());
+
+    const QList<FormaIndicativo*> formas = v.formas();
+    ASSERT_EQ(formas.size(), 11);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(formas[i]->color(), ColorIndicativo(i + 1)) << i;
+        EXPECT_TRUE(formas[i]->circulo());
+        EXPECT_EQ(formas[i]->pos(), QPoint(10 * (i + 1), 20));
+        EXPECT_EQ(formas[i]->toolTip(), QStringLiteral("M%1").arg(i + 1));
+    }
+    EXPECT_TRUE(formas[10]->indicativo().esMascara());
+    EXPECT_EQ(formas[10]->size(), kTamanoMascara);
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones"),
+                    QStringLiteral("NUMERO_EXPLORACION = ? AND DE_PACIENTE = 'SI'"), {v.clave()}),
+              11);
+
+    // Black rounded squares with the other options, on the next showing.
+    guardarIndicativos(*datos, {false, false});
+    ventana.reset();
+    TExploracion& otra = abrir();
+    mostrar(otra.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+    ASSERT_EQ(otra.formas().size(), 11);
+    EXPECT_EQ(otra.formas()[1]->color(), QColor(Qt::black));
+    EXPECT_FALSE(otra.formas()[1]->circulo());
+}
+
+TEST_P(ExploracionVentanaTest, DeletingTheSecondOfThreeKeepsColoursUntilTheImageIsShownAgain)
+{
+    if (!datos)
+        return;
+    guardarIndicativos(*datos, {true, false});
+    const QString clave = situarConsulta();
+    for (int i = 1; i <= 3; ++i)
+        anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, {20 * i, 20},
+                         QStringLiteral("M%1").arg(i));
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+    ASSERT_EQ(v.formas().size(), 3);
+    // Answered no: nothing changes.
+    guion.onMessageNumber(11, QDialog::Rejected);
+    pinchar(v.formas()[1], Qt::RightButton, {5, 5});
+    EXPECT_EQ(v.formas().size(), 3);
+    guion.onMessageNumber(11);
+    pinchar(v.formas()[1], Qt::RightButton, {5, 5});
+    ASSERT_TRUE(waitFor([&] { return v.formas().size() == 2; }));
+    EXPECT_EQ(v.formas()[1]->color(), ColorIndicativo(3));
+    mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+    ASSERT_EQ(v.formas().size(), 2);
+    EXPECT_EQ(v.formas()[1]->color(), ColorIndicativo(2));
+    EXPECT_EQ(v.formas()[1]->toolTip(), QStringLiteral("M3"));
+}
+
+TEST_P(ExploracionVentanaTest, AMarkerOverAMaskIsDeletedAndEditedAsItselfAndCancelStillStoresTheText)
+{
+    if (!datos)
+        return;
+    const QString clave = situarConsulta();
+    anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, {50, 50}, QString::fromLatin1(kTextoMascara));
+    anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, {50, 50}, QStringLiteral("NEVUS"));
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+    ASSERT_EQ(v.formas().size(), 2);
+    FormaIndicativo* marca = v.formas()[1];
+    guion.onDialog(QStringLiteral("TDiagnosticoExploracion"), [](QDialog& d) {
+        auto& dialogo = static_cast<TDiagnosticoExploracion&>(d);
+        EXPECT_EQ(dialogo.texto(), QStringLiteral("NEVUS"));
+        dialogo.TextoExploracion->setEditText(QStringLiteral("MELANOMA"));
+        return int(QDialog::Rejected);
+    });
+    pinchar(marca, Qt::LeftButton, {5, 5});
+    EXPECT_EQ(marca->toolTip(), QStringLiteral("MELANOMA"));
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO = 'MELANOMA'")), 1);
+    // A left click on the mask opens nothing.
+    pinchar(v.formas()[0], Qt::LeftButton, {5, 5});
+    guion.onMessageNumber(11);
+    pinchar(marca, Qt::RightButton, {5, 5});
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones")), 1);
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO = ?"),
+                    {QString::fromLatin1(kTextoMascara)}),
+              1);
+}
+
+TEST_P(ExploracionVentanaTest, AReadOnlyConsultationChangesNothing)
+{
+    if (!datos)
+        return;
+    const QString clave = situarConsulta();
+    anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, {50, 50}, QStringLiteral("NEVUS"));
+    ConsultaSoloLectura = 1;
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    EXPECT_FALSE(v.BotonNuevaImagen->isEnabled());
+    EXPECT_FALSE(v.BitBtn2->isEnabled());
+    QWidget* imagen = mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+    pinchar(imagen, Qt::LeftButton, {10, 10});
+    pinchar(imagen, Qt::MiddleButton, {10, 10});
+    pinchar(v.formas()[0], Qt::RightButton, {5, 5});
+    pinchar(v.formas()[0], Qt::LeftButton, {5, 5});
+    EXPECT_TRUE(guion.seen().isEmpty());
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones")), 1);
+    v.close();
+    EXPECT_EQ(ConsultaSoloLectura, 0);
+}
+
+TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFileGives113)
+{
+    if (!datos)
+        return;
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    guion.onFile(foto(QStringLiteral("lesion.jpg"), Qt::red))
+        .onDialog(QStringLiteral("TNombreImagen2"), [](QDialog& d) {
+            EXPECT_EQ(static_cast<TNombreImagen2&>(d).Edit1->text(), QStringLiteral("LESION"));
+            static_cast<TNombreImagen2&>(d).Edit1->setText(QStringLiteral("lesion espalda"));
+            return int(QDialog::Accepted);
+        });
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_NE(item(v.ListaImagenesE, QStringLiteral("2.LESION ESPALDA")), nullptr);
+
+    // Not a picture: message 112 naming it, nothing stored.
+    os::writeFileAtomically(QDir(origen()).filePath(QStringLiteral("dibujo.emf")), "no es una imagen");
+    guion.onFile(QDir(origen()).filePath(QStringLiteral("dibujo.emf"))).onMessageNumber(112);
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("dibujo.emf")));
+    EXPECT_EQ(v.ListaImagenesE->count(), 2);
+
+    // The picture file deleted from the data folder: 113 and no markers.
+    QFile::remove(rutaImagen(QStringLiteral("lesion.jpg")));
+    guion.onMessageNumber(113);
+    mostrar(v.ListaImagenesE, QStringLiteral("2.LESION ESPALDA"));
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_TRUE(v.PanelExploracion->imagen().isNull());
+    ASSERT_NE(v.ListaImagenesE->currentItem(), nullptr);
+    EXPECT_EQ(v.ListaImagenesE->currentItem()->text(), QStringLiteral("2.LESION ESPALDA"));
+}
+
+TEST_P(ExploracionVentanaTest, ThePrintShowsTheShownPictureUnderTheTitleInTheChosenLayout)
+{
+    if (!datos)
+        return;
+    installReportTemplates(folder);
+    TExploracion& v = abrir();
+    report::Report informe;
+    EXPECT_FALSE(v.prepararInforme(informe));
+    mostrar(v.ListaImagenesG, QStringLiteral("1.TORSO"));
+    for (const bool sinMembrete : {false, true}) {
+        // The practice's one row.
+        datos->Empresas->First();
+        datos->Empresas->Edit();
+        datos->EmpresasNOMBRE->setAsString(QStringLiteral("CLÍNICA VELMORA"));
+        datos->EmpresasCHECK_EMPRESA->setAsBoolean(sinMembrete);
+        datos->Empresas->Post();
+        ASSERT_TRUE(v.prepararInforme(informe));
+        EXPECT_EQ(QFileInfo(informe.templateFileName()).fileName(),
+                  sinMembrete ? QStringLiteral("Informe Exploracion2.rtm")
+                              : QStringLiteral("Informe Exploracion.rtm"));
+        EXPECT_EQ(informe.component(QStringLiteral("ppImagen"))->picture.size(), QSize(300, 200));
+        const QString pdf = folder.path(QStringLiteral("exploracion.pdf"));
+        informe.setDeviceType(QStringLiteral("PDFFile"));
+        informe.setOutputFileName(pdf);
+        informe.print();
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(texto.waitForFinished());
+        const QString leido = QString::fromUtf8(texto.readAllStandardOutput());
+        EXPECT_TRUE(leido.contains(QStringLiteral("Exploración del paciente"))) << leido.toStdString();
+        EXPECT_EQ(leido.contains(QStringLiteral("CLÍNICA VELMORA")), !sinMembrete) << leido.toStdString();
+    }
+}
+
+VELMORA_ENGINE_TESTS(ExploracionVentanaTest);
+
+class CatalogoVentanaTest : public ImagenesTest
+{
+protected:
+    void TearDown() override
+    {
+        ventana.reset();
+        ImagenesTest::TearDown();
+    }
+
+    TConfigurarExploraciones& abrir()
+    {
+        ventana = std::make_unique<TConfigurarExploraciones>();
+        EXPECT_TRUE(showActive(*ventana));
+        return *ventana;
+    }
+
+    std::unique_ptr<TConfigurarExploraciones> ventana;
+};
+
+TEST_P(CatalogoVentanaTest, TheFirstCloseCreatesTheOptionsRowAsShownAndLaterClosesEditIt)
+{
+    if (!datos)
+        return;
+    TConfigurarExploraciones& v = abrir();
+    EXPECT_TRUE(v.BotonIndicativo1->isChecked());
+    EXPECT_TRUE(v.varioscolores->isChecked());
+    EXPECT_FALSE(v.BotonVerImagen->isEnabled());
+    EXPECT_FALSE(v.BotonBorrarImagen->isEnabled());
+    v.close();
+    EXPECT_EQ(filas(QStringLiteral("Indicativos")), 1);
+    EXPECT_EQ(leerIndicativos(*datos), (OpcionesIndicativos{true, false}));
+
+    TConfigurarExploraciones& otra = abrir();
+    otra.BotonIndicativo2->setChecked(true);
+    otra.Negro->setChecked(true);
+    QTest::keyClick(&otra, Qt::Key_Escape);
+    EXPECT_EQ(filas(QStringLiteral("Indicativos")), 1);
+    EXPECT_EQ(leerIndicativos(*datos), (OpcionesIndicativos{false, true}));
+    TConfigurarExploraciones& tercera = abrir();
+    EXPECT_TRUE(tercera.BotonIndicativo2->isChecked());
+    EXPECT_TRUE(tercera.Negro->isChecked());
+}
+
+TEST_P(CatalogoVentanaTest, TheListIsAlphabeticalAndViewAndDeleteActOnTheSelectedRow)
+{
+    if (!datos)
+        return;
+    foto(rutaImagen(QStringLiteral("torso1.jpg")), Qt::red);
+    foto(rutaImagen(QStringLiteral("torso2.jpg")), Qt::blue);
+    imagenGuardada(OrigenImagen::Generica, 1, QStringLiteral("TORSO"), QStringLiteral("torso1.jpg"));
+    imagenGuardada(OrigenImagen::Generica, 2, QStringLiteral("BRAZO"), QStringLiteral("falta.jpg"));
+    imagenGuardada(OrigenImagen::Generica, 3, QStringLiteral("TORSO"), QStringLiteral("torso2.jpg"));
+    const QString clave = situarConsulta();
+    anadirIndicativo(*datos, clave, 1, OrigenImagen::Generica, {1, 1}, QStringLiteral("DEL PRIMERO"));
+    anadirIndicativo(*datos, clave, 3, OrigenImagen::Generica, {1, 1}, QStringLiteral("DEL SEGUNDO"));
+    ScriptedDialogs guion;
+    TConfigurarExploraciones& v = abrir();
+    ASSERT_EQ(v.ListaImagenes->count(), 3);
+    EXPECT_EQ(v.ListaImagenes->item(0)->text(), QStringLiteral("BRAZO"));
+    // The alphabetically last is selected: the second TORSO row (picture 3).
+    EXPECT_EQ(v.ListaImagenes->currentRow(), 2);
+    guion.onDialog(QStringLiteral("TMostrarImagen"), [](QDialog& d) {
+        const QImage& mostrada = static_cast<TMostrarImagen&>(d).PanelExploracion->imagen();
+        EXPECT_EQ(qBlue(mostrada.pixel(10, 10)) > 200 && qRed(mostrada.pixel(10, 10)) < 60, true);
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&v, Qt::Key_F2);
+
+    guion.onMessageNumber(10);
+    QTest::keyClick(&v, Qt::Key_F9);
+    EXPECT_EQ(filas(QStringLiteral("Imagenes"), QStringLiteral("NUMERO_IMAGEN = 3")), 0);
+    EXPECT_EQ(filas(QStringLiteral("Imagenes"), QStringLiteral("NUMERO_IMAGEN = 1")), 1);
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO = 'DEL PRIMERO'")), 1);
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO = 'DEL SEGUNDO'")), 0);
+
+    // A missing picture file: message 95 naming it, and the viewer opens empty.
+    v.ListaImagenes->setCurrentRow(0);
+    // The message comes while the viewer is made, before it is shown.
+    guion.onMessageNumber(95);
+    guion.onDialog(QStringLiteral("TMostrarImagen"), [](QDialog& d) {
+        EXPECT_TRUE(static_cast<TMostrarImagen&>(d).PanelExploracion->imagen().isNull());
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&v, Qt::Key_F2);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("falta.jpg")));
+}
+
+TEST_P(CatalogoVentanaTest, ANewGenericPictureIsNumberedAfterTheLast)
+{
+    if (!datos)
+        return;
+    ScriptedDialogs guion;
+    TConfigurarExploraciones& v = abrir();
+    guion.onFile(foto(QStringLiteral("pierna.jpg"))).onDialog(QStringLiteral("TNombreImagen2"), [](QDialog&) {
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&v, Qt::Key_F4);
+    EXPECT_TRUE(guion.allUsed());
+    ASSERT_EQ(v.ListaImagenes->count(), 1);
+    EXPECT_EQ(v.ListaImagenes->item(0)->text(), QStringLiteral("PIERNA"));
+    EXPECT_EQ(filas(QStringLiteral("Imagenes"),
+                    QStringLiteral("NUMERO_IMAGEN = 1 AND NOMBRE_IMAGEN = 'pierna.jpg'")),
+              1);
+}
+
+VELMORA_ENGINE_TESTS(CatalogoVentanaTest);
+
+class ExportarVentanaTest : public ImagenesTest
+{
+protected:
+    void SetUp() override
+    {
+        ImagenesTest::SetUp();
+        if (!datos)
+            return;
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+    }
+
+    void TearDown() override
+    {
+        ventana.reset();
+        Consultas = nullptr;
+        consultas.reset();
+        ImagenesTest::TearDown();
+    }
+
+    std::unique_ptr<TConsultas> consultas;
+    std::unique_ptr<TExportarImagenes> ventana;
+};
+
+TEST_P(ExportarVentanaTest, SearchSelectAndExport)
+{
+    if (!datos)
+        return;
+    foto(rutaImagen(QStringLiteral("a.jpg")));
+    foto(rutaImagen(QStringLiteral("b.jpg")));
+    imagenGuardada(OrigenImagen::Paciente, 1, QStringLiteral("NEVUS ESPALDA"), QStringLiteral("a.jpg"));
+    imagenGuardada(OrigenImagen::Paciente, 2, QStringLiteral("NEVUS BRAZO"), QStringLiteral("b.jpg"));
+    ScriptedDialogs guion;
+    ventana = std::make_unique<TExportarImagenes>();
+    TExportarImagenes& v = *ventana;
+    ASSERT_TRUE(showActive(v));
+    EXPECT_FALSE(v.BotonExportarImagenes->isEnabled());
+
+    v.Edit1->setText(QStringLiteral("nada"));
+    guion.onMessageNumber(118);
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_FALSE(v.BotonExportarImagenes->isEnabled());
+    EXPECT_EQ(v.ListaImagenes->count(), 0);
+
+    v.Edit1->setText(QStringLiteral("nevus"));
+    QTest::keyClick(&v, Qt::Key_F5);
+    ASSERT_EQ(v.ListaImagenes->count(), 2);
+    EXPECT_TRUE(v.BotonExportarImagenes->isEnabled());
+
+    const QString carpeta = folder.path(QStringLiteral("destino"));
+    QDir().mkpath(carpeta);
+    guion.onFile(carpeta).onMessageNumber(121);
+    QTest::keyClick(&v, Qt::Key_F7);
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).isEmpty());
+
+    // Each click adds an item to the selection; the first one is previewed.
+    QTest::mouseClick(v.ListaImagenes->viewport(), Qt::LeftButton, {},
+                      v.ListaImagenes->visualItemRect(v.ListaImagenes->item(0)).center());
+    QTest::mouseClick(v.ListaImagenes->viewport(), Qt::LeftButton, {},
+                      v.ListaImagenes->visualItemRect(v.ListaImagenes->item(1)).center());
+    EXPECT_EQ(v.ListaImagenes->selectedItems().size(), 2);
+    EXPECT_EQ(v.Imagen1->pixmap().size(), QSize(64, 48));
+    guion.onFile(carpeta).onMessageNumber(122);
+    QTest::keyClick(&v, Qt::Key_F7);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(guion.seen().last().text, QStringLiteral("Exportadas 2 imágenes"));
+    QStringList escritos = QDir(carpeta).entryList(QDir::Files);
+    escritos.sort();
+    EXPECT_EQ(escritos,
+              (QStringList{QStringLiteral("NEVUS BRAZO1.jpg"), QStringLiteral("NEVUS ESPALDA0.jpg")}));
+    EXPECT_TRUE(QDir(TExportarImagenes::carpetaExportacion()).exists());
+}
+
+VELMORA_ENGINE_TESTS(ExportarVentanaTest);
+
+} // namespace velmora::test

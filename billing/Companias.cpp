@@ -59,7 +59,13 @@ bool ponerCompaniaPredeterminada(TDatos& datos, qint64 codigo)
     return true;
 }
 
-bool borrarCompania(TDatos& datos, const QString& formulario, const std::function<bool()>& confirmarTarifas)
+namespace {
+
+// Deletes the company on which Companias stands with its tariffs (asking `confirmarTarifas`
+// first when it has any) and, with `conComisiones`, its commission percentages, in one
+// transaction.
+bool borrarConTarifas(TDatos& datos, const QString& formulario, const std::function<bool()>& confirmarTarifas,
+                      bool conComisiones)
 {
     db::Table& companias = *datos.Companias;
     if (companias.IsEmpty())
@@ -73,7 +79,7 @@ bool borrarCompania(TDatos& datos, const QString& formulario, const std::functio
         return false;
 
     std::optional<TablaDePaso> comisiones;
-    if (conTarifas && datos.Database1->tableExists(datos.ComisionesDoctores->TableName())) {
+    if (conComisiones && conTarifas && datos.Database1->tableExists(datos.ComisionesDoctores->TableName())) {
         comisiones.emplace(datos, *datos.ComisionesDoctores, formulario);
         comisiones->rango({codigo});
     }
@@ -85,6 +91,18 @@ bool borrarCompania(TDatos& datos, const QString& formulario, const std::functio
             borrarFilasVisibles(comisiones->tabla());
     });
     return true;
+}
+
+} // namespace
+
+bool borrarCompania(TDatos& datos, const QString& formulario, const std::function<bool()>& confirmarTarifas)
+{
+    return borrarConTarifas(datos, formulario, confirmarTarifas, true);
+}
+
+bool borrarTipoTarifa(TDatos& datos, const QString& formulario, const std::function<bool()>& confirmarTarifas)
+{
+    return borrarConTarifas(datos, formulario, confirmarTarifas, false);
 }
 
 } // namespace velmora

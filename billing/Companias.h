@@ -41,4 +41,9 @@ bool ponerCompaniaPredeterminada(TDatos& datos, qint64 codigo);
 // whether the company was deleted.
 bool borrarCompania(TDatos& datos, const QString& formulario, const std::function<bool()>& confirmarTarifas);
 
+// The same for a tariff type (a company row in the certificate-centre mode): its tariffs go with
+// it after `confirmarTarifas`, its commission percentages stay. One transaction: all or nothing.
+bool borrarTipoTarifa(TDatos& datos, const QString& formulario,
+                      const std::function<bool()>& confirmarTarifas);
+
 } // namespace velmora

@@ -6,6 +6,8 @@ target_sources(velmora_billing PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Conceptos.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarCompanias.h
     ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarCompanias.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarTiposTarifa.h
+    ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarTiposTarifa.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConPruebasMedicas.h
     ${CMAKE_CURRENT_LIST_DIR}/ConPruebasMedicas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConBusquedaConceptosF.h

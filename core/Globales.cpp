@@ -43,6 +43,8 @@ quint8 ProximaVisitaAsignada = 0;
 int NumeroDecimales = 2;
 quint8 ConceptoElegido = 0;
 QString PrefijoDocumento;
+
+quint8 BusquedaDesdeConfiguracion = 0;
 QString CitaOtroDoctorPaciente;
 int CitaOtroDoctorDia = 0;
 int CitaOtroDoctorMes = 0;

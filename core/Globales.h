@@ -67,6 +67,10 @@ extern int NumeroDecimales;
 extern quint8 ConceptoElegido;
 // Put in front of the numbers of new store documents and budgets; nothing sets it, so it is empty.
 extern QString PrefijoDocumento;
+
+// 1 when the examination search is opened from the examination-type editor: the search then
+// places that editor's table on the type chosen.
+extern quint8 BusquedaDesdeConfiguracion;
 // The booking for another doctor: the patient in hand and the shown date, kept while the
 // agenda closes for the other login and restored when it opens again.
 extern QString CitaOtroDoctorPaciente;

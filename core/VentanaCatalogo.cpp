@@ -82,7 +82,8 @@ void TVentanaCatalogo::activarEdicion(bool activar)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{GroupBox1, BotonBorrar, BotonInicio,
                                                             BotonAnterior, BotonSiguiente, BotonFinal})
-        control->setEnabled(activar);
+        if (control) // a catalogue may do without some of the moves
+            control->setEnabled(activar);
 }
 
 void TVentanaCatalogo::actualizarCabecera()

@@ -1,5 +1,6 @@
 #include "patients_agenda/ConContadores.h"
 
+#include "core/ContadoresEditados.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace velmora {
 
@@ -79,19 +79,8 @@ std::optional<qint64> TContadores::valorTecleado()
         Contador->selectAll();
         return std::nullopt;
     };
-    try {
-        Contador->readText();
-    } catch (const db::EConvertError&) {
-        return rechazar();
-    }
-    const double tecleado = Contador->value();
-    if (!std::isfinite(tecleado))
-        return rechazar();
-    const double redondeado = std::round(tecleado);
-    // A negative counter would hand out codes that are not numbers at all ("000-5").
-    if (redondeado < 0 || redondeado > double(kMaximo))
-        return rechazar();
-    return qint64(redondeado);
+    const std::optional<qint64> valor = contadorTecleado(*Contador);
+    return valor ? valor : rechazar();
 }
 
 void TContadores::BotonAceptarClick()

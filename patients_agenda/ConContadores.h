@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ContadoresEditados.h"
 #include "platform/ui/FormBase.h"
 
 #include <optional>
@@ -24,8 +25,6 @@ class TContadores : public ui::FormBase
     Q_OBJECT
 
 public:
-    static constexpr qint64 kMaximo = 2147483647;
-
     explicit TContadores(QWidget* parent = nullptr);
     ~TContadores() override;
 

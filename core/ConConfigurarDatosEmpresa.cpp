@@ -226,6 +226,8 @@ void TConfigurarDatosEmpresa::construir()
     auto* grupoLogo = new QGroupBox(this);
     grupoLogo->setObjectName(QStringLiteral("GrupoLogotipo"));
     abajo->addWidget(grupoLogo, 1);
+    // The space of the logo is kept while it is hidden, so the window keeps its size.
+    grupoLogo->setMinimumHeight(120);
     QGridLayout* logo =
         crearCampos(grupoLogo, fuente, Disposicion::RotuloEncima,
                     {{.control = {&Logotipo,
@@ -256,7 +258,7 @@ void TConfigurarDatosEmpresa::construir()
 
     GrupoContadores = new QGroupBox(QStringLiteral("Contadores"), this);
     GrupoContadores->setObjectName(QStringLiteral("GrupoContadores"));
-    abajo->addWidget(GrupoContadores);
+    abajo->addWidget(GrupoContadores, 0, Qt::AlignTop);
     crearCampos(GrupoContadores, nullptr, Disposicion::RotuloEncima,
                 {{.control = {&CampoFactura, crearContador},
                   .nombre = "CampoFactura",
@@ -265,7 +267,7 @@ void TConfigurarDatosEmpresa::construir()
 
     GrupoRegistro = new QGroupBox(QStringLiteral("Números de Registro"), this);
     GrupoRegistro->setObjectName(QStringLiteral("GrupoRegistro"));
-    abajo->addWidget(GrupoRegistro, 1);
+    abajo->addWidget(GrupoRegistro, 1, Qt::AlignTop);
     crearCampos(GrupoRegistro, nullptr, Disposicion::RotuloEncima,
                 {{.control = {&CampoConductor, crearContador},
                   .nombre = "CampoConductor",

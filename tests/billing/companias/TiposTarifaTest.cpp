@@ -212,12 +212,8 @@ TEST_P(TiposTarifaTest, InformationModeDescribesInsteadOfActing)
     TConfigurarTiposTarifa& v = abrir();
     v.BotonAyuda->click();
     ui::Balloon* globo = ui::Balloon::of(&v);
-    struct Caso
-    {
-        int tecla;
-        const char* texto;
-    };
-    const Caso casos[] = {
+    ScriptedDialogs dialogos;
+    comprobarDescripciones({
         {Qt::Key_F4,
          "Botón utilizado para crear un nuevo tipo de tarifa. La tecla de función asignada es F4"},
         {Qt::Key_F9, "Botón utilizado para borrar el tipo de tarifa que hay en pantalla. La tecla de función "
@@ -230,12 +226,7 @@ TEST_P(TiposTarifaTest, InformationModeDescribesInsteadOfActing)
          "función asignada es F7"},
         {Qt::Key_Escape,
          "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    };
-    ScriptedDialogs dialogos;
-    for (const Caso& caso : casos) {
-        pulsar(caso.tecla);
-        EXPECT_EQ(globo->text(), QString::fromUtf8(caso.texto));
-    }
+    });
     EXPECT_TRUE(dialogos.seen().isEmpty());
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(filas(QStringLiteral("Companias")), 1);

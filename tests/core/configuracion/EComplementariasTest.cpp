@@ -179,12 +179,8 @@ TEST_P(EComplementariasTest, InformationModeDescribesExaminationCommands)
     TConfigurarEComplementarias& v = abrir();
     v.BotonAyuda->click();
     ui::Balloon* globo = ui::Balloon::of(&v);
-    struct Caso
-    {
-        int tecla;
-        const char* texto;
-    };
-    const Caso casos[] = {
+    ScriptedDialogs dialogos; // nothing is asked or opened
+    comprobarDescripciones({
         {Qt::Key_F4, "Botón utilizado para crear una nueva exploración. La tecla de función asignada es F4"},
         {Qt::Key_F9,
          "Botón utilizado para borrar la exploración que hay en pantalla. La tecla de función asignada "
@@ -200,12 +196,7 @@ TEST_P(EComplementariasTest, InformationModeDescribesExaminationCommands)
         {Qt::Key_F2,
          "Botón utilizado para buscar exploraciones complementarias en la base de datos. La tecla de "
          "función asignada es F2"},
-    };
-    ScriptedDialogs dialogos; // nothing is asked or opened
-    for (const Caso& caso : casos) {
-        pulsar(caso.tecla);
-        EXPECT_EQ(globo->text(), QString::fromUtf8(caso.texto));
-    }
+    });
     EXPECT_TRUE(dialogos.seen().isEmpty());
     EXPECT_EQ(filas(QStringLiteral("ExploracionesC")), 1);
     entrar(v.CampoNombre);

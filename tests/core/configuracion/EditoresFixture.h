@@ -7,6 +7,7 @@
 #include "core/ConMain.h"
 #include "core/ProgramaMotorFixture.h"
 #include "platform/db/Table.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <initializer_list>
 #include <memory>
 
 namespace velmora::test {
@@ -62,14 +64,21 @@ protected:
     }
 
     // Types `texto` into a line edit as a person would, letters beyond ASCII included.
-    static void teclear(QLineEdit* edit, const QString& texto)
+    static void teclear(QLineEdit* edit, const QString& texto) { typeText(edit, texto); }
+
+    // With the information mode on, each key's command describes itself in the window's balloon
+    // instead of acting.
+    struct Descripcion
     {
-        edit->setFocus();
-        for (const QChar c : texto) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(edit, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        int tecla;
+        const char* texto;
+    };
+    void comprobarDescripciones(std::initializer_list<Descripcion> casos)
+    {
+        ui::Balloon* globo = ui::Balloon::of(ventana.get());
+        for (const Descripcion& caso : casos) {
+            pulsar(caso.tecla);
+            EXPECT_EQ(globo->text(), QString::fromUtf8(caso.texto)) << "key " << caso.tecla;
         }
     }
 

@@ -151,12 +151,7 @@ TEST_P(ProfesionesTest, InformationModeDescribesInsteadOfActing)
     v.BotonAyuda->click();
     ASSERT_TRUE(ui::InformationMode::isOn());
     ui::Balloon* globo = ui::Balloon::of(&v);
-    struct Caso
-    {
-        int tecla;
-        const char* texto;
-    };
-    const Caso casos[] = {
+    comprobarDescripciones({
         {Qt::Key_F4,
          "Botón utilizado para crear una nueva profesión en la base de datos. La tecla de función "
          "asignada es F4"},
@@ -173,11 +168,7 @@ TEST_P(ProfesionesTest, InformationModeDescribesInsteadOfActing)
                      "función asignada es F8"},
         {Qt::Key_Escape,
          "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    };
-    for (const Caso& caso : casos) {
-        pulsar(caso.tecla);
-        EXPECT_EQ(globo->text(), QString::fromUtf8(caso.texto));
-    }
+    });
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(filas(QStringLiteral("Profesiones")), 1);
     EXPECT_EQ(datos->Profesiones->State(), db::DataSetState::Browse);

@@ -31,7 +31,6 @@ struct Textos
     const char* descripcionFinal;
     const char* descripcionBuscar;
     const char* descripcionNombre;
-    int pregunta;
 };
 
 const Textos kExploraciones{
@@ -50,7 +49,6 @@ const Textos kExploraciones{
     "Botón utilizado para buscar exploraciones complementarias en la base de datos. La tecla de función "
     "asignada es F2",
     "Nombre de la exploración complementaria. Máximo 40 caracteres.",
-    17,
 };
 
 const Textos kTrabajos{
@@ -66,7 +64,6 @@ const Textos kTrabajos{
     "Botón utilizado para moverse al último trabajo de la base de datos. La tecla de función asignada es F8",
     "Botón utilizado para buscar trabajos en la base de datos. La tecla de función asignada es F2",
     "Nombre del trabajo. Máximo 40 caracteres.",
-    38,
 };
 
 const Textos& textos()
@@ -155,9 +152,14 @@ void TConfigurarEComplementarias::BotonBuscarClick()
 
 void TConfigurarEComplementarias::BotonBorrarClick()
 {
-    const int pregunta = textos().pregunta;
-    if (borrarRegistro([pregunta] { MensajePregunta->PonerMensaje(pregunta); }, [] { return; },
-                       [](const std::function<bool()>&) { Datos->ExploracionesC->Delete(); }))
+    if (borrarRegistro(
+            [] {
+                if (activo(ModoDental))
+                    MensajePregunta->PonerMensaje(38);
+                else
+                    MensajePregunta->PonerMensaje(17);
+            },
+            [] { return; }, [](const std::function<bool()>&) { Datos->ExploracionesC->Delete(); }))
         actualizarCabecera();
 }
 

@@ -12,6 +12,7 @@
 #include "core/TableDefinitions.h"
 #include "core/VerificacionBD.h"
 #include "platform/db/Database.h"
+#include "platform/db/SpanishText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,11 +65,16 @@ void integrityCheck(const QString& file)
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
         qFatal("cannot open %s", qPrintable(file));
+    // The indexes sort text by the store's own collation, which the check compares with.
+    db::registerSpanishText(handle);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(handle));
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const char* line = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (qstrcmp(line, "ok") != 0)
+            qFatal("%s: %s", qPrintable(file), line);
+    }
     sqlite3_finalize(statement);
     sqlite3_close(handle);
 }

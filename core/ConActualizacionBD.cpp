@@ -1,5 +1,6 @@
 #include "core/ConActualizacionBD.h"
 
+#include "core/CabeceraProgreso.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "platform/db/Table.h"
@@ -20,26 +21,12 @@ TActualizacionBD::TActualizacionBD(QWidget* parent)
     : ui::FormBase(QStringLiteral("ActualizacionBD"), parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("TActualizacionBD"));
-    const QString titulo = QStringLiteral("Actualización de Campos de Bases de Datos");
-    setWindowTitle(titulo);
     setModal(true);
-
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(16, 12, 16, 12);
-    Etiqueta = new QLabel(titulo, this);
-    Etiqueta->setObjectName(QStringLiteral("Etiqueta"));
-    Etiqueta->setAlignment(Qt::AlignCenter);
-    QFont letra = Etiqueta->font();
-    letra.setBold(true);
-    Etiqueta->setFont(letra);
-    raiz->addWidget(Etiqueta);
-
-    Progreso = new QProgressBar(this);
-    Progreso->setObjectName(QStringLiteral("Progreso"));
-    Progreso->setRange(0, 100);
-    Progreso->setValue(0);
-    Progreso->setFormat(QStringLiteral("%p%"));
-    raiz->addWidget(Progreso);
+    const CabeceraProgreso cabecera =
+        crearCabeceraProgreso(*this, QStringLiteral("Actualización de Campos de Bases de Datos"));
+    Etiqueta = cabecera.etiqueta;
+    Progreso = cabecera.progreso;
+    QVBoxLayout* raiz = cabecera.raiz;
 
     auto* fila = new QHBoxLayout;
     Label1 = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "core/ConVerificarDatos.h"
 
+#include "core/CabeceraProgreso.h"
 #include "core/ConClaveNueva.h"
 
 #include <QLabel>
@@ -25,27 +26,15 @@ TVerificarDatos::TVerificarDatos(QWidget* parent, AbrirBaseDatos abrir)
       m_abrir(std::move(abrir))
 {
     setObjectName(QStringLiteral("TVerificarDatos"));
-    setWindowTitle(kTitulo);
     setModal(true);
     VerificacionCancelada = false;
     VerificacionCorrecta = true;
 
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(16, 12, 16, 12);
-    Etiqueta = new QLabel(kTitulo, this);
-    Etiqueta->setObjectName(QStringLiteral("Etiqueta"));
-    Etiqueta->setAlignment(Qt::AlignCenter);
-    QFont letra = Etiqueta->font();
-    letra.setBold(true);
-    Etiqueta->setFont(letra);
-    raiz->addWidget(Etiqueta);
-
-    Progreso = new QProgressBar(this);
-    Progreso->setObjectName(QStringLiteral("Progreso"));
-    Progreso->setRange(0, 100);
-    Progreso->setFormat(QStringLiteral("%p%"));
+    const CabeceraProgreso cabecera = crearCabeceraProgreso(*this, kTitulo);
+    Etiqueta = cabecera.etiqueta;
+    Progreso = cabecera.progreso;
     Progreso->hide();
-    raiz->addWidget(Progreso);
+    QVBoxLayout* raiz = cabecera.raiz;
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -427,6 +427,18 @@ public:
         return false;
     }
 
+    // The look without holding the store can meet another workstation's change half made
+    // (PostgreSQL's catalogue functions fail on an index dropped meanwhile): then it is looked
+    // at again once held.
+    bool hechoSinEsperar()
+    {
+        try {
+            return hecho();
+        } catch (const db::EDatabaseError&) {
+            return false;
+        }
+    }
+
     void aplicar()
     {
         switch (m_unidad.clase) {
@@ -604,7 +616,7 @@ ResultadoActualizacion actualizarEstructura(db::Database& compartida, db::Databa
                 estado = EstadoPaso::Omitido;
                 // Looked at first without holding the store, so that nothing to do waits for no one;
                 // looked at again once held, in case another workstation did it meanwhile.
-                if (!ejecutor.hecho()) {
+                if (!ejecutor.hechoSinEsperar()) {
                     db::StructureChange cambio(db, esperaMs);
                     if (!ejecutor.hecho()) {
                         ejecutor.aplicar();

@@ -8,9 +8,8 @@
 // sqlite3 connection with the same text functions (UPPER of every letter, the "es" collation the
 // columns declare) and the same case-sensitive LIKE.
 //
-// The demo folder is made once per run by tools/velmora-demo (build/bin/velmora-demo beside the
-// benchmarks, or the program VELMORA_DEMO names) in VELMORA_BENCH_DATA when set, else in a
-// temporary folder.
+// The demo folder is made once per run (bench/DemoFolder.h).
+#include "bench/DemoFolder.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
@@ -21,8 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -30,8 +27,8 @@
 namespace {
 
 using namespace velmora;
+using bench::DemoFolder;
 
-constexpr int kPatients = 100000;
 constexpr int kRowsShown = 7; // the result list's visible rows
 
 // The surname fragments searched: a common start, an ending most Spanish surnames share, a rare
@@ -43,52 +40,6 @@ struct Fragment
 };
 constexpr Fragment kFragments[] = {
     {"SurnameGar", "gar"}, {"SurnameEz", "ez"}, {"SurnameRare", "ñalv"}, {"EveryPatient", ""}};
-
-class DemoFolder
-{
-public:
-    static DemoFolder& instance()
-    {
-        static DemoFolder folder;
-        return folder;
-    }
-
-    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
-    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
-
-private:
-    DemoFolder()
-    {
-        QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
-        if (base.isEmpty()) {
-            m_temporary = std::make_unique<QTemporaryDir>();
-            base = m_temporary->path();
-        }
-        m_root = QDir(base).filePath(QStringLiteral("demo-pacientes"));
-        const QString ready = m_root + QStringLiteral(".ready");
-        if (QFile::exists(ready))
-            return;
-        QDir(m_root).removeRecursively();
-        QString demo = qEnvironmentVariable("VELMORA_DEMO");
-        if (demo.isEmpty())
-            demo =
-                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/velmora-demo"));
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(demo, {QStringLiteral("--folder"), dataDir(), QStringLiteral("--local"), localDir(),
-                             QStringLiteral("--patients"), QString::number(kPatients),
-                             QStringLiteral("--seed"), QStringLiteral("1")});
-        if (!process.waitForFinished(10 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            qFatal("cannot make the demo folder with %s", qPrintable(demo));
-        QFile marker(ready);
-        if (!marker.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(ready));
-    }
-
-    QString m_root;
-    std::unique_ptr<QTemporaryDir> m_temporary;
-};
 
 // The data module and query module of a run over the demo folder.
 struct Run

@@ -15,7 +15,7 @@
 namespace velmora {
 
 std::function<void()> VerificarDatos;
-std::function<void()> ActualizarEstructuraBD;
+std::function<bool()> ActualizarEstructuraBD;
 
 namespace {
 
@@ -216,6 +216,14 @@ void marcarEstructuraActualizada(const QString& carpetaPrograma)
 {
     QFile marca(QDir(carpetaPrograma).filePath(QStringLiteral("Actualizacion.dat")));
     marca.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool actualizarEstructuraYMarcar(const QString& carpetaPrograma)
+{
+    if (!ActualizarEstructuraBD || !ActualizarEstructuraBD())
+        return false;
+    marcarEstructuraActualizada(carpetaPrograma);
+    return true;
 }
 
 bool guardarCierre(const QString& carpetaPrograma, QString* error)

@@ -57,7 +57,13 @@ void marcarEstructuraActualizada(const QString& carpetaPrograma);
 bool guardarCierre(const QString& carpetaPrograma, QString* error = nullptr);
 
 // Entry points of the database verification and the structure update, set by their windows.
+// The update tells whether it ran to its end.
 extern std::function<void()> VerificarDatos;
-extern std::function<void()> ActualizarEstructuraBD;
+extern std::function<bool()> ActualizarEstructuraBD;
+
+// The structure update of the first tick: runs ActualizarEstructuraBD and marks the structure as
+// updated only when the update ran to its end, so that one that stopped runs again at the next
+// start. False when it did not complete (or there is no update to run).
+bool actualizarEstructuraYMarcar(const QString& carpetaPrograma);
 
 } // namespace velmora

@@ -1124,10 +1124,8 @@ void TMain::Timer1Timer()
     }
     if (tick.verificar && VerificarDatos)
         VerificarDatos();
-    if (tick.actualizarEstructura && ActualizarEstructuraBD) {
-        ActualizarEstructuraBD();
-        marcarEstructuraActualizada(os::programFolder());
-    }
+    if (tick.actualizarEstructura)
+        actualizarEstructuraYMarcar(os::programFolder());
 }
 
 void TMain::closeEvent(QCloseEvent* event)

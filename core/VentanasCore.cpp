@@ -1,11 +1,17 @@
 #include "core/VentanasCore.h"
 
+#include "core/Arranque.h"
+#include "core/ConActualizacionBD.h"
 #include "core/ConConfigurarClaveUsuario.h"
 #include "core/ConConfigurarDatosEmpresa.h"
 #include "core/ConConfigurarEComplementarias.h"
 #include "core/ConConfigurarProfesiones.h"
 #include "core/ConConfigurarVademecum.h"
 #include "core/ConMain.h"
+#include "core/ConVerificarDatos.h"
+#include "platform/ui/DialogRunner.h"
+
+#include <memory>
 
 namespace velmora {
 
@@ -21,6 +27,21 @@ void registrarVentanasCore()
                      [](QWidget* parent) { return new TConfigurarVademecum(parent); });
     registrarVentana(QStringLiteral("TConfigurarEComplementarias"),
                      [](QWidget* parent) { return new TConfigurarEComplementarias(parent); });
+    registrarVentana(QStringLiteral("TVerificarDatos"),
+                     [](QWidget* parent) { return new TVerificarDatos(parent); });
+    registrarVentana(QStringLiteral("TActualizacionBD"),
+                     [](QWidget* parent) { return new TActualizacionBD(parent); });
+
+    // The first tick of the main window runs them.
+    VerificarDatos = [] { ejecutarVentana(QStringLiteral("TVerificarDatos"), Main); };
+    ActualizarEstructuraBD = [] {
+        std::unique_ptr<ui::FormBase> ventana(crearVentana(QStringLiteral("TActualizacionBD"), Main));
+        auto* actualizacion = qobject_cast<TActualizacionBD*>(ventana.get());
+        if (!actualizacion)
+            return false;
+        ui::DialogRunner::exec(*actualizacion);
+        return actualizacion->completada();
+    };
 }
 
 } // namespace velmora

@@ -315,8 +315,9 @@ void Database::close()
     if (code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555") ||
         text.contains(QLatin1String("UNIQUE constraint failed")))
         throw EDBEngineError::keyViolation(table, QString());
+    // SQLite's busy and locked codes; PostgreSQL's lock_not_available (a lock wait timed out).
     if (code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517") ||
-        text.contains(QLatin1String("database is locked")))
+        code == QLatin1String("55P03") || text.contains(QLatin1String("database is locked")))
         throw EDBEngineError(
             EDBEngineError::Code::Busy,
             QStringLiteral("La base de datos está ocupada por otro puesto. Inténtelo de nuevo."), table);

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace velmora::db {
@@ -25,7 +26,8 @@ const IndexDef* TableDef::index(const QString& indexName) const
 
 QString sqlIndexName(const TableDef& def, const QString& indexName)
 {
-    return (def.name + QStringLiteral("__") + (indexName.isEmpty() ? QStringLiteral("pk") : indexName)).toLower();
+    return (def.name + QStringLiteral("__") + (indexName.isEmpty() ? QStringLiteral("pk") : indexName))
+        .toLower();
 }
 
 namespace {
@@ -36,14 +38,33 @@ QString sortColumns(Database& db, const TableDef& def, const QStringList& fields
     for (const QString& name : fields) {
         const FieldDef* f = def.field(name);
         if (!f)
-            throw EDatabaseError(QStringLiteral("El índice de %1 nombra un campo que no existe: %2").arg(def.name, name),
-                                 def.name, name);
+            throw EDatabaseError(
+                QStringLiteral("El índice de %1 nombra un campo que no existe: %2").arg(def.name, name),
+                def.name, name);
         parts << QLatin1Char('(') + db.sortExpression(f->name, f->type) + QLatin1Char(')');
     }
     return parts.join(QLatin1Char(','));
 }
 
 } // namespace
+
+void createIndex(Database& db, const TableDef& def, const IndexDef& index)
+{
+    // Each secondary index also carries the primary key (or the row id), so it serves the whole
+    // order "index fields, then key" that cursors use.
+    QString columnsSql = sortColumns(db, def, index.fields);
+    if (index.unique) {
+        db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                    .arg(sqlIndexName(def, index.name + QStringLiteral("_u")), db.identifier(def.name),
+                         columnsSql));
+    }
+    if (!def.primaryKey.isEmpty())
+        columnsSql += QLatin1Char(',') + sortColumns(db, def, def.primaryKey);
+    else if (db.engine() == Engine::PostgreSQL)
+        columnsSql += QLatin1Char(',') + QLatin1String(kRowIdColumn);
+    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                .arg(sqlIndexName(def, index.name), db.identifier(def.name), columnsSql));
+}
 
 void createTable(Database& db, const TableDef& def)
 {
@@ -52,31 +73,19 @@ void createTable(Database& db, const TableDef& def)
     const bool pg = db.engine() == Engine::PostgreSQL;
     QStringList columns;
     columns << QStringLiteral("%1 %2 PRIMARY KEY")
-                   .arg(QLatin1String(kRowIdColumn), pg ? QStringLiteral("BIGSERIAL") : QStringLiteral("INTEGER"));
+                   .arg(QLatin1String(kRowIdColumn),
+                        pg ? QStringLiteral("BIGSERIAL") : QStringLiteral("INTEGER"));
     for (const FieldDef& f : def.fields)
         columns << db.identifier(f.name) + QLatin1Char(' ') + db.columnType(f.type, f.size);
-    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(db.identifier(def.name), columns.join(QStringLiteral(", "))));
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(db.identifier(def.name), columns.join(QStringLiteral(", "))));
 
-    const QString rowId = QLatin1String(kRowIdColumn);
     if (!def.primaryKey.isEmpty())
-        db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                    .arg(sqlIndexName(def, {}), db.identifier(def.name), sortColumns(db, def, def.primaryKey)));
-    for (const IndexDef& index : def.indexes) {
-        // Each secondary index also carries the primary key (or the row id), so it serves the
-        // whole order "index fields, then key" that cursors use.
-        QString columnsSql = sortColumns(db, def, index.fields);
-        if (index.unique) {
-            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                        .arg(sqlIndexName(def, index.name + QStringLiteral("_u")), db.identifier(def.name),
-                             columnsSql));
-        }
-        if (!def.primaryKey.isEmpty())
-            columnsSql += QLatin1Char(',') + sortColumns(db, def, def.primaryKey);
-        else if (pg)
-            columnsSql += QLatin1Char(',') + rowId;
-        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                    .arg(sqlIndexName(def, index.name), db.identifier(def.name), columnsSql));
-    }
+        db.exec(
+            QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                .arg(sqlIndexName(def, {}), db.identifier(def.name), sortColumns(db, def, def.primaryKey)));
+    for (const IndexDef& index : def.indexes)
+        createIndex(db, def, index);
     bool hasAutoInc = false;
     for (const FieldDef& f : def.fields)
         hasAutoInc = hasAutoInc || f.type == FieldType::AutoInc;
@@ -97,39 +106,28 @@ void createTable(Database& db, const TableDef& def)
 
 namespace {
 
-struct StoredColumn
-{
-    QString type;
-    int size = 0;
-};
-
 QHash<QString, StoredColumn> storedColumns(Database& db, const QString& table)
 {
     QHash<QString, StoredColumn> out;
     if (db.engine() == Engine::SQLite) {
+        // The declared type keeps the length: "VARCHAR(40)".
+        static const QRegularExpression length(QStringLiteral("\\((\\d+)\\)"));
         QSqlQuery q = db.exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
-        while (q.next())
-            out.insert(q.value(0).toString().toUpper(), {q.value(1).toString().toUpper(), 0});
+        while (q.next()) {
+            const QString type = q.value(1).toString().toUpper();
+            const QRegularExpressionMatch m = length.match(type);
+            out.insert(q.value(0).toString().toUpper(), {type, m.hasMatch() ? m.captured(1).toInt() : 0});
+        }
         return out;
     }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
-                                         "information_schema.columns WHERE table_schema = current_schema() AND "
-                                         "table_name = ?"),
-                          {table.toLower()});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
+                               "information_schema.columns WHERE table_schema = current_schema() AND "
+                               "table_name = ?"),
+                {table.toLower()});
     while (q.next())
         out.insert(q.value(0).toString().toUpper(), {q.value(1).toString().toUpper(), q.value(2).toInt()});
     return out;
-}
-
-bool indexExists(Database& db, const QString& name)
-{
-    if (db.engine() == Engine::SQLite)
-        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"), {name})
-                   .toInt() > 0;
-    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                    "indexname = ?"),
-                     {name})
-               .toInt() > 0;
 }
 
 // The stored type name an engine reports for a declared column type.
@@ -149,6 +147,151 @@ QString expectedStoredType(Database& db, const FieldDef& f)
 }
 
 } // namespace
+
+bool indexExists(Database& db, const QString& sqlName)
+{
+    if (db.engine() == Engine::SQLite)
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"),
+                         {sqlName})
+                   .toInt() > 0;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                    "indexname = ?"),
+                     {sqlName})
+               .toInt() > 0;
+}
+
+QStringList indexedColumns(Database& db, const QString& sqlName)
+{
+    const QString definition =
+        db.engine() == Engine::SQLite
+            ? db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=?"),
+                        {sqlName})
+                  .toString()
+            : db.scalar(
+                    QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                   "indexname = ?"),
+                    {sqlName})
+                  .toString();
+    // Every sort expression starts with coalesce over its column (PostgreSQL writes a cast's
+    // column in parentheses): "coalesce(NIF,'')", "COALESCE((todos)::integer, ...)".
+    static const QRegularExpression sortColumn(QStringLiteral("coalesce\\(\\s*\\(*\\s*\"?(\\w+)\"?"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList columns;
+    for (QRegularExpressionMatchIterator it = sortColumn.globalMatch(definition); it.hasNext();)
+        columns << it.next().captured(1).toUpper();
+    return columns;
+}
+
+std::optional<StoredColumn> storedColumn(Database& db, const QString& table, const QString& column)
+{
+    const QHash<QString, StoredColumn> columns = storedColumns(db, table);
+    const auto it = columns.constFind(column.toUpper());
+    if (it == columns.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void addColumn(Database& db, const QString& table, const FieldDef& field)
+{
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                .arg(db.identifier(table), db.identifier(field.name), db.columnType(field.type, field.size)));
+}
+
+void dropColumn(Database& db, const QString& table, const QString& column)
+{
+    db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(db.identifier(table), db.identifier(column)));
+}
+
+void setTextColumnSize(Database& db, const QString& table, const QString& column, int size)
+{
+    if (db.engine() == Engine::PostgreSQL) {
+        db.exec(
+            QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                .arg(db.identifier(table), db.identifier(column), db.columnType(FieldType::String, size)));
+        return;
+    }
+    // SQLite keeps a column's declared type only in the table's schema text, and a text column's
+    // length changes neither its affinity nor what the rows hold: the text is rewritten in place,
+    // with the schema's version moved on so every connection reads it again.
+    const QString schema =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                  {table})
+            .toString();
+    const QRegularExpression declared(
+        QStringLiteral("([\\s,(]\"?%1\"?\\s+VARCHAR\\()\\d+(\\))").arg(QRegularExpression::escape(column)),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator it = declared.globalMatch(schema);
+    const QRegularExpressionMatch match = it.hasNext() ? it.next() : QRegularExpressionMatch();
+    if (!match.hasMatch() || it.hasNext())
+        throw EDatabaseError(QStringLiteral("%1.%2 no es un campo de texto.").arg(table, column), table,
+                             column);
+    QString changed = schema;
+    changed.replace(match.capturedStart(), match.capturedLength(),
+                    match.captured(1) + QString::number(size) + match.captured(2));
+
+    std::unique_ptr<TransactionGuard> own;
+    if (!db.InTransaction())
+        own = std::make_unique<TransactionGuard>(db);
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+    try {
+        db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND lower(name)=lower(?)"),
+                {changed, table});
+        db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        } catch (...) {
+        }
+        throw;
+    }
+    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+    if (own)
+        own->commit();
+}
+
+void dropIndex(Database& db, const TableDef& def, const QString& indexName)
+{
+    for (const QString& name :
+         {sqlIndexName(def, indexName), sqlIndexName(def, indexName + QStringLiteral("_u"))})
+        if (indexExists(db, name))
+            db.exec(QStringLiteral("DROP INDEX %1").arg(name));
+}
+
+StructureChange::StructureChange(Database& db, int waitMs)
+{
+    if (db.engine() == Engine::SQLite) {
+        // BEGIN IMMEDIATE waits for another connection's write for as long as the busy timeout.
+        const int previous = db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+        db.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(waitMs));
+        struct Restore
+        {
+            Database& db;
+            int previous;
+            ~Restore()
+            {
+                try {
+                    db.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(previous));
+                } catch (...) {
+                }
+            }
+        } restore{db, previous};
+        m_transaction = std::make_unique<TransactionGuard>(db);
+        return;
+    }
+    m_transaction = std::make_unique<TransactionGuard>(db);
+    db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs));
+    // The single-key advisory locks are apart from the two-key record locks.
+    db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+              {db.lockName(QStringLiteral("velmora estructura"))});
+}
+
+StructureChange::~StructureChange() = default;
+
+void StructureChange::commit()
+{
+    m_transaction->commit();
+}
 
 QStringList tableDifferences(Database& db, const TableDef& def)
 {

@@ -213,6 +213,7 @@ struct TickCase
     bool endsByItself;
     std::vector<const char*> shown; // the dialog log after the login
     const char* iniAfter;
+    int markerOlderBy = 0; // seconds "Actualizacion.dat" is older than the program; 0: no marker yet
 };
 
 constexpr int kNoCopy = -1;
@@ -245,16 +246,29 @@ TEST_F(ProgramStartTest, FirstTickOffersANewerExecutableOrGoesOn)
         {"copy in the server folder as old as the program", joined, true, 0, true, false, {}, ended},
         {"newer copy but no offer", joined, false, 3600, true, false, {}, ended},
         {"offer without a copy", joined, true, kNoCopy, true, false, {}, ended},
-        // The previous run did not end through the orderly shut-down: the run goes on, and this
-        // one's orderly end writes the clean-exit mark, keeping the video counter and the rest.
+        // The previous run did not end through the orderly shut-down: the verification window
+        // opens, the run goes on, and this one's orderly end writes the clean-exit mark, keeping
+        // the video counter and the rest.
         {"unclean previous exit",
          "[Sesion]\r\nNetDir=%N/\r\nDatos=%D\r\nVERIFICACION=SI\r\nVideo=7\r\n",
          false,
          kNoCopy,
          true,
          false,
-         {},
+         {"0|Verificación de Bases de Datos|"},
          "[Sesion]\r\nNetDir=%N/\r\nDatos=%D\r\nVERIFICACION=NO\r\nVideo=7\r\n"},
+        // A structure marker older than the program opens the update window. The unattended run
+        // answers it without letting it run, so the update is not complete and the marker stays
+        // as it was, for the next start to update.
+        {"structure marker older than the program",
+         joined,
+         false,
+         kNoCopy,
+         true,
+         false,
+         {"0|Actualización de Campos de Bases de Datos|"},
+         ended,
+         86400},
     };
     dataFolderWithUsers(1);
     const QFileInfo executable(QStringLiteral(VELMORA_PROGRAM));
@@ -278,6 +292,13 @@ TEST_F(ProgramStartTest, FirstTickOffersANewerExecutableOrGoesOn)
         if (c.copyNewerBy != kNoCopy) {
             ASSERT_NO_FATAL_FAILURE(placeNewerCopy(c.copyNewerBy));
         }
+        if (c.markerOlderBy) {
+            writeFile(marker, {});
+            QFile file(marker);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(executable.lastModified().addSecs(-c.markerOlderBy),
+                                         QFileDevice::FileModificationTime));
+        }
         if (c.updater) {
             // The updater notes the folder it was started in.
             writeFile(updater, "#!/bin/sh\npwd > copia.txt\n");
@@ -290,9 +311,11 @@ TEST_F(ProgramStartTest, FirstTickOffersANewerExecutableOrGoesOn)
         if (c.endsByItself) {
             ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close by itself";
         } else {
-            // The first tick has run once it has made the structure marker; the program stays up.
+            // The first tick has run once the structure marker is there and its windows are in
+            // the dialog log; the program stays up.
             const auto ticked = [&] {
-                return catchesTerminate(program.processId()) && QFileInfo::exists(marker);
+                return catchesTerminate(program.processId()) && QFileInfo::exists(marker) &&
+                       logLines(readFile(dialogLog())).size() >= qsizetype(1 + c.shown.size());
             };
             ASSERT_TRUE(waitUntil(ticked, 10000, &program)) << program.readAllStandardError().toStdString();
             EXPECT_EQ(program.state(), QProcess::Running);
@@ -309,9 +332,12 @@ TEST_F(ProgramStartTest, FirstTickOffersANewerExecutableOrGoesOn)
         EXPECT_EQ(logLines(readFile(dialogLog())), expected) << readFile(dialogLog()).toStdString();
         EXPECT_EQ(readFile(ini()).toStdString(), expand(c.iniAfter).toStdString());
 
-        const bool offered = !c.shown.empty();
+        const bool offered = c.endsByItself;
         // The offer replaces everything else of the first tick.
         EXPECT_EQ(QFileInfo::exists(marker), !offered);
+        if (c.markerOlderBy) {
+            EXPECT_EQ(QFileInfo(marker).lastModified(), executable.lastModified().addSecs(-c.markerOlderBy));
+        }
         if (offered && c.updater) {
             const auto ran = [&] { return QFileInfo::exists(updaterRan); };
             EXPECT_TRUE(waitUntil(ran, 10000)) << "CopiarEjecutable.EXE was not started";

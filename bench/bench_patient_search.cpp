@@ -10,7 +10,9 @@
 //
 // The demo folder is made once per run by tools/velmora-demo (build/bin/velmora-demo beside the
 // benchmarks, or the program VELMORA_DEMO names) in VELMORA_BENCH_DATA when set, else in a
-// temporary folder.
+// temporary folder. With VELMORA_BENCH_PGSQL set (see bench/BenchStores.h) its store is on
+// PostgreSQL and the baseline runs the statement on a plain libpq connection.
+#include "bench/BenchStores.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
@@ -22,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -44,6 +45,7 @@ struct Fragment
 constexpr Fragment kFragments[] = {
     {"SurnameGar", "gar"}, {"SurnameEz", "ez"}, {"SurnameRare", "ñalv"}, {"EveryPatient", ""}};
 
+// The demo folder, made once per run (see bench::buildOnce).
 class DemoFolder
 {
 public:
@@ -56,38 +58,35 @@ public:
     QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
     QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
 
+    static QString storeName() { return QStringLiteral("demo-pacientes"); }
+
 private:
     DemoFolder()
     {
-        QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
-        if (base.isEmpty()) {
-            m_temporary = std::make_unique<QTemporaryDir>();
-            base = m_temporary->path();
-        }
-        m_root = QDir(base).filePath(QStringLiteral("demo-pacientes"));
-        const QString ready = m_root + QStringLiteral(".ready");
-        if (QFile::exists(ready))
-            return;
-        QDir(m_root).removeRecursively();
-        QString demo = qEnvironmentVariable("VELMORA_DEMO");
-        if (demo.isEmpty())
-            demo =
-                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/velmora-demo"));
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(demo, {QStringLiteral("--folder"), dataDir(), QStringLiteral("--local"), localDir(),
-                             QStringLiteral("--patients"), QString::number(kPatients),
-                             QStringLiteral("--seed"), QStringLiteral("1")});
-        if (!process.waitForFinished(10 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            qFatal("cannot make the demo folder with %s", qPrintable(demo));
-        QFile marker(ready);
-        if (!marker.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(ready));
+        m_root = bench::buildOnce(bench::engineQualified(storeName()), [](const QString& root) {
+            const QString data = QDir(root).filePath(QStringLiteral("datos"));
+            bench::prepareDataFolder(data, storeName());
+            QString demo = qEnvironmentVariable("VELMORA_DEMO");
+            if (demo.isEmpty())
+                demo = QDir(QCoreApplication::applicationDirPath())
+                           .filePath(QStringLiteral("../bin/velmora-demo"));
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(demo, {QStringLiteral("--folder"), data, QStringLiteral("--local"),
+                                 QDir(root).filePath(QStringLiteral("local")), QStringLiteral("--patients"),
+                                 QString::number(kPatients), QStringLiteral("--seed"), QStringLiteral("1")});
+            if (!process.waitForFinished(10 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit ||
+                process.exitCode() != 0)
+                qFatal("cannot make the demo folder with %s", qPrintable(demo));
+            if (bench::onPostgres()) {
+                db::Database store(QStringLiteral("Analyze"));
+                store.openFolder(data);
+                store.exec(QStringLiteral("ANALYZE"));
+            }
+        });
     }
 
     QString m_root;
-    std::unique_ptr<QTemporaryDir> m_temporary;
 };
 
 // The data module and query module of a run over the demo folder.
@@ -166,13 +165,35 @@ void searchBaseline(benchmark::State& state, const char* fragment)
     sqlite3_close(handle);
 }
 
+// The same statement on a plain libpq connection, every row of the result read.
+void searchBaselinePostgres(benchmark::State& state, const char* fragment)
+{
+    DemoFolder::instance(); // made when missing
+    bench::RawPostgres raw(DemoFolder::storeName());
+    raw.prepare("search", "SELECT * FROM Pacientes WHERE UPPER(APELLIDOS) LIKE $1 ESCAPE '\\'", 1);
+    const QByteArray pattern =
+        (QLatin1Char('%') + db::spanishUpper(QString::fromUtf8(fragment)) + QLatin1Char('%')).toUtf8();
+    qint64 found = 0;
+    for (auto _ : state) {
+        const bench::Result rows = raw.run("search", {pattern.constData()});
+        const int columns[3] = {PQfnumber(rows.get(), "codigo_paciente"), PQfnumber(rows.get(), "nombre"),
+                                PQfnumber(rows.get(), "apellidos")};
+        found = PQntuples(rows.get());
+        for (int row = 0; row < found; ++row)
+            for (int column : columns)
+                benchmark::DoNotOptimize(PQgetvalue(rows.get(), row, column));
+    }
+    state.counters["rows_found"] = double(found);
+}
+
 void registerCases()
 {
     for (const Fragment& f : kFragments) {
         const std::string name = f.caseName;
-        for (auto* benchmark :
-             {benchmark::RegisterBenchmark((name + "/Ours").c_str(), searchOurs, f.text),
-              benchmark::RegisterBenchmark((name + "/Baseline").c_str(), searchBaseline, f.text)})
+        for (auto* benchmark : {benchmark::RegisterBenchmark((name + "/Ours").c_str(), searchOurs, f.text),
+                                benchmark::RegisterBenchmark(
+                                    (name + "/Baseline").c_str(),
+                                    bench::onPostgres() ? searchBaselinePostgres : searchBaseline, f.text)})
             benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     }
 }

@@ -12,7 +12,9 @@
 // appointment rows (40 doctors x 4 years: 917,840 slots, 114,730 appointments; OpenDay/Ours)
 // against the same days on a store holding only that doctor's month (OpenDay/Baseline). Both
 // stores hold the same patients and companies, and the days opened have the same lines in both.
-// The target is at most 1.5.
+// The target is at most 1.5. With VELMORA_BENCH_PGSQL set (see bench/BenchStores.h) OpenDay runs
+// on PostgreSQL, both sides on stores of their own.
+#include "bench/BenchStores.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -24,7 +26,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -183,33 +184,46 @@ const char* const kDoctorAbierto = "DOCTOR 01";
 
 // The slots of doctors 1..`doctores` on the weekdays from `inicio` to `fin` (design settings), an
 // appointment on one slot in eight, 5,000 patients and 20 companies, written by the engine itself
-// in one transaction: the rows never pass through the program.
+// in one transaction: the rows never pass through the program. Both engines get the same rows.
 void llenarAgenda(db::Database& db, int doctores, const QDate& inicio, const QDate& fin)
 {
+    const bool pg = db.engine() == db::Engine::PostgreSQL;
     QStringList horas;
     const QList<int> minutos = horasDelDia(540, 840, 960, 1260, 30, true);
     for (int i = 0; i < minutos.size(); ++i)
         horas << QStringLiteral("(%1,'%2')").arg(i).arg(textoHora(minutos.at(i)));
+    const QString fechas =
+        pg ? QStringLiteral("fechas(f) AS (SELECT d::date FROM generate_series(date '%1', date '%2', "
+                            "interval '1 day') d), "
+                            "dias(mes, anio, dia) AS (SELECT CAST(extract(month FROM f) AS INTEGER), "
+                            "CAST(extract(year FROM f) AS INTEGER), CAST(extract(day FROM f) AS INTEGER) "
+                            "FROM fechas WHERE extract(isodow FROM f) < 6), ")
+           : QStringLiteral("fechas(f) AS (SELECT date('%1') UNION ALL "
+                            "SELECT date(f, '+1 day') FROM fechas WHERE f < '%2'), "
+                            "dias(mes, anio, dia) AS (SELECT CAST(strftime('%m', f) AS INTEGER), "
+                            "CAST(strftime('%Y', f) AS INTEGER), CAST(strftime('%d', f) AS INTEGER) "
+                            "FROM fechas WHERE strftime('%w', f) NOT IN ('0', '6')), ");
     const QString fuente =
-        QStringLiteral("WITH RECURSIVE fechas(f) AS (SELECT date('%1') UNION ALL "
-                       "SELECT date(f, '+1 day') FROM fechas WHERE f < '%2'), "
-                       "dias(mes, anio, dia) AS (SELECT CAST(strftime('%m', f) AS INTEGER), "
-                       "CAST(strftime('%Y', f) AS INTEGER), CAST(strftime('%d', f) AS INTEGER) FROM fechas "
-                       "WHERE strftime('%w', f) NOT IN ('0', '6')), "
-                       "horas(i, hora) AS (VALUES %3), "
-                       "doctores(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM doctores WHERE n < %4) ")
-            .arg(inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate), horas.join(QLatin1Char(',')))
+        QStringLiteral("WITH RECURSIVE ") +
+        fechas.arg(inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate)) +
+        QStringLiteral("horas(i, hora) AS (VALUES %1), "
+                       "doctores(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM doctores WHERE n < %2) ")
+            .arg(horas.join(QLatin1Char(',')))
             .arg(doctores);
+    const QString doctor = pg ? QStringLiteral("'DOCTOR ' || lpad(CAST(n AS TEXT), 2, '0')")
+                              : QStringLiteral("printf('DOCTOR %02d', n)");
     db.StartTransaction();
     db.exec(fuente + QStringLiteral("INSERT INTO ConfiguracionAgenda (MES, ANIO, DIA, HORA, DOCTOR) "
-                                    "SELECT mes, anio, dia, hora, printf('DOCTOR %02d', n) "
-                                    "FROM dias, horas, doctores ORDER BY mes, anio, dia, hora, n"));
-    db.exec(fuente +
-            QStringLiteral("INSERT INTO AgendaConsulta "
-                           "(MES, DIA, ANIO, HORA, CODIGO_PACIENTE, OBSERVACIONES, DOCTOR) "
-                           "SELECT mes, dia, anio, hora, CAST(((dia * 31 + i) * 7 + n) % 5000 + 1 AS TEXT), "
-                           "'Revisión', printf('DOCTOR %02d', n) FROM dias, horas, doctores "
-                           "WHERE (dia + i + n) % 8 = 0 ORDER BY mes, dia, anio, hora, n"));
+                                    "SELECT mes, anio, dia, hora, %1 "
+                                    "FROM dias, horas, doctores ORDER BY mes, anio, dia, hora, n")
+                         .arg(doctor));
+    db.exec(fuente + QStringLiteral("INSERT INTO AgendaConsulta "
+                                    "(MES, DIA, ANIO, HORA, CODIGO_PACIENTE, OBSERVACIONES, DOCTOR) "
+                                    "SELECT mes, dia, anio, hora, "
+                                    "CAST(((dia * 31 + i) * 7 + n) % 5000 + 1 AS TEXT), 'Revisión', %1 "
+                                    "FROM dias, horas, doctores "
+                                    "WHERE (dia + i + n) % 8 = 0 ORDER BY mes, dia, anio, hora, n")
+                         .arg(doctor));
     db.exec(QStringLiteral(
         "WITH RECURSIVE p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 5000) "
         "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, TELEFONO, MOVIL, COMPANIA) "
@@ -218,36 +232,25 @@ void llenarAgenda(db::Database& db, int doctores, const QDate& inicio, const QDa
     db.exec(QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 20) "
                            "INSERT INTO Companias (COMPANIA, NOMBRE) SELECT n, 'Compañía ' || n FROM c"));
     db.Commit();
+    if (pg)
+        db.exec(QStringLiteral("ANALYZE"));
 }
 
-// A data folder with an agenda store, built once per run: in VELMORA_BENCH_DATA when set (bench/run
-// shares one folder between the benchmark processes), else in a temporary folder.
+// A data folder with an agenda store, built once per run (see bench::buildOnce), with the data
+// module over it.
 class AlmacenAgenda
 {
 public:
     AlmacenAgenda(const QString& nombre, int doctores, const QDate& inicio, const QDate& fin)
     {
-        QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
-        if (base.isEmpty()) {
-            m_temporal = std::make_unique<QTemporaryDir>();
-            base = m_temporal->path();
-        }
-        const QString carpeta = QDir(base).filePath(nombre);
-        const QString hecho = carpeta + QStringLiteral(".ready");
-        if (!QFile::exists(hecho)) {
-            QDir(carpeta).removeRecursively();
-            QDir().mkpath(carpeta);
-            createDataFolder(carpeta);
-            createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
-            {
-                db::Database construccion(QStringLiteral("Construccion"));
-                construccion.openFolder(carpeta);
-                llenarAgenda(construccion, doctores, inicio, fin);
-            }
-            QFile marca(hecho);
-            if (!marca.open(QIODevice::WriteOnly))
-                qFatal("cannot write %s", qPrintable(hecho));
-        }
+        const QString carpeta = bench::buildOnce(bench::engineQualified(nombre), [&](const QString& nueva) {
+            bench::prepareDataFolder(nueva, nombre);
+            createDataFolder(nueva);
+            createLocalDataFolder(QDir(nueva).filePath(QStringLiteral("Datos")));
+            db::Database construccion(QStringLiteral("Construccion"));
+            construccion.openFolder(nueva);
+            llenarAgenda(construccion, doctores, inicio, fin);
+        });
         auto compartida = std::make_unique<db::Database>(QStringLiteral("Database1"));
         compartida->openFolder(carpeta);
         auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
@@ -256,9 +259,6 @@ public:
     }
 
     std::unique_ptr<TDatos> datos;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_temporal;
 };
 
 // Opens each weekday of the month in turn, as a user going through the doctor's month does.
@@ -323,7 +323,8 @@ int main(int argc, char** argv)
         return 1;
     QApplication app(argc, argv);
     ponerEdicionDeSerie();
-    registrarGenerarAnio();
+    if (!bench::onPostgres()) // its baseline drives SQLite's own API
+        registrarGenerarAnio();
     registrarAbrirDia();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

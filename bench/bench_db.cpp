@@ -1,5 +1,8 @@
 // The data layer against plain SQLite, on a table of 1,000,000 rows and one of 1,000. Each case is
-// a pair, <Case>/Ours and <Case>/Baseline; bench/run prints ours / baseline.
+// a pair, <Case>/Ours and <Case>/Baseline; bench/run prints ours / baseline. With
+// VELMORA_BENCH_PGSQL set (see bench/BenchStores.h) OpenFirst40, FindKey and EditPost run on
+// PostgreSQL, the baselines on a plain libpq connection with the same statements prepared.
+#include "bench/BenchStores.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SpanishText.h"
@@ -7,11 +10,10 @@
 #include "platform/db/TableModel.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
@@ -39,65 +41,36 @@ db::TableDef numbersDef()
     return def;
 }
 
-// The store files, built once per run: in VELMORA_BENCH_DATA when set (bench/run shares one
-// folder between the benchmark processes), else in a temporary folder.
-class Stores
+QString storeName(int rows)
 {
-public:
-    static Stores& instance()
-    {
-        static Stores stores;
-        return stores;
+    return QStringLiteral("numeros-%1").arg(rows);
+}
+
+// The rows NUMERO 1..rows, written by the engine in one statement: they never pass through the
+// program.
+void fillNumbers(db::Database& store, int rows)
+{
+    db::createTable(store, numbersDef());
+    if (store.engine() == db::Engine::PostgreSQL) {
+        store.exec(QStringLiteral("INSERT INTO Numeros (NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE) "
+                                  "SELECT i, 'Nombre ' || (i % 977), 'Apellido ' || (i % 7919), "
+                                  "date '2000-01-01' + (i % 9000), i * 1.25 FROM generate_series(1, ?) i"),
+                   {rows});
+        store.exec(QStringLiteral("VACUUM ANALYZE Numeros"));
+        return;
     }
+    store.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                              "INSERT INTO Numeros (NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE) "
+                              "SELECT i, 'Nombre ' || (i % 977), 'Apellido ' || (i % 7919), "
+                              "date('2000-01-01', '+' || (i % 9000) || ' days'), i * 1.25 FROM n"),
+               {rows});
+}
 
-    QString path(int rows)
-    {
-        const QString file = QDir(m_folder).filePath(QStringLiteral("numeros-%1.sqlite3").arg(rows));
-        const QString ready = file + QStringLiteral(".ready");
-        if (!QFile::exists(ready)) {
-            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(file + suffix);
-            build(file, rows);
-            QFile marker(ready);
-            if (!marker.open(QIODevice::WriteOnly))
-                qFatal("cannot write %s", qPrintable(ready));
-        }
-        return file;
-    }
-
-private:
-    Stores()
-    {
-        m_folder = qEnvironmentVariable("VELMORA_BENCH_DATA");
-        if (m_folder.isEmpty()) {
-            m_temporary = std::make_unique<QTemporaryDir>();
-            m_folder = m_temporary->path();
-        }
-    }
-
-    static void build(const QString& file, int rows)
-    {
-        db::Database store(QStringLiteral("Build"));
-        store.openSqlite(file);
-        db::createTable(store, numbersDef());
-        // One statement: the rows never pass through the program.
-        store.exec(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                           "INSERT INTO Numeros (NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE) "
-                           "SELECT i, 'Nombre ' || (i % 977), 'Apellido ' || (i % 7919), "
-                           "date('2000-01-01', '+' || (i % 9000) || ' days'), i * 1.25 FROM n"),
-            {rows});
-    }
-
-    QString m_folder;
-    std::unique_ptr<QTemporaryDir> m_temporary;
-};
-
-// A connection of ours to a store.
+// A connection of ours to a store (built once per run, see bench::openStore).
 std::unique_ptr<db::Database> openStore(int rows)
 {
     auto store = std::make_unique<db::Database>(QStringLiteral("Database1"));
-    store->openSqlite(Stores::instance().path(rows));
+    bench::openStore(*store, storeName(rows), [rows](db::Database& builder) { fillNumbers(builder, rows); });
     return store;
 }
 
@@ -107,7 +80,8 @@ class RawStore
 public:
     explicit RawStore(int rows)
     {
-        const QByteArray file = QFile::encodeName(Stores::instance().path(rows));
+        openStore(rows); // built when missing
+        const QByteArray file = QFile::encodeName(bench::sqliteStoreFile(storeName(rows)));
         if (sqlite3_open_v2(file.constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             qFatal("cannot open %s", file.constData());
         db::registerSpanishText(m_handle); // the text columns declare the "es" collation
@@ -278,6 +252,65 @@ void editPostBaseline(benchmark::State& state)
     }
 }
 
+// ---- The PostgreSQL baselines: the same statements on a plain libpq connection -----------------
+
+// A key as the text libpq sends.
+class KeyText
+{
+public:
+    const char* operator()(int key)
+    {
+        *std::to_chars(m_text, m_text + sizeof m_text - 1, key).ptr = '\0';
+        return m_text;
+    }
+
+private:
+    char m_text[16] = {};
+};
+
+void findKeyBaselinePostgres(benchmark::State& state)
+{
+    openStore(kLargeRows); // built when missing
+    bench::RawPostgres raw(storeName(kLargeRows));
+    // The key's index is on the null-first sort expression; search by that expression.
+    raw.prepare("find",
+                "SELECT vrow_id, NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE FROM Numeros "
+                "WHERE coalesce(NUMERO::float8,'-Infinity'::float8) = $1::float8",
+                1);
+    KeySequence keys;
+    KeyText text;
+    for (auto _ : state) {
+        const bench::Result found = raw.run("find", {text(keys.next())});
+        if (PQntuples(found.get()) != 1) {
+            state.SkipWithError("key not found");
+            break;
+        }
+        for (int column = 0; column < 6; ++column)
+            benchmark::DoNotOptimize(PQgetvalue(found.get(), 0, column));
+    }
+}
+
+void editPostBaselinePostgres(benchmark::State& state)
+{
+    openStore(kLargeRows); // built when missing
+    bench::RawPostgres raw(storeName(kLargeRows));
+    raw.prepare("find", "SELECT vrow_id FROM Numeros WHERE coalesce(NUMERO::float8,'-Infinity'::float8) = $1",
+                1);
+    KeyText text;
+    const bench::Result found = raw.run("find", {text(kLargeRows / 2)});
+    if (PQntuples(found.get()) != 1) {
+        state.SkipWithError("key not found");
+        return;
+    }
+    const QByteArray rowId(PQgetvalue(found.get(), 0, 0));
+    raw.prepare("update", "UPDATE Numeros SET IMPORTE = $1 WHERE vrow_id = $2", 2);
+    int value = 0;
+    for (auto _ : state) {
+        const bench::Result updated = raw.run("update", {text(++value), rowId.constData()});
+        benchmark::DoNotOptimize(PQcmdTuples(updated.get()));
+    }
+}
+
 // ---- ScrollMemory: resident memory after a grid scrolled end to end ------------------------------
 
 void scrollMemory(benchmark::State& state, int rows)
@@ -338,12 +371,17 @@ void registerCases()
     auto timed = [](benchmark::internal::Benchmark* benchmark) {
         benchmark->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };
+    const bool postgres = bench::onPostgres();
     timed(benchmark::RegisterBenchmark("OpenFirst40/Ours", openFirst40, kLargeRows));
     timed(benchmark::RegisterBenchmark("OpenFirst40/Baseline", openFirst40, kSmallRows));
     timed(benchmark::RegisterBenchmark("FindKey/Ours", findKeyOurs));
-    timed(benchmark::RegisterBenchmark("FindKey/Baseline", findKeyBaseline));
+    timed(benchmark::RegisterBenchmark("FindKey/Baseline",
+                                       postgres ? findKeyBaselinePostgres : findKeyBaseline));
     timed(benchmark::RegisterBenchmark("EditPost/Ours", editPostOurs));
-    timed(benchmark::RegisterBenchmark("EditPost/Baseline", editPostBaseline));
+    timed(benchmark::RegisterBenchmark("EditPost/Baseline",
+                                       postgres ? editPostBaselinePostgres : editPostBaseline));
+    if (postgres)
+        return; // the memory and paging cases measure the SQLite store only
     // Memory is measured once, in a process of its own (bench/run starts one per benchmark).
     benchmark::RegisterBenchmark("ScrollMemory/Ours", scrollMemory, kLargeRows)
         ->Iterations(1)

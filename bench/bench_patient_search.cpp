@@ -8,7 +8,8 @@
 // sqlite3 connection with the same text functions (UPPER of every letter, the "es" collation the
 // columns declare) and the same case-sensitive LIKE.
 //
-// The demo folder is made once per run (bench/DemoFolder.h).
+// The demo folder is made once per run (bench/DemoFolder.h). With VELMORA_BENCH_PGSQL set its store
+// is on PostgreSQL and the baseline runs the statement on a plain libpq connection.
 #include "bench/DemoFolder.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
@@ -117,13 +118,35 @@ void searchBaseline(benchmark::State& state, const char* fragment)
     sqlite3_close(handle);
 }
 
+// The same statement on a plain libpq connection, every row of the result read.
+void searchBaselinePostgres(benchmark::State& state, const char* fragment)
+{
+    DemoFolder::instance(); // made when missing
+    bench::RawPostgres raw(DemoFolder::storeName());
+    raw.prepare("search", "SELECT * FROM Pacientes WHERE UPPER(APELLIDOS) LIKE $1 ESCAPE '\\'", 1);
+    const QByteArray pattern =
+        (QLatin1Char('%') + db::spanishUpper(QString::fromUtf8(fragment)) + QLatin1Char('%')).toUtf8();
+    qint64 found = 0;
+    for (auto _ : state) {
+        const bench::Result rows = raw.run("search", {pattern.constData()});
+        const int columns[3] = {PQfnumber(rows.get(), "codigo_paciente"), PQfnumber(rows.get(), "nombre"),
+                                PQfnumber(rows.get(), "apellidos")};
+        found = PQntuples(rows.get());
+        for (int row = 0; row < found; ++row)
+            for (int column : columns)
+                benchmark::DoNotOptimize(PQgetvalue(rows.get(), row, column));
+    }
+    state.counters["rows_found"] = double(found);
+}
+
 void registerCases()
 {
     for (const Fragment& f : kFragments) {
         const std::string name = f.caseName;
-        for (auto* benchmark :
-             {benchmark::RegisterBenchmark((name + "/Ours").c_str(), searchOurs, f.text),
-              benchmark::RegisterBenchmark((name + "/Baseline").c_str(), searchBaseline, f.text)})
+        for (auto* benchmark : {benchmark::RegisterBenchmark((name + "/Ours").c_str(), searchOurs, f.text),
+                                benchmark::RegisterBenchmark(
+                                    (name + "/Baseline").c_str(),
+                                    bench::onPostgres() ? searchBaselinePostgres : searchBaseline, f.text)})
             benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     }
 }

@@ -2,6 +2,7 @@
 // line showing position and count on every move, then closed. PatientFileBrowse/Ours runs on
 // 100,000 patients, PatientFileBrowse/Baseline does the same on 1,000: bench/run prints
 // ours / baseline, which stays near 1 when opening and browsing do not grow with the table.
+#include "bench/BenchStores.h"
 #include "core/BulkInsert.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
@@ -16,9 +17,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -36,50 +35,37 @@ public:
     void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
 };
 
-// A data folder and a local "Datos" folder with `pacientes` patients, built once per run: in
-// VELMORA_BENCH_DATA when set (bench/run shares one folder between the benchmark processes), else
-// in a temporary folder.
+// A data folder and a local "Datos" folder with `pacientes` patients, built once per run (see
+// bench::buildOnce).
 QString carpetaDatos(int pacientes)
 {
-    static std::unique_ptr<QTemporaryDir> temporal;
-    QString raiz = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (raiz.isEmpty()) {
-        if (!temporal)
-            temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
-    }
-    const QString carpeta = QDir(raiz).filePath(QStringLiteral("ficha-pacientes-%1").arg(pacientes));
-    const QString lista = carpeta + QStringLiteral(".ready");
-    if (QFile::exists(lista))
-        return carpeta;
-    QDir(carpeta).removeRecursively();
-    createDataFolder(carpeta);
-    createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
-    {
-        db::Database compartida(QStringLiteral("Carga"));
-        compartida.openFolder(carpeta);
-        const db::TableDef& def = findTableDefinition(QStringLiteral("Pacientes"))->table;
-        compartida.StartTransaction();
-        BulkInsert filas(compartida, def,
-                         {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
-                          QStringLiteral("APELLIDOS"), QStringLiteral("NUM_HIST_CLINICA"),
-                          QStringLiteral("FECHA_ALTA"), QStringLiteral("PROVINCIA"), QStringLiteral("SEXO"),
-                          QStringLiteral("TODOS"), QStringLiteral("FILTRO_TODOS")});
-        const QDate inicio(2000, 1, 1);
-        for (int i = 1; i <= pacientes; ++i) {
-            const QString codigo = QString::number(i).rightJustified(5, QLatin1Char('0'));
-            filas.add({codigo, QStringLiteral("NOMBRE %1").arg(i % 977),
-                       QStringLiteral("APELLIDO %1").arg(i % 7919), codigo, inicio.addDays(i % 9000),
-                       1 + i % 52, i % 2 ? QStringLiteral("V") : QStringLiteral("H"), true,
-                       QStringLiteral("SI")});
-        }
-        filas.finish();
-        compartida.Commit();
-    }
-    QFile marca(lista);
-    if (!marca.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(lista));
-    return carpeta;
+    return bench::buildOnce(
+        QStringLiteral("ficha-pacientes-%1").arg(pacientes), [pacientes](const QString& carpeta) {
+            createDataFolder(carpeta);
+            createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
+            {
+                db::Database compartida(QStringLiteral("Carga"));
+                compartida.openFolder(carpeta);
+                const db::TableDef& def = findTableDefinition(QStringLiteral("Pacientes"))->table;
+                compartida.StartTransaction();
+                BulkInsert filas(compartida, def,
+                                 {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
+                                  QStringLiteral("APELLIDOS"), QStringLiteral("NUM_HIST_CLINICA"),
+                                  QStringLiteral("FECHA_ALTA"), QStringLiteral("PROVINCIA"),
+                                  QStringLiteral("SEXO"), QStringLiteral("TODOS"),
+                                  QStringLiteral("FILTRO_TODOS")});
+                const QDate inicio(2000, 1, 1);
+                for (int i = 1; i <= pacientes; ++i) {
+                    const QString codigo = QString::number(i).rightJustified(5, QLatin1Char('0'));
+                    filas.add({codigo, QStringLiteral("NOMBRE %1").arg(i % 977),
+                               QStringLiteral("APELLIDO %1").arg(i % 7919), codigo, inicio.addDays(i % 9000),
+                               1 + i % 52, i % 2 ? QStringLiteral("V") : QStringLiteral("H"), true,
+                               QStringLiteral("SI")});
+                }
+                filas.finish();
+                compartida.Commit();
+            }
+        });
 }
 
 // One step: the window opens on the first patient, moves 100 patients forward with "Siguiente"

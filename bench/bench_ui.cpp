@@ -1,6 +1,7 @@
 // The data grid scrolled page by page over a table of 1,000,000 rows. GridScroll/Baseline pages
 // through the first rows, GridScroll/Ours through the last ones; bench/run prints ours / baseline,
 // which stays near 1 when the cost of a page does not grow with its distance from the start.
+#include "bench/BenchStores.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
@@ -8,10 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -35,24 +34,10 @@ db::TableDef patientsDef()
     return def;
 }
 
-// The store file, built once per run: in VELMORA_BENCH_DATA when set (bench/run shares one folder
-// between the benchmark processes), else in a temporary folder.
+// The store file, built once per run (see bench::buildOnce).
 QString storePath()
 {
-    static std::unique_ptr<QTemporaryDir> temporary;
-    QString folder = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (folder.isEmpty()) {
-        if (!temporary)
-            temporary = std::make_unique<QTemporaryDir>();
-        folder = temporary->path();
-    }
-    const QString file = QDir(folder).filePath(QStringLiteral("pacientes-grid-%1.sqlite3").arg(kRows));
-    const QString ready = file + QStringLiteral(".ready");
-    if (QFile::exists(ready))
-        return file;
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(file + suffix);
-    {
+    return bench::buildOnce(QStringLiteral("pacientes-grid-%1.sqlite3").arg(kRows), [](const QString& file) {
         db::Database store(QStringLiteral("Build"));
         store.openSqlite(file);
         db::createTable(store, patientsDef());
@@ -64,11 +49,7 @@ QString storePath()
                       "date('2000-01-01', '+' || (i % 9000) || ' days'), i * 1.25 FROM n"),
                   {kRows})
             .finish();
-    }
-    QFile marker(ready);
-    if (!marker.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(ready));
-    return file;
+    });
 }
 
 void sendKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -420,6 +420,29 @@ QSqlQuery Database::execWrite(const QString& sql, const QVariantList& values, co
     }
 }
 
+void Database::writeCached(const QString& sql, const QVariantList& values, const QString& table,
+                           const std::function<void(QSqlQuery&)>& eachRow)
+{
+    const auto run = [&] {
+        readCached(sql, values, table, [&](QSqlQuery& query) {
+            if (eachRow)
+                eachRow(query);
+        });
+    };
+    if (!(m_inTransaction && m_engine == Engine::PostgreSQL)) {
+        run();
+        return;
+    }
+    exec(QStringLiteral("SAVEPOINT velmora_write"));
+    try {
+        run();
+    } catch (...) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_write"));
+        throw;
+    }
+    exec(QStringLiteral("RELEASE SAVEPOINT velmora_write"));
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query = exec(sql, values);
@@ -432,15 +455,18 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 
 bool Database::tableExists(const QString& table)
 {
-    if (m_engine == Engine::SQLite)
-        return scalar(QStringLiteral(
-                          "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
-                      {table})
-                   .toInt() > 0;
-    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                 "current_schema() AND table_name = ?"),
-                  {table.toLower()})
-               .toInt() > 0;
+    // Asked each time a table opens; PostgreSQL's own catalogue answers it much faster than the
+    // information schema's view over it.
+    qint64 found = 0;
+    readCached(
+        m_engine == Engine::SQLite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)")
+            : QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s "
+                             "ON s.oid = c.relnamespace WHERE s.nspname = current_schema() AND "
+                             "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.relname = ?"),
+        {m_engine == Engine::SQLite ? table : table.toLower()}, {},
+        [&found](QSqlQuery& query) { found = query.value(0).toLongLong(); });
+    return found > 0;
 }
 
 void Database::ensureChangeTracking()
@@ -511,8 +537,9 @@ quint64 Database::changeStamp(const QString& table)
         const quint64 other = scalar(QStringLiteral("PRAGMA data_version")).toULongLong();
         return (other << 32) ^ m_localChanges;
     }
-    const quint64 n = scalar(QStringLiteral("SELECT n FROM velmora_changes WHERE tbl = ?"), {table.toLower()})
-                          .toULongLong();
+    quint64 n = 0;
+    readCached(QStringLiteral("SELECT n FROM velmora_changes WHERE tbl = ?"), {table.toLower()}, table,
+               [&n](QSqlQuery& query) { n = query.value(0).toULongLong(); });
     return (n << 20) ^ m_localChanges;
 }
 

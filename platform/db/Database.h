@@ -67,6 +67,11 @@ public:
     // A statement that changes rows. Inside a PostgreSQL transaction it runs under a savepoint,
     // so a refused write (a key violation) leaves the transaction usable, as on SQLite.
     QSqlQuery execWrite(const QString& sql, const QVariantList& values = {}, const QString& table = {});
+    // execWrite with its prepared statement kept and reused as readCached keeps its reads, for the
+    // writes a cursor repeats (a post, a deletion); the rows a RETURNING clause gives go to
+    // `eachRow`.
+    void writeCached(const QString& sql, const QVariantList& values, const QString& table,
+                     const std::function<void(QSqlQuery&)>& eachRow = {});
     // Runs a statement and returns the first column of the first row (null if none).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     bool tableExists(const QString& table);

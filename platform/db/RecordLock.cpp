@@ -225,7 +225,8 @@ public:
             return true;
         const AdvisoryLockKey key = advisoryRecordLockKey(table, rowId);
         if (!m_held.holdsKey(key) &&
-            !callLockFunction("SELECT pg_try_advisory_lock(CAST(? AS integer), CAST(? AS integer))", key,
+            !callLockFunction(m_lockStatement,
+                              "SELECT pg_try_advisory_lock(CAST(? AS integer), CAST(? AS integer))", key,
                               table))
             return false;
         m_held.add(row, key);
@@ -255,22 +256,41 @@ private:
     void releaseKey(const AdvisoryLockKey& key, const QString& table)
     {
         // False means the session no longer held it; nothing is left to release then.
-        callLockFunction("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))", key, table);
+        callLockFunction(m_unlockStatement,
+                         "SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))", key, table);
     }
 
-    bool callLockFunction(const char* sql, const AdvisoryLockKey& key, const QString& table)
+    // Each of the two statements is prepared once per connection and kept in `query`: an edit
+    // takes and gives back a lock, and a fresh statement costs the server three round trips.
+    bool callLockFunction(std::optional<QSqlQuery>& query, const char* sql, const AdvisoryLockKey& key,
+                          const QString& table)
     {
         const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (!db.isOpen()) // also after the driver saw the connection break
             connectionLost(QStringLiteral("la conexión \"%1\" está cerrada").arg(m_connectionName), table);
-        QSqlQuery query(db);
-        if (query.prepare(QString::fromLatin1(sql))) {
-            query.addBindValue(key.tableKey);
-            query.addBindValue(key.rowKey);
-            if (query.exec() && query.next())
-                return query.value(0).toBool();
+        if (!query) {
+            query.emplace(db);
+            query->setForwardOnly(true);
+            if (!query->prepare(QString::fromLatin1(sql))) {
+                const QSqlError error = query->lastError();
+                query.reset();
+                lockFunctionFailed(error, table);
+            }
         }
-        const QSqlError error = query.lastError();
+        query->bindValue(0, key.tableKey);
+        query->bindValue(1, key.rowKey);
+        if (query->exec() && query->next()) {
+            const bool result = query->value(0).toBool();
+            query->finish();
+            return result;
+        }
+        const QSqlError error = query->lastError();
+        query.reset();
+        lockFunctionFailed(error, table);
+    }
+
+    [[noreturn]] void lockFunctionFailed(const QSqlError& error, const QString& table)
+    {
         if (!sessionLost(error))
             // The session and its locks live on (say, the statement ran inside a failed
             // transaction): report it as it is and keep the held set true to the server.
@@ -313,6 +333,8 @@ private:
 
     QString m_connectionName;
     HeldLocks<AdvisoryLockKey> m_held;
+    std::optional<QSqlQuery> m_lockStatement;
+    std::optional<QSqlQuery> m_unlockStatement;
 };
 
 } // namespace

@@ -108,7 +108,7 @@ void Table::Open()
     if (m_filtered && !m_filterText.isEmpty())
         setFilter(m_filterText);
     m_state = DataSetState::Browse;
-    m_stamp = m_db.changeStamp(m_def.name);
+    takeStamp();
     notifyState();
     if (m_master)
         m_masterValues.clear();
@@ -412,10 +412,17 @@ std::vector<Table::RowData> Table::fetchRows(const RowData* anchor, bool backwar
 void Table::syncStamp()
 {
     const quint64 stamp = m_db.changeStamp(m_def.name);
-    if (stamp != m_stamp) {
+    if (stamp != m_stamp || !m_stampKnown) {
         dropCache();
         m_stamp = stamp;
+        m_stampKnown = true;
     }
+}
+
+void Table::takeStamp()
+{
+    m_stamp = m_db.changeStamp(m_def.name);
+    m_stampKnown = true;
 }
 
 void Table::dropCache()
@@ -578,7 +585,7 @@ void Table::Refresh()
 {
     checkBrowse();
     dropCache();
-    m_stamp = m_db.changeStamp(m_def.name);
+    takeStamp();
     if (m_current) {
         if (std::optional<Row> row = fetchRowById(m_current->rowId)) {
             setCurrent(row);
@@ -713,23 +720,21 @@ QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, con
         cols << m_db.identifier(f->name);
         defs.push_back(f);
     }
-    QSqlQuery query =
-        m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                      .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where, orderBy(false)),
-                  bound, m_def.name);
+    // A look-up field runs this on every move of its dataset: the statement is prepared once.
     QVariant result;
-    if (query.next()) {
-        if (defs.size() == 1) {
-            result = m_db.fromSql(defs[0]->type, query.value(0));
-        } else {
-            QVariantList list;
-            for (size_t i = 0; i < defs.size(); ++i)
-                list << m_db.fromSql(defs[i]->type, query.value(int(i)));
-            result = list;
-        }
-        m_db.countFetched(1);
-    }
-    query.finish();
+    m_db.readCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                        .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where, orderBy(false)),
+                    bound, m_def.name, [&](QSqlQuery& query) {
+                        if (defs.size() == 1) {
+                            result = m_db.fromSql(defs[0]->type, query.value(0));
+                        } else {
+                            QVariantList list;
+                            for (size_t i = 0; i < defs.size(); ++i)
+                                list << m_db.fromSql(defs[i]->type, query.value(int(i)));
+                            result = list;
+                        }
+                        m_db.countFetched(1);
+                    });
     return result;
 }
 
@@ -914,10 +919,10 @@ void Table::Insert()
 
 qint64 Table::nextAutoInc(const QString& field)
 {
-    const QVariant n =
-        m_db.scalar(QStringLiteral("UPDATE velmora_autoinc SET n = n + 1 WHERE tbl = ? AND fld = ? "
-                                   "RETURNING n"),
-                    {m_def.name.toLower(), field.toUpper()});
+    QVariant n;
+    m_db.readCached(
+        QStringLiteral("UPDATE velmora_autoinc SET n = n + 1 WHERE tbl = ? AND fld = ? RETURNING n"),
+        {m_def.name.toLower(), field.toUpper()}, m_def.name, [&n](QSqlQuery& query) { n = query.value(0); });
     if (n.isNull())
         throw EDatabaseError(QStringLiteral("%1: falta el contador del campo %2").arg(m_def.name, field),
                              m_def.name, field);
@@ -937,15 +942,12 @@ void Table::insertRow()
         marks << QStringLiteral("?");
         values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
     }
-    QSqlQuery query = m_db.execWrite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                         .arg(m_db.identifier(m_def.name), cols.join(QLatin1Char(',')),
-                                              marks.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
-                                     values, m_def.name);
-    qint64 rowId = 0;
-    if (query.next())
-        rowId = query.value(0).toLongLong();
-    query.finish();
-    setCurrent(Row{rowId, m_edit});
+    std::optional<Row> stored;
+    m_db.writeCached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                         .arg(m_db.identifier(m_def.name), cols.join(QLatin1Char(',')),
+                              marks.join(QLatin1Char(',')), selectList()),
+                     values, m_def.name, [&](QSqlQuery& query) { stored = rowFromQuery(query); });
+    setCurrent(stored ? std::move(stored) : Row{0, m_edit});
 }
 
 void Table::updateRow()
@@ -957,11 +959,13 @@ void Table::updateRow()
         values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
     }
     values << m_current->rowId;
-    m_db.execWrite(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')), QLatin1String(kRowIdColumn)),
-            values, m_def.name)
-        .finish();
+    std::optional<Row> stored;
+    m_db.writeCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? RETURNING %4")
+                         .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')),
+                              QLatin1String(kRowIdColumn), selectList()),
+                     values, m_def.name, [&](QSqlQuery& query) { stored = rowFromQuery(query); });
+    if (stored)
+        setCurrent(std::move(stored));
 }
 
 void Table::Post()
@@ -1002,10 +1006,8 @@ void Table::Post()
 void Table::postWrite()
 {
     m_db.noteLocalChange();
-    // Read the posted row back while the lock is still held, so the values in hand are the
-    // ones this post wrote (a counter taker reads its own number, not the next taker's).
-    if (std::optional<Row> stored = fetchRowById(m_current->rowId))
-        setCurrent(stored);
+    // The row in hand is the one the post's statement returned, as stored: the values this post
+    // wrote (a counter taker reads its own number, not the next taker's).
     if (m_lockHeld) {
         m_db.releaseRecord(m_def.name, m_current->rowId);
         m_lockHeld = false;
@@ -1015,7 +1017,8 @@ void Table::postWrite()
     m_edit.clear();
     m_beforeInsert.reset();
     dropCache();
-    m_stamp = m_db.changeStamp(m_def.name);
+    // The stamp is read again by the next move, which finds nothing cached to drop.
+    m_stampKnown = false;
     m_bof = m_eof = false;
     loadCalculated();
     notifyState();
@@ -1064,10 +1067,9 @@ void Table::Delete()
         m_lockHeld = true;
     }
     try {
-        m_db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                           .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
-                       {deleted.rowId}, m_def.name)
-            .finish();
+        m_db.writeCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                             .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+                         {deleted.rowId}, m_def.name);
     } catch (...) {
         if (m_state == DataSetState::Browse) {
             m_db.releaseRecord(m_def.name, deleted.rowId);
@@ -1083,7 +1085,7 @@ void Table::Delete()
     m_modified = false;
     const std::optional<qint64> recNo = m_recNo;
     dropCache();
-    m_stamp = m_db.changeStamp(m_def.name);
+    takeStamp();
     // The cursor moves to the row that followed the deleted one, or to the new last row.
     QVariantList values;
     std::vector<Row> rows = fetch(keysetPredicate(deleted, true, false, values), values, false, kBatch);

@@ -140,6 +140,7 @@ private:
     void checkActive() const;
     void checkBrowse();
     void syncStamp();
+    void takeStamp(); // the table's stamp now, as the one the cached rows belong to
     void dropCache();
     void buildOrder();
     QString selectList() const;
@@ -196,6 +197,7 @@ private:
     std::deque<Row> m_ahead;  // rows after the current one, nearest first
     std::deque<Row> m_behind; // rows before the current one, nearest first
     quint64 m_stamp = 0;
+    bool m_stampKnown = true; // false after a post: the next move reads the stamp again
     quint64 m_conditionsStamp = 0;
     std::optional<qint64> m_recNo;
     std::optional<qint64> m_count;

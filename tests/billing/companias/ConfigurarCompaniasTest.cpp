@@ -290,13 +290,7 @@ TEST_F(ConfigurarCompaniasTest, CtrlWithAnArrowMovesAcrossTheFields)
 {
     compania(1, QStringLiteral("ASISA"));
     TConfigurarCompanias& v = abrir();
-    struct Caso
-    {
-        QWidget* desde;
-        Qt::Key tecla;
-        QWidget* hasta; // nullptr: the focus stays
-    };
-    const Caso casos[] = {
+    expectCtrlArrowMoves({
         {v.CampoNombre, Qt::Key_Right, v.CampoCIF},
         {v.CampoNombre, Qt::Key_Down, v.CampoDireccion},
         {v.CampoNombre, Qt::Key_Up, nullptr},
@@ -315,18 +309,7 @@ TEST_F(ConfigurarCompaniasTest, CtrlWithAnArrowMovesAcrossTheFields)
         {v.CampoContacto, Qt::Key_Right, v.BotonNuevo},
         {v.CampoContacto, Qt::Key_Up, v.CampoTelefono},
         {v.CampoContacto, Qt::Key_Down, nullptr},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.desde->objectName().toStdString() + " " + std::to_string(caso.tecla));
-        caso.desde->setFocus();
-        ASSERT_TRUE(waitFor([&] { return caso.desde->hasFocus(); }));
-        pulsar(caso.tecla, Qt::ControlModifier);
-        QWidget* esperado = caso.hasta ? caso.hasta : caso.desde;
-        EXPECT_TRUE(waitFor([&] { return esperado->hasFocus(); }))
-            << "focus on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                            : std::string("nothing"));
-    }
+    });
 }
 
 TEST_F(ConfigurarCompaniasTest, InformationModeDescribesInsteadOfActing)

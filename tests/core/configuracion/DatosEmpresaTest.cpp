@@ -269,13 +269,7 @@ TEST_P(DatosEmpresaTest, ProvinceIsChosenFromTheListAndClearedByDelete)
 TEST_P(DatosEmpresaTest, CtrlWithAnArrowMovesAcrossTheFields)
 {
     TConfigurarDatosEmpresa& v = abrir();
-    struct Caso
-    {
-        QWidget* desde;
-        Qt::Key tecla;
-        QWidget* hasta; // nullptr: the focus stays
-    };
-    const Caso casos[] = {
+    expectCtrlArrowMoves({
         {v.CampoNombre, Qt::Key_Right, v.CampoDescripcion},
         {v.CampoNombre, Qt::Key_Left, v.CheckLogo},
         {v.CampoNombre, Qt::Key_Up, nullptr},
@@ -300,18 +294,7 @@ TEST_P(DatosEmpresaTest, CtrlWithAnArrowMovesAcrossTheFields)
         {v.CampoEMail, Qt::Key_Left, v.CampoTelefono2},
         {v.CampoSMTP, Qt::Key_Up, v.CampoTelefono1},
         {v.CampoSMTP, Qt::Key_Down, v.BotonSalir},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.desde->objectName().toStdString() + " " + std::to_string(caso.tecla));
-        caso.desde->setFocus();
-        ASSERT_TRUE(waitFor([&] { return caso.desde->hasFocus(); }));
-        pulsar(caso.tecla, Qt::ControlModifier);
-        QWidget* esperado = caso.hasta ? caso.hasta : caso.desde;
-        EXPECT_TRUE(waitFor([&] { return esperado->hasFocus(); }))
-            << "focus on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                            : std::string("nothing"));
-    }
+    });
 }
 
 TEST_P(DatosEmpresaTest, InformationModeDescribesInsteadOfActing)

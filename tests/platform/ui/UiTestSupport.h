@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace velmora::test {
 
@@ -68,6 +70,31 @@ template <class Condition> bool waitFor(Condition condition, int ms = 5000)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// One case of a window's Ctrl+arrow moves between its fields: from `from`, Ctrl+`key` gives the
+// focus to `to` (nullptr: the focus stays).
+struct CtrlArrowCase
+{
+    QWidget* from;
+    Qt::Key key;
+    QWidget* to;
+};
+
+// Checks each case with the keys sent where the focus is.
+inline void expectCtrlArrowMoves(std::initializer_list<CtrlArrowCase> cases)
+{
+    for (const CtrlArrowCase& c : cases) {
+        SCOPED_TRACE(c.from->objectName().toStdString() + " " + std::to_string(c.key));
+        c.from->setFocus();
+        ASSERT_TRUE(waitFor([&] { return c.from->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        QWidget* expected = c.to ? c.to : c.from;
+        EXPECT_TRUE(waitFor([&] { return expected->hasFocus(); }))
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("nothing"));
+    }
 }
 
 // The patient table of the data-layer tests with a few rows, open, and a data source on it.

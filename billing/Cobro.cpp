@@ -147,7 +147,7 @@ ConsultaYaCobrada::ConsultaYaCobrada(const QVariant& numero)
 {
 }
 
-void CobroConsulta::numerar(qint64 numero)
+void CobroConsulta::comprobarLineas()
 {
     db::Table& lineas = *m_datos.CosteConsulta;
     for (lineas.First(); !lineas.Eof(); lineas.Next()) {
@@ -156,6 +156,15 @@ void CobroConsulta::numerar(qint64 numero)
         lineas.Edit();
         if (!m_datos.CosteConsultaNUMERO_FACTURA->IsNull())
             throw ConsultaYaCobrada(m_datos.CosteConsultaNUMERO_FACTURA->Value());
+        lineas.Cancel();
+    }
+}
+
+void CobroConsulta::numerar(qint64 numero)
+{
+    db::Table& lineas = *m_datos.CosteConsulta;
+    for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+        lineas.Edit(); // its lock is this transaction's since comprobarLineas
         m_datos.CosteConsultaNUMERO_FACTURA->setAsInteger(numero);
         lineas.Post();
     }
@@ -193,19 +202,17 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
             throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."),
                                      contadores.TableName());
         contadores.First();
-        // The counter row's lock is taken before the transaction begins, so another
-        // workstation's charge meets it at once instead of waiting for the store; used inside the
-        // transaction, it lasts until the outcome is known.
-        contadores.Edit();
         db::TransactionGuard transaccion(lineas.database(), {&contadores, &cajas, &lineas});
+        comprobarLineas();
+        // Nothing is written before the invoice number, taken just before the lines that carry
+        // it: from the first write to the commit, every other workstation's charge waits (for
+        // the counter row, and on PostgreSQL for the tables' change counters).
         numerar(tomarNumero(contadores, QStringLiteral("NUMERO_FACTURA")));
         anotarEnCaja();
         lineas.GotoBookmark(actual);
         paginas = recibo.render();
         transaccion.commit();
     } catch (...) {
-        if (contadores.State() != db::DataSetState::Browse) // the transaction never began
-            contadores.Cancel();
         m_datos.CerrarTabla(&cajas, reclamo);
         throw;
     }

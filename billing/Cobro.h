@@ -74,7 +74,9 @@ public:
     // fails, the lines stay unnumbered, no cash row is left and the counter keeps its value. A
     // charge already made is only laid out again. Each line is read again under its record lock
     // before it is numbered: lines another workstation charged meanwhile make it throw
-    // ConsultaYaCobrada, leaving everything as that charge left it. `recibo` holds the prepared
+    // ConsultaYaCobrada, leaving everything as that charge left it. The invoice number is taken
+    // last, just before the lines are numbered: another workstation's charge waits for it in turn
+    // (tomarNumero) for the numbering, the layout and the commit only. `recibo` holds the prepared
     // receipt. The returned pages are sent to the device by the caller, once nothing can be
     // undone.
     std::unique_ptr<report::RenderedDocument> cobrar(report::Report& recibo);
@@ -85,6 +87,9 @@ public:
     void borrarLinea(const std::function<void()>& antes);
 
 private:
+    // Reads each line again under its record lock, kept to the end of the transaction; throws
+    // ConsultaYaCobrada when one carries an invoice number.
+    void comprobarLineas();
     void numerar(qint64 numero);
     void anotarEnCaja();
 

@@ -3,9 +3,11 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "platform/db/Database.h"
 
 #include <QDate>
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -186,10 +188,15 @@ void instalarReglasDatos(TDatos& d)
     camposQueSiguen(d);
 }
 
-qint64 tomarNumero(db::Table& contadores, const QString& campo)
+qint64 tomarNumero(db::Table& contadores, const QString& campo, int esperaMs)
 {
     if (!contadores.Active())
         contadores.Open();
+    // The row's lock is taken first, waiting for another workstation's hold; the edit then finds
+    // it taken, and its post gives it back (inside a transaction, when that ends).
+    std::optional<db::RecordLockGuard> turno;
+    if (contadores.State() == db::DataSetState::Browse && contadores.currentRowId() != 0)
+        turno.emplace(contadores.database(), contadores.TableName(), contadores.currentRowId(), esperaMs);
     contadores.Edit();
     db::Field* numero = contadores.FieldByName(campo);
     numero->setAsInteger(numero->IsNull() ? 1 : numero->AsInteger() + 1);

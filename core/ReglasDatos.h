@@ -20,14 +20,21 @@ void instalarReglasDatos(TDatos& datos);
 //
 // - Inside a transaction (a charge, a document with its lines), take the number with
 //   `tomarNumero`: its lock stays taken until the transaction ends, so no other workstation takes
-//   a number meanwhile, and a rollback gives the number back by itself.
+//   a number meanwhile, and a rollback gives the number back by itself. Take it as late as the
+//   work allows (just before the rows that carry it are written): the other workstations wait
+//   for it until the commit.
 // - Outside a transaction the number is taken for good when `tomarNumero` returns. A number a
 //   window took for a record the user then abandons (a cancelled quick creation or name) goes
 //   back with `devolverNumero`, which only gives it back while it is still the last one given.
 
+// How long taking a number waits for another workstation that holds the counter row (a hold
+// lasts one short transaction at most), in milliseconds.
+inline constexpr int kEsperaContador = 3000;
+
 // Takes the next number of counter field `campo`: an empty field becomes 1, the number is posted
-// and returned. Another workstation holding the row gives the lock error.
-qint64 tomarNumero(db::Table& contadores, const QString& campo);
+// and returned. While another workstation holds the row, it waits up to `esperaMs` for it, in
+// turn with the others that wait; past that it gives the lock error.
+qint64 tomarNumero(db::Table& contadores, const QString& campo, int esperaMs = kEsperaContador);
 // Gives back `numero`, taken from `campo` outside a transaction: the counter goes back to
 // `numero - 1` only while it still holds `numero` (once another workstation has taken the next,
 // going back would give that one out a second time) and nobody else holds the row right now.

@@ -161,9 +161,16 @@ RecordLocker& Database::locker()
     return *m_locker;
 }
 
-bool Database::lockRecord(const QString& table, qint64 rowId)
+bool Database::lockRecord(const QString& table, qint64 rowId, int waitMs)
 {
-    return locker().tryLock(lockName(table), rowId);
+    RecordLocker& records = locker();
+    const QString name = lockName(table);
+    if (records.tryLock(name, rowId))
+        return true;
+    if (waitMs <= 0)
+        return false;
+    ++m_recordLockWaits;
+    return records.waitForLock(name, rowId, waitMs, m_inTransaction);
 }
 
 void Database::releaseRecord(const QString& table, qint64 rowId)

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -49,8 +50,12 @@ public:
     // The name a table's record locks are taken under.
     QString lockName(const QString& table) const;
     // The record lock of row `rowId` of `table` through this connection's locker; false when
-    // another workstation holds it.
-    bool lockRecord(const QString& table, qint64 rowId);
+    // another workstation holds it. With `waitMs`, another workstation's lock is waited for up to
+    // that many milliseconds (on PostgreSQL in the server's queue of the lock).
+    bool lockRecord(const QString& table, qint64 rowId, int waitMs = 0);
+    // How many times lockRecord found the lock held and waited for it; read from any thread
+    // (tests wait on it to know another workstation is waiting).
+    qint64 recordLockWaits() const { return m_recordLockWaits.load(); }
     // Gives a record lock back: at once outside a transaction; inside one, when it commits or
     // rolls back, so no other workstation edits a row this transaction wrote (or read under
     // the lock) before its outcome is known.
@@ -128,6 +133,7 @@ private:
     bool m_changeTracking = false;
     std::unique_ptr<RecordLocker> m_locker;
     std::vector<std::pair<QString, qint64>> m_locksToRelease; // released when the transaction ends
+    std::atomic<qint64> m_recordLockWaits{0};
     quint64 m_localChanges = 0;
     QHash<QString, TableDef> m_definitions;
     qint64 m_fetchedRows = 0;
@@ -185,7 +191,8 @@ private:
 // the whole table is the lock of row kWholeTable, which no row has: a routine that must decide
 // alone whether a table is empty (a one-row table created on first use) takes it in its
 // transaction. Another workstation's lock is waited for up to `waitMs` milliseconds (such locks
-// last one short transaction), then the guard throws EDBEngineError "Record locked by another user.".
+// last one short transaction; see Database::lockRecord), then the guard throws EDBEngineError
+// "Record locked by another user.".
 //
 //     db::TransactionGuard transaccion(db);
 //     db::RecordLockGuard tabla(db, QStringLiteral("Indicativos"), db::RecordLockGuard::kWholeTable,

@@ -2,12 +2,15 @@
 
 #include "platform/db/Errors.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +21,20 @@
 #include <vector>
 
 namespace velmora::db {
+
+bool RecordLocker::waitForLock(const QString& table, qint64 rowId, int waitMs, bool)
+{
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
+    // Pauses of 1, 2, 4, then 8 ms: a row is usually held for one short transaction.
+    for (int pause = 1;; pause = std::min(pause * 2, 8)) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pause, left)));
+        if (tryLock(table, rowId))
+            return true;
+    }
+}
 
 namespace {
 
@@ -233,6 +250,57 @@ public:
         return true;
     }
 
+    // The server queues the wait (pg_advisory_lock) and ends it after `waitMs` through
+    // lock_timeout, set for this wait alone: inside the caller's transaction under a savepoint
+    // that is rolled back afterwards (a session lock outlives the rollback), else in a
+    // transaction of its own. A wait that times out, or that the server ends to break a
+    // deadlock, leaves the caller's transaction as it was.
+    bool waitForLock(const QString& table, qint64 rowId, int waitMs, bool inTransaction) override
+    {
+        const RowRef row = rowRef(table, rowId);
+        if (m_held.holds(row))
+            return true;
+        const AdvisoryLockKey key = advisoryRecordLockKey(table, rowId);
+        if (m_held.holdsKey(key)) {
+            m_held.add(row, key);
+            return true;
+        }
+        if (waitMs <= 0)
+            return false;
+        execute(inTransaction ? "SAVEPOINT velmora_lock" : "BEGIN", table);
+        bool taken = false;
+        try {
+            QSqlQuery& limit =
+                prepared(m_timeoutStatement, "SELECT set_config('lock_timeout', ?, true)", table);
+            limit.bindValue(0, QStringLiteral("%1ms").arg(waitMs));
+            if (!limit.exec())
+                statementFailed(m_timeoutStatement, table);
+            limit.finish();
+            QSqlQuery& wait = prepared(
+                m_waitStatement, "SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))", table);
+            wait.bindValue(0, key.tableKey);
+            wait.bindValue(1, key.rowKey);
+            taken = wait.exec();
+            // lock_not_available: the time ran out; deadlock_detected: the server chose this wait
+            // to break a cycle. Either way the other holder keeps the row.
+            const QString state = wait.lastError().nativeErrorCode();
+            if (!taken && state != QLatin1String("55P03") && state != QLatin1String("40P01"))
+                statementFailed(m_waitStatement, table);
+            wait.finish();
+        } catch (...) {
+            try {
+                endWait(inTransaction, table);
+            } catch (const EDBEngineError&) {
+                // The first failure is the one to report.
+            }
+            throw;
+        }
+        if (taken)
+            m_held.add(row, key);
+        endWait(inTransaction, table);
+        return taken;
+    }
+
     void unlock(const QString& table, qint64 rowId) override
     {
         const RowRef row = rowRef(table, rowId);
@@ -260,33 +328,68 @@ private:
                          "SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))", key, table);
     }
 
-    // Each of the two statements is prepared once per connection and kept in `query`: an edit
-    // takes and gives back a lock, and a fresh statement costs the server three round trips.
-    bool callLockFunction(std::optional<QSqlQuery>& query, const char* sql, const AdvisoryLockKey& key,
-                          const QString& table)
+    // Puts back the lock_timeout of before the wait and closes the wait's savepoint or
+    // transaction; a lock the wait took stays (session locks ignore rollbacks).
+    void endWait(bool inTransaction, const QString& table)
     {
-        const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (inTransaction) {
+            execute("ROLLBACK TO SAVEPOINT velmora_lock", table);
+            execute("RELEASE SAVEPOINT velmora_lock", table);
+        } else {
+            execute("ROLLBACK", table);
+        }
+    }
+
+    QSqlDatabase openConnection(const QString& table)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (!db.isOpen()) // also after the driver saw the connection break
             connectionLost(QStringLiteral("la conexión \"%1\" está cerrada").arg(m_connectionName), table);
+        return db;
+    }
+
+    // A statement without values, sent as it is.
+    void execute(const char* sql, const QString& table)
+    {
+        QSqlQuery query(openConnection(table));
+        if (!query.exec(QString::fromLatin1(sql)))
+            lockFunctionFailed(query.lastError(), table);
+    }
+
+    // The statement kept in `query`, prepared on first use.
+    QSqlQuery& prepared(std::optional<QSqlQuery>& query, const char* sql, const QString& table)
+    {
+        const QSqlDatabase db = openConnection(table);
         if (!query) {
             query.emplace(db);
             query->setForwardOnly(true);
-            if (!query->prepare(QString::fromLatin1(sql))) {
-                const QSqlError error = query->lastError();
-                query.reset();
-                lockFunctionFailed(error, table);
-            }
+            if (!query->prepare(QString::fromLatin1(sql)))
+                statementFailed(query, table);
         }
-        query->bindValue(0, key.tableKey);
-        query->bindValue(1, key.rowKey);
-        if (query->exec() && query->next()) {
-            const bool result = query->value(0).toBool();
-            query->finish();
-            return result;
-        }
+        return *query;
+    }
+
+    // A kept statement failed: it is prepared again next time.
+    [[noreturn]] void statementFailed(std::optional<QSqlQuery>& query, const QString& table)
+    {
         const QSqlError error = query->lastError();
         query.reset();
         lockFunctionFailed(error, table);
+    }
+
+    // The lock statements are prepared once per connection and kept in `statement`: an edit
+    // takes and gives back a lock, and a fresh statement costs the server three round trips.
+    bool callLockFunction(std::optional<QSqlQuery>& statement, const char* sql, const AdvisoryLockKey& key,
+                          const QString& table)
+    {
+        QSqlQuery& query = prepared(statement, sql, table);
+        query.bindValue(0, key.tableKey);
+        query.bindValue(1, key.rowKey);
+        if (!query.exec() || !query.next())
+            statementFailed(statement, table);
+        const bool result = query.value(0).toBool();
+        query.finish();
+        return result;
     }
 
     [[noreturn]] void lockFunctionFailed(const QSqlError& error, const QString& table)
@@ -335,6 +438,8 @@ private:
     HeldLocks<AdvisoryLockKey> m_held;
     std::optional<QSqlQuery> m_lockStatement;
     std::optional<QSqlQuery> m_unlockStatement;
+    std::optional<QSqlQuery> m_timeoutStatement;
+    std::optional<QSqlQuery> m_waitStatement;
 };
 
 } // namespace

@@ -17,6 +17,11 @@ public:
     // Takes the lock of row `rowId` of `table` (case-insensitive name); false when another
     // locker holds it. Taking a lock this locker already holds succeeds.
     virtual bool tryLock(const QString& table, qint64 rowId) = 0;
+    // Called when tryLock failed: waits up to `waitMs` milliseconds for the other locker to give
+    // the lock up and takes it; false when it is still held then. `inTransaction` says whether the
+    // connection is inside a transaction, which a wait that fails leaves as usable as before.
+    // This default tries again after short pauses.
+    virtual bool waitForLock(const QString& table, qint64 rowId, int waitMs, bool inTransaction);
     virtual void unlock(const QString& table, qint64 rowId) = 0;
     virtual void unlockAll() = 0;
 };
@@ -26,6 +31,8 @@ public:
 std::unique_ptr<RecordLocker> createFileRecordLocker(const QString& lockFilePath);
 
 // PostgreSQL stores: session advisory locks on the named Qt connection (the one that writes).
+// A wait for a lock queues on the server, so the lock goes to the first waiter the moment its
+// holder lets it go.
 // Throws EDBEngineError when no such connection exists or it is not a PostgreSQL one. A lock
 // call on a lost connection throws EDBEngineError with Code::ConnectionLost and forgets every
 // lock held, since the server drops a session's locks with the session; a statement that fails

@@ -1,20 +1,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-
 namespace velmora::db {
 
 RecordLockGuard::RecordLockGuard(Database& db, const QString& table, qint64 rowId, int waitMs)
     : m_db(db), m_table(table), m_rowId(rowId)
 {
-    const QDeadlineTimer limite(waitMs);
-    while (!m_db.lockRecord(m_table, m_rowId)) {
-        if (limite.hasExpired())
-            throw EDBEngineError::recordLocked(m_table);
-        QThread::msleep(5);
-    }
+    if (!m_db.lockRecord(m_table, m_rowId, waitMs))
+        throw EDBEngineError::recordLocked(m_table);
 }
 
 RecordLockGuard::~RecordLockGuard()

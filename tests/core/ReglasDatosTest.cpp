@@ -1,6 +1,7 @@
 // The rules every window meets when it writes the data module's tables.
 #include "core/ReglasDatos.h"
 #include "DatosFixture.h"
+#include "DatosMotorFixture.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -8,6 +9,9 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <latch>
+#include <thread>
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;
@@ -214,5 +218,90 @@ TEST_F(ReglasDatosTest, ANumberGoesBackOnlyWhileItIsTheLastOneGiven)
     contadoresOtra.Cancel();
     EXPECT_TRUE(devolverNumero(contadores, campo, ultimo));
 }
+
+// Two workstations taking numbers of one counter, on each engine: one holds the row in an open
+// transaction (a charge being laid out), the other takes a number meanwhile.
+class ContadorCompartidoTest : public velmora::test::DatosMotorTest
+{
+protected:
+    void SetUp() override
+    {
+        DatosMotorTest::SetUp();
+        if (!datos)
+            return;
+        datos->Contadores->Open();
+        ASSERT_EQ(tomarNumero(*datos->Contadores, kCampo), 1); // the counter row exists
+    }
+
+    const QString kCampo = QStringLiteral("NUMERO_FACTURA");
+};
+
+TEST_P(ContadorCompartidoTest, TheOtherWorkstationWaitsAndGetsTheNextNumberOnceTheHolderCommits)
+{
+    db::TransactionGuard transaccion(*datos->Database1, {datos->Contadores});
+    ASSERT_EQ(tomarNumero(*datos->Contadores, kCampo), 2);
+
+    // The other workstation, on a connection of its own thread, asks for a number with a wait far
+    // longer than this test needs.
+    std::unique_ptr<db::Database> otra;
+    std::latch abierta(1);
+    std::latch acabada(1);
+    qint64 suyo = 0;
+    std::string fallo;
+    std::thread puesto([&] {
+        try {
+            otra = openStore(QStringLiteral("Puesto2"));
+            db::Table contadores(*otra, datos->Contadores->definition());
+            contadores.Open();
+            abierta.count_down();
+            suyo = tomarNumero(contadores, kCampo, 60000);
+        } catch (const std::exception& error) {
+            fallo = error.what();
+            abierta.count_down();
+        }
+        acabada.wait();
+        otra.reset();
+    });
+    abierta.wait();
+    if (fallo.empty()) {
+        // Committed only once the other one is seen waiting for the row.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (otra->recordLockWaits() == 0 && reloj.elapsed() < 30000)
+            std::this_thread::yield();
+        EXPECT_EQ(otra->recordLockWaits(), 1);
+    }
+    transaccion.commit();
+    acabada.count_down();
+    puesto.join();
+    EXPECT_EQ(fallo, "");
+    EXPECT_EQ(suyo, 3);
+}
+
+TEST_P(ContadorCompartidoTest, PastTheWaitTheLockErrorComesAndTheNumberIsTakenLater)
+{
+    const auto otra = openStore(QStringLiteral("Puesto2"));
+    db::Table contadores(*otra, datos->Contadores->definition());
+    contadores.Open();
+    {
+        db::TransactionGuard transaccion(*datos->Database1, {datos->Contadores});
+        ASSERT_EQ(tomarNumero(*datos->Contadores, kCampo), 2);
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            tomarNumero(contadores, kCampo, 300);
+            FAIL() << "a number was taken while the row was held";
+        } catch (const db::EDBEngineError& error) {
+            EXPECT_EQ(error.code(), db::EDBEngineError::Code::RecordLocked) << error.message().toStdString();
+        }
+        EXPECT_GE(reloj.elapsed(), 300) << "it waited before giving up";
+        EXPECT_EQ(contadores.State(), db::DataSetState::Browse);
+        transaccion.commit();
+    }
+    EXPECT_EQ(tomarNumero(contadores, kCampo, 0), 3);
+    EXPECT_EQ(tomarNumero(*datos->Contadores, kCampo), 4);
+}
+
+VELMORA_ENGINE_TESTS(ContadorCompartidoTest);
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "platform/db/Errors.h"
 #include "platform/report/Report.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <latch>
 #include <stdexcept>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -139,7 +142,6 @@ TEST_P(CobroTransaccionTest, AFailureWhileTheReceiptIsLaidOutLeavesNothingBehind
 
 TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
 {
-    std::unique_ptr<TDatos> puesto2 = segundoPuesto();
     // The second workstation charges another patient's consultation.
     const QString otro = QStringLiteral("0000000043");
     addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", otro},
@@ -147,40 +149,82 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
                                {"APELLIDOS", QStringLiteral("Pérez")},
                                {"COMPANIA", kCompania}});
     anadirConsulta(otro, kFechaConsulta, QStringLiteral("Dolor"));
-    for (db::Table* t : {puesto2->Consulta, puesto2->Pacientes, puesto2->Companias, puesto2->TarifasCompanias,
-                         puesto2->CosteConsulta, puesto2->Cajas, puesto2->Contadores})
-        t->Open();
-    ASSERT_TRUE(puesto2->Consulta->FindKey({otro, kFechaConsulta}));
-    ASSERT_TRUE(puesto2->Pacientes->FindKey({otro}));
-    ASSERT_TRUE(puesto2->Companias->FindKey({kCompania}));
-    CobroConsulta cobro2(*puesto2, VentanaCobro::ConsultaDiaria);
-    cobro2.situar(QStringLiteral("LUIS"));
-    ASSERT_TRUE(cobro2.anadirLinea(3));
-    report::Report recibo2;
-    recibo2.loadTemplate(folder.path(QStringLiteral("prueba.rtm")));
-    recibo2.bindPipeline(QStringLiteral("CosteConsulta"), puesto2->CosteConsulta);
-    recibo2.setHandler(QStringLiteral("Durante"), [] {});
 
-    // While this workstation's charge is being laid out, the other one can take no number: its
-    // charge and a plain edit of the counter both meet the record lock, and leave nothing.
+    // It works on a thread of its own (its connections belong to it): it prepares its charge,
+    // then makes "Cobro" while this workstation's charge is being laid out.
+    std::latch preparado(1);
+    std::latch adelante(1);
+    std::latch acabado(1);
+    std::unique_ptr<TDatos> puesto2;
+    QVariant sesion; // its PostgreSQL session
+    qint64 numero2 = 0;
+    std::string fallo;
+    std::thread hilo([&] {
+        try {
+            puesto2 = segundoPuesto();
+            for (db::Table* t :
+                 {puesto2->Consulta, puesto2->Pacientes, puesto2->Companias, puesto2->TarifasCompanias,
+                  puesto2->CosteConsulta, puesto2->Cajas, puesto2->Contadores})
+                t->Open();
+            if (!puesto2->Consulta->FindKey({otro, kFechaConsulta}) || !puesto2->Pacientes->FindKey({otro}) ||
+                !puesto2->Companias->FindKey({kCompania}))
+                throw std::runtime_error("the other consultation is not there");
+            CobroConsulta cobro2(*puesto2, VentanaCobro::ConsultaDiaria);
+            cobro2.situar(QStringLiteral("LUIS"));
+            if (!cobro2.anadirLinea(3))
+                throw std::runtime_error("no concept 3");
+            report::Report recibo2;
+            recibo2.loadTemplate(folder.path(QStringLiteral("prueba.rtm")));
+            recibo2.bindPipeline(QStringLiteral("CosteConsulta"), puesto2->CosteConsulta);
+            recibo2.setHandler(QStringLiteral("Durante"), [] {});
+            if (GetParam() == db::Engine::PostgreSQL)
+                sesion = puesto2->Database1->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+            preparado.count_down();
+            adelante.wait();
+            if (!cobro2.cobrar(recibo2) || !cobro2.cobrada())
+                throw std::runtime_error("not charged");
+            numero2 = puesto2->CosteConsultaNUMERO_FACTURA->AsInteger();
+        } catch (const std::exception& error) {
+            fallo = error.what();
+            preparado.count_down();
+        }
+        acabado.wait();
+        puesto2.reset();
+    });
+    preparado.wait();
+    // On PostgreSQL a third connection watches the other workstation's session.
+    std::unique_ptr<db::Database> observador;
+    if (fallo.empty() && GetParam() == db::Engine::PostgreSQL)
+        observador = openStore(QStringLiteral("Observador"));
+
+    // While this workstation's charge is being laid out, the other one waits (on PostgreSQL for
+    // a row this charge holds, seen in its session; on SQLite for the store's write lock) instead
+    // of being refused.
     bool probado = false;
     recibo.setHandler(QStringLiteral("Durante"), [&] {
         if (probado)
             return;
         probado = true;
-        EXPECT_THROW(cobro2.cobrar(recibo2), db::EDBEngineError);
-        EXPECT_THROW(tomarNumero(*puesto2->Contadores, QStringLiteral("NUMERO_FACTURA")), db::EDBEngineError);
-        if (puesto2->Contadores->State() != db::DataSetState::Browse)
-            puesto2->Contadores->Cancel();
+        adelante.count_down();
+        if (!observador)
+            return;
+        const QString espera = QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = ?");
+        QElapsedTimer reloj;
+        reloj.start();
+        while (observador->scalar(espera, {sesion}).toString() != QLatin1String("Lock") &&
+               reloj.elapsed() < 30000)
+            std::this_thread::yield();
+        EXPECT_EQ(observador->scalar(espera, {sesion}).toString(), QStringLiteral("Lock"));
     });
-    ASSERT_NE(cobro->cobrar(recibo), nullptr);
+    const auto paginas = cobro->cobrar(recibo);
+    acabado.count_down();
+    hilo.join();
+    ASSERT_NE(paginas, nullptr);
     ASSERT_TRUE(probado);
-    EXPECT_FALSE(cobro2.cobrada());
 
-    // Once it is done, the other workstation's charge takes the next number.
-    ASSERT_NE(cobro2.cobrar(recibo2), nullptr);
-    EXPECT_TRUE(cobro2.cobrada());
-    EXPECT_EQ(puesto2->CosteConsultaNUMERO_FACTURA->AsInteger(), 2);
+    // Once this charge is committed, the other one takes the next number.
+    EXPECT_EQ(fallo, "");
+    EXPECT_EQ(numero2, 2);
     EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
     EXPECT_EQ(contador().toLongLong(), 2);
     EXPECT_EQ(filas(QStringLiteral("Cajas")), 2);

@@ -5,8 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <QSet>
+#include <QThread>
 #include <csignal>
 
 using namespace velmora;
@@ -105,6 +105,41 @@ TEST_P(ConcurrencyTest, EightProcessesTakeDistinctCounterNumbers)
     EXPECT_EQ(numbers.size(), kProcesses * kEach);
     EXPECT_TRUE(numbers.contains(1));
     EXPECT_TRUE(numbers.contains(kProcesses * kEach));
+}
+
+// A record lock waited for inside a transaction: a wait that runs out is only a refusal, and the
+// transaction goes on and commits everything written around it; the wait's time limit ends with it.
+TEST_P(ConcurrencyTest, AWaitThatRunsOutLeavesTheTransactionUsable)
+{
+    const auto other = openStore(QStringLiteral("Puesto2"));
+    const QString table = QStringLiteral("Pacientes");
+    ASSERT_TRUE(other->lockRecord(table, 7)); // held outside any transaction
+    const auto lockTimeout = [this] {
+        return GetParam() == db::Engine::PostgreSQL
+                   ? db->scalar(QStringLiteral("SHOW lock_timeout")).toString()
+                   : QStringLiteral("0");
+    };
+
+    db->StartTransaction();
+    db->exec(QStringLiteral("INSERT INTO Contadores (CODIGO_PACIENTE) VALUES (1)"));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(db->lockRecord(table, 7, 200));
+    EXPECT_GE(waited.elapsed(), 200);
+    EXPECT_EQ(db->recordLockWaits(), 1);
+    EXPECT_TRUE(db->lockRecord(table, 8, 200)) << "another row is free";
+    EXPECT_EQ(lockTimeout(), QStringLiteral("0"));
+    db->exec(QStringLiteral("INSERT INTO Contadores (CODIGO_PACIENTE) VALUES (2)"));
+    db->Commit();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Contadores")).toInt(), 2);
+
+    // Outside a transaction, once the holder lets go, the wait takes the lock.
+    other->releaseRecord(table, 7);
+    EXPECT_TRUE(db->lockRecord(table, 7, 200));
+    EXPECT_FALSE(other->lockRecord(table, 7));
+    EXPECT_EQ(lockTimeout(), QStringLiteral("0"));
+    db->releaseRecord(table, 7);
+    db->releaseRecord(table, 8);
 }
 
 VELMORA_ENGINE_TESTS(ConcurrencyTest);

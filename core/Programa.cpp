@@ -135,7 +135,7 @@ int ejecutar(QApplication& app, Edicion edicion)
     // The subsystems' own process-wide modules, freed before the query module.
     std::vector<std::unique_ptr<QObject>> modulos;
     for (const FabricaModulo& fabrica : fabricasModulos())
-        if (auto modulo = fabrica())
+        if (auto modulo = fabrica ? fabrica() : nullptr)
             modulos.push_back(std::move(modulo));
 
     // The title follows the edition.

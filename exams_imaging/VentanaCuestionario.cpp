@@ -55,6 +55,24 @@ constexpr int kAnchoPuntuacion = 52; // a score: a few digits
 
 } // namespace
 
+std::vector<cuestionario::Grupo> cuestionario::gruposOftalmologia()
+{
+    return {
+        {"AGUDEZA VISUAL", 0, 0, {{"AGUDEZA_VISUAL_OD", "O.D."}, {"AGUDEZA_VISUAL_OI", "O.I."}}},
+        {"ESTENOPEICO", 0, 1, {{"ESTENOPEICO_OD", "O.D."}, {"ESTENOPEICO_OI", "O.I."}}},
+        {"",
+         1,
+         0,
+         {{"SENTIDO_LUMINOSO", "Test de Deslumbramiento", "Normal/Anormal"},
+          {"EXTRINSECA", "M.O.E.: Motilidad Ocular Extrínseca", "Conservada/No Conservada"},
+          {"INTRINSECA", "M.O.I.: Motilidad Ocular Intrínseca", "Conservada/No Conservada"},
+          {"ESTEREOPSIS", "Test de Estereopsis", "Positivo/Negativo"}},
+         1,
+         2},
+        {"", 2, 0, {{"OBSERVACIONES", "Observaciones"}, {"CALIFICACION", "Calificación"}}, 1, 2},
+    };
+}
+
 TVentanaCuestionario::TVentanaCuestionario(const cuestionario::Descripcion& descripcion, QWidget* parent)
     : TVentanaFicha(QString::fromLatin1(descripcion.formulario), tablaDe(descripcion.cuestionario).tabla,
                     parent),
@@ -151,6 +169,8 @@ void TVentanaCuestionario::crearGrupos(const cuestionario::Descripcion& descripc
         }
         QGridLayout* rejilla = crearCampos(caja, fuente, Disposicion::RotuloDelante, campos);
         rejilla->setVerticalSpacing(2);
+        // The fields stay at the top of a box taller than they need.
+        rejilla->setRowStretch(primera + int(grupo.campos.size()), 1);
         rejilla->setContentsMargins(6, 2, 6, 4);
         for (size_t i = 0; i < grupo.campos.size(); ++i) {
             const cuestionario::Campo& c = grupo.campos[i];

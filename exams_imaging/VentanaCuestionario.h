@@ -44,6 +44,9 @@ struct Descripcion
     std::vector<Grupo> grupos;
 };
 
+// The fields of both ophthalmology questionnaires, which share their layout.
+std::vector<Grupo> gruposOftalmologia();
+
 } // namespace cuestionario
 
 // One of the six questionnaires of the permit examinations: the row of its table for the

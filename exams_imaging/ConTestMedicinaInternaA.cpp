@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-const cuestionario::Descripcion& descripcion()
+const cuestionario::Descripcion& descripcionMedicinaInternaA()
 {
     static const cuestionario::Descripcion d{
         Cuestionario::MedicinaInternaA,
@@ -40,6 +40,9 @@ const cuestionario::Descripcion& descripcion()
 
 } // namespace
 
-TTestMedicinaInternaA::TTestMedicinaInternaA(QWidget* parent) : TVentanaCuestionario(descripcion(), parent) {}
+TTestMedicinaInternaA::TTestMedicinaInternaA(QWidget* parent)
+    : TVentanaCuestionario(descripcionMedicinaInternaA(), parent)
+{
+}
 
 } // namespace velmora

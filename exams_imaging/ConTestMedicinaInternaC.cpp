@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-const cuestionario::Descripcion& descripcion()
+const cuestionario::Descripcion& descripcionMedicinaInternaC()
 {
     static const cuestionario::Descripcion d{
         Cuestionario::MedicinaInternaC,
@@ -35,6 +35,9 @@ const cuestionario::Descripcion& descripcion()
 
 } // namespace
 
-TTestMedicinaInternaC::TTestMedicinaInternaC(QWidget* parent) : TVentanaCuestionario(descripcion(), parent) {}
+TTestMedicinaInternaC::TTestMedicinaInternaC(QWidget* parent)
+    : TVentanaCuestionario(descripcionMedicinaInternaC(), parent)
+{
+}
 
 } // namespace velmora

@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-const cuestionario::Descripcion& descripcion()
+const cuestionario::Descripcion& descripcionOftalmologicoA()
 {
     static const cuestionario::Descripcion d{Cuestionario::OftalmologicoA, "TTestOftalmologicoA",
                                              "TestOftalmologicoA", " Cuestionario de Armas (Oftalmología)",
@@ -14,6 +14,9 @@ const cuestionario::Descripcion& descripcion()
 
 } // namespace
 
-TTestOftalmologicoA::TTestOftalmologicoA(QWidget* parent) : TVentanaCuestionario(descripcion(), parent) {}
+TTestOftalmologicoA::TTestOftalmologicoA(QWidget* parent)
+    : TVentanaCuestionario(descripcionOftalmologicoA(), parent)
+{
+}
 
 } // namespace velmora

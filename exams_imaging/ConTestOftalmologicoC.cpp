@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-const cuestionario::Descripcion& descripcion()
+const cuestionario::Descripcion& descripcionOftalmologicoC()
 {
     static const cuestionario::Descripcion d{
         Cuestionario::OftalmologicoC, "TTestOftalmologicoC", "TestOftalmologicoC",
@@ -14,6 +14,9 @@ const cuestionario::Descripcion& descripcion()
 
 } // namespace
 
-TTestOftalmologicoC::TTestOftalmologicoC(QWidget* parent) : TVentanaCuestionario(descripcion(), parent) {}
+TTestOftalmologicoC::TTestOftalmologicoC(QWidget* parent)
+    : TVentanaCuestionario(descripcionOftalmologicoC(), parent)
+{
+}
 
 } // namespace velmora

@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-const cuestionario::Descripcion& descripcion()
+const cuestionario::Descripcion& descripcionPsicologicoA()
 {
     static const cuestionario::Descripcion d{
         Cuestionario::PsicologicoA,
@@ -61,6 +61,9 @@ const cuestionario::Descripcion& descripcion()
 
 } // namespace
 
-TTestPsicologicoA::TTestPsicologicoA(QWidget* parent) : TVentanaCuestionario(descripcion(), parent) {}
+TTestPsicologicoA::TTestPsicologicoA(QWidget* parent)
+    : TVentanaCuestionario(descripcionPsicologicoA(), parent)
+{
+}
 
 } // namespace velmora

@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-const cuestionario::Descripcion& descripcion()
+const cuestionario::Descripcion& descripcionPsicologicoC()
 {
     static const cuestionario::Descripcion d{
         Cuestionario::PsicologicoC,
@@ -68,6 +68,9 @@ const cuestionario::Descripcion& descripcion()
 
 } // namespace
 
-TTestPsicologicoC::TTestPsicologicoC(QWidget* parent) : TVentanaCuestionario(descripcion(), parent) {}
+TTestPsicologicoC::TTestPsicologicoC(QWidget* parent)
+    : TVentanaCuestionario(descripcionPsicologicoC(), parent)
+{
+}
 
 } // namespace velmora

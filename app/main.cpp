@@ -1,6 +1,7 @@
 // Velmora: program entry.
 #include "app/VentanasPrograma.h"
 #include "core/Programa.h"
+#include "exams_imaging/ConImpresionCC.h"
 #include "platform/os/CrashHandler.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/QuitOnTerminate.h"
@@ -65,5 +66,6 @@ int main(int argc, char** argv)
         velmora::ui::DialogRunner::setScript(unattended.get());
     }
     velmora::registrarVentanasPrograma();
+    velmora::registrarImpresionCC();
     return velmora::ejecutarPrograma(app);
 }

@@ -19,9 +19,11 @@
 #include "platform/ui/FormBase.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QScreen>
 #include <QSessionManager>
 #include <cstdio>
+#include <vector>
 
 namespace velmora {
 
@@ -48,6 +50,12 @@ void mensajeFatal(const QString& texto, const QString& detalle)
 
 int ejecutar(QApplication& app, Edicion edicion);
 
+QMap<QString, FabricaModulo>& fabricasModulos()
+{
+    static QMap<QString, FabricaModulo> fabricas;
+    return fabricas;
+}
+
 // The process-wide modules go with the run that made them.
 void soltarModulos()
 {
@@ -61,6 +69,11 @@ void soltarModulos()
 }
 
 } // namespace
+
+void registrarModuloPrograma(const QString& nombre, FabricaModulo fabrica)
+{
+    fabricasModulos().insert(nombre, std::move(fabrica));
+}
 
 int ejecutarPrograma(QApplication& app, Edicion edicion)
 {
@@ -119,6 +132,11 @@ int ejecutar(QApplication& app, Edicion edicion)
     MensajePregunta2 = pregunta2.get();
     auto consultas = std::make_unique<TConsultas>(*Datos, activo(TresDecimales));
     Consultas = consultas.get();
+    // The subsystems' own process-wide modules, freed before the query module.
+    std::vector<std::unique_ptr<QObject>> modulos;
+    for (const FabricaModulo& fabrica : fabricasModulos())
+        if (auto modulo = fabrica ? fabrica() : nullptr)
+            modulos.push_back(std::move(modulo));
 
     // The title follows the edition.
     const QString titulo = activo(EdicionZEV)      ? QStringLiteral("ZEV 2004")
@@ -173,6 +191,8 @@ int ejecutar(QApplication& app, Edicion edicion)
     }
     cierreOrdenado();
     os::DisplayMode::restore();
+    while (!modulos.empty())
+        modulos.pop_back();
     soltarModulos();
     return estado;
 }

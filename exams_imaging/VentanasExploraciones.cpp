@@ -2,13 +2,32 @@
 
 #include "core/ConMain.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
+#include "exams_imaging/ConConsultaFichaPaciente.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConExploracion.h"
 #include "exams_imaging/ConExportarImagenes.h"
 #include "exams_imaging/ConMostrarImagen.h"
 #include "exams_imaging/ConNombreImagen2.h"
+#include "exams_imaging/ConPermisoArmas.h"
+#include "exams_imaging/ConPermisoConductores.h"
+#include "exams_imaging/ConTestMedicinaInternaA.h"
+#include "exams_imaging/ConTestMedicinaInternaC.h"
+#include "exams_imaging/ConTestOftalmologicoA.h"
+#include "exams_imaging/ConTestOftalmologicoC.h"
+#include "exams_imaging/ConTestPsicologicoA.h"
+#include "exams_imaging/ConTestPsicologicoC.h"
 
 namespace velmora {
+
+namespace {
+
+template <class Ventana> void registrar(const char* clase)
+{
+    registrarVentana(QString::fromLatin1(clase),
+                     [](QWidget* parent) -> ui::FormBase* { return new Ventana(parent); });
+}
+
+} // namespace
 
 void registrarVentanasExploraciones()
 {
@@ -24,6 +43,15 @@ void registrarVentanasExploraciones()
                      [](QWidget* parent) -> ui::FormBase* { return new TMostrarImagen(parent); });
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
+    registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
+    registrar<TTestOftalmologicoC>("TTestOftalmologicoC");
+    registrar<TTestPsicologicoC>("TTestPsicologicoC");
+    registrar<TTestMedicinaInternaA>("TTestMedicinaInternaA");
+    registrar<TTestOftalmologicoA>("TTestOftalmologicoA");
+    registrar<TTestPsicologicoA>("TTestPsicologicoA");
+    registrar<TPermisoConductores>("TPermisoConductores");
+    registrar<TPermisoArmas>("TPermisoArmas");
+    registrar<TConsultaFichaPaciente>("TConsultaFichaPaciente");
 }
 
 } // namespace velmora

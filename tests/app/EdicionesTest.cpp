@@ -5,7 +5,9 @@
 #include "core/Ediciones.h"
 #include "core/ConClaveUsuario.h"
 #include "core/ConMain.h"
+#include "core/Consultas.h"
 #include "core/DataFolder.h"
+#include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/Programa.h"
 #include "core/Usuarios.h"
@@ -374,6 +376,40 @@ TEST_F(EdicionesTest, TheBuiltEditionIsTheOneTheProgramStartsWith)
     });
     ASSERT_NE(caso, casos().end());
     comparar(ejecutar(std::nullopt, construida, QStringLiteral("admin1")), esperado(*caso));
+}
+
+// A subsystem's process-wide module is made once the query module exists, before the login, and
+// freed at the end of the run while the data module still stands.
+TEST_F(EdicionesTest, SubsystemModulesLiveForTheWholeRun)
+{
+    class Sonda : public QObject
+    {
+    public:
+        explicit Sonda(bool& conDatos) : m_conDatos(conDatos) {}
+        ~Sonda() override { m_conDatos = Datos != nullptr; }
+
+    private:
+        bool& m_conDatos;
+    };
+    int creadas = 0;
+    bool conConsultas = false;
+    bool sinLogin = false;
+    bool liberadaConDatos = false;
+    registrarModuloPrograma(QStringLiteral("Sonda"), [&]() -> std::unique_ptr<QObject> {
+        ++creadas;
+        conConsultas = Consultas != nullptr;
+        sinLogin = UsuarioActual.isEmpty();
+        return std::make_unique<Sonda>(liberadaConDatos);
+    });
+    const Edicion construida = edicionConstruida();
+    UsuarioActual.clear(); // the login names the user
+    ejecutar(construida, construida, QStringLiteral("admin1"));
+    EXPECT_FALSE(UsuarioActual.isEmpty());
+    registrarModuloPrograma(QStringLiteral("Sonda"), {});
+    EXPECT_EQ(creadas, 1);
+    EXPECT_TRUE(conConsultas);
+    EXPECT_TRUE(sinLogin);
+    EXPECT_TRUE(liberadaConDatos);
 }
 
 // The build setting accepts exactly the editions the program knows.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/VentanaFicha.h"
+#include "exams_imaging/Permisos.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace velmora {
+
+// The sunken title line of the questionnaire and permit windows ("Panel2").
+QLabel* crearLineaTitulo(QWidget* ventana);
+
+// A permit record window: the consultation's record of its kind, created on the first opening
+// with its registration number, marked with the variant the questionnaire's button chose, and
+// shown in that variant's panel. " Volver al &Cuestionario" (Esc) stores what was typed and
+// closes; "Datos del Paciente" opens the patient card.
+class TVentanaPermiso : public TVentanaFicha
+{
+    Q_OBJECT
+
+public:
+    ~TVentanaPermiso() override;
+
+    QLabel* Panel2 = nullptr; // the title line
+    QPushButton* VerPaciente = nullptr;
+
+    void VerPacienteClick();
+    TipoPermiso tipo() const { return m_tipo; }
+    VariantePermiso variante() const { return m_variante; }
+
+protected:
+    TVentanaPermiso(TipoPermiso tipo, const QString& formulario, QWidget* parent);
+
+    // Lays out the panels the window made (one is shown), the title line and the commands, and
+    // opens the record.
+    void montar(const std::vector<QWidget*>& paneles, QWidget* visible);
+
+private:
+    TipoPermiso m_tipo;
+    VariantePermiso m_variante;
+};
+
+} // namespace velmora

@@ -679,28 +679,28 @@ void TConfiguracionAgenda::BotonVerHorarioClick()
 {
     if (ui::InformationMode::intercept(BotonVerHorario))
         return;
-    db::Table& huecos = *Datos->ConfiguracionAgenda;
-    const QVariantList clave = {Calendario->Month(), Calendario->Year(), Calendario->Day(), DoctorAgenda()};
+    const int dia = Calendario->Day();
+    const int mes = Calendario->Month();
+    const int anio = Calendario->Year();
+    const QString doctor = DoctorAgenda();
     FechaDiaConfiguracion = textoDia();
-    huecos.setIndexName(QStringLiteral("INDICE_DIA"));
-    huecos.SetRange(clave, clave);
-    struct Restaurar
     {
-        db::Table& t;
-        ~Restaurar()
-        {
-            ui::guard([this] {
-                t.CancelRange();
-                t.setIndexName(QString());
-            });
+        // The day's slots, in hour order, while the day's hours are shown.
+        db::Table& huecos = *Datos->ConfiguracionAgenda;
+        const db::CursorState estado(huecos);
+        const QVariantList clave = {mes, anio, dia, doctor};
+        huecos.setIndexName(QStringLiteral("INDICE_DIA"));
+        huecos.SetRange(clave, clave);
+        if (huecos.IsEmpty()) {
+            MensajeInformacion->PonerMensaje(5, FechaDiaConfiguracion);
+            MensajeInformacion->ShowModal();
+            return;
         }
-    } restaurar{huecos};
-    if (!huecos.IsEmpty()) {
         ejecutarVentana(QStringLiteral("TVerHorarioConfiguracionAgenda"), this, QStringLiteral("Horario"));
-    } else {
-        MensajeInformacion->PonerMensaje(5, FechaDiaConfiguracion);
-        MensajeInformacion->ShowModal();
     }
+    // A day left without slots is painted as a rest day.
+    if (!diaConHuecos(*Datos, doctor, dia, mes, anio))
+        CargarMes(mes, anio);
 }
 
 // ---- doctor -----------------------------------------------------------------------------------

@@ -101,6 +101,10 @@ public:
     std::array<bool, 13> MesConHorario{}; // [1..12]: the generation left the month as it was
     quint8 ConfigurarSoloMes = 1;
 
+    // Refuses, with its notice, a command that needs the interval between two slots when none
+    // is ticked; false when there is one.
+    bool refusarSinIntervalo(int intervalo);
+
     // The hour field that has the focus; nullptr when none has it.
     ui::MaskEdit* campoHoraConFoco() const;
 
@@ -117,7 +121,6 @@ private:
     void elegirDoctor(const QString& separador);
     void intervaloPulsado(QCheckBox* caja);
     void horaAbandonada(ui::MaskEdit* campo);
-    bool refusarSinIntervalo(int intervalo);
     QString textoDia() const;
 
     bool m_configurarAgenda = false;

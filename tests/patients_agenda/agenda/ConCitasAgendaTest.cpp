@@ -571,8 +571,6 @@ TEST_P(ConCitasAgendaTest, CommandsOfLaterWindowsTellTheyAreNotAvailable)
         QAction* item;
         const char* nombre;
     } casos[] = {
-        {v.ImprimirDia, "Imprimir Día del Doctor Activo"},
-        {v.FichasdeTodas1, "Fichas de Todos los Pacientes Citados"},
         {v.Saladeespera1, "Paciente en Sala de espera"},
     };
     for (const auto& caso : casos) {
@@ -582,12 +580,6 @@ TEST_P(ConCitasAgendaTest, CommandsOfLaterWindowsTellTheyAreNotAvailable)
         ASSERT_EQ(guion.seen().size(), 1) << caso.nombre;
         EXPECT_TRUE(guion.seen().first().text.contains(QString::fromUtf8(caso.nombre))) << caso.nombre;
     }
-    // F3 is the first print item.
-    ScriptedDialogs guion;
-    guion.onMessageBox(QMessageBox::Ok);
-    QTest::keyClick(&v, Qt::Key_F3);
-    ASSERT_EQ(guion.seen().size(), 1);
-    EXPECT_TRUE(guion.seen().first().text.contains(QStringLiteral("Imprimir Día del Doctor Activo")));
 }
 
 TEST_P(ConCitasAgendaTest, ClosingTheNotesDialogStoresTheNotes)

@@ -5,12 +5,14 @@
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "patients_agenda/ConPreferenciasPaciente.h"
+#include "patients_agenda/ConSeleccionarDoctor.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +21,7 @@
 
 namespace velmora {
 void registrarVentanasCitasAgenda();
+void registrarVentanasConfiguracionAgenda();
 }
 
 namespace velmora::test {
@@ -87,6 +90,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         registrarVentanasCitasAgenda();
+        registrarVentanasConfiguracionAgenda();
         DiaPreferido.clear();
         HoraPropuesta.clear();
         AgendaManualForzada = 0;
@@ -328,6 +332,49 @@ TEST_P(CitaAutomaticaTest, AProposalBookedElsewhereMeanwhileIsToldAndNothingIsWr
     EXPECT_EQ(cuentaCitas(), 1);
     EXPECT_EQ(campoCita(kAna, hoy, QStringLiteral("09:00"), QStringLiteral("CODIGO_PACIENTE")).toString(),
               QStringLiteral("77"));
+}
+
+TEST_P(CitaAutomaticaTest, AUserWhoBooksForOtherDoctorsSearchesThePickedDoctorsDayWithHisLimits)
+{
+    // ANA books for other doctors but does not configure their agendas: the picked doctor's
+    // limits and slots decide, not ANA's own month.
+    datos->Doctores->Edit();
+    datos->DoctoresCITAS_CONSULTA->setAsBoolean(true);
+    datos->Doctores->Post();
+    const auto mes = [this](const QString& doctor, const char* inicio, const char* fin) {
+        datos->Database1->exec(QStringLiteral("INSERT INTO SistemaAgenda (MES, ANIO, DOCTOR, HINICIO1, HFINAL1, "
+                                              "HINICIO2, HFINAL2, INTERVALO) VALUES (?, ?, ?, ?, ?, '16:00', "
+                                              "'21:00', 30)"),
+                               {hoy.month(), hoy.year(), doctor, QLatin1String(inicio), QLatin1String(fin)});
+        datos->Database1->noteLocalChange();
+    };
+    mes(QStringLiteral("LUIS"), "09:00", "14:00");
+    mes(kAna, "10:00", "12:00");
+    anadirHuecos(QStringLiteral("LUIS"), hoy, {"12:30", "16:00"});
+    // The agenda works with the picked doctor's options row.
+    datos->Database1->exec(QStringLiteral("UPDATE SistemaCalendario SET AGENDA_AUTOMATICA = ? WHERE USUARIO = ?"),
+                           {true, QStringLiteral("LUIS")});
+    datos->Database1->noteLocalChange();
+    ponerPacienteActual(*datos, QStringLiteral("1"));
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TSeleccionarDoctor"), [](QDialog& d) {
+        auto& selector = static_cast<TSeleccionarDoctor&>(d);
+        for (int i = 0; i < selector.ListaSeleccion->count(); ++i)
+            if (selector.ListaSeleccion->item(i)->text() == QStringLiteral("LUIS"))
+                selector.ListaSeleccion->setCurrentRow(i);
+        return int(QDialog::Accepted);
+    });
+    TCitasAgenda& v = abrir();
+    ASSERT_EQ(v.DoctorAgenda(), QStringLiteral("LUIS"));
+    preferencias(guion, [](TPreferenciasPaciente& p) { p.CampoManianas->setChecked(true); });
+    QStringList vistas;
+    propuesta(guion, &TCitaAsignada::BotonAceptar, &vistas);
+    QTest::keyClick(&v, Qt::Key_F5);
+    ASSERT_TRUE(guion.allUsed());
+    ASSERT_EQ(vistas.size(), 1);
+    EXPECT_TRUE(vistas[0].endsWith(QStringLiteral(" ; 12:30 Hrs."))) << vistas[0].toStdString();
+    EXPECT_EQ(campoCita(QStringLiteral("LUIS"), hoy, QStringLiteral("12:30"), QStringLiteral("CODIGO_PACIENTE")).toString(),
+              QStringLiteral("1"));
 }
 
 TEST_P(CitaAutomaticaTest, Screenshot)

@@ -6,8 +6,8 @@
 #include "platform/db/Table.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 
 namespace velmora {
@@ -18,8 +18,8 @@ quint8 PreferenciasCanceladas = 0;
 
 QStringList diasPreferencia()
 {
-    return {QStringLiteral("indiferente"), QStringLiteral("lunes"),   QStringLiteral("martes"),
-            QStringLiteral("miércoles"),   QStringLiteral("jueves"),  QStringLiteral("viernes"),
+    return {QStringLiteral("indiferente"), QStringLiteral("lunes"),  QStringLiteral("martes"),
+            QStringLiteral("miércoles"),   QStringLiteral("jueves"), QStringLiteral("viernes"),
             QStringLiteral("sábado"),      QStringLiteral("domingo")};
 }
 
@@ -67,8 +67,9 @@ QSet<QString> rechazosGuardados(TDatos& datos, const QString& doctor)
 {
     db::Database& local = datos.AuxAgendaAutomatica->database();
     QSet<QString> rechazadas;
-    QSqlQuery q = local.exec(QStringLiteral("SELECT ANIO, MES, DIA, HORA FROM AuxAgendaAutomatica WHERE DOCTOR = ?"),
-                             {doctor}, QStringLiteral("AuxAgendaAutomatica"));
+    QSqlQuery q =
+        local.exec(QStringLiteral("SELECT ANIO, MES, DIA, HORA FROM AuxAgendaAutomatica WHERE DOCTOR = ?"),
+                   {doctor}, QStringLiteral("AuxAgendaAutomatica"));
     while (q.next()) {
         const QDate fecha(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt());
         if (fecha.isValid())
@@ -87,7 +88,8 @@ void vaciarRechazos(TDatos& datos)
 void anotarRechazo(TDatos& datos, const QDate& fecha, const QString& hora, const QString& doctor)
 {
     datos.AuxAgendaAutomatica->database().execWrite(
-        QStringLiteral("INSERT INTO AuxAgendaAutomatica (MES, DIA, ANIO, HORA, DOCTOR) VALUES (?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO AuxAgendaAutomatica (MES, DIA, ANIO, HORA, DOCTOR) VALUES (?, ?, ?, ?, ?)"),
         {fecha.month(), fecha.day(), fecha.year(), hora, doctor}, QStringLiteral("AuxAgendaAutomatica"));
 }
 
@@ -110,8 +112,8 @@ QString horaLibreDelDia(const DiaAgenda& dia, const QDate& fecha, const Preferen
         return !menor(hora, horario.inicioTarde);
     };
     const QString preferido = preferencias.diaPreferido.trimmed();
-    const bool diaValido = preferido.isEmpty() || preferido == QLatin1String("indiferente") ||
-                           nombreDia(fecha) == preferido;
+    const bool diaValido =
+        preferido.isEmpty() || preferido == QLatin1String("indiferente") || nombreDia(fecha) == preferido;
     if (diaValido) {
         for (const QString& linea : dia.lineas) {
             const QString hora = horaDeLinea(linea);

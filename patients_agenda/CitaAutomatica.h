@@ -29,10 +29,10 @@ QString nombreDia(const QDate& fecha);
 // What the patient prefers, as the options row holds it after the preferences dialog.
 struct PreferenciasCita
 {
-    bool manianas = false;    // PREFERENCIA
-    bool indiferente = true;  // INDIFERENCIA_PREFERENCIA: morning or afternoon does not matter
-    bool diaCercano = true;   // DIA_CERCANO
-    QString diaPreferido;     // empty or "indiferente": any weekday
+    bool manianas = false;   // PREFERENCIA
+    bool indiferente = true; // INDIFERENCIA_PREFERENCIA: morning or afternoon does not matter
+    bool diaCercano = true;  // DIA_CERCANO
+    QString diaPreferido;    // empty or "indiferente": any weekday
 
     // The morning search runs unless the patient prefers afternoons.
     bool busquedaManiana() const { return manianas || indiferente; }

@@ -48,7 +48,8 @@ public:
 
     // Books `paciente` at a proposed free hour with a new appointment: Nueva, or Ocupada when
     // another workstation booked the hour since it was proposed (nothing is written then).
-    Resultado asignar(const QDate& fecha, const QString& hora, const QString& doctor, const QString& paciente);
+    Resultado asignar(const QDate& fecha, const QString& hora, const QString& doctor,
+                      const QString& paciente);
 
     // Deletes the appointment at that hour and, when `doctor` is one of `doctoresReplica`, the
     // appointments of the other listed doctors at the same date and hour, in one transaction;

@@ -54,18 +54,12 @@ TBorrarCitas::TBorrarCitas(QWidget* parent)
     filaRango->addWidget(CurrencyEdit2);
     filaRango->addStretch(1);
 
-    m_lineas = {QString(),
-                QString(),
-                QString(),
-                QStringLiteral("  Este proceso borra las citas de la agenda comprendidas"),
-                QString(),
-                QStringLiteral("entre el rango de años marcado. NO afecta a las consultas"),
-                QString(),
-                QStringLiteral("realizadas para los pacientes entre los años seleccionadas."),
-                QString(),
-                QStringLiteral(" Tan sólo vacía de datos la agenda de la consulta. "),
-                QString(),
-                QString()};
+    m_lineas = {QString(), QString(),
+                QString(), QStringLiteral("  Este proceso borra las citas de la agenda comprendidas"),
+                QString(), QStringLiteral("entre el rango de años marcado. NO afecta a las consultas"),
+                QString(), QStringLiteral("realizadas para los pacientes entre los años seleccionadas."),
+                QString(), QStringLiteral(" Tan sólo vacía de datos la agenda de la consulta. "),
+                QString(), QString()};
     SecretPanel1 = new QLabel(this);
     SecretPanel1->setObjectName(QStringLiteral("SecretPanel1"));
     SecretPanel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -70,8 +70,8 @@ void TCitaAsignada::mostrarPropuesta(const QDate& fecha)
 {
     QString paciente = QStringLiteral("PACIENTE");
     QSqlQuery q = Datos->Database1->exec(
-        QStringLiteral("SELECT APELLIDOS, NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = ?"), {PacienteActual(*Datos)},
-        QStringLiteral("Pacientes"));
+        QStringLiteral("SELECT APELLIDOS, NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+        {PacienteActual(*Datos)}, QStringLiteral("Pacientes"));
     if (q.next())
         paciente = q.value(0).toString() + QStringLiteral(" , ") + q.value(1).toString();
     q.finish();

@@ -12,8 +12,8 @@
 #include "patients_agenda/AvisosPacientes.h"
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/Citas.h"
-#include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConAvisoPacientes.h"
+#include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
@@ -163,7 +163,8 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     negritaBuscando.setBold(true);
     buscando->setFont(negritaBuscando);
     capaBuscando->addWidget(buscando, 0, Qt::AlignCenter);
-    capaBuscando->addWidget(new QLabel(QStringLiteral("Espere unos instantes"), PanelBuscando), 0, Qt::AlignCenter);
+    capaBuscando->addWidget(new QLabel(QStringLiteral("Espere unos instantes"), PanelBuscando), 0,
+                            Qt::AlignCenter);
     PanelBuscando->setVisible(false);
     auto* esperando = new QProgressBar(this);
     esperando->setRange(0, 0);
@@ -1480,21 +1481,25 @@ void TCitasAgenda::prepararInformes()
         const char* titulo;
         const char* detalle;
         const char* telefono;
-    } listas[] = {{ppReport1, "ppHeaderBand1BeforePrint", "ppLabel1", "ppDetailBand1BeforePrint", "ppDBText6"},
-                  {ppReport2, "ppHeaderBand2BeforePrint", "ppLabel9", "ppDetailBand2BeforePrint", "ppDBText5"}};
+    } listas[] = {
+        {ppReport1, "ppHeaderBand1BeforePrint", "ppLabel1", "ppDetailBand1BeforePrint", "ppDBText6"},
+        {ppReport2, "ppHeaderBand2BeforePrint", "ppLabel9", "ppDetailBand2BeforePrint", "ppDBText5"}};
     for (const auto& l : listas) {
         report::Report* informe = l.informe;
         const QString titulo = QLatin1String(l.titulo);
         const QString telefono = QLatin1String(l.telefono);
         informe->setHandler(QLatin1String(l.cabecera), [informe, titulo] {
-            informe->component(titulo)->setCaption(QStringLiteral("CONSULTA DEL DIA ") + FechaImpresionAgenda);
+            informe->component(titulo)->setCaption(QStringLiteral("CONSULTA DEL DIA ") +
+                                                   FechaImpresionAgenda);
         });
-        informe->setHandler(QLatin1String(l.detalle),
-                            [informe, telefono] { informe->component(telefono)->setVisible(!telefonoOculto()); });
+        informe->setHandler(QLatin1String(l.detalle), [informe, telefono] {
+            informe->component(telefono)->setVisible(!telefonoOculto());
+        });
     }
     ppReport3->setHandler(QStringLiteral("ppHeaderBand4BeforePrint"), [this] {
         ppReport3->component(QStringLiteral("ppLabel43"))
-            ->setCaption(Datos->PacientesNOMBRE->AsString() + QLatin1Char(' ') + Datos->PacientesAPELLIDOS->AsString());
+            ->setCaption(Datos->PacientesNOMBRE->AsString() + QLatin1Char(' ') +
+                         Datos->PacientesAPELLIDOS->AsString());
         const QVariant compania =
             Datos->PacientesCOMPANIA->IsNull()
                 ? QVariant()
@@ -1516,7 +1521,8 @@ void TCitasAgenda::avisarSinCitas()
 void TCitasAgenda::imprimirListadoDia(const QString& doctor)
 {
     db::Table& empresas = *Datos->Empresas;
-    const bool sinEmpresa = empresas.Active() && !empresas.IsEmpty() && Datos->EmpresasCHECK_EMPRESA->AsBoolean();
+    const bool sinEmpresa =
+        empresas.Active() && !empresas.IsEmpty() && Datos->EmpresasCHECK_EMPRESA->AsBoolean();
     report::Report& informe = sinEmpresa ? *ppReport1 : *ppReport2;
     informe.loadTemplate(sinEmpresa ? kPlantillaCitas : kPlantillaCitas2);
     informe.setDocumentName(QStringLiteral("Citas del día ") + FechaImpresionAgenda);
@@ -1526,7 +1532,8 @@ void TCitasAgenda::imprimirListadoDia(const QString& doctor)
     listado->First();
     informe.bindPipeline(QStringLiteral("AuxAgendaListado"), &*listado);
     informe.bindPipeline(QStringLiteral("Empresas"), &empresas);
-    const auto soltar = qScopeGuard([&informe] { informe.bindPipeline(QStringLiteral("AuxAgendaListado"), nullptr); });
+    const auto soltar =
+        qScopeGuard([&informe] { informe.bindPipeline(QStringLiteral("AuxAgendaListado"), nullptr); });
     informe.print(this);
 }
 

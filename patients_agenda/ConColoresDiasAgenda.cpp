@@ -17,8 +17,8 @@ namespace velmora {
 
 namespace {
 
-const char* const kPaneles[12] = {"Marron", "Verde", "Oliva", "Purpura", "Teal", "Plata",
-                                  "Rojo",   "Lima",  "Amarillo", "Rosa", "Azul", "Agua"};
+const char* const kPaneles[12] = {"Marron", "Verde", "Oliva",    "Purpura", "Teal", "Plata",
+                                  "Rojo",   "Lima",  "Amarillo", "Rosa",    "Azul", "Agua"};
 
 } // namespace
 
@@ -51,7 +51,8 @@ TColoresDiasAgenda::TColoresDiasAgenda(QWidget* parent, db::Table* opciones)
         Paneles[size_t(i)] = panel;
         rejilla->addWidget(panel, i / 4, i % 4);
     }
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), Qt::Key_Escape, this, QStringLiteral("Esc"));
+    BotonSalir =
+        new ui::FunctionKeyButton(QStringLiteral("Salir"), Qt::Key_Escape, this, QStringLiteral("Esc"));
     BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
     auto* capa = new QVBoxLayout(this);
     capa->addLayout(rejilla);
@@ -102,7 +103,8 @@ void TColoresDiasAgenda::GuardarColor(int indice)
     if (!editando(m_opciones))
         m_opciones.Edit();
     MarcarColor(indice);
-    m_opciones.FieldByName(ColorDiasConsulta == 1 ? QStringLiteral("COLOR_CITA") : QStringLiteral("COLOR_DESCANSO"))
+    m_opciones
+        .FieldByName(ColorDiasConsulta == 1 ? QStringLiteral("COLOR_CITA") : QStringLiteral("COLOR_DESCANSO"))
         ->setAsInteger(indice);
     m_opciones.Post();
 }

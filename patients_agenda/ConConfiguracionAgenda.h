@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients_agenda/CamposHora.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/ui/FormBase.h"
 
@@ -107,6 +108,7 @@ public:
 
     // The hour field that has the focus; nullptr when none has it.
     ui::MaskEdit* campoHoraConFoco() const;
+    CamposHora camposHora() const;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;

@@ -46,13 +46,11 @@ TConfigurarAgenda::TConfigurarAgenda(QWidget* parent)
     }
     m_fuente = std::make_unique<db::DataSource>(&opciones());
 
-    CampoAgendaAutomatica =
-        new ui::DBCheckBox(QStringLiteral(" &Agenda automática"), m_fuente.get(),
-                           QStringLiteral("AGENDA_AUTOMATICA"), this);
+    CampoAgendaAutomatica = new ui::DBCheckBox(QStringLiteral(" &Agenda automática"), m_fuente.get(),
+                                               QStringLiteral("AGENDA_AUTOMATICA"), this);
     CampoAgendaAutomatica->setObjectName(QStringLiteral("CampoAgendaAutomatica"));
-    CampoPacientesAbreviados =
-        new ui::DBCheckBox(QStringLiteral("Creación de &pacientes de forma abreviada"), m_fuente.get(),
-                           QStringLiteral("PACIENTE_ABREVIADO"), this);
+    CampoPacientesAbreviados = new ui::DBCheckBox(QStringLiteral("Creación de &pacientes de forma abreviada"),
+                                                  m_fuente.get(), QStringLiteral("PACIENTE_ABREVIADO"), this);
     CampoPacientesAbreviados->setObjectName(QStringLiteral("CampoPacientesAbreviados"));
 
     auto* colores = new QGroupBox(QStringLiteral(" Colores Agenda "), this);
@@ -71,7 +69,8 @@ TConfigurarAgenda::TConfigurarAgenda(QWidget* parent)
     rejilla->addWidget(new QLabel(QStringLiteral("Descanso"), colores), 1, 0);
     rejilla->addWidget(BotonDiasDescanso, 1, 1);
 
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), Qt::Key_Escape, this, QStringLiteral("Esc"));
+    BotonSalir =
+        new ui::FunctionKeyButton(QStringLiteral("Salir"), Qt::Key_Escape, this, QStringLiteral("Esc"));
     BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
     BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
     BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
@@ -104,13 +103,17 @@ TConfigurarAgenda::TConfigurarAgenda(QWidget* parent)
     InformationMode::setDescription(BotonDiasDescanso,
                                     QStringLiteral("Botón utilizado para elegir el color en el que desea que "
                                                    "se dibujen los días de descanso en la agenda."));
-    InformationMode::setDescription(BotonSalir, QStringLiteral("Botón utilizado para salir de la pantalla "
-                                                               "actual. La tecla de función asignada es ESC"));
-    for (QWidget* caja : {static_cast<QWidget*>(CampoAgendaAutomatica), static_cast<QWidget*>(CampoPacientesAbreviados)})
+    InformationMode::setDescription(BotonSalir,
+                                    QStringLiteral("Botón utilizado para salir de la pantalla "
+                                                   "actual. La tecla de función asignada es ESC"));
+    for (QWidget* caja :
+         {static_cast<QWidget*>(CampoAgendaAutomatica), static_cast<QWidget*>(CampoPacientesAbreviados)})
         caja->installEventFilter(this);
 
-    connect(BotonColorLaborable, &QToolButton::clicked, this, ui::guarded([this] { BotonColorLaborableClick(); }));
-    connect(BotonDiasDescanso, &QToolButton::clicked, this, ui::guarded([this] { BotonDiasDescansoClick(); }));
+    connect(BotonColorLaborable, &QToolButton::clicked, this,
+            ui::guarded([this] { BotonColorLaborableClick(); }));
+    connect(BotonDiasDescanso, &QToolButton::clicked, this,
+            ui::guarded([this] { BotonDiasDescansoClick(); }));
     connect(BotonSalir, &QPushButton::clicked, this, [this] {
         if (!ui::InformationMode::intercept(BotonSalir))
             close();

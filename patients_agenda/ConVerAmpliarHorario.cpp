@@ -3,6 +3,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "patients_agenda/CamposHora.h"
 #include "patients_agenda/ConVerHorarioConfiguracionAgenda.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/MaskEdit.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -58,9 +58,9 @@ TVerAmpliarHorario::TVerAmpliarHorario(QWidget* parent, int intervalo, const Par
     capa->addLayout(botones);
 
     // The day's extended bounds, else the month's configured ones.
-    const QList<HoraDia> huecos =
-        m_horario ? huecosDia(*Datos, m_horario->doctor(), m_horario->dia(), m_horario->mes(), m_horario->anio())
-                  : QList<HoraDia>();
+    const QList<HoraDia> huecos = m_horario ? huecosDia(*Datos, m_horario->doctor(), m_horario->dia(),
+                                                        m_horario->mes(), m_horario->anio())
+                                            : QList<HoraDia>();
     const ParametrosMes campos = camposAmpliacion(huecos, m_configurados);
     CampoHinicio1->setText(campos.hInicio1);
     CampoHFinal1->setText(campos.hFinal1);
@@ -100,46 +100,19 @@ void TVerAmpliarHorario::BotonAceptarClick()
 void TVerAmpliarHorario::horaAbandonada(ui::MaskEdit* campo)
 {
     // Closing the dialog or leaving it for another window is not leaving the field for the next.
-    if (isClosing() || !isVisible() || !isActiveWindow() || m_avisandoHora || leerHora(campo->Text()))
+    if (isClosing() || !isVisible() || !isActiveWindow())
         return;
-    m_avisandoHora = true;
-    MensajeInformacion->PonerMensaje(2, campo->editText());
-    MensajeInformacion->ShowModal();
-    m_avisandoHora = false;
-    QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
-}
-
-ui::MaskEdit* TVerAmpliarHorario::campoConFoco() const
-{
-    for (ui::MaskEdit* campo : {CampoHinicio1, CampoHFinal1, CampoHInicio2, CampoHFinal2})
-        if (campo->hasFocus())
-            return campo;
-    return nullptr;
+    avisarHoraErronea(campo, m_avisandoHora);
 }
 
 bool TVerAmpliarHorario::FormKeyDown(QKeyEvent* event)
 {
     // Ctrl with an arrow key moves between the hours as in the configuration window; from the
     // last one forward goes to "Aceptar".
-    ui::MaskEdit* campo = campoConFoco();
-    if (!campo || event->modifiers() != Qt::ControlModifier)
+    if (event->modifiers() != Qt::ControlModifier)
         return false;
-    const bool adelante = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
-    const bool atras = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up;
-    if (!adelante && !atras)
-        return false;
-    QWidget* destino = nullptr;
-    if (campo == CampoHinicio1)
-        destino = adelante ? CampoHFinal1 : nullptr;
-    else if (campo == CampoHFinal1)
-        destino = adelante ? CampoHInicio2 : CampoHinicio1;
-    else if (campo == CampoHInicio2)
-        destino = adelante ? static_cast<QWidget*>(CampoHFinal2) : CampoHFinal1;
-    else
-        destino = adelante ? static_cast<QWidget*>(BotonAceptar) : CampoHInicio2;
-    if (destino)
-        destino->setFocus(Qt::TabFocusReason);
-    return true;
+    return CamposHora{CampoHinicio1, CampoHFinal1, CampoHInicio2, CampoHFinal2}.moverFoco(event,
+                                                                                          BotonAceptar);
 }
 
 } // namespace velmora

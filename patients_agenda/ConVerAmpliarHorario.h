@@ -41,7 +41,6 @@ protected:
 
 private:
     void horaAbandonada(ui::MaskEdit* campo);
-    ui::MaskEdit* campoConFoco() const;
 
     TVerHorarioConfiguracionAgenda* m_horario = nullptr;
     int m_intervalo = 0;

@@ -97,7 +97,8 @@ TVerHorarioConfiguracionAgenda::TVerHorarioConfiguracionAgenda(QWidget* parent)
     capa->addLayout(botones);
 
     connect(BotonAnularHora, &QPushButton::clicked, this, ui::guarded([this] { BotonAnularHoraClick(); }));
-    connect(BotonInsertarHora, &QPushButton::clicked, this, ui::guarded([this] { BotonInsertarHoraClick(); }));
+    connect(BotonInsertarHora, &QPushButton::clicked, this,
+            ui::guarded([this] { BotonInsertarHoraClick(); }));
     connect(BotonAmpliarHorario, &QPushButton::clicked, this,
             ui::guarded([this] { BotonAmpliarHorarioClick(); }));
     connect(BotonSalir, &QPushButton::clicked, this, [this] { close(); });
@@ -193,7 +194,8 @@ void TVerHorarioConfiguracionAgenda::BotonAmpliarHorarioClick()
 
 bool TVerHorarioConfiguracionAgenda::FormKeyDown(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Right && ListaHorario->hasFocus()) {
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Right &&
+        ListaHorario->hasFocus()) {
         BotonSalir->setFocus(Qt::TabFocusReason);
         return true;
     }

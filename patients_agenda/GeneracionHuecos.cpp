@@ -360,9 +360,10 @@ QList<HoraDia> horasDe(const Tablas& tb, const QString& tabla, const QString& do
                        int anio)
 {
     QList<HoraDia> horas;
-    QSqlQuery q = tb.db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                                 .arg(col(tb.db, "HORA"), col(tb.db, "HORA_MODIFICADA"), tabla, condicionDia(tb.db)),
-                             {mes, anio, dia, doctor}, tabla);
+    QSqlQuery q =
+        tb.db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                       .arg(col(tb.db, "HORA"), col(tb.db, "HORA_MODIFICADA"), tabla, condicionDia(tb.db)),
+                   {mes, anio, dia, doctor}, tabla);
     while (q.next())
         horas.append({q.value(0).toString(), q.value(1).isNull() ? 0 : q.value(1).toInt()});
     q.finish();
@@ -377,8 +378,8 @@ void anadirHora(const Tablas& tb, const QString& tabla, const QString& doctor, i
                 const QString& hora, int codigo)
 {
     tb.db.execWrite(QStringLiteral("INSERT INTO %1 (%2,%3,%4,%5,%6,%7) VALUES (?,?,?,?,?,?)")
-                        .arg(tabla, col(tb.db, "MES"), col(tb.db, "ANIO"), col(tb.db, "DIA"), col(tb.db, "HORA"),
-                             col(tb.db, "DOCTOR"), col(tb.db, "HORA_MODIFICADA")),
+                        .arg(tabla, col(tb.db, "MES"), col(tb.db, "ANIO"), col(tb.db, "DIA"),
+                             col(tb.db, "HORA"), col(tb.db, "DOCTOR"), col(tb.db, "HORA_MODIFICADA")),
                     {mes, anio, dia, hora, doctor, codigo}, tabla);
 }
 
@@ -502,7 +503,8 @@ int codigoHoraTarde(int hora, const ParametrosMes& campos, const ParametrosMes& 
 }
 
 ResultadoAmpliacion ampliarHorario(TDatos& datos, const QString& doctor, int dia, int mes, int anio,
-                                   int intervalo, const ParametrosMes& campos, const ParametrosMes& configurados)
+                                   int intervalo, const ParametrosMes& campos,
+                                   const ParametrosMes& configurados)
 {
     ResultadoAmpliacion r;
     if (intervalo <= 0)
@@ -567,9 +569,9 @@ qint64 borrarCitasAntiguas(TDatos& datos, int desde, int hasta)
         return 0;
     enTransaccion(tb.db, [&] {
         for (const QString& tabla : {tb.citas, tb.huecos, tb.anuladas}) {
-            QSqlQuery q = tb.db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 <= ?")
-                                              .arg(tabla, col(tb.db, "ANIO")),
-                                          {desde, hasta}, tabla);
+            QSqlQuery q = tb.db.execWrite(
+                QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 <= ?").arg(tabla, col(tb.db, "ANIO")),
+                {desde, hasta}, tabla);
             borradas += std::max(0, q.numRowsAffected());
             q.finish();
         }

@@ -128,7 +128,7 @@ int codigoHoraTarde(int hora, const ParametrosMes& campos, const ParametrosMes& 
 struct ResultadoAmpliacion
 {
     bool ordenIncorrecto = false;
-    QString textoOrden; // the text message 3 quotes
+    QString textoOrden;      // the text message 3 quotes
     QList<HoraDia> anadidas; // the slots written, in the order the walk added them
 };
 // Extends the day's shifts to the dialog's fields (`campos`: the four hours; `intervalo` minutes,
@@ -136,7 +136,8 @@ struct ResultadoAmpliacion
 // that is already a slot is left; an added hour that was cancelled loses its cancelled row.
 // Shifts out of order write nothing. Raises EConvertError when an hour text is not a valid time.
 ResultadoAmpliacion ampliarHorario(TDatos& datos, const QString& doctor, int dia, int mes, int anio,
-                                   int intervalo, const ParametrosMes& campos, const ParametrosMes& configurados);
+                                   int intervalo, const ParametrosMes& campos,
+                                   const ParametrosMes& configurados);
 
 // Deletes every appointment, slot and cancelled hour of the years `desde` to `hasta` (all doctors)
 // in one transaction, one statement per table; nothing when `desde` is after `hasta`. Returns the

@@ -84,11 +84,11 @@ int llenarListadoDia(TDatos& datos, const QString& doctor, const QDate& fecha)
     for (const QString& hora : horas) {
         const auto cita = citas.find(hora);
         const FilaListado fila = cita == citas.end() ? FilaListado{} : cita->second;
-        local.execWrite(QStringLiteral("INSERT INTO AuxAgendaListado (PACIENTE, COMPANIA, OBSERVACIONES, HORA, "
-                                       "TELEFONO) VALUES (?, ?, ?, ?, ?)"),
-                        {nulo(fila.paciente), nulo(fila.compania), nulo(fila.observaciones), hora,
-                         nulo(fila.telefono)},
-                        QStringLiteral("AuxAgendaListado"));
+        local.execWrite(
+            QStringLiteral("INSERT INTO AuxAgendaListado (PACIENTE, COMPANIA, OBSERVACIONES, HORA, "
+                           "TELEFONO) VALUES (?, ?, ?, ?, ?)"),
+            {nulo(fila.paciente), nulo(fila.compania), nulo(fila.observaciones), hora, nulo(fila.telefono)},
+            QStringLiteral("AuxAgendaListado"));
     }
     transaccion.commit();
     return int(citas.size());

@@ -20,7 +20,8 @@ void registrarVentanasCitasAgenda()
     // The automatic booking's dialogs.
     registrarVentana(QStringLiteral("TPreferenciasPaciente"),
                      [](QWidget* parent) { return new TPreferenciasPaciente(parent); });
-    registrarVentana(QStringLiteral("TCitaAsignada"), [](QWidget* parent) { return new TCitaAsignada(parent); });
+    registrarVentana(QStringLiteral("TCitaAsignada"),
+                     [](QWidget* parent) { return new TCitaAsignada(parent); });
 }
 
 } // namespace velmora

@@ -26,7 +26,8 @@ void registrarVentanasConfiguracionAgenda()
                      [](QWidget* parent) { return new TConfigurarAgenda(parent); });
     registrarVentana(QStringLiteral("TColoresDiasAgenda"),
                      [](QWidget* parent) { return new TColoresDiasAgenda(parent); });
-    registrarVentana(QStringLiteral("TBorrarCitas"), [](QWidget* parent) { return new TBorrarCitas(parent); });
+    registrarVentana(QStringLiteral("TBorrarCitas"),
+                     [](QWidget* parent) { return new TBorrarCitas(parent); });
 }
 
 } // namespace velmora

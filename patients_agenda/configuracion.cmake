@@ -8,6 +8,8 @@ target_sources(velmora_patients_agenda PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ConSeleccionarDoctor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConVerHorarioConfiguracionAgenda.h
     ${CMAKE_CURRENT_LIST_DIR}/ConVerHorarioConfiguracionAgenda.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CamposHora.h
+    ${CMAKE_CURRENT_LIST_DIR}/CamposHora.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConVerAmpliarHorario.h
     ${CMAKE_CURRENT_LIST_DIR}/ConVerAmpliarHorario.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConConfigurarAgenda.h

@@ -1,7 +1,7 @@
 // The automatic booking: the search of a free hour that fits the patient's preferences, the next
 // day with slots, and the dialogue of the agenda window driven as a person does, on both engines.
-#include "AgendaFixture.h"
 #include "patients_agenda/CitaAutomatica.h"
+#include "AgendaFixture.h"
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "patients_agenda/ConPreferenciasPaciente.h"
@@ -22,7 +22,7 @@
 namespace velmora {
 void registrarVentanasCitasAgenda();
 void registrarVentanasConfiguracionAgenda();
-}
+} // namespace velmora
 
 namespace velmora::test {
 namespace {
@@ -52,16 +52,41 @@ TEST(HoraLibreDelDia, ChoosesTheFirstFittingFreeHour)
     // The day's windows: an hour added before the morning (08:30), the afternoon from 16:00.
     const HorarioCita horario{QStringLiteral("08:30"), QStringLiteral("14:00"), QStringLiteral("16:00")};
     const CasoHora casos[] = {
-        {"any time: the first free hour", {"08:30", "09:00", "16:00"}, {"08:30"}, prefs(false, true, true), {}, "09:00"},
-        {"mornings: an hour added before the shift", {"08:30", "09:00", "16:00"}, {}, prefs(true, false, true), {}, "08:30"},
+        {"any time: the first free hour",
+         {"08:30", "09:00", "16:00"},
+         {"08:30"},
+         prefs(false, true, true),
+         {},
+         "09:00"},
+        {"mornings: an hour added before the shift",
+         {"08:30", "09:00", "16:00"},
+         {},
+         prefs(true, false, true),
+         {},
+         "08:30"},
         {"mornings: 16:00 is not one", {"14:30", "16:00"}, {}, prefs(true, false, true), {}, ""},
         {"afternoons from 16:00", {"13:30", "16:00", "20:30"}, {}, prefs(false, false, true), {}, "16:00"},
         {"afternoons: 13:30 is not one", {"13:30"}, {}, prefs(false, false, true), {}, ""},
         {"a Tuesday wanted on a Monday", {"09:00"}, {}, prefs(false, true, false, "martes"), {}, ""},
         {"a Monday wanted on a Monday", {"09:00"}, {}, prefs(false, true, false, "lunes"), {}, "09:00"},
-        {"the nearest day overrides the weekday", {"09:00"}, {}, prefs(false, true, true, "martes"), {}, "09:00"},
-        {"a bare-hour appointment is booked", {"09:00", "09:30"}, {"09:00"}, prefs(false, true, true), {}, "09:30"},
-        {"refused hours are passed over", {"09:00", "09:30"}, {}, prefs(false, true, true), {"09:00"}, "09:30"},
+        {"the nearest day overrides the weekday",
+         {"09:00"},
+         {},
+         prefs(false, true, true, "martes"),
+         {},
+         "09:00"},
+        {"a bare-hour appointment is booked",
+         {"09:00", "09:30"},
+         {"09:00"},
+         prefs(false, true, true),
+         {},
+         "09:30"},
+        {"refused hours are passed over",
+         {"09:00", "09:30"},
+         {},
+         prefs(false, true, true),
+         {"09:00"},
+         "09:30"},
         {"a fully booked day", {"09:00"}, {"09:00"}, prefs(false, true, true), {}, ""},
     };
     for (const CasoHora& c : casos) {
@@ -73,7 +98,8 @@ TEST(HoraLibreDelDia, ChoosesTheFirstFittingFreeHour)
         QSet<QString> rechazadas;
         for (const QString& hora : c.rechazadas)
             rechazadas.insert(claveRechazo(lunes, hora));
-        EXPECT_EQ(horaLibreDelDia(dia, lunes, c.preferencias, c.preferencias.busquedaManiana(), horario, rechazadas),
+        EXPECT_EQ(horaLibreDelDia(dia, lunes, c.preferencias, c.preferencias.busquedaManiana(), horario,
+                                  rechazadas),
                   QString::fromUtf8(c.esperada));
     }
     EXPECT_EQ(nombreDia(QDate(2026, 3, 11)), QStringLiteral("miércoles"));
@@ -94,7 +120,8 @@ protected:
         DiaPreferido.clear();
         HoraPropuesta.clear();
         AgendaManualForzada = 0;
-        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("911"));
+        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"),
+                       QStringLiteral("911"));
     }
     void TearDown() override
     {
@@ -110,7 +137,8 @@ protected:
     }
     bool automaticaGuardada()
     {
-        return guardado(QStringLiteral("SELECT AGENDA_AUTOMATICA FROM SistemaCalendario WHERE USUARIO = ?"), {kAna})
+        return guardado(QStringLiteral("SELECT AGENDA_AUTOMATICA FROM SistemaCalendario WHERE USUARIO = ?"),
+                        {kAna})
             .toBool();
     }
     TCitasAgenda& abrir()
@@ -214,11 +242,13 @@ TEST_P(CitaAutomaticaTest, ADayWithoutConsultationOrFullyBookedMovesTheSearchOn)
     EXPECT_EQ(p.hora, QStringLiteral("09:30"));
     // A Tuesday only: the search steps over the other days.
     anadirHuecos(kAna, lunes.addDays(8), {"10:00"});
-    const PropuestaCita martes = buscarHoraLibre(*datos, kAna, lunes, prefs(false, true, false, "martes"), OpcionesLineas{});
+    const PropuestaCita martes =
+        buscarHoraLibre(*datos, kAna, lunes, prefs(false, true, false, "martes"), OpcionesLineas{});
     EXPECT_EQ(martes.fecha, lunes.addDays(8));
     EXPECT_EQ(martes.hora, QStringLiteral("10:00"));
     // Nothing within 60 days.
-    EXPECT_FALSE(buscarHoraLibre(*datos, kAna, lunes.addDays(9), prefs(false, true, true), OpcionesLineas{}).encontrada);
+    EXPECT_FALSE(buscarHoraLibre(*datos, kAna, lunes.addDays(9), prefs(false, true, true), OpcionesLineas{})
+                     .encontrada);
 }
 
 TEST_P(CitaAutomaticaTest, OtherHourTwiceThenOtherDayThenAccept)
@@ -239,13 +269,15 @@ TEST_P(CitaAutomaticaTest, OtherHourTwiceThenOtherDayThenAccept)
     ASSERT_TRUE(guion.allUsed());
     ASSERT_EQ(vistas.size(), 4);
     const QLocale espanol(QLocale::Spanish, QLocale::Spain);
-    EXPECT_EQ(vistas[0], espanol.toString(hoy, QLocale::LongFormat).toUpper() + QStringLiteral(" ; 09:00 Hrs."));
+    EXPECT_EQ(vistas[0],
+              espanol.toString(hoy, QLocale::LongFormat).toUpper() + QStringLiteral(" ; 09:00 Hrs."));
     EXPECT_TRUE(vistas[1].endsWith(QStringLiteral(" ; 09:30 Hrs.")));
     EXPECT_TRUE(vistas[2].endsWith(QStringLiteral(" ; 10:00 Hrs.")));
     EXPECT_EQ(vistas[3], espanol.toString(hoy.addDays(1), QLocale::LongFormat).toUpper() +
                              QStringLiteral(" ; 11:00 Hrs."));
     EXPECT_EQ(cuentaCitas(), 1);
-    EXPECT_EQ(campoCita(kAna, hoy.addDays(1), QStringLiteral("11:00"), QStringLiteral("CODIGO_PACIENTE")).toString(),
+    EXPECT_EQ(campoCita(kAna, hoy.addDays(1), QStringLiteral("11:00"), QStringLiteral("CODIGO_PACIENTE"))
+                  .toString(),
               QStringLiteral("1"));
     EXPECT_EQ(v.fecha(), hoy.addDays(1));
     // The options row keeps what the dialog showed.
@@ -271,7 +303,9 @@ TEST_P(CitaAutomaticaTest, CancelManualAndEscEndTheDialogueWithoutBooking)
     });
     QTest::keyClick(&v, Qt::Key_F5);
     ASSERT_TRUE(guion.allUsed());
-    EXPECT_TRUE(guardado(QStringLiteral("SELECT PREFERENCIA FROM SistemaCalendario WHERE USUARIO = ?"), {kAna}).toBool());
+    EXPECT_TRUE(
+        guardado(QStringLiteral("SELECT PREFERENCIA FROM SistemaCalendario WHERE USUARIO = ?"), {kAna})
+            .toBool());
 
     // "Cancelar": nothing booked, today shown.
     preferencias(guion);
@@ -322,9 +356,8 @@ TEST_P(CitaAutomaticaTest, AProposalBookedElsewhereMeanwhileIsToldAndNothingIsWr
     TCitasAgenda& v = abrir();
     ScriptedDialogs guion;
     preferencias(guion);
-    propuesta(guion, &TCitaAsignada::BotonAceptar, nullptr, [this] {
-        anadirCita(kAna, hoy, QStringLiteral("09:00"), QStringLiteral("77"));
-    });
+    propuesta(guion, &TCitaAsignada::BotonAceptar, nullptr,
+              [this] { anadirCita(kAna, hoy, QStringLiteral("09:00"), QStringLiteral("77")); });
     guion.onMessageBox(QMessageBox::Ok);
     QTest::keyClick(&v, Qt::Key_F5);
     ASSERT_TRUE(guion.allUsed());
@@ -342,28 +375,24 @@ TEST_P(CitaAutomaticaTest, AUserWhoBooksForOtherDoctorsSearchesThePickedDoctorsD
     datos->DoctoresCITAS_CONSULTA->setAsBoolean(true);
     datos->Doctores->Post();
     const auto mes = [this](const QString& doctor, const char* inicio, const char* fin) {
-        datos->Database1->exec(QStringLiteral("INSERT INTO SistemaAgenda (MES, ANIO, DOCTOR, HINICIO1, HFINAL1, "
-                                              "HINICIO2, HFINAL2, INTERVALO) VALUES (?, ?, ?, ?, ?, '16:00', "
-                                              "'21:00', 30)"),
-                               {hoy.month(), hoy.year(), doctor, QLatin1String(inicio), QLatin1String(fin)});
+        datos->Database1->exec(
+            QStringLiteral("INSERT INTO SistemaAgenda (MES, ANIO, DOCTOR, HINICIO1, HFINAL1, "
+                           "HINICIO2, HFINAL2, INTERVALO) VALUES (?, ?, ?, ?, ?, '16:00', "
+                           "'21:00', 30)"),
+            {hoy.month(), hoy.year(), doctor, QLatin1String(inicio), QLatin1String(fin)});
         datos->Database1->noteLocalChange();
     };
     mes(QStringLiteral("LUIS"), "09:00", "14:00");
     mes(kAna, "10:00", "12:00");
     anadirHuecos(QStringLiteral("LUIS"), hoy, {"12:30", "16:00"});
     // The agenda works with the picked doctor's options row.
-    datos->Database1->exec(QStringLiteral("UPDATE SistemaCalendario SET AGENDA_AUTOMATICA = ? WHERE USUARIO = ?"),
-                           {true, QStringLiteral("LUIS")});
+    datos->Database1->exec(
+        QStringLiteral("UPDATE SistemaCalendario SET AGENDA_AUTOMATICA = ? WHERE USUARIO = ?"),
+        {true, QStringLiteral("LUIS")});
     datos->Database1->noteLocalChange();
     ponerPacienteActual(*datos, QStringLiteral("1"));
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TSeleccionarDoctor"), [](QDialog& d) {
-        auto& selector = static_cast<TSeleccionarDoctor&>(d);
-        for (int i = 0; i < selector.ListaSeleccion->count(); ++i)
-            if (selector.ListaSeleccion->item(i)->text() == QStringLiteral("LUIS"))
-                selector.ListaSeleccion->setCurrentRow(i);
-        return int(QDialog::Accepted);
-    });
+    elegirEnSelector(guion, QStringLiteral("LUIS"));
     TCitasAgenda& v = abrir();
     ASSERT_EQ(v.DoctorAgenda(), QStringLiteral("LUIS"));
     preferencias(guion, [](TPreferenciasPaciente& p) { p.CampoManianas->setChecked(true); });
@@ -373,8 +402,10 @@ TEST_P(CitaAutomaticaTest, AUserWhoBooksForOtherDoctorsSearchesThePickedDoctorsD
     ASSERT_TRUE(guion.allUsed());
     ASSERT_EQ(vistas.size(), 1);
     EXPECT_TRUE(vistas[0].endsWith(QStringLiteral(" ; 12:30 Hrs."))) << vistas[0].toStdString();
-    EXPECT_EQ(campoCita(QStringLiteral("LUIS"), hoy, QStringLiteral("12:30"), QStringLiteral("CODIGO_PACIENTE")).toString(),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        campoCita(QStringLiteral("LUIS"), hoy, QStringLiteral("12:30"), QStringLiteral("CODIGO_PACIENTE"))
+            .toString(),
+        QStringLiteral("1"));
 }
 
 TEST_P(CitaAutomaticaTest, Screenshot)

@@ -376,13 +376,7 @@ TEST_P(ConCitasAgendaTest, FirstShowChoosesTheDoctorAndLogsOpeningAndClosing)
     RutaLog = folder.programDir();
     UsuarioWindowsLog = QStringLiteral("recepcion");
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TSeleccionarDoctor"), [](QDialog& d) {
-        auto& selector = static_cast<TSeleccionarDoctor&>(d);
-        for (int i = 0; i < selector.ListaSeleccion->count(); ++i)
-            if (selector.ListaSeleccion->item(i)->text() == QStringLiteral("LUIS"))
-                selector.ListaSeleccion->setCurrentRow(i);
-        return int(QDialog::Accepted);
-    });
+    elegirEnSelector(guion, QStringLiteral("LUIS"));
     ventana = std::make_unique<TCitasAgenda>();
     ventana->irAFecha(dia);
     ventana->show();

@@ -1,9 +1,9 @@
 // The agenda's prints: the day list of the doctor shown or of every doctor, and the cards of the
 // booked patients, rendered to PDF and read back, on both engines.
+#include "patients_agenda/ListadoAgenda.h"
 #include "AgendaFixture.h"
 #include "core/ConMensajeInformacion.h"
 #include "patients_agenda/ConCitasAgenda.h"
-#include "patients_agenda/ListadoAgenda.h"
 #include "platform/report/Report.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
@@ -30,8 +30,8 @@ protected:
             return;
         installReportTemplates(folder);
         anadirCompania(3, QStringLiteral("Sanitas"));
-        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("911222333"),
-                       {}, 3);
+        anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"),
+                       QStringLiteral("911222333"), {}, 3);
         anadirPaciente(QStringLiteral("2"), QStringLiteral("Eva"), QStringLiteral("Gil"), {},
                        QStringLiteral("600111222"));
         empresa(true);
@@ -99,7 +99,8 @@ TEST_P(ListadoAgendaTest, TheDayListPrintsEverySlotAndTheOffGridAppointmentInHou
     EXPECT_TRUE(t.contains(QStringLiteral("911222333")));
     EXPECT_TRUE(t.contains(QStringLiteral("Sanitas")));
     EXPECT_TRUE(t.contains(QStringLiteral("Revisión")));
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("09:45 +2 +Eva Gil")))) << "a booked patient is never missing";
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("09:45 +2 +Eva Gil"))))
+        << "a booked patient is never missing";
     EXPECT_FALSE(t.contains(QStringLiteral("600111222"))) << "the mobile is not printed";
     EXPECT_FALSE(t.contains(QStringLiteral("Clínica Núñez"))) << "no practice header with CHECK_EMPRESA";
 }
@@ -139,7 +140,8 @@ TEST_P(ListadoAgendaTest, ADayWithoutAppointmentsPrintsNothingAndTellsTheDate)
     {
         QAction* item;
         const char* nombre;
-    } casos[] = {{v.ImprimirDia, "day list"}, {v.FichasdeTodas1, "all cards"}, {v.FichasdePacientesCitados1, "card"}};
+    } casos[] = {
+        {v.ImprimirDia, "day list"}, {v.FichasdeTodas1, "all cards"}, {v.FichasdePacientesCitados1, "card"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         v.seleccionarLinea(1);
@@ -147,7 +149,8 @@ TEST_P(ListadoAgendaTest, ADayWithoutAppointmentsPrintsNothingAndTellsTheDate)
         guion.onMessageNumber(9);
         c.item->trigger();
         ASSERT_TRUE(guion.allUsed());
-        EXPECT_TRUE(detalles().contains(QStringLiteral("  La consulta del día 5/3/2026 no contiene ninguna cita previa")))
+        EXPECT_TRUE(detalles().contains(
+            QStringLiteral("  La consulta del día 5/3/2026 no contiene ninguna cita previa")))
             << detalles().toStdString();
     }
     // No line selected: the card prints nothing and says nothing.
@@ -181,7 +184,7 @@ TEST_P(ListadoAgendaTest, CardsOfTheSelectedAndOfEveryBookedPatient)
 {
     anadirHuecos(kAna, dia, {"09:00", "09:30"});
     anadirCita(kAna, dia, QStringLiteral("09:00"), QStringLiteral("1"));
-    anadirCita(kAna, dia, QStringLiteral("11:15"), QStringLiteral("2")); // off the grid
+    anadirCita(kAna, dia, QStringLiteral("11:15"), QStringLiteral("2"));  // off the grid
     anadirCita(kAna, dia, QStringLiteral("12:00"), QStringLiteral("99")); // no such patient
     TCitasAgenda& v = abrir();
     const QString pdf = aPdf(v.ppReport3, QStringLiteral("ficha.pdf"));
@@ -216,7 +219,8 @@ TEST_P(ListadoAgendaTest, TheListTableHoldsOneRowPerHour)
     anadirCita(kAna, dia, QStringLiteral("08:45"), QStringLiteral("2"));
     EXPECT_EQ(llenarListadoDia(*datos, kAna, dia), 1);
     QStringList filas;
-    QSqlQuery q = datos->Database2->exec(QStringLiteral("SELECT HORA, PACIENTE, TELEFONO FROM AuxAgendaListado"));
+    QSqlQuery q =
+        datos->Database2->exec(QStringLiteral("SELECT HORA, PACIENTE, TELEFONO FROM AuxAgendaListado"));
     while (q.next())
         filas << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
                      q.value(2).toString();

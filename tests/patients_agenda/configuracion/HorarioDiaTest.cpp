@@ -94,7 +94,8 @@ TEST_P(HorarioDiaTest, CancellingAskedOnceForTheBookedHourAndCancelMovesOnlyTheF
 {
     for (const char* hora : {"09:00", "10:00", "10:30", "11:00"})
         fila(QStringLiteral("ConfiguracionAgenda"), QLatin1String(hora), 0);
-    anadirFila(QStringLiteral("AgendaConsulta"), kAna, dia.day(), dia.month(), dia.year(), QStringLiteral("10:30"));
+    anadirFila(QStringLiteral("AgendaConsulta"), kAna, dia.day(), dia.month(), dia.year(),
+               QStringLiteral("10:30"));
     abrirConfiguracion();
     TVerHorarioConfiguracionAgenda horario(configuracion.get());
     EXPECT_EQ(horario.windowTitle(), QStringLiteral(" Horario de consulta del día 4/3/2024"));
@@ -137,7 +138,8 @@ TEST_P(HorarioDiaTest, AReinsertedHourGetsItsFormerCodeAndAnUncodedOneGetsZero)
     anularHoras(*datos, kAna, dia.day(), dia.month(), dia.year(), {QStringLiteral("08:30")});
     EXPECT_EQ(anuladas(), (QList<HoraDia>{{"08:30", 1}}));
     // A cancelled row written elsewhere without a code.
-    anadirFila(QStringLiteral("ConfiguracionAgenda2"), kAna, dia.day(), dia.month(), dia.year(), QStringLiteral("12:00"));
+    anadirFila(QStringLiteral("ConfiguracionAgenda2"), kAna, dia.day(), dia.month(), dia.year(),
+               QStringLiteral("12:00"));
 
     abrirConfiguracion();
     TVerHorarioConfiguracionAgenda horario(configuracion.get());
@@ -155,7 +157,8 @@ TEST_P(HorarioDiaTest, AReinsertedHourGetsItsFormerCodeAndAnUncodedOneGetsZero)
     EXPECT_TRUE(dialogos.seen().isEmpty());
 
     // An hour already a slot only loses its cancelled row, never a second slot.
-    anadirFila(QStringLiteral("ConfiguracionAgenda2"), kAna, dia.day(), dia.month(), dia.year(), QStringLiteral("09:00"));
+    anadirFila(QStringLiteral("ConfiguracionAgenda2"), kAna, dia.day(), dia.month(), dia.year(),
+               QStringLiteral("09:00"));
     EXPECT_EQ(insertarHora(*datos, kAna, dia.day(), dia.month(), dia.year(), QStringLiteral("09:00")), 0);
     EXPECT_EQ(huecos().size(), 3);
     EXPECT_TRUE(anuladas().isEmpty());
@@ -302,7 +305,8 @@ TEST_P(HorarioDiaTest, ExtensionRefusalsWriteNothing)
     dialogos.onMessageBox(QMessageBox::Ok);
     QTest::keyClick(&horario, Qt::Key_F5);
     ASSERT_TRUE(dialogos.allUsed());
-    EXPECT_TRUE(dialogos.seen().front().text.contains(QStringLiteral("intervalo"))) << dialogos.seen().front().text.toStdString();
+    EXPECT_TRUE(dialogos.seen().front().text.contains(QStringLiteral("intervalo")))
+        << dialogos.seen().front().text.toStdString();
 
     // Morning end equal to the afternoon start: message 3, nothing added.
     v.BotonesIntervalo[5]->setChecked(true);
@@ -316,7 +320,8 @@ TEST_P(HorarioDiaTest, ExtensionRefusalsWriteNothing)
     dialogos.onMessageNumber(3);
     QTest::keyClick(&horario, Qt::Key_F5);
     ASSERT_TRUE(dialogos.allUsed());
-    EXPECT_TRUE(detalles().contains(QStringLiteral("Final mañana 16:00= Inicio tarde 16:00"))) << detalles().toStdString();
+    EXPECT_TRUE(detalles().contains(QStringLiteral("Final mañana 16:00= Inicio tarde 16:00")))
+        << detalles().toStdString();
     EXPECT_EQ(huecos().size(), 22);
 }
 
@@ -359,6 +364,7 @@ TEST_P(HorarioDiaTest, Screenshot)
     ampliar.grab().save(QStringLiteral("/tmp/h29/ampliar_horario.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, HorarioDiaTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
+INSTANTIATE_TEST_SUITE_P(Motores, HorarioDiaTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
 
 } // namespace

@@ -48,8 +48,8 @@ protected:
 
     QVariant opcion(const QString& usuario, const QString& campo)
     {
-        return compartida().scalar(QStringLiteral("SELECT %1 FROM SistemaCalendario WHERE USUARIO = ?").arg(campo),
-                                   {usuario});
+        return compartida().scalar(
+            QStringLiteral("SELECT %1 FROM SistemaCalendario WHERE USUARIO = ?").arg(campo), {usuario});
     }
     void ponerOpcion(const QString& usuario, const QString& campo, const QVariant& valor)
     {
@@ -58,7 +58,10 @@ protected:
         compartida().noteLocalChange();
         datos->SistemaCalendario->Refresh();
     }
-    qint64 filasAgenda(const QString& tabla) { return contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)); }
+    qint64 filasAgenda(const QString& tabla)
+    {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla));
+    }
     QString detalles() const { return informacion->MemoDetalles->toPlainText(); }
 };
 
@@ -127,7 +130,8 @@ TEST_P(OpcionesAgendaTest, InformationModeDescribesTheBoxesInsteadOfChangingThem
     QTest::mouseClick(dialogo.CampoAgendaAutomatica, Qt::LeftButton);
     EXPECT_FALSE(dialogo.CampoAgendaAutomatica->isChecked());
     EXPECT_TRUE(dialogo.balloon()->isVisible());
-    EXPECT_TRUE(dialogo.balloon()->text().startsWith(QStringLiteral("Asignación de citas de forma automática")))
+    EXPECT_TRUE(
+        dialogo.balloon()->text().startsWith(QStringLiteral("Asignación de citas de forma automática")))
         << dialogo.balloon()->text().toStdString();
     dialogo.BotonColorLaborable->click(); // describes, opens nothing
     EXPECT_TRUE(dialogo.balloon()->text().contains(QStringLiteral("días con cita")));
@@ -135,7 +139,8 @@ TEST_P(OpcionesAgendaTest, InformationModeDescribesTheBoxesInsteadOfChangingThem
 
 TEST_P(OpcionesAgendaTest, FromTheUsersEditorTheShownUsersRowIsEdited)
 {
-    compartida().exec(QStringLiteral("UPDATE Doctores SET SUPERVISOR = ? WHERE DOCTOR = ?"), {true, QStringLiteral("ANA")});
+    compartida().exec(QStringLiteral("UPDATE Doctores SET SUPERVISOR = ? WHERE DOCTOR = ?"),
+                      {true, QStringLiteral("ANA")});
     compartida().noteLocalChange();
     entrarComo(QStringLiteral("ANA"));
     TConfigurarClaveUsuario editor;
@@ -144,7 +149,8 @@ TEST_P(OpcionesAgendaTest, FromTheUsersEditorTheShownUsersRowIsEdited)
     ScriptedDialogs dialogos;
     dialogos.onDialog(QStringLiteral("TConfigurarAgenda"), [](QDialog& d) {
         auto& opciones = static_cast<TConfigurarAgenda&>(d);
-        EXPECT_EQ(opciones.opciones().FieldByName(QStringLiteral("USUARIO"))->AsString(), QStringLiteral("LUIS"));
+        EXPECT_EQ(opciones.opciones().FieldByName(QStringLiteral("USUARIO"))->AsString(),
+                  QStringLiteral("LUIS"));
         opciones.CampoAgendaAutomatica->click();
         opciones.BotonSalir->click();
         return opciones.result();
@@ -165,8 +171,10 @@ protected:
         for (int anio = desde; anio <= hasta; ++anio)
             for (const char* doctor : {"ANA", "LUIS"})
                 for (const char* tabla : {"AgendaConsulta", "ConfiguracionAgenda", "ConfiguracionAgenda2"})
-                    anadirFila(QLatin1String(tabla), QLatin1String(doctor), 3, 5, anio, QStringLiteral("10:00"));
-        compartida().exec(QStringLiteral("INSERT INTO SistemaAgenda (MES, ANIO, DOCTOR) VALUES (5, 1999, 'ANA')"));
+                    anadirFila(QLatin1String(tabla), QLatin1String(doctor), 3, 5, anio,
+                               QStringLiteral("10:00"));
+        compartida().exec(
+            QStringLiteral("INSERT INTO SistemaAgenda (MES, ANIO, DOCTOR) VALUES (5, 1999, 'ANA')"));
         compartida().noteLocalChange();
     }
     qint64 deAnios(const QString& tabla, int desde, int hasta)
@@ -242,7 +250,9 @@ TEST_P(OpcionesAgendaTest, Screenshot)
     borrar.grab().save(QStringLiteral("/tmp/h29/borrar_citas.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, OpcionesAgendaTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
-INSTANTIATE_TEST_SUITE_P(Motores, BorrarCitasTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
+INSTANTIATE_TEST_SUITE_P(Motores, OpcionesAgendaTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
+INSTANTIATE_TEST_SUITE_P(Motores, BorrarCitasTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "patients_agenda/ConCitaAsignada.h"
 
 #include "core/Datos.h"
-#include "core/EdicionCatalogo.h"
 #include "core/PacienteActual.h"
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/ConCitasAgenda.h"
-#include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 
 #include <QGridLayout>
@@ -60,7 +58,7 @@ TCitaAsignada::TCitaAsignada(QWidget* parent)
 
     connect(BotonAceptar, &QPushButton::clicked, this, [this] { done(Aceptar); });
     connect(BotonCancelar, &QPushButton::clicked, this, [this] { done(Cancelar); });
-    connect(BotonManual, &QPushButton::clicked, this, ui::guarded([this] { BotonManualClick(); }));
+    connect(BotonManual, &QPushButton::clicked, this, [this] { done(Manual); });
     connect(BotonOtraHora, &QPushButton::clicked, this, [this] { done(OtraHora); });
     connect(BotonOtraDia, &QPushButton::clicked, this, [this] { done(OtroDia); });
     setFixedSize(sizeHint());
@@ -86,19 +84,6 @@ void TCitaAsignada::showEvent(QShowEvent* event)
     ui::FormBase::showEvent(event);
     auto* agenda = qobject_cast<TCitasAgenda*>(parentWidget());
     ui::guard([this, agenda] { mostrarPropuesta(agenda ? agenda->fecha() : QDate::currentDate()); });
-}
-
-void TCitaAsignada::BotonManualClick()
-{
-    // From now on "Nueva" books by hand, until the automatic agenda is chosen again.
-    db::Table& opciones = *Datos->SistemaCalendario;
-    if (opciones.Active() && !opciones.IsEmpty()) {
-        if (!editando(opciones))
-            opciones.Edit();
-        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(false);
-        opciones.Post();
-    }
-    done(Manual);
 }
 
 void TCitaAsignada::reject()

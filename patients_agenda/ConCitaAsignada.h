@@ -10,7 +10,8 @@ class QPushButton;
 namespace velmora {
 
 // " Asignación de cita de consulta": the proposal of the automatic booking, the patient in hand
-// on the agenda's shown date at HoraPropuesta. Its result says what the person chose.
+// on the agenda's shown date at HoraPropuesta. Its result says what the person chose; the agenda
+// acts on it ("Manual" switches the automatic agenda off there).
 class TCitaAsignada : public ui::FormBase
 {
     Q_OBJECT
@@ -35,9 +36,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    void BotonManualClick();
 };
 
 } // namespace velmora

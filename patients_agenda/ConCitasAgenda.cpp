@@ -1401,7 +1401,8 @@ void TCitasAgenda::AsignarCitaAutomatica()
             return;
         }
         case TCitaAsignada::Manual:
-            // The button has switched the automatic agenda off; the person chooses the hour.
+            // Manual booking from now on: the person chooses the hour.
+            AgendaManual1Click();
             AgendaManualForzada = 1;
             return;
         case TCitaAsignada::OtroDia: {

@@ -14,10 +14,23 @@
 // stores hold the same patients and companies, and the days opened have the same lines in both.
 // The target is at most 1.5. With VELMORA_BENCH_PGSQL set (see bench/BenchStores.h) OpenDay runs
 // on PostgreSQL, both sides on stores of their own.
+//
+// SearchFreeHour: the automatic booking's search from a day without slots through 60 days
+// without slots (the start of 2026, after the stores' slots end), for doctor 01, on the large
+// store (SearchFreeHour/Ours) against the same search on the one-month store
+// (SearchFreeHour/Baseline). The target is at most 1.5.
+//
+// DeleteOldYears (SQLite): the deletion of old appointments of ten years (2016-2025: every
+// appointment, slot and cancelled hour of the large store) by the routine of " Borrar Citas
+// Antiguas" (DeleteOldYears/Ours) against the same three DELETE statements through SQLite's own
+// API on the same connection (DeleteOldYears/Baseline). Each run is rolled back outside the
+// timing, so every iteration deletes the same rows; the commit is measured on neither side. The
+// target is at most 3.
 #include "bench/BenchStores.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/DiaAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/db/Database.h"
@@ -288,19 +301,30 @@ void abrirDias(benchmark::State& state, TDatos& datos)
         state.iterations() ? double(citas) / double(state.iterations()) : 0.0;
 }
 
-void abrirDiaNuestro(benchmark::State& state)
+// The large store (40 doctors, 4 years) and the small one (one doctor's month), built once.
+TDatos& almacenGrande()
 {
     static AlmacenAgenda almacen(QStringLiteral("agenda-40-doctores-4-anios"), 40, QDate(2022, 1, 1),
                                  QDate(2025, 12, 31));
-    abrirDias(state, *almacen.datos);
+    return *almacen.datos;
 }
 
-void abrirDiaBase(benchmark::State& state)
+TDatos& almacenMes()
 {
     static AlmacenAgenda almacen(QStringLiteral("agenda-1-doctor-1-mes"), 1,
                                  QDate(kAnioAbierto, kMesAbierto, 1),
                                  QDate(kAnioAbierto, kMesAbierto, DiasDelMes(kMesAbierto, kAnioAbierto)));
-    abrirDias(state, *almacen.datos);
+    return *almacen.datos;
+}
+
+void abrirDiaNuestro(benchmark::State& state)
+{
+    abrirDias(state, almacenGrande());
+}
+
+void abrirDiaBase(benchmark::State& state)
+{
+    abrirDias(state, almacenMes());
 }
 
 void registrarAbrirDia()
@@ -310,6 +334,98 @@ void registrarAbrirDia()
     };
     medido(benchmark::RegisterBenchmark("OpenDay/Ours", abrirDiaNuestro));
     medido(benchmark::RegisterBenchmark("OpenDay/Baseline", abrirDiaBase));
+}
+
+// ---- SearchFreeHour ----------------------------------------------------------------------------
+
+void buscarSinHuecos(benchmark::State& state, TDatos& datos)
+{
+    const QString doctor = QString::fromLatin1(kDoctorAbierto);
+    const QDate desde(2026, 1, 5);
+    bool encontrada = false;
+    for (auto _ : state) {
+        const PropuestaCita p = buscarHoraLibre(datos, doctor, desde, PreferenciasCita{}, OpcionesLineas{});
+        encontrada = encontrada || p.encontrada;
+        benchmark::DoNotOptimize(p.hora.constData());
+    }
+    if (encontrada)
+        state.SkipWithError("a free hour was found where there are no slots");
+}
+
+void buscarNuestro(benchmark::State& state)
+{
+    buscarSinHuecos(state, almacenGrande());
+}
+
+void buscarBase(benchmark::State& state)
+{
+    buscarSinHuecos(state, almacenMes());
+}
+
+// ---- DeleteOldYears ----------------------------------------------------------------------------
+
+void borrarNuestro(benchmark::State& state)
+{
+    TDatos& datos = almacenGrande();
+    Datos = &datos;
+    qint64 filas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        datos.Database1->StartTransaction();
+        state.ResumeTiming();
+        filas = borrarCitasAntiguas(datos, 2016, 2025);
+        state.PauseTiming();
+        datos.Database1->Rollback();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(filas);
+    Datos = nullptr;
+}
+
+void borrarBase(benchmark::State& state)
+{
+    TDatos& datos = almacenGrande();
+    const QVariant manejador = datos.Database1->connection().driver()->handle();
+    sqlite3* db = manejador.isValid() && qstrcmp(manejador.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3* const*>(manejador.data())
+                      : nullptr;
+    if (!db) {
+        state.SkipWithError("the store is not SQLite");
+        return;
+    }
+    qint64 filas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        comprobarSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        state.ResumeTiming();
+        filas = 0;
+        for (const char* sql : {"DELETE FROM AgendaConsulta WHERE ANIO >= 2016 AND ANIO <= 2025",
+                                "DELETE FROM ConfiguracionAgenda WHERE ANIO >= 2016 AND ANIO <= 2025",
+                                "DELETE FROM ConfiguracionAgenda2 WHERE ANIO >= 2016 AND ANIO <= 2025"}) {
+            comprobarSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+            filas += sqlite3_changes(db);
+        }
+        state.PauseTiming();
+        comprobarSqlite(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), db);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(filas);
+}
+
+void registrarBuscarYBorrar()
+{
+    auto rapido = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    rapido(benchmark::RegisterBenchmark("SearchFreeHour/Ours", buscarNuestro));
+    rapido(benchmark::RegisterBenchmark("SearchFreeHour/Baseline", buscarBase));
+    if (bench::onPostgres()) // the baseline drives SQLite's own API
+        return;
+    auto lento = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+    };
+    lento(benchmark::RegisterBenchmark("DeleteOldYears/Ours", borrarNuestro));
+    lento(benchmark::RegisterBenchmark("DeleteOldYears/Baseline", borrarBase));
 }
 
 } // namespace
@@ -326,6 +442,7 @@ int main(int argc, char** argv)
     if (!bench::onPostgres()) // its baseline drives SQLite's own API
         registrarGenerarAnio();
     registrarAbrirDia();
+    registrarBuscarYBorrar();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -65,6 +65,19 @@ void Citas::escribirNueva(const QDate& fecha, const QString& hora, const QString
     }
 }
 
+Citas::Resultado Citas::asignar(const QDate& fecha, const QString& hora, const QString& doctor,
+                                const QString& paciente)
+{
+    try {
+        escribirNueva(fecha, hora, doctor, paciente);
+    } catch (const std::exception& error) {
+        if (!esClaveDuplicada(error))
+            throw;
+        return Resultado::Ocupada;
+    }
+    return Resultado::Nueva;
+}
+
 void Citas::sobrescribir(const QString& paciente)
 {
     db::Table& agenda = *m_datos.AgendaConsulta;

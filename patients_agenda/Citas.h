@@ -46,6 +46,11 @@ public:
                        const QString& paciente, const std::function<bool()>& confirmar,
                        const QStringList& doctoresReplica = {});
 
+    // Books `paciente` at a proposed free hour with a new appointment: Nueva, or Ocupada when
+    // another workstation booked the hour since it was proposed (nothing is written then).
+    Resultado asignar(const QDate& fecha, const QString& hora, const QString& doctor,
+                      const QString& paciente);
+
     // Deletes the appointment at that hour and, when `doctor` is one of `doctoresReplica`, the
     // appointments of the other listed doctors at the same date and hour, in one transaction;
     // the patient leaves the user's booked-today list. False when there was no appointment.

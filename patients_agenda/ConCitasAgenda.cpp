@@ -7,15 +7,21 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
+#include "core/ReclamoTabla.h"
 #include "core/Usuarios.h"
 #include "patients_agenda/AvisosPacientes.h"
+#include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/Citas.h"
 #include "patients_agenda/ConAvisoPacientes.h"
+#include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
+#include "patients_agenda/ListadoAgenda.h"
 #include "patients_agenda/Pacientes.h"
 #include "patients_agenda/SalaEspera.h"
+#include "platform/db/CursorState.h"
+#include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/ColumnFit.h"
@@ -139,7 +145,8 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     ListaPacientes->setObjectName(QStringLiteral("ListaPacientes"));
     ListaPacientes->setFixedHeight(116);
 
-    auto* Panel1 = new QWidget(this);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     ProgresoDia = new QProgressBar(Panel1);
     ProgresoDia->setObjectName(QStringLiteral("ProgresoDia"));
     ProgresoDia->setToolTip(QStringLiteral("Barra de progreso de ocupación"));
@@ -147,6 +154,25 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     auto* capaPanel = new QVBoxLayout(Panel1);
     capaPanel->addWidget(new QLabel(QStringLiteral("Ocupación Día"), Panel1));
     capaPanel->addWidget(ProgresoDia);
+    // Under the gauge: what the automatic booking's search shows while it looks for an hour.
+    PanelBuscando = new QWidget(this);
+    PanelBuscando->setObjectName(QStringLiteral("PanelBuscando"));
+    auto* capaBuscando = new QVBoxLayout(PanelBuscando);
+    auto* buscando = new QLabel(QStringLiteral("Buscando Hora Libre"), PanelBuscando);
+    QFont negritaBuscando = buscando->font();
+    negritaBuscando.setBold(true);
+    buscando->setFont(negritaBuscando);
+    capaBuscando->addWidget(buscando, 0, Qt::AlignCenter);
+    capaBuscando->addWidget(new QLabel(QStringLiteral("Espere unos instantes"), PanelBuscando), 0,
+                            Qt::AlignCenter);
+    PanelBuscando->setVisible(false);
+    auto* esperando = new QProgressBar(this);
+    esperando->setRange(0, 0);
+    esperando->setTextVisible(false);
+    esperando->setMaximumHeight(8);
+    PanelEspera = esperando;
+    PanelEspera->setObjectName(QStringLiteral("PanelEspera"));
+    PanelEspera->setVisible(false);
 
     BotonPacienteNuevo = boton(this, "BotonPacienteNuevo", QStringLiteral("Crear Paciente"), Qt::Key_F4);
     BotonBuscar = boton(this, "BotonBuscar", QStringLiteral("Buscar"), Qt::Key_F2);
@@ -217,6 +243,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     izquierda->addLayout(mes);
     izquierda->addWidget(Calendario);
     izquierda->addWidget(Panel1);
+    izquierda->addWidget(PanelBuscando);
     izquierda->addWidget(ListaPacientes);
     izquierda->addStretch(1);
     // The commands in two rows under the whole window: in one row they would make the window
@@ -231,6 +258,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
                           6);
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(ListaCitas, 1);
+    derecha->addWidget(PanelEspera);
     derecha->addWidget(PanelBusqueda);
     derecha->addWidget(CampoUsuario);
     auto* columnas = new QHBoxLayout;
@@ -294,11 +322,13 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
             ui::guarded([this] { BusquedadeCitasdelPaciente1Click(); }));
     connect(BotonAceptar, &QPushButton::clicked, this, [this] { BotonAceptarClick(); });
     connect(ListaCitas, &QTreeWidget::itemDoubleClicked, this, ui::guarded([this] { ListaCitasDblClick(); }));
-    for (QAction* item :
-         {ImprimirDia, ImprimirDadeTodoslosDoctores1, FichasdePacientesCitados1, FichasdeTodas1})
-        connect(item, &QAction::triggered, this, ui::guarded([this, item] {
-                    ejecutarVentana(QStringLiteral("TImprimirAgenda"), this, item->text());
-                }));
+    connect(ImprimirDia, &QAction::triggered, this, ui::guarded([this] { ImprimirDiaClick(); }));
+    connect(ImprimirDadeTodoslosDoctores1, &QAction::triggered, this,
+            ui::guarded([this] { ImprimirDadeTodoslosDoctores1Click(); }));
+    connect(FichasdePacientesCitados1, &QAction::triggered, this,
+            ui::guarded([this] { FichasdePacientesCitados1Click(); }));
+    connect(FichasdeTodas1, &QAction::triggered, this, ui::guarded([this] { FichasdeTodas1Click(); }));
+    prepararInformes();
     connect(MostrarUsuariodelaCita1, &QAction::triggered, this,
             ui::guarded([this] { MostrarUsuariodelaCita1Click(); }));
     connect(VolveralafechaActual1, &QAction::triggered, this, ui::guarded([this] { VolverFechaActual(); }));
@@ -643,7 +673,7 @@ void TCitasAgenda::BotonNuevaCitaClick()
                 MensajeInformacion->ShowModal();
                 return;
             }
-            ejecutarVentana(QStringLiteral("TPreferenciasPaciente"), this, QStringLiteral("Nueva"));
+            AsignarCitaAutomatica();
             return;
         }
         if (!lineaSeleccionada()) {
@@ -1343,6 +1373,235 @@ void TCitasAgenda::ErrorAplicacion(const std::exception& error, QWidget*)
     if (avisarRegistroBloqueado(error))
         return;
     ui::ApplicationErrors::showDefault(error);
+}
+
+// ---- automatic booking ----------------------------------------------------------------------
+
+void TCitasAgenda::AsignarCitaAutomatica()
+{
+    if (ejecutarVentana(QStringLiteral("TPreferenciasPaciente"), this, BotonNuevaCita->text()) < 0 ||
+        PreferenciasCanceladas)
+        return;
+    // No refusal survives from an earlier booking.
+    vaciarRechazos(*Datos);
+    TCitaAsignada propuesta(this);
+    for (;;) {
+        if (!buscarHoraPropuesta())
+            return;
+        propuesta.mostrarPropuesta(fecha());
+        switch (ui::DialogRunner::exec(propuesta)) {
+        case TCitaAsignada::Aceptar: {
+            Citas citas(*Datos, usuario());
+            if (citas.asignar(fecha(), HoraPropuesta, DoctorAgenda(), PacienteActual(*Datos)) ==
+                Citas::Resultado::Ocupada) {
+                avisarOcupada(HoraPropuesta);
+                return;
+            }
+            reconstruirTrasReserva();
+            return;
+        }
+        case TCitaAsignada::Manual:
+            // Manual booking from now on: the person chooses the hour.
+            AgendaManual1Click();
+            AgendaManualForzada = 1;
+            return;
+        case TCitaAsignada::OtroDia: {
+            const auto siguiente = siguienteDiaConsulta(*Datos, DoctorAgenda(), fecha());
+            irAFecha(siguiente ? *siguiente : QDate::currentDate());
+            break;
+        }
+        case TCitaAsignada::OtraHora:
+            anotarRechazo(*Datos, fecha(), HoraPropuesta, DoctorAgenda());
+            break;
+        default: // "Cancelar", Esc
+            VolverFechaActual();
+            return;
+        }
+    }
+}
+
+bool TCitasAgenda::buscarHoraPropuesta()
+{
+    PreferenciasCita preferencias;
+    db::Table& opciones = *Datos->SistemaCalendario;
+    if (opciones.Active() && !opciones.IsEmpty()) {
+        preferencias.manianas = Datos->SistemaCalendarioPREFERENCIA->AsBoolean();
+        preferencias.indiferente = Datos->SistemaCalendarioINDIFERENCIA_PREFERENCIA->AsBoolean();
+        preferencias.diaCercano = Datos->SistemaCalendarioDIA_CERCANO->AsBoolean();
+    }
+    preferencias.diaPreferido = DiaPreferido;
+    PropuestaCita propuesta;
+    {
+        // The gauge gives way to the search's notice while it runs.
+        Panel1->setVisible(false);
+        PanelBuscando->setVisible(true);
+        PanelEspera->setVisible(true);
+        const auto mostrar = qScopeGuard([this] {
+            PanelEspera->setVisible(false);
+            PanelBuscando->setVisible(false);
+            Panel1->setVisible(true);
+        });
+        propuesta = buscarHoraLibre(*Datos, DoctorAgenda(), fecha(), preferencias, opcionesLineasActuales());
+    }
+    if (!propuesta.encontrada) {
+        // Manual booking from now on, on today.
+        AgendaManualForzada = 1;
+        VolverFechaActual();
+        if (preferencias.busquedaManiana())
+            AgendaManual1Click();
+        MensajeInformacion->PonerMensaje(13);
+        MensajeInformacion->ShowModal();
+        return false;
+    }
+    irAFecha(propuesta.fecha);
+    HoraPropuesta = propuesta.hora;
+    return true;
+}
+
+// ---- printing ---------------------------------------------------------------------------------
+
+namespace {
+
+// The phone is not printed for a user who is not a supervisor when the agenda keeps notes.
+bool telefonoOculto()
+{
+    return activo(ModoNotasAgenda) && UsuarioSupervisor == 0;
+}
+
+} // namespace
+
+void TCitasAgenda::prepararInformes()
+{
+    ppReport1 = new report::Report(this);
+    ppReport2 = new report::Report(this);
+    ppReport3 = new report::Report(this);
+    const struct
+    {
+        report::Report* informe;
+        const char* cabecera;
+        const char* titulo;
+        const char* detalle;
+        const char* telefono;
+    } listas[] = {
+        {ppReport1, "ppHeaderBand1BeforePrint", "ppLabel1", "ppDetailBand1BeforePrint", "ppDBText6"},
+        {ppReport2, "ppHeaderBand2BeforePrint", "ppLabel9", "ppDetailBand2BeforePrint", "ppDBText5"}};
+    for (const auto& l : listas) {
+        report::Report* informe = l.informe;
+        const QString titulo = QLatin1String(l.titulo);
+        const QString telefono = QLatin1String(l.telefono);
+        informe->setHandler(QLatin1String(l.cabecera), [informe, titulo] {
+            informe->component(titulo)->setCaption(QStringLiteral("CONSULTA DEL DIA ") +
+                                                   FechaImpresionAgenda);
+        });
+        informe->setHandler(QLatin1String(l.detalle), [informe, telefono] {
+            informe->component(telefono)->setVisible(!telefonoOculto());
+        });
+    }
+    ppReport3->setHandler(QStringLiteral("ppHeaderBand4BeforePrint"), [this] {
+        ppReport3->component(QStringLiteral("ppLabel43"))
+            ->setCaption(Datos->PacientesNOMBRE->AsString() + QLatin1Char(' ') +
+                         Datos->PacientesAPELLIDOS->AsString());
+        const QVariant compania =
+            Datos->PacientesCOMPANIA->IsNull()
+                ? QVariant()
+                : Datos->Companias->Lookup(QStringLiteral("COMPANIA"), {Datos->PacientesCOMPANIA->Value()},
+                                           QStringLiteral("NOMBRE"));
+        report::Component* nombreCompania = ppReport3->component(QStringLiteral("ppDBText32"));
+        nombreCompania->setCaption(compania.toString());
+        nombreCompania->setVisible(!compania.isNull());
+        ppReport3->component(QStringLiteral("ppDBText27"))->setVisible(!telefonoOculto());
+    });
+}
+
+void TCitasAgenda::avisarSinCitas()
+{
+    MensajeInformacion->PonerMensaje(9, FechaImpresionAgenda);
+    MensajeInformacion->ShowModal();
+}
+
+void TCitasAgenda::imprimirListadoDia(const QString& doctor)
+{
+    db::Table& empresas = *Datos->Empresas;
+    const bool sinEmpresa =
+        empresas.Active() && !empresas.IsEmpty() && Datos->EmpresasCHECK_EMPRESA->AsBoolean();
+    report::Report& informe = sinEmpresa ? *ppReport1 : *ppReport2;
+    informe.loadTemplate(sinEmpresa ? kPlantillaCitas : kPlantillaCitas2);
+    informe.setDocumentName(QStringLiteral("Citas del día ") + FechaImpresionAgenda);
+    informe.setParameter(QStringLiteral("DOCTOR"), doctor);
+    ReclamoTabla listado(*Datos->AuxAgendaListado, formName());
+    listado->Refresh();
+    listado->First();
+    informe.bindPipeline(QStringLiteral("AuxAgendaListado"), &*listado);
+    informe.bindPipeline(QStringLiteral("Empresas"), &empresas);
+    const auto soltar =
+        qScopeGuard([&informe] { informe.bindPipeline(QStringLiteral("AuxAgendaListado"), nullptr); });
+    informe.print(this);
+}
+
+bool TCitasAgenda::imprimirFicha(const QString& paciente)
+{
+    // The patient on the primary index, whatever the list's own-patients filter hides; the list's
+    // order comes back afterwards.
+    db::Table& pacientes = *Datos->Pacientes;
+    const db::CursorState estado(pacientes, db::CursorState::KeepRow);
+    pacientes.setFiltered(false);
+    pacientes.setIndexName(QString());
+    if (paciente.isEmpty() || !pacientes.FindKey({paciente}))
+        return false;
+    ppReport3->loadTemplate(kPlantillaPacientes);
+    ppReport3->setDocumentName(QStringLiteral("Ficha del paciente ") + paciente);
+    ppReport3->bindPipeline(QStringLiteral("Pacientes"), &pacientes);
+    ppReport3->bindPipeline(QStringLiteral("Empresas"), Datos->Empresas);
+    ppReport3->print(this);
+    return true;
+}
+
+void TCitasAgenda::ImprimirDiaClick()
+{
+    FechaImpresionAgenda = textoFechaImpresion(fecha());
+    const QString doctor = DoctorAgenda();
+    if (llenarListadoDia(*Datos, doctor, fecha()) == 0) {
+        avisarSinCitas();
+        return;
+    }
+    imprimirListadoDia(doctor);
+}
+
+void TCitasAgenda::ImprimirDadeTodoslosDoctores1Click()
+{
+    // The names come from a query of their own: the per-user filter of Doctores stays in place.
+    FechaImpresionAgenda = textoFechaImpresion(fecha());
+    for (const QString& doctor : todosLosDoctores(*Datos)) {
+        if (llenarListadoDia(*Datos, doctor, fecha()) > 0)
+            imprimirListadoDia(doctor);
+    }
+}
+
+void TCitasAgenda::FichasdePacientesCitados1Click()
+{
+    if (!lineaSeleccionada())
+        return;
+    FechaImpresionAgenda = textoFechaImpresion(fecha());
+    Citas citas(*Datos, usuario());
+    if (!citas.buscar(fecha(), horaSeleccionada(), DoctorAgenda())) {
+        avisarSinCitas();
+        return;
+    }
+    imprimirFicha(Datos->AgendaConsultaCODIGO_PACIENTE->AsString());
+}
+
+void TCitasAgenda::FichasdeTodas1Click()
+{
+    FechaImpresionAgenda = textoFechaImpresion(fecha());
+    const QDate dia = fecha();
+    const QString doctor = DoctorAgenda();
+    if (!hayCitasDia(*Datos, doctor, dia.day(), dia.month(), dia.year())) {
+        avisarSinCitas();
+        return;
+    }
+    // One print run per booked patient, hours off the grid included.
+    for (const QString& paciente : pacientesCitados(*Datos, doctor, dia))
+        imprimirFicha(paciente);
 }
 
 } // namespace velmora

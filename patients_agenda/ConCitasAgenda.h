@@ -15,6 +15,10 @@ class QTreeWidget;
 
 namespace velmora {
 
+namespace report {
+class Report;
+}
+
 namespace ui {
 class DBLookupList;
 class DBEdit;
@@ -42,6 +46,10 @@ public:
     // The patients; the highlighted one is the patient in hand.
     ui::DBLookupList* ListaPacientes = nullptr;
     QProgressBar* ProgresoDia = nullptr;
+    // The occupancy gauge, and what it hides while the automatic booking searches.
+    QWidget* Panel1 = nullptr;
+    QWidget* PanelBuscando = nullptr;
+    QWidget* PanelEspera = nullptr;
     ui::FunctionKeyButton* BotonPacienteNuevo = nullptr;
     ui::FunctionKeyButton* BotonBuscar = nullptr;
     ui::FunctionKeyButton* BotonNuevaCita = nullptr;
@@ -82,6 +90,10 @@ public:
     QAction* ImprimirDadeTodoslosDoctores1 = nullptr;
     QAction* FichasdePacientesCitados1 = nullptr;
     QAction* FichasdeTodas1 = nullptr;
+    // The day lists without and with the practice's header, and the patient card.
+    report::Report* ppReport1 = nullptr;
+    report::Report* ppReport2 = nullptr;
+    report::Report* ppReport3 = nullptr;
 
     // The doctor whose agenda is shown.
     QString DoctorAgenda() const;
@@ -133,6 +145,14 @@ public:
     // chosen in the patient list with the doctor shown, after the shown date.
     void BusquedadeCitasdelPaciente1Click();
     void BotonAceptarClick();
+    // The automatic booking: the patient's preferences, then proposals until one is accepted or
+    // the person gives up.
+    void AsignarCitaAutomatica();
+    // The print menu.
+    void ImprimirDiaClick();
+    void ImprimirDadeTodoslosDoctores1Click();
+    void FichasdePacientesCitados1Click();
+    void FichasdeTodas1Click();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -160,6 +180,14 @@ private:
     void marcarEstado(QAction* item);
     void mostrarEstadoCita(const QDate& dia, const QString& hora);
     bool cobrarConsulta(const QString& paciente, const QString& hora);
+    void prepararInformes();
+    // Prints the day list of `doctor` filled into AuxAgendaListado.
+    void imprimirListadoDia(const QString& doctor);
+    // Prints the card of `paciente`; false when the patient does not exist.
+    bool imprimirFicha(const QString& paciente);
+    void avisarSinCitas();
+    // The search of the automatic booking from the shown date; false when it gave up.
+    bool buscarHoraPropuesta();
 
     QString m_tituloAgenda;
     QString m_portapapeles;

@@ -7,6 +7,7 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/Usuarios.h"
+#include "patients_agenda/CamposHora.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -352,27 +353,8 @@ bool TConfiguracionAgenda::FormKeyDown(QKeyEvent* event)
             ui::guard([this] { ConfMesClick(); });
         return true;
     }
-    if (mods == Qt::ControlModifier) {
-        ui::MaskEdit* campo = campoHoraConFoco();
-        if (!campo)
-            return false;
-        const bool adelante = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
-        const bool atras = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up;
-        if (!adelante && !atras)
-            return false;
-        QWidget* destino = nullptr;
-        if (campo == CampoHinicio1)
-            destino = adelante ? CampoHFinal1 : nullptr;
-        else if (campo == CampoHFinal1)
-            destino = adelante ? CampoHInicio2 : CampoHinicio1;
-        else if (campo == CampoHInicio2)
-            destino = adelante ? static_cast<QWidget*>(CampoHFinal2) : CampoHFinal1;
-        else if (campo == CampoHFinal2)
-            destino = adelante ? static_cast<QWidget*>(ChecksDias[6]) : CampoHInicio2;
-        if (destino)
-            destino->setFocus(Qt::TabFocusReason);
-        return true;
-    }
+    if (mods == Qt::ControlModifier)
+        return camposHora().moverFoco(event, ChecksDias[6]);
     return false;
 }
 
@@ -389,12 +371,14 @@ bool TConfiguracionAgenda::eventFilter(QObject* watched, QEvent* event)
     return ui::FormBase::eventFilter(watched, event);
 }
 
+CamposHora TConfiguracionAgenda::camposHora() const
+{
+    return {CampoHinicio1, CampoHFinal1, CampoHInicio2, CampoHFinal2};
+}
+
 ui::MaskEdit* TConfiguracionAgenda::campoHoraConFoco() const
 {
-    for (ui::MaskEdit* campo : {CampoHinicio1, CampoHFinal1, CampoHInicio2, CampoHFinal2})
-        if (campo && campo->hasFocus())
-            return campo;
-    return nullptr;
+    return camposHora().conFoco();
 }
 
 // ---- parameters -------------------------------------------------------------------------------
@@ -414,14 +398,7 @@ void TConfiguracionAgenda::horaAbandonada(ui::MaskEdit* campo)
     // Closing the window or leaving it for another one is not leaving the field for the next.
     if (!campo->isEnabled() || campo->isReadOnly() || isClosing() || !isVisible() || !isActiveWindow())
         return;
-    if (m_avisandoHora || leerHora(campo->Text()))
-        return;
-    m_avisandoHora = true;
-    MensajeInformacion->PonerMensaje(2, campo->editText());
-    MensajeInformacion->ShowModal();
-    m_avisandoHora = false;
-    // Back to the field once the focus change that left it has ended.
-    QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
+    avisarHoraErronea(campo, m_avisandoHora);
 }
 
 ParametrosMes TConfiguracionAgenda::parametros() const
@@ -679,28 +656,28 @@ void TConfiguracionAgenda::BotonVerHorarioClick()
 {
     if (ui::InformationMode::intercept(BotonVerHorario))
         return;
-    db::Table& huecos = *Datos->ConfiguracionAgenda;
-    const QVariantList clave = {Calendario->Month(), Calendario->Year(), Calendario->Day(), DoctorAgenda()};
+    const int dia = Calendario->Day();
+    const int mes = Calendario->Month();
+    const int anio = Calendario->Year();
+    const QString doctor = DoctorAgenda();
     FechaDiaConfiguracion = textoDia();
-    huecos.setIndexName(QStringLiteral("INDICE_DIA"));
-    huecos.SetRange(clave, clave);
-    struct Restaurar
     {
-        db::Table& t;
-        ~Restaurar()
-        {
-            ui::guard([this] {
-                t.CancelRange();
-                t.setIndexName(QString());
-            });
+        // The day's slots, in hour order, while the day's hours are shown.
+        db::Table& huecos = *Datos->ConfiguracionAgenda;
+        const db::CursorState estado(huecos);
+        const QVariantList clave = {mes, anio, dia, doctor};
+        huecos.setIndexName(QStringLiteral("INDICE_DIA"));
+        huecos.SetRange(clave, clave);
+        if (huecos.IsEmpty()) {
+            MensajeInformacion->PonerMensaje(5, FechaDiaConfiguracion);
+            MensajeInformacion->ShowModal();
+            return;
         }
-    } restaurar{huecos};
-    if (!huecos.IsEmpty()) {
         ejecutarVentana(QStringLiteral("TVerHorarioConfiguracionAgenda"), this, QStringLiteral("Horario"));
-    } else {
-        MensajeInformacion->PonerMensaje(5, FechaDiaConfiguracion);
-        MensajeInformacion->ShowModal();
     }
+    // A day left without slots is painted as a rest day.
+    if (!diaConHuecos(*Datos, doctor, dia, mes, anio))
+        CargarMes(mes, anio);
 }
 
 // ---- doctor -----------------------------------------------------------------------------------

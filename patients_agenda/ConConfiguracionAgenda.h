@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients_agenda/CamposHora.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/ui/FormBase.h"
 
@@ -101,8 +102,13 @@ public:
     std::array<bool, 13> MesConHorario{}; // [1..12]: the generation left the month as it was
     quint8 ConfigurarSoloMes = 1;
 
+    // Refuses, with its notice, a command that needs the interval between two slots when none
+    // is ticked; false when there is one.
+    bool refusarSinIntervalo(int intervalo);
+
     // The hour field that has the focus; nullptr when none has it.
     ui::MaskEdit* campoHoraConFoco() const;
+    CamposHora camposHora() const;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -117,7 +123,6 @@ private:
     void elegirDoctor(const QString& separador);
     void intervaloPulsado(QCheckBox* caja);
     void horaAbandonada(ui::MaskEdit* campo);
-    bool refusarSinIntervalo(int intervalo);
     QString textoDia() const;
 
     bool m_configurarAgenda = false;

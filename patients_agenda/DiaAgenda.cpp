@@ -214,6 +214,7 @@ DiaAgenda cargarDiaAgenda(TDatos& datos, const QString& doctor, const QDate& fec
     dia.lineas = fusionarHoras(huecos, horasCitas);
     for (const CitaDia& cita : citas) {
         ++dia.citas;
+        dia.horasCitadas << cita.hora.trimmed();
         for (int i = 0; i < dia.lineas.size(); ++i) {
             if (horaDeLinea(dia.lineas[i]) != cita.hora.trimmed())
                 continue;

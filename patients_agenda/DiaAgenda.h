@@ -57,8 +57,9 @@ struct DiaAgenda
 {
     bool conConsulta = false; // the day has at least one slot
     QStringList lineas;
-    int primeraCitada = -1; // index of the first booked line; -1 when none
-    int citas = 0;          // appointments stored for the day (also those shown bare)
+    int primeraCitada = -1;   // index of the first booked line; -1 when none
+    int citas = 0;            // appointments stored for the day (also those shown bare)
+    QStringList horasCitadas; // the hour of every appointment of the day, trimmed
     int ocupacion = 0;
 };
 

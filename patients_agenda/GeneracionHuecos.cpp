@@ -349,6 +349,236 @@ void borrarDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio)
     });
 }
 
+namespace {
+
+QString condicionHora(const db::Database& db)
+{
+    return condicionDia(db) + QStringLiteral(" AND %1 = ?").arg(col(db, "HORA"));
+}
+
+QList<HoraDia> horasDe(const Tablas& tb, const QString& tabla, const QString& doctor, int dia, int mes,
+                       int anio)
+{
+    QList<HoraDia> horas;
+    QSqlQuery q =
+        tb.db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                       .arg(col(tb.db, "HORA"), col(tb.db, "HORA_MODIFICADA"), tabla, condicionDia(tb.db)),
+                   {mes, anio, dia, doctor}, tabla);
+    while (q.next())
+        horas.append({q.value(0).toString(), q.value(1).isNull() ? 0 : q.value(1).toInt()});
+    q.finish();
+    // Plain character order of the "hh:nn" texts, as the day's lists show them.
+    std::sort(horas.begin(), horas.end(), [](const HoraDia& a, const HoraDia& b) {
+        return QString::compare(a.hora, b.hora, Qt::CaseSensitive) < 0;
+    });
+    return horas;
+}
+
+void anadirHora(const Tablas& tb, const QString& tabla, const QString& doctor, int dia, int mes, int anio,
+                const QString& hora, int codigo)
+{
+    tb.db.execWrite(QStringLiteral("INSERT INTO %1 (%2,%3,%4,%5,%6,%7) VALUES (?,?,?,?,?,?)")
+                        .arg(tabla, col(tb.db, "MES"), col(tb.db, "ANIO"), col(tb.db, "DIA"),
+                             col(tb.db, "HORA"), col(tb.db, "DOCTOR"), col(tb.db, "HORA_MODIFICADA")),
+                    {mes, anio, dia, hora, doctor, codigo}, tabla);
+}
+
+void borrarHora(const Tablas& tb, const QString& tabla, const QString& doctor, int dia, int mes, int anio,
+                const QString& hora)
+{
+    tb.db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabla, condicionHora(tb.db)),
+                    {mes, anio, dia, doctor, hora}, tabla);
+}
+
+// The code stored with an hour of `tabla`; nullopt when the hour has no row there.
+std::optional<int> codigoGuardado(const Tablas& tb, const QString& tabla, const QString& doctor, int dia,
+                                  int mes, int anio, const QString& hora)
+{
+    QSqlQuery q = tb.db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                 .arg(col(tb.db, "HORA_MODIFICADA"), tabla, condicionHora(tb.db)),
+                             {mes, anio, dia, doctor, hora}, tabla);
+    std::optional<int> codigo;
+    if (q.next())
+        codigo = q.value(0).isNull() ? 0 : q.value(0).toInt();
+    q.finish();
+    return codigo;
+}
+
+} // namespace
+
+QList<HoraDia> huecosDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    return horasDe(tb, tb.huecos, doctor, dia, mes, anio);
+}
+
+QList<HoraDia> horasAnuladasDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio)
+{
+    const Tablas tb = tablas(datos);
+    return horasDe(tb, tb.anuladas, doctor, dia, mes, anio);
+}
+
+void anularHoras(TDatos& datos, const QString& doctor, int dia, int mes, int anio, const QStringList& horas)
+{
+    const Tablas tb = tablas(datos);
+    enTransaccion(tb.db, [&] {
+        for (const QString& hora : horas) {
+            const auto codigo = codigoGuardado(tb, tb.huecos, doctor, dia, mes, anio, hora);
+            if (!codigo)
+                continue;
+            if (!codigoGuardado(tb, tb.anuladas, doctor, dia, mes, anio, hora))
+                anadirHora(tb, tb.anuladas, doctor, dia, mes, anio, hora, *codigo);
+            borrarHora(tb, tb.huecos, doctor, dia, mes, anio, hora);
+        }
+    });
+}
+
+int insertarHora(TDatos& datos, const QString& doctor, int dia, int mes, int anio, const QString& hora)
+{
+    const Tablas tb = tablas(datos);
+    int codigo = 0;
+    enTransaccion(tb.db, [&] {
+        codigo = codigoGuardado(tb, tb.anuladas, doctor, dia, mes, anio, hora).value_or(0);
+        if (!codigoGuardado(tb, tb.huecos, doctor, dia, mes, anio, hora))
+            anadirHora(tb, tb.huecos, doctor, dia, mes, anio, hora, codigo);
+        borrarHora(tb, tb.anuladas, doctor, dia, mes, anio, hora);
+    });
+    return codigo;
+}
+
+ParametrosMes camposAmpliacion(const QList<HoraDia>& huecos, const ParametrosMes& configurados)
+{
+    ParametrosMes campos = configurados;
+    auto primera = [&](int codigo, const QString& siNo) {
+        for (const HoraDia& h : huecos)
+            if (h.codigo == codigo)
+                return h.hora;
+        return siNo;
+    };
+    auto ultima = [&](int codigo, const QString& siNo) {
+        for (auto h = huecos.crbegin(); h != huecos.crend(); ++h)
+            if (h->codigo == codigo)
+                return h->hora;
+        return siNo;
+    };
+    campos.hInicio1 = primera(1, configurados.hInicio1);
+    campos.hFinal1 = ultima(2, configurados.hFinal1);
+    campos.hInicio2 = primera(3, configurados.hInicio2);
+    campos.hFinal2 = ultima(4, configurados.hFinal2);
+    return campos;
+}
+
+int codigoHoraManiana(int hora, const ParametrosMes& campos, const ParametrosMes& configurados)
+{
+    const int inicio = horaObligatoria(configurados.hInicio1);
+    const int fin = horaObligatoria(configurados.hFinal1);
+    if (hora == horaObligatoria(campos.hInicio1) && hora == inicio)
+        return 0;
+    if (hora == horaObligatoria(campos.hFinal1) && hora == fin)
+        return 0;
+    if (hora < inicio && hora < fin)
+        return 1;
+    if (hora <= fin)
+        return 0;
+    if (hora < horaObligatoria(configurados.hInicio2))
+        return 2;
+    return 0;
+}
+
+int codigoHoraTarde(int hora, const ParametrosMes& campos, const ParametrosMes& configurados)
+{
+    const int inicio = horaObligatoria(configurados.hInicio2);
+    const int fin = horaObligatoria(configurados.hFinal2);
+    if (hora == horaObligatoria(campos.hInicio2) && hora == inicio)
+        return 0;
+    if (hora == horaObligatoria(campos.hFinal2) && hora == fin)
+        return 0;
+    if (hora < inicio && hora < fin)
+        return 3;
+    if (hora < fin)
+        return 0;
+    if (hora > inicio)
+        return 4;
+    return 0;
+}
+
+ResultadoAmpliacion ampliarHorario(TDatos& datos, const QString& doctor, int dia, int mes, int anio,
+                                   int intervalo, const ParametrosMes& campos,
+                                   const ParametrosMes& configurados)
+{
+    ResultadoAmpliacion r;
+    if (intervalo <= 0)
+        return r;
+    const Turnos nuevo = leerTurnos(campos);
+    const Turnos antes = leerTurnos(configurados);
+    if (const auto texto = comprobarOrden(campos)) {
+        r.ordenIncorrecto = true;
+        r.textoOrden = *texto;
+        return r;
+    }
+    // The hours each shift gets, walked in whole minutes: down from the configured start to the
+    // new one, then up from the configured end to the new one; with an unchanged start the walk
+    // covers the whole shift up to the new end.
+    struct Hora
+    {
+        int minutos;
+        bool maniana;
+    };
+    QList<Hora> horas;
+    auto turno = [&](int inicioNuevo, int finalNuevo, int inicioAntes, int finalAntes, bool maniana) {
+        const int desde = inicioNuevo == finalNuevo ? inicioNuevo + intervalo : inicioNuevo;
+        if (inicioNuevo != inicioAntes) {
+            for (int t = inicioAntes - intervalo; t >= desde; t -= intervalo)
+                horas.append({t, maniana});
+            if (finalNuevo != finalAntes)
+                for (int t = finalAntes; t <= finalNuevo; t += intervalo)
+                    horas.append({t, maniana});
+        } else {
+            for (int t = desde; t <= finalNuevo; t += intervalo)
+                horas.append({t, maniana});
+        }
+    };
+    turno(nuevo.hi1, nuevo.hf1, antes.hi1, antes.hf1, true);
+    turno(nuevo.hi2, nuevo.hf2, antes.hi2, antes.hf2, false);
+
+    const Tablas tb = tablas(datos);
+    enTransaccion(tb.db, [&] {
+        for (const Hora& h : horas) {
+            // Hours past midnight do not exist on the day.
+            if (h.minutos < 0 || h.minutos >= 24 * 60)
+                continue;
+            const QString hora = textoHora(h.minutos);
+            if (codigoGuardado(tb, tb.huecos, doctor, dia, mes, anio, hora))
+                continue;
+            const int codigo = h.maniana ? codigoHoraManiana(h.minutos, campos, configurados)
+                                         : codigoHoraTarde(h.minutos, campos, configurados);
+            anadirHora(tb, tb.huecos, doctor, dia, mes, anio, hora, codigo);
+            // A cancelled hour the extension gives back is a slot only, never in both lists.
+            borrarHora(tb, tb.anuladas, doctor, dia, mes, anio, hora);
+            r.anadidas.append({hora, codigo});
+        }
+    });
+    return r;
+}
+
+qint64 borrarCitasAntiguas(TDatos& datos, int desde, int hasta)
+{
+    const Tablas tb = tablas(datos);
+    qint64 borradas = 0;
+    if (desde > hasta)
+        return 0;
+    enTransaccion(tb.db, [&] {
+        for (const QString& tabla : {tb.citas, tb.huecos, tb.anuladas}) {
+            QSqlQuery q = tb.db.execWrite(
+                QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 <= ?").arg(tabla, col(tb.db, "ANIO")),
+                {desde, hasta}, tabla);
+            borradas += std::max(0, q.numRowsAffected());
+            q.finish();
+        }
+    });
+    return borradas;
+}
+
 QList<int> diasConHuecos(TDatos& datos, const QString& doctor, int mes, int anio)
 {
     const Tablas tb = tablas(datos);

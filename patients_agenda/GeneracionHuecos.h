@@ -91,6 +91,59 @@ void borrarMes(TDatos& datos, const QString& doctor, int mes, int anio);
 // Deletes a day's slots and cancelled hours, in one transaction.
 void borrarDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio);
 
+// ---- one day's hours, as the day-hours dialog changes them ----
+
+// A slot or a cancelled hour of a day with its HORA_MODIFICADA code (an empty code reads 0):
+// 0 regular, 1 added before the morning shift, 2 after it, 3 before the afternoon shift, 4 after it.
+struct HoraDia
+{
+    QString hora;
+    int codigo = 0;
+
+    bool operator==(const HoraDia&) const = default;
+};
+// The day's slots (ConfiguracionAgenda) and cancelled hours (ConfiguracionAgenda2), by hour.
+QList<HoraDia> huecosDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio);
+QList<HoraDia> horasAnuladasDia(TDatos& datos, const QString& doctor, int dia, int mes, int anio);
+
+// Cancels the given slot hours of the day, in one transaction: each slot leaves the grid and its
+// hour goes to ConfiguracionAgenda2 with the slot's code (a cancelled row already there is kept
+// as it is). An hour that is not a slot is passed over. Appointments are never touched.
+void anularHoras(TDatos& datos, const QString& doctor, int dia, int mes, int anio, const QStringList& horas);
+// Puts a cancelled hour back as a slot with its former code and deletes the cancelled row, in
+// one transaction. An hour that is already a slot only loses its cancelled row. Returns the code
+// the slot got (0 when the hour had no cancelled row).
+int insertarHora(TDatos& datos, const QString& doctor, int dia, int mes, int anio, const QString& hora);
+
+// The extension dialog's fields when it opens: the earliest code-1 slot, the latest code-2 slot,
+// the earliest code-3 slot and the latest code-4 slot of the day, each else the configured bound.
+// Only the four hour texts of the result are meaningful.
+ParametrosMes camposAmpliacion(const QList<HoraDia>& huecos, const ParametrosMes& configurados);
+// The code of an hour (minutes) that the extension adds to the morning or to the afternoon,
+// given the dialog's fields and the month's configured bounds.
+int codigoHoraManiana(int hora, const ParametrosMes& campos, const ParametrosMes& configurados);
+int codigoHoraTarde(int hora, const ParametrosMes& campos, const ParametrosMes& configurados);
+
+// The outcome of an extension.
+struct ResultadoAmpliacion
+{
+    bool ordenIncorrecto = false;
+    QString textoOrden;      // the text message 3 quotes
+    QList<HoraDia> anadidas; // the slots written, in the order the walk added them
+};
+// Extends the day's shifts to the dialog's fields (`campos`: the four hours; `intervalo` minutes,
+// positive), walking from the configured bounds in whole minutes, all in one transaction. An hour
+// that is already a slot is left; an added hour that was cancelled loses its cancelled row.
+// Shifts out of order write nothing. Raises EConvertError when an hour text is not a valid time.
+ResultadoAmpliacion ampliarHorario(TDatos& datos, const QString& doctor, int dia, int mes, int anio,
+                                   int intervalo, const ParametrosMes& campos,
+                                   const ParametrosMes& configurados);
+
+// Deletes every appointment, slot and cancelled hour of the years `desde` to `hasta` (all doctors)
+// in one transaction, one statement per table; nothing when `desde` is after `hasta`. Returns the
+// rows deleted.
+qint64 borrarCitasAntiguas(TDatos& datos, int desde, int hasta);
+
 // The days of a month that have slots, ascending.
 QList<int> diasConHuecos(TDatos& datos, const QString& doctor, int mes, int anio);
 bool diaConHuecos(TDatos& datos, const QString& doctor, int dia, int mes, int anio);

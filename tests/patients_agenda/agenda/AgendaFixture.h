@@ -13,12 +13,14 @@
 #include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
+#include "patients_agenda/ConSeleccionarDoctor.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDate>
 #include <QDir>
+#include <QListWidget>
 #include <QSqlQuery>
 #include <memory>
 
@@ -133,6 +135,18 @@ protected:
     }
 
     static QVariant nulo(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
+
+    // The doctor chooser, when it comes, answered with `doctor` picked.
+    static void elegirEnSelector(ScriptedDialogs& guion, const QString& doctor)
+    {
+        guion.onDialog(QStringLiteral("TSeleccionarDoctor"), [doctor](QDialog& d) {
+            auto& selector = static_cast<TSeleccionarDoctor&>(d);
+            for (int i = 0; i < selector.ListaSeleccion->count(); ++i)
+                if (selector.ListaSeleccion->item(i)->text() == doctor)
+                    selector.ListaSeleccion->setCurrentRow(i);
+            return int(QDialog::Accepted);
+        });
+    }
 };
 
 } // namespace velmora::test

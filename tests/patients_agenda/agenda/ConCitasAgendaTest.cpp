@@ -376,13 +376,7 @@ TEST_P(ConCitasAgendaTest, FirstShowChoosesTheDoctorAndLogsOpeningAndClosing)
     RutaLog = folder.programDir();
     UsuarioWindowsLog = QStringLiteral("recepcion");
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TSeleccionarDoctor"), [](QDialog& d) {
-        auto& selector = static_cast<TSeleccionarDoctor&>(d);
-        for (int i = 0; i < selector.ListaSeleccion->count(); ++i)
-            if (selector.ListaSeleccion->item(i)->text() == QStringLiteral("LUIS"))
-                selector.ListaSeleccion->setCurrentRow(i);
-        return int(QDialog::Accepted);
-    });
+    elegirEnSelector(guion, QStringLiteral("LUIS"));
     ventana = std::make_unique<TCitasAgenda>();
     ventana->irAFecha(dia);
     ventana->show();
@@ -571,8 +565,6 @@ TEST_P(ConCitasAgendaTest, CommandsOfLaterWindowsTellTheyAreNotAvailable)
         QAction* item;
         const char* nombre;
     } casos[] = {
-        {v.ImprimirDia, "Imprimir Día del Doctor Activo"},
-        {v.FichasdeTodas1, "Fichas de Todos los Pacientes Citados"},
         {v.Saladeespera1, "Paciente en Sala de espera"},
     };
     for (const auto& caso : casos) {
@@ -582,12 +574,6 @@ TEST_P(ConCitasAgendaTest, CommandsOfLaterWindowsTellTheyAreNotAvailable)
         ASSERT_EQ(guion.seen().size(), 1) << caso.nombre;
         EXPECT_TRUE(guion.seen().first().text.contains(QString::fromUtf8(caso.nombre))) << caso.nombre;
     }
-    // F3 is the first print item.
-    ScriptedDialogs guion;
-    guion.onMessageBox(QMessageBox::Ok);
-    QTest::keyClick(&v, Qt::Key_F3);
-    ASSERT_EQ(guion.seen().size(), 1);
-    EXPECT_TRUE(guion.seen().first().text.contains(QStringLiteral("Imprimir Día del Doctor Activo")));
 }
 
 TEST_P(ConCitasAgendaTest, ClosingTheNotesDialogStoresTheNotes)

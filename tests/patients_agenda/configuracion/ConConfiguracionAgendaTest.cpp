@@ -152,8 +152,9 @@ TEST_P(VentanaConfiguracionTest, DayCommandsWarnRefuseAndAskAsTheDayRequires)
     EXPECT_EQ(huecosDia(QStringLiteral("ANA"), 4, 3, 2024), 22);
     EXPECT_EQ(filasSistema(QStringLiteral("ANA"), 3, 2024), 0);
     EXPECT_FALSE(ventana->BotonConfigurarMes->isEnabled());
-    // Insert again: message 10. F2 on a day with slots: the day-hours window (not in this build).
-    dialogos.onMessageNumber(10).onMessageBox(QMessageBox::Ok);
+    // Insert again: message 10. F2 on a day with slots: the day-hours window.
+    dialogos.onMessageNumber(10).onDialog(QStringLiteral("TVerHorarioConfiguracionAgenda"),
+                                          [](QDialog&) { return int(QDialog::Rejected); });
     tecla(Qt::Key_Insert);
     tecla(Qt::Key_F2);
     ASSERT_TRUE(dialogos.allUsed());

@@ -1,0 +1,94 @@
+#include "patients_agenda/ConCitaAsignada.h"
+
+#include "core/Datos.h"
+#include "core/PacienteActual.h"
+#include "patients_agenda/CitaAutomatica.h"
+#include "patients_agenda/ConCitasAgenda.h"
+#include "platform/ui/ApplicationErrors.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+TCitaAsignada::TCitaAsignada(QWidget* parent)
+    : ui::FormBase(QStringLiteral("CitaAsignada"), parent,
+                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TCitaAsignada"));
+    setWindowTitle(QStringLiteral(" Asignación de cita de consulta"));
+    EtiquetaPaciente = new QLabel(this);
+    EtiquetaPaciente->setObjectName(QStringLiteral("EtiquetaPaciente"));
+    EtiquetaFecha = new QLabel(this);
+    EtiquetaFecha->setObjectName(QStringLiteral("EtiquetaFecha"));
+    for (QLabel* etiqueta : {EtiquetaPaciente, EtiquetaFecha}) {
+        QFont letra = etiqueta->font();
+        letra.setBold(true);
+        etiqueta->setFont(letra);
+        etiqueta->setAlignment(Qt::AlignCenter);
+        etiqueta->setMinimumWidth(420);
+    }
+    auto boton = [this](const char* nombre, const char* titulo) {
+        auto* b = new QPushButton(QString::fromUtf8(titulo), this);
+        b->setObjectName(QLatin1String(nombre));
+        return b;
+    };
+    BotonAceptar = boton("BotonAceptar", "Aceptar");
+    BotonCancelar = boton("BotonCancelar", "Cancelar");
+    BotonManual = boton("BotonManual", "Manual");
+    BotonOtraHora = boton("BotonOtraHora", "Buscar otra hora");
+    BotonOtraDia = boton("BotonOtraDia", "Buscar otro día");
+    BotonAceptar->setDefault(true);
+    auto* botones = new QGridLayout;
+    botones->addWidget(BotonAceptar, 0, 0);
+    botones->addWidget(BotonOtraHora, 0, 1);
+    botones->addWidget(BotonOtraDia, 0, 2);
+    botones->addWidget(BotonManual, 1, 0);
+    botones->addWidget(BotonCancelar, 1, 2);
+    auto* capa = new QVBoxLayout(this);
+    capa->addWidget(EtiquetaPaciente);
+    capa->addWidget(EtiquetaFecha);
+    capa->addSpacing(8);
+    capa->addLayout(botones);
+
+    connect(BotonAceptar, &QPushButton::clicked, this, [this] { done(Aceptar); });
+    connect(BotonCancelar, &QPushButton::clicked, this, [this] { done(Cancelar); });
+    connect(BotonManual, &QPushButton::clicked, this, [this] { done(Manual); });
+    connect(BotonOtraHora, &QPushButton::clicked, this, [this] { done(OtraHora); });
+    connect(BotonOtraDia, &QPushButton::clicked, this, [this] { done(OtroDia); });
+    setFixedSize(sizeHint());
+}
+
+void TCitaAsignada::mostrarPropuesta(const QDate& fecha)
+{
+    QString paciente = QStringLiteral("PACIENTE");
+    QSqlQuery q = Datos->Database1->exec(
+        QStringLiteral("SELECT APELLIDOS, NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+        {PacienteActual(*Datos)}, QStringLiteral("Pacientes"));
+    if (q.next())
+        paciente = q.value(0).toString() + QStringLiteral(" , ") + q.value(1).toString();
+    q.finish();
+    EtiquetaPaciente->setText(paciente);
+    const QLocale espanol(QLocale::Spanish, QLocale::Spain);
+    EtiquetaFecha->setText(espanol.toString(fecha, QLocale::LongFormat).toUpper() + QStringLiteral(" ; ") +
+                           HoraPropuesta + QStringLiteral(" Hrs."));
+}
+
+void TCitaAsignada::showEvent(QShowEvent* event)
+{
+    ui::FormBase::showEvent(event);
+    auto* agenda = qobject_cast<TCitasAgenda*>(parentWidget());
+    ui::guard([this, agenda] { mostrarPropuesta(agenda ? agenda->fecha() : QDate::currentDate()); });
+}
+
+void TCitaAsignada::reject()
+{
+    done(Cancelar);
+}
+
+} // namespace velmora

@@ -186,9 +186,7 @@ int TTratamientoConsulta::ordenDiagnostico() const
 
 void TTratamientoConsulta::CargarListas()
 {
-    {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
+    enSilencio([this] {
         Lista->clear();
         Lista2->clear();
         const QList<LineaLista> lineas = m_listas->cargar([this](int hechos, int total) {
@@ -200,7 +198,7 @@ void TTratamientoConsulta::CargarListas()
         Progreso->setValue(0);
         if (Lista->count() > 0)
             Lista->setCurrentRow(0);
-    }
+    });
     Lista->setFocus();
     BotonVerModificar->setEnabled(false);
     if (marcada(Lista->item(0)))
@@ -220,9 +218,7 @@ void TTratamientoConsulta::MostrarTratamientos()
 void TTratamientoConsulta::mostrarTratamientos(int elegido, bool enfocar)
 {
     int conMarca = -1;
-    {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
+    enSilencio([&] {
         Lista2->clear();
         const int orden = ordenDiagnostico();
         const QList<LineaLista> lineas = orden < 0 ? QList<LineaLista>() : m_listas->tratamientos(orden);
@@ -238,7 +234,7 @@ void TTratamientoConsulta::mostrarTratamientos(int elegido, bool enfocar)
             fila = conMarca >= 0 ? conMarca : 0;
         if (Lista2->count() > 0)
             Lista2->setCurrentRow(fila);
-    }
+    });
     seguirTratamiento();
     if (enfocar && conMarca >= 0 && BotonVerModificar->isEnabled())
         BotonVerModificar->setFocus();
@@ -266,26 +262,35 @@ void TTratamientoConsulta::ListaClick()
     }
 }
 
-void TTratamientoConsulta::ListaClickCheck(int fila)
+bool TTratamientoConsulta::aceptarMarca(QListWidget* lista, int fila, quint8& modificados)
 {
-    QListWidgetItem* item = Lista->item(fila);
+    QListWidgetItem* item = lista->item(fila);
     if (!item)
-        return;
+        return false;
     if (ConsultaSoloLectura) {
         // Another user's closed consultation: the click is undone.
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
-        item->setCheckState(marcada(item) ? Qt::Unchecked : Qt::Checked);
-        return;
+        enSilencio([&] { item->setCheckState(marcada(item) ? Qt::Unchecked : Qt::Checked); });
+        return false;
     }
     if (ConsultaCerradaPropia)
-        DiagnosticosModificados = 1;
-    if (Lista->currentRow() != fila) {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
-        Lista->setCurrentRow(fila);
-    }
-    ListaClick();
+        modificados = 1;
+    if (lista->currentRow() != fila)
+        enSilencio([&] { lista->setCurrentRow(fila); });
+    return true;
+}
+
+void TTratamientoConsulta::enSilencio(const std::function<void()>& cambio)
+{
+    const bool antes = m_llenando;
+    m_llenando = true;
+    const auto fin = qScopeGuard([&] { m_llenando = antes; });
+    cambio();
+}
+
+void TTratamientoConsulta::ListaClickCheck(int fila)
+{
+    if (aceptarMarca(Lista, fila, DiagnosticosModificados))
+        ListaClick();
 }
 
 void TTratamientoConsulta::Lista2Click()
@@ -299,23 +304,8 @@ void TTratamientoConsulta::Lista2Click()
 
 void TTratamientoConsulta::Lista2ClickCheck(int fila)
 {
-    QListWidgetItem* item = Lista2->item(fila);
-    if (!item)
-        return;
-    if (ConsultaSoloLectura) {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
-        item->setCheckState(marcada(item) ? Qt::Unchecked : Qt::Checked);
-        return;
-    }
-    if (ConsultaCerradaPropia)
-        TratamientosModificados = 1;
-    if (Lista2->currentRow() != fila) {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
-        Lista2->setCurrentRow(fila);
-    }
-    Lista2Click();
+    if (aceptarMarca(Lista2, fila, TratamientosModificados))
+        Lista2Click();
 }
 
 void TTratamientoConsulta::BotonVerModificarClick()
@@ -339,19 +329,12 @@ void TTratamientoConsulta::BotonNuevoClick()
     if (ConsultaSoloLectura || !item || diagnostico.isEmpty())
         return;
     const bool yaMarcado = marcada(item);
-    {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
-        item->setCheckState(Qt::Checked);
-    }
+    enSilencio([&] { item->setCheckState(Qt::Checked); });
     bool anadido = false;
     // The line goes back to how it was unless the treatment was added.
     const auto deshacer = qScopeGuard([&] {
-        if (anadido || yaMarcado)
-            return;
-        m_llenando = true;
-        item->setCheckState(Qt::Unchecked);
-        m_llenando = false;
+        if (!anadido && !yaMarcado)
+            enSilencio([&] { item->setCheckState(Qt::Unchecked); });
     });
 
     ReclamoTabla busquedas(*Datos->Busquedas, formName());
@@ -400,11 +383,7 @@ void TTratamientoConsulta::BotonBuscarClick()
 
 void TTratamientoConsulta::irADiagnostico(int orden, bool siempre)
 {
-    {
-        m_llenando = true;
-        const auto fin = qScopeGuard([this] { m_llenando = false; });
-        Lista->setCurrentRow(orden);
-    }
+    enSilencio([&] { Lista->setCurrentRow(orden); });
     if (siempre || marcada(Lista->item(orden))) {
         MostrarTratamientos();
     } else {

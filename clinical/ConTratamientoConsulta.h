@@ -4,6 +4,7 @@
 #include "core/VentanaFicha.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -77,6 +78,12 @@ private:
     int ordenDiagnostico() const;
     // Ver/Modificar acts on the selected treatment when it is checked.
     void seguirTratamiento();
+    // What a click on the check box of line `fila` of `lista` does first: in another user's
+    // closed consultation it is undone (false); in one closed by its author it raises
+    // `modificados`; the line becomes the selected one.
+    bool aceptarMarca(QListWidget* lista, int fila, quint8& modificados);
+    // Runs `cambio` on the lists without their handlers hearing of it.
+    void enSilencio(const std::function<void()>& cambio);
 
     std::unique_ptr<ListasTratamientoConsulta> m_listas;
     bool m_llenando = false;

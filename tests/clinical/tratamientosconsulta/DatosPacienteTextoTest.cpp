@@ -32,6 +32,24 @@ DatosPacienteTexto ana()
     return p;
 }
 
+// Every value, in order, to compare two patients' data at once.
+QStringList campos(const DatosPacienteTexto& p)
+{
+    return {p.numeroHistorial,
+            p.nacimiento.toString(Qt::ISODate),
+            p.nif,
+            p.nombre,
+            p.apellidos,
+            p.sexo,
+            p.direccion,
+            p.poblacion,
+            p.codigoPostal,
+            p.telefono,
+            p.movil,
+            p.email,
+            p.proximaVisita.toString(Qt::ISODate)};
+}
+
 QString llenar(const QString& texto, const DatosPacienteTexto& paciente = ana())
 {
     QTextDocument documento;
@@ -171,21 +189,7 @@ TEST_P(DatosPacienteTextoMotorTest, ThePatientsDataAreReadFromThePatientFile)
                                {"MOVIL", "600000000"},
                                {"E_MAIL", "ana@example.org"},
                                {"PROXIMA_VISITA", QDate(2004, 4, 1)}});
-    const DatosPacienteTexto leido = datosPacienteTexto(*datos, QStringLiteral("00042"));
-    const DatosPacienteTexto esperado = ana();
-    EXPECT_EQ(leido.numeroHistorial, esperado.numeroHistorial);
-    EXPECT_EQ(leido.nacimiento, esperado.nacimiento);
-    EXPECT_EQ(leido.nif, esperado.nif);
-    EXPECT_EQ(leido.nombre, esperado.nombre);
-    EXPECT_EQ(leido.apellidos, esperado.apellidos);
-    EXPECT_EQ(leido.sexo, esperado.sexo);
-    EXPECT_EQ(leido.direccion, esperado.direccion);
-    EXPECT_EQ(leido.poblacion, esperado.poblacion);
-    EXPECT_EQ(leido.codigoPostal, esperado.codigoPostal);
-    EXPECT_EQ(leido.telefono, esperado.telefono);
-    EXPECT_EQ(leido.movil, esperado.movil);
-    EXPECT_EQ(leido.email, esperado.email);
-    EXPECT_EQ(leido.proximaVisita, esperado.proximaVisita);
+    EXPECT_EQ(campos(datosPacienteTexto(*datos, QStringLiteral("00042"))), campos(ana()));
     EXPECT_TRUE(datosPacienteTexto(*datos, QStringLiteral("99999")).nombre.isEmpty());
 }
 

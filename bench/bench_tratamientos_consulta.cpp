@@ -155,6 +155,7 @@ struct Run
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
         ui::FormBase::setTableClaims(&reclamos);
+        UsuarioActual = QStringLiteral("BENCH");
         datos->AuxAgendaConsulta->Open();
         ponerPacienteActual(*datos, kPaciente);
         FechaConsultaActiva = kFecha.toString(QStringLiteral("dd/MM/yyyy"));

@@ -23,8 +23,6 @@ constexpr int kLargoClave = 16;
 // Keys tried after the first form before giving up: far more than patients can share a date.
 constexpr int kClavesDerivadas = 99999;
 
-const QString kNumeroTratamiento = QStringLiteral("NUMERO_TRATAMIENTO");
-
 // A text column's order as the tables' indexes sort it.
 QString orden(db::Database& base, const char* columna)
 {

@@ -159,7 +159,12 @@ struct Run
         datos->AuxAgendaConsulta->Open();
         ponerPacienteActual(*datos, kPaciente);
         FechaConsultaActiva = kFecha.toString(QStringLiteral("dd/MM/yyyy"));
-        datos->Consulta->Open();
+        // No claim is left from an earlier run; the daily consultation holds Consulta and Pacientes.
+        datos->Database2->execWrite(QStringLiteral("UPDATE Tablas SET ACTIVA = ?, FORMULARIO = NULL"),
+                                    {datos->Database2->toSql(db::FieldType::Boolean, false)});
+        datos->Database2->noteLocalChange();
+        for (db::Table* tabla : {datos->Consulta, datos->Pacientes})
+            datos->AbrirTabla(tabla, QStringLiteral("ConsultaDiaria"));
         datos->Consulta->SetRange({kPaciente, kFecha}, {kPaciente, kFecha});
     }
     ~Run()

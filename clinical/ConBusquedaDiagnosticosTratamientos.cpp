@@ -97,7 +97,10 @@ void TBusquedaDiagnosticosTratamientos::BotonBuscarClick()
     }
     if (filas == 0) {
         // The same message for every option.
-        MensajeInformacion->PonerMensaje(m_sinResultado);
+        if (m_sinResultado == 101)
+            MensajeInformacion->PonerMensaje(101);
+        else
+            MensajeInformacion->PonerMensaje(117);
         MensajeInformacion->ShowModal();
         Edit1->setFocus();
         return;

@@ -19,10 +19,17 @@
 namespace velmora {
 
 TBusquedaDiagnosticosTratamientos::TBusquedaDiagnosticosTratamientos(QWidget* parent)
-    : MarcoBusqueda(QStringLiteral("BusquedaDiagnosticosTratamientos"),
-                    QStringLiteral("TBusquedaDiagnosticosTratamientos"),
-                    QStringLiteral(" Búsqueda de Diagnósticos/Tratamientos"),
-                    QStringLiteral(" Seleccione el argumento de Búsqueda y la palabra/s "), parent)
+    : TBusquedaDiagnosticosTratamientos(QStringLiteral("BusquedaDiagnosticosTratamientos"),
+                                        QStringLiteral("TBusquedaDiagnosticosTratamientos"), 117, parent)
+{
+}
+
+TBusquedaDiagnosticosTratamientos::TBusquedaDiagnosticosTratamientos(const QString& formulario,
+                                                                     const QString& objeto, int sinResultado,
+                                                                     QWidget* parent)
+    : MarcoBusqueda(formulario, objeto, QStringLiteral(" Búsqueda de Diagnósticos/Tratamientos"),
+                    QStringLiteral(" Seleccione el argumento de Búsqueda y la palabra/s "), parent),
+      m_sinResultado(sinResultado)
 {
     claimTable(*Datos->Busquedas);
     auto* opciones = new QHBoxLayout;
@@ -89,8 +96,11 @@ void TBusquedaDiagnosticosTratamientos::BotonBuscarClick()
         }
     }
     if (filas == 0) {
-        // The same message for the three options.
-        MensajeInformacion->PonerMensaje(117);
+        // The same message for every option.
+        if (m_sinResultado == 101)
+            MensajeInformacion->PonerMensaje(101);
+        else
+            MensajeInformacion->PonerMensaje(117);
         MensajeInformacion->ShowModal();
         Edit1->setFocus();
         return;
@@ -111,11 +121,16 @@ void TBusquedaDiagnosticosTratamientos::elegir(int fila)
                     m_clave);
 }
 
-void TBusquedaDiagnosticosTratamientos::FormClose()
+void TBusquedaDiagnosticosTratamientos::cerrarConsultas()
 {
     Lista->clear();
     Consultas->CDiagnosticos->Close();
     Consultas->CTratamientos->Close();
+}
+
+void TBusquedaDiagnosticosTratamientos::FormClose()
+{
+    cerrarConsultas();
     if (m_clave.isEmpty())
         return;
     db::Table& diagnosticos = *Datos->Diagnosticos;

@@ -34,10 +34,25 @@ public:
     OpcionCatalogo opcion() const;
 
 protected:
+    // A search of the catalogue claiming Busquedas under `formulario`, named `objeto`; a search
+    // that finds nothing shows message `sinResultado`.
+    TBusquedaDiagnosticosTratamientos(const QString& formulario, const QString& objeto, int sinResultado,
+                                      QWidget* parent);
+
+    // The option of the search whose row was picked; the key picked (empty: nothing was picked)
+    // and, for a treatment, its diagnosis (for a diagnosis, the key again).
+    OpcionCatalogo opcionElegida() const { return m_resultado.value_or(OpcionCatalogo::Diagnostico); }
+    const QString& claveElegida() const { return m_clave; }
+    const QString& diagnosticoElegido() const { return m_diagnostico; }
+    // Empties the result list and closes the queries.
+    void cerrarConsultas();
+
     void FormClose() override;
 
 private:
     void elegir(int fila);
+
+    int m_sinResultado = 117;
 
     // The option of the search whose result the list shows.
     std::optional<OpcionCatalogo> m_resultado;

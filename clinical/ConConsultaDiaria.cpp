@@ -932,6 +932,8 @@ void TConsultaDiaria::AbrirDiagnosticoTratamiento()
 {
     mostrarEspera(PanelEspera);
     AlSalir ocultar{[this] { PanelEspera->hide(); }};
+    DiagnosticosModificados = 0;
+    TratamientosModificados = 0;
     abrirSeccion(QStringLiteral("TTratamientoConsulta"), textoSeccion(ListaBotones, 4));
 }
 

@@ -28,28 +28,38 @@ void abrirVademecum(const QString& formulario)
 }
 
 TTextoTratamiento::TTextoTratamiento(QWidget* parent)
-    : TVentanaFicha(QStringLiteral("TextoTratamiento"), &TDatos::Tratamientos, parent)
+    : TTextoTratamiento(QStringLiteral("TextoTratamiento"), &TDatos::Tratamientos, Datos->TratamientosSource,
+                        parent)
+{
+    raiz()->addLayout(crearOrdenes(
+        {navegacion(Paso::Salir,
+                    "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")},
+        false));
+}
+
+TTextoTratamiento::TTextoTratamiento(const QString& formulario, db::Table* TDatos::*tabla,
+                                     db::DataSource* fuente, QWidget* parent)
+    : TVentanaFicha(formulario, tabla, parent)
 {
     setObjectName(QStringLiteral("TTextoTratamiento"));
     setWindowTitle(QStringLiteral(" Descripción del Tratamiento"));
     auto* raiz = new QVBoxLayout(this);
     auto* caja = new QWidget(this);
-    QGridLayout* rejilla =
-        crearCampos(caja, Datos->TratamientosSource, Disposicion::RotuloEncima,
-                    {{.control = &CampoDiagnostico,
-                      .nombre = "CampoDiagnostico",
-                      .rotulo = {"Nombre Tratamiento"},
-                      .dato = "NOMBRE_TRATAMIENTO",
-                      .celda = {0, 0},
-                      .vecinos = {.abajo = "Texto"}},
-                     {.control = {&Texto,
-                                  [](QWidget* padre) {
-                                      return new ui::DBRichEdit(Datos->TratamientosSource,
-                                                                QStringLiteral("MEMO_TRATAMIENTO"), padre);
-                                  }},
-                      .nombre = "Texto",
-                      .celda = {2, 0},
-                      .vecinos = {.arriba = "CampoDiagnostico"}}});
+    QGridLayout* rejilla = crearCampos(
+        caja, fuente, Disposicion::RotuloEncima,
+        {{.control = &CampoDiagnostico,
+          .nombre = "CampoDiagnostico",
+          .rotulo = {"Nombre Tratamiento"},
+          .dato = "NOMBRE_TRATAMIENTO",
+          .celda = {0, 0},
+          .vecinos = {.abajo = "Texto"}},
+         {.control = {&Texto,
+                      [fuente](QWidget* padre) {
+                          return new ui::DBRichEdit(fuente, QStringLiteral("MEMO_TRATAMIENTO"), padre);
+                      }},
+          .nombre = "Texto",
+          .celda = {2, 0},
+          .vecinos = {.arriba = "CampoDiagnostico"}}});
     rejilla->setContentsMargins(0, 0, 0, 0);
 
     // The bar and the vademecum button share the row above the editor; with the bar hidden the
@@ -69,11 +79,6 @@ TTextoTratamiento::TTextoTratamiento(QWidget* parent)
     if (activo(EdicionCutora))
         BotonVademecum->hide();
 
-    raiz->addLayout(crearOrdenes(
-        {navegacion(Paso::Salir,
-                    "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")},
-        false));
-
     OcultarBarra = new QAction(QStringLiteral("&Ocultar barra de herramientas"), this);
     OcultarBarra->setObjectName(QStringLiteral("OcultarBarra"));
     addAction(OcultarBarra);
@@ -84,9 +89,15 @@ TTextoTratamiento::TTextoTratamiento(QWidget* parent)
 
 TTextoTratamiento::~TTextoTratamiento() = default;
 
+QVBoxLayout* TTextoTratamiento::raiz() const
+{
+    return qobject_cast<QVBoxLayout*>(layout());
+}
+
 void TTextoTratamiento::BotonVademecumClick()
 {
-    abrirVademecum(formName());
+    // Both treatment editors start it under the same claim name.
+    abrirVademecum(QStringLiteral("TextoTratamiento"));
 }
 
 void TTextoTratamiento::OcultarBarraClick()

@@ -4,8 +4,13 @@
 
 class QAction;
 class QPushButton;
+class QVBoxLayout;
 
 namespace velmora {
+
+namespace db {
+class DataSource;
+}
 
 namespace ui {
 class DBEdit;
@@ -33,6 +38,14 @@ public:
 
     void BotonVademecumClick();
     void OcultarBarraClick();
+
+protected:
+    // The editor of NOMBRE_TRATAMIENTO and MEMO_TRATAMIENTO of the row on which `tabla` (whose
+    // fields `fuente` shows) stands, claimed under `formulario`, without its command row: the
+    // window adds its own to raiz().
+    TTextoTratamiento(const QString& formulario, db::Table* TDatos::*tabla, db::DataSource* fuente,
+                      QWidget* parent);
+    QVBoxLayout* raiz() const;
 };
 
 // Starts the vademecum program "viwin32.exe" in the folder the user configured

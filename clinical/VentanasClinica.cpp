@@ -8,12 +8,14 @@ namespace velmora {
 void registrarVentanasConsulta();
 void registrarVentanasHistoria();
 void registrarVentanasTratamientos();
+void registrarVentanasTratamientosConsulta();
 
 void registrarVentanasClinica()
 {
     registrarVentanasConsulta();
     registrarVentanasHistoria();
     registrarVentanasTratamientos();
+    registrarVentanasTratamientosConsulta();
 }
 
 } // namespace velmora

@@ -54,6 +54,8 @@ QString FechaConsultaActiva;
 quint8 ConsultaSoloLectura = 0;
 quint8 ConsultaCerradaPropia = 0;
 quint8 HistoriaModificada = 0;
+quint8 DiagnosticosModificados = 0;
+quint8 TratamientosModificados = 0;
 quint8 ModoNuevaConsulta = 0;
 QString FechaNuevaConsulta;
 QString MotivoNuevaConsulta;

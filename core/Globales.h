@@ -84,6 +84,11 @@ extern int CitaOtroDoctorAnio;
 extern QString FechaConsultaActiva;
 extern quint8 ConsultaSoloLectura;
 extern quint8 ConsultaCerradaPropia;
+// Raised by the diagnosis and treatment lists when the person changes the diagnoses (or the
+// treatments) of a consultation he closed himself: the daily consultation then copies them into
+// the history of modifications. The daily consultation clears them before it opens the lists.
+extern quint8 DiagnosticosModificados;
+extern quint8 TratamientosModificados;
 // Raised by the current history's editor when the person changes the history of a consultation
 // he closed himself: the daily consultation then copies it into the history of modifications.
 extern quint8 HistoriaModificada;

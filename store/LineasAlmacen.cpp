@@ -1,0 +1,586 @@
+#include "store/LineasAlmacen.h"
+
+#include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
+#include "core/Globales.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "store/Almacen.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace velmora::almacen {
+
+namespace {
+
+const QString kSi = QStringLiteral("SI");
+
+bool conFila(db::Table& tabla)
+{
+    return tabla.Active() && !tabla.IsEmpty();
+}
+
+// One row of a shared table edited through a cursor of its own, found by its key: the shared
+// cursor keeps its index, range, filter and row. Editing takes the row's record lock and reads
+// the row again under it; inside a transaction the lock lasts until the transaction ends.
+class FilaAparte
+{
+public:
+    explicit FilaAparte(db::Table& compartida) : m_tabla(compartida.database(), compartida.definition())
+    {
+        m_tabla.Open();
+    }
+    ~FilaAparte()
+    {
+        try {
+            if (editando(m_tabla))
+                m_tabla.Cancel();
+        } catch (const std::exception&) {
+            // The work that failed reports its own error; its transaction drops the edit anyway.
+        }
+    }
+    FilaAparte(const FilaAparte&) = delete;
+    FilaAparte& operator=(const FilaAparte&) = delete;
+
+    // Stands on the row with key `clave` and starts editing it; false when there is none.
+    bool editar(const QVariantList& clave)
+    {
+        if (!m_tabla.FindKey(clave))
+            return false;
+        m_tabla.Edit();
+        return true;
+    }
+    db::Field& operator[](const char* campo) { return *m_tabla.FieldByName(QString::fromLatin1(campo)); }
+    void guardar() { m_tabla.Post(); }
+
+private:
+    db::Table m_tabla;
+};
+
+// Fields `resultado` ("A;B") of the row of `compartida`'s table whose `campos` equal `valores`,
+// read through a cursor of its own (the shared one may be filtered or ranged); null when none.
+QVariant leerAparte(db::Table& compartida, const QString& campos, const QVariantList& valores,
+                    const QString& resultado)
+{
+    db::Table propia(compartida.database(), compartida.definition());
+    propia.Open();
+    return propia.Lookup(campos, valores, resultado);
+}
+
+// The material row of a consumable, edited apart; none for another code or a prosthesis.
+std::unique_ptr<FilaAparte> editarMaterial(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull() || codigo.toString().trimmed().isEmpty())
+        return nullptr;
+    auto material = std::make_unique<FilaAparte>(*datos.Materiales);
+    if (!material->editar({codigo}))
+        return nullptr;
+    if ((*material)["FUNGIBLE"].AsString() != kSi)
+        return nullptr;
+    return material;
+}
+
+// The shared cursor shows again what was stored through another one.
+void releer(db::Table& tabla)
+{
+    if (tabla.Active() && tabla.State() == db::DataSetState::Browse && !tabla.IsEmpty())
+        tabla.Refresh();
+}
+
+// Stores typing the header holds, so the work starts from what the window shows.
+void guardarTecleado(db::Table& tabla)
+{
+    if (editando(tabla))
+        tabla.Post();
+}
+
+double comoNumero(const db::Field& campo)
+{
+    return campo.IsNull() ? 0.0 : campo.AsFloat();
+}
+
+void sumar(db::Field& campo, double cantidad)
+{
+    campo.setAsFloat(comoNumero(campo) + cantidad);
+}
+
+void ponerValores(db::Table& filas, const ValoresLinea& valores, double importe)
+{
+    filas.FieldByName(QStringLiteral("CANTIDAD"))->setAsInteger(valores.cantidad);
+    filas.FieldByName(QStringLiteral("PRECIO"))->setAsFloat(valores.precio);
+    filas.FieldByName(QStringLiteral("DESCUENTO"))->setAsInteger(valores.descuento);
+    filas.FieldByName(QStringLiteral("IVA"))->setAsInteger(valores.iva);
+    filas.FieldByName(QStringLiteral("IMPORTE"))->setAsFloat(importe);
+}
+
+double importeDe(const ValoresLinea& v)
+{
+    return importeLinea(v.cantidad, v.precio, v.descuento, v.iva, NumeroDecimales);
+}
+
+// An entry's effect on its material: the stock moves by `cantidad`, the price becomes the line's
+// and the one it replaces the previous price, the VAT becomes the line's.
+void entrarMaterial(FilaAparte& material, double cantidad, double precio, const QVariant& iva)
+{
+    sumar(material["EXISTENCIAS"], cantidad);
+    material["IVA"].setValue(iva);
+    material["PRECIO_ANTERIOR"].setValue(material["PRECIO"].Value());
+    material["PRECIO"].setAsFloat(precio);
+    material.guardar();
+}
+
+// The document shown, its lines following it, ready for a line operation: false when there is
+// no document (or, with `conLinea`, no current line).
+bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo, bool conLinea)
+{
+    db::Table& documentos = cabecera(datos, tipo);
+    if (!conFila(documentos))
+        return false;
+    guardarTecleado(documentos);
+    seguirLineas(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    guardarTecleado(filas);
+    return !conLinea || conFila(filas);
+}
+
+// The order as stored under its record lock, which the caller's transaction keeps.
+bool editarPedidoAbierto(db::Table& pedidos)
+{
+    pedidos.Edit();
+    return pedidos.FieldByName(QStringLiteral("ACEPTADO"))->AsString() != kSi;
+}
+
+std::optional<QString> descripcionMaterial(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull())
+        return std::nullopt;
+    const QVariantList material = leerAparte(*datos.Materiales, QStringLiteral("CODIGO"), {codigo},
+                                             QStringLiteral("DESCRIPCION;FUNGIBLE"))
+                                      .toList();
+    if (material.size() < 2 || material.at(1).toString() != kSi)
+        return std::nullopt;
+    return material.at(0).toString();
+}
+
+} // namespace
+
+int numeroEntero(double tecleado)
+{
+    return int(std::nearbyint(tecleado));
+}
+
+double importeLinea(int cantidad, double precio, int descuento, int iva, int decimales)
+{
+    const double bruto = double(cantidad) * precio;
+    const double neto = bruto - bruto * (double(descuento) / 100.0);
+    const double conIva = neto + neto * (double(iva) / 100.0);
+    return conIva < 0 ? TDatos::Truncar(decimales, conIva) : TDatos::Redondear(decimales, conIva);
+}
+
+int decimalesImporte()
+{
+    return activo(TresDecimales) ? 3 : 2;
+}
+
+std::optional<ValoresLinea> valoresMaterial(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull())
+        return std::nullopt;
+    const QVariantList material = leerAparte(*datos.Materiales, QStringLiteral("CODIGO"), {codigo},
+                                             QStringLiteral("PRECIO;IVA;FUNGIBLE"))
+                                      .toList();
+    if (material.size() < 3 || material.at(2).toString() != kSi)
+        return std::nullopt;
+    return ValoresLinea{1, material.at(0).toDouble(), 0, material.at(1).toInt()};
+}
+
+// ---- material orders ----
+
+bool pedidoAceptado(TDatos& datos)
+{
+    db::Table& pedidos = *datos.PedidoArticulo;
+    if (!conFila(pedidos))
+        return false;
+    return leerAparte(pedidos, QStringLiteral("NUMERO_PEDIDO"), {datos.PedidoArticuloNUMERO_PEDIDO->Value()},
+                      QStringLiteral("ACEPTADO"))
+               .toString() == kSi;
+}
+
+Efecto anadirLineaPedido(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
+{
+    const TipoDocumento& tipo = pedidoMaterial();
+    if (!prepararDocumento(datos, tipo, false))
+        return Efecto::SinDocumento;
+    db::Table& pedidos = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    db::TransactionGuard transaccion(*datos.Database1, {&pedidos, &filas});
+    if (!editarPedidoAbierto(pedidos))
+        return Efecto::PedidoAceptado;
+    const std::optional<QString> descripcion = descripcionMaterial(datos, codigo);
+    if (!descripcion)
+        return Efecto::SinMaterial;
+    const double importe = importeDe(valores);
+    filas.Append();
+    datos.PedidoArticulosLineasNUMERO_PEDIDO->setValue(datos.PedidoArticuloNUMERO_PEDIDO->Value());
+    datos.PedidoArticulosLineasCODIGO_PROVEEDOR->setValue(datos.PedidoArticuloCODIGO_PROVEEDOR->Value());
+    datos.PedidoArticulosLineasCODIGO_ARTICULO->setValue(codigo);
+    datos.PedidoArticulosLineasDESCRIPCION->setAsString(*descripcion);
+    ponerValores(filas, valores, importe);
+    filas.Post();
+    sumar(*datos.PedidoArticuloTOTAL, importe);
+    pedidos.Post();
+    transaccion.commit();
+    return Efecto::Hecho;
+}
+
+Efecto modificarLineaPedido(TDatos& datos, const ValoresLinea& valores)
+{
+    const TipoDocumento& tipo = pedidoMaterial();
+    if (!prepararDocumento(datos, tipo, true))
+        return pedidoAceptado(datos) ? Efecto::PedidoAceptado : Efecto::SinDocumento;
+    db::Table& pedidos = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    db::TransactionGuard transaccion(*datos.Database1, {&pedidos, &filas});
+    if (!editarPedidoAbierto(pedidos))
+        return Efecto::PedidoAceptado;
+    filas.Edit();
+    const double anterior = comoNumero(*datos.PedidoArticulosLineasIMPORTE);
+    const double importe = importeDe(valores);
+    ponerValores(filas, valores, importe);
+    filas.Post();
+    sumar(*datos.PedidoArticuloTOTAL, importe - anterior);
+    pedidos.Post();
+    transaccion.commit();
+    return Efecto::Hecho;
+}
+
+Efecto borrarLineaPedido(TDatos& datos)
+{
+    const TipoDocumento& tipo = pedidoMaterial();
+    if (!prepararDocumento(datos, tipo, true))
+        return pedidoAceptado(datos) ? Efecto::PedidoAceptado : Efecto::SinDocumento;
+    db::Table& pedidos = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    db::TransactionGuard transaccion(*datos.Database1, {&pedidos, &filas});
+    if (!editarPedidoAbierto(pedidos))
+        return Efecto::PedidoAceptado;
+    filas.Edit();
+    sumar(*datos.PedidoArticuloTOTAL, -comoNumero(*datos.PedidoArticulosLineasIMPORTE));
+    pedidos.Post();
+    filas.Delete();
+    transaccion.commit();
+    return Efecto::Hecho;
+}
+
+Efecto aceptarPedido(TDatos& datos)
+{
+    const TipoDocumento& tipo = pedidoMaterial();
+    if (!prepararDocumento(datos, tipo, false))
+        return Efecto::SinDocumento;
+    db::Table& pedidos = cabecera(datos, tipo);
+    db::TransactionGuard transaccion(*datos.Database1, {&pedidos});
+    if (!editarPedidoAbierto(pedidos))
+        return Efecto::PedidoAceptado;
+    datos.PedidoArticuloACEPTADO->setAsString(kSi);
+    pedidos.Post();
+    transaccion.commit();
+    return Efecto::Hecho;
+}
+
+// ---- goods entries ----
+
+Efecto anadirLineaEntrada(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
+{
+    const TipoDocumento& tipo = entradaMaterial();
+    if (!prepararDocumento(datos, tipo, false))
+        return Efecto::SinDocumento;
+    db::Table& entradas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
+        const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
+        if (!material)
+            return Efecto::SinMaterial;
+        const double importe = importeDe(valores);
+        filas.Append();
+        datos.EntradaArticulosLineasNUMERO_ENTRADA->setValue(datos.EntradaArticuloNUMERO_ENTRADA->Value());
+        datos.EntradaArticulosLineasCODIGO_PROVEEDOR->setValue(
+            datos.EntradaArticuloCODIGO_PROVEEDOR->Value());
+        datos.EntradaArticulosLineasCODIGO_ARTICULO->setValue(codigo);
+        datos.EntradaArticulosLineasDESCRIPCION->setValue((*material)["DESCRIPCION"].Value());
+        ponerValores(filas, valores, importe);
+        filas.Post();
+        entrarMaterial(*material, valores.cantidad, valores.precio, valores.iva);
+        entradas.Edit();
+        sumar(*datos.EntradaArticuloTOTAL, importe);
+        entradas.Post();
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    return Efecto::Hecho;
+}
+
+Efecto modificarLineaEntrada(TDatos& datos, const ValoresLinea& valores)
+{
+    const TipoDocumento& tipo = entradaMaterial();
+    if (!prepararDocumento(datos, tipo, true))
+        return Efecto::SinDocumento;
+    db::Table& entradas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
+        entradas.Edit();
+        filas.Edit();
+        const double importeAnterior = comoNumero(*datos.EntradaArticulosLineasIMPORTE);
+        const double cantidadAnterior = comoNumero(*datos.EntradaArticulosLineasCANTIDAD);
+        const std::unique_ptr<FilaAparte> material =
+            editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value());
+        const double importe = importeDe(valores);
+        ponerValores(filas, valores, importe);
+        filas.Post();
+        if (material)
+            entrarMaterial(*material, valores.cantidad - cantidadAnterior, valores.precio, valores.iva);
+        sumar(*datos.EntradaArticuloTOTAL, importe - importeAnterior);
+        entradas.Post();
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    return Efecto::Hecho;
+}
+
+Efecto borrarLineaEntrada(TDatos& datos)
+{
+    const TipoDocumento& tipo = entradaMaterial();
+    if (!prepararDocumento(datos, tipo, true))
+        return Efecto::SinDocumento;
+    db::Table& entradas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
+        entradas.Edit();
+        filas.Edit();
+        sumar(*datos.EntradaArticuloTOTAL, -comoNumero(*datos.EntradaArticulosLineasIMPORTE));
+        entradas.Post();
+        if (const std::unique_ptr<FilaAparte> material =
+                editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value())) {
+            sumar((*material)["EXISTENCIAS"], -comoNumero(*datos.EntradaArticulosLineasCANTIDAD));
+            (*material)["PRECIO"].setValue((*material)["PRECIO_ANTERIOR"].Value());
+            material->guardar();
+        }
+        const QVariant pedido = datos.EntradaArticulosLineasNUMERO_PEDIDO->Value();
+        if (!pedido.isNull() && !pedido.toString().trimmed().isEmpty()) {
+            FilaAparte lineaPedido(*datos.PedidoArticulosLineas);
+            if (lineaPedido.editar({pedido, datos.EntradaArticulosLineasAUTO_PEDIDO->Value()})) {
+                lineaPedido["REALIZADO"].Clear();
+                lineaPedido.guardar();
+            }
+        }
+        filas.Delete();
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    releer(*datos.PedidoArticulosLineas);
+    return Efecto::Hecho;
+}
+
+std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
+{
+    std::vector<LineaPendiente> pendientes;
+    db::Table& entradas = *datos.EntradaArticulo;
+    if (!conFila(entradas))
+        return pendientes;
+    const QString proveedor = datos.EntradaArticuloCODIGO_PROVEEDOR->AsString();
+    // The pending lines through their own index (INDICE_PENDIENTES: few of them among all the
+    // lines ever ordered), then the orders they belong to, each read once.
+    db::Database& base = *datos.Database1;
+    const QString realizado = base.sortExpression(QStringLiteral("REALIZADO"), db::FieldType::String);
+    QSqlQuery q = base.exec(
+        QStringLiteral("SELECT NUMERO_PEDIDO, CODIGO_ARTICULO, DESCRIPCION FROM PedidoArticulosLineas "
+                       "WHERE %1 < ? OR %1 > ? ORDER BY %2, %3")
+            .arg(realizado, base.sortExpression(QStringLiteral("NUMERO_PEDIDO"), db::FieldType::String),
+                 base.identifier(QStringLiteral("AUTO"))),
+        {kSi, kSi});
+    std::vector<LineaPendiente> lineasLeidas;
+    while (q.next())
+        lineasLeidas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    q.finish();
+
+    db::Table pedidos(datos.PedidoArticulo->database(), datos.PedidoArticulo->definition());
+    pedidos.Open();
+    QHash<QString, bool> delProveedor;
+    for (LineaPendiente& linea : lineasLeidas) {
+        auto encontrado = delProveedor.find(linea.pedido);
+        if (encontrado == delProveedor.end()) {
+            const QVariantList pedido = pedidos
+                                            .Lookup(QStringLiteral("NUMERO_PEDIDO"), {linea.pedido},
+                                                    QStringLiteral("CODIGO_PROVEEDOR;ACEPTADO"))
+                                            .toList();
+            const bool vale =
+                pedido.size() == 2 && pedido.at(1).toString() == kSi && pedido.at(0).toString() == proveedor;
+            encontrado = delProveedor.insert(linea.pedido, vale);
+        }
+        if (*encontrado)
+            pendientes.push_back(std::move(linea));
+    }
+    return pendientes;
+}
+
+bool validarLinea(TDatos& datos, const LineaPendiente& linea)
+{
+    const TipoDocumento& tipo = entradaMaterial();
+    if (!prepararDocumento(datos, tipo, false))
+        return false;
+    db::Table& entradas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    // The lines of that order and article in the order of INDICE_VALIDAR (then line by line); one
+    // another workstation validates meanwhile is passed over once its lock shows it done.
+    std::vector<qint64> candidatas;
+    {
+        db::Table pedidas(datos.PedidoArticulosLineas->database(), datos.PedidoArticulosLineas->definition());
+        pedidas.Open();
+        pedidas.setIndexName(QStringLiteral("INDICE_VALIDAR"));
+        pedidas.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
+        for (pedidas.First(); !pedidas.Eof(); pedidas.Next())
+            if (pedidas.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
+                candidatas.push_back(pedidas.FieldByName(QStringLiteral("AUTO"))->AsInteger());
+    }
+    for (qint64 autoLinea : candidatas) {
+        {
+            db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
+            FilaAparte pedida(*datos.PedidoArticulosLineas);
+            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
+                continue;
+            filas.Append();
+            datos.EntradaArticulosLineasNUMERO_ENTRADA->setValue(
+                datos.EntradaArticuloNUMERO_ENTRADA->Value());
+            datos.EntradaArticulosLineasCODIGO_PROVEEDOR->setValue(
+                datos.EntradaArticuloCODIGO_PROVEEDOR->Value());
+            for (const char* campo :
+                 {"CODIGO_ARTICULO", "DESCRIPCION", "CANTIDAD", "PRECIO", "DESCUENTO", "IVA", "IMPORTE"})
+                filas.FieldByName(QString::fromLatin1(campo))->setValue(pedida[campo].Value());
+            datos.EntradaArticulosLineasNUMERO_PEDIDO->setValue(pedida["NUMERO_PEDIDO"].Value());
+            datos.EntradaArticulosLineasAUTO_PEDIDO->setValue(pedida["AUTO"].Value());
+            filas.Post();
+            if (const std::unique_ptr<FilaAparte> material =
+                    editarMaterial(datos, pedida["CODIGO_ARTICULO"].Value()))
+                entrarMaterial(*material, comoNumero(pedida["CANTIDAD"]), comoNumero(pedida["PRECIO"]),
+                               pedida["IVA"].Value());
+            entradas.Edit();
+            sumar(*datos.EntradaArticuloTOTAL, comoNumero(pedida["IMPORTE"]));
+            entradas.Post();
+            pedida["REALIZADO"].setAsString(kSi);
+            pedida.guardar();
+            transaccion.commit();
+        }
+        releer(*datos.Materiales);
+        releer(*datos.PedidoArticulosLineas);
+        return true;
+    }
+    return false;
+}
+
+// ---- material outputs ----
+
+Efecto anadirLineaSalida(TDatos& datos, const QVariant& codigo, int cantidad, const QString& doctor)
+{
+    const TipoDocumento& tipo = salidaMaterial();
+    if (!prepararDocumento(datos, tipo, false))
+        return Efecto::SinDocumento;
+    db::Table& salidas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&salidas, &filas});
+        const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
+        if (!material)
+            return Efecto::SinMaterial;
+        filas.Append();
+        datos.SalidasArticulosLineasNUMERO_SALIDA->setValue(datos.SalidasArticulosNUMERO_SALIDA->Value());
+        datos.SalidasArticulosLineasCODIGO_ARTICULO->setValue(codigo);
+        datos.SalidasArticulosLineasDESCRIPCION->setValue((*material)["DESCRIPCION"].Value());
+        datos.SalidasArticulosLineasCANTIDAD->setAsInteger(cantidad);
+        datos.SalidasArticulosLineasDOCTOR->setAsString(doctor);
+        filas.Post();
+        sumar((*material)["EXISTENCIAS"], -cantidad);
+        material->guardar();
+        salidas.Edit();
+        sumar(*datos.SalidasArticulosTOTAL, cantidad);
+        salidas.Post();
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    return Efecto::Hecho;
+}
+
+Efecto modificarLineaSalida(TDatos& datos, int cantidad, const QString& doctor)
+{
+    const TipoDocumento& tipo = salidaMaterial();
+    if (!prepararDocumento(datos, tipo, true))
+        return Efecto::SinDocumento;
+    db::Table& salidas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&salidas, &filas});
+        salidas.Edit();
+        filas.Edit();
+        const double diferencia = cantidad - comoNumero(*datos.SalidasArticulosLineasCANTIDAD);
+        const std::unique_ptr<FilaAparte> material =
+            editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value());
+        datos.SalidasArticulosLineasCANTIDAD->setAsInteger(cantidad);
+        datos.SalidasArticulosLineasDOCTOR->setAsString(doctor);
+        filas.Post();
+        if (material) {
+            sumar((*material)["EXISTENCIAS"], -diferencia);
+            material->guardar();
+        }
+        sumar(*datos.SalidasArticulosTOTAL, diferencia);
+        salidas.Post();
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    return Efecto::Hecho;
+}
+
+Efecto borrarLineaSalida(TDatos& datos)
+{
+    const TipoDocumento& tipo = salidaMaterial();
+    if (!prepararDocumento(datos, tipo, true))
+        return Efecto::SinDocumento;
+    db::Table& salidas = cabecera(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&salidas, &filas});
+        salidas.Edit();
+        filas.Edit();
+        const double cantidad = comoNumero(*datos.SalidasArticulosLineasCANTIDAD);
+        sumar(*datos.SalidasArticulosTOTAL, -cantidad);
+        salidas.Post();
+        if (const std::unique_ptr<FilaAparte> material =
+                editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value())) {
+            sumar((*material)["EXISTENCIAS"], cantidad);
+            material->guardar();
+        }
+        filas.Delete();
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    return Efecto::Hecho;
+}
+
+QStringList doctores(TDatos& datos)
+{
+    QStringList nombres;
+    db::Database& base = datos.Doctores->database();
+    QSqlQuery q = base.exec(QStringLiteral("SELECT DOCTOR FROM Doctores ORDER BY %1")
+                                .arg(base.sortExpression(QStringLiteral("DOCTOR"), db::FieldType::String)));
+    while (q.next())
+        nombres << q.value(0).toString();
+    q.finish();
+    return nombres;
+}
+
+} // namespace velmora::almacen

@@ -39,7 +39,7 @@ std::optional<double> leerCifra(const QString& texto)
 
 // ---- number box ----
 
-CampoCifra::CampoCifra(Clase clase, QWidget* parent) : ui::CurrencyEdit(parent)
+CampoCifra::CampoCifra(Clase clase, QWidget* parent) : ui::CurrencyEdit(parent), m_clase(clase)
 {
     if (clase == Entero) {
         setDecimalPlaces(0);
@@ -74,7 +74,8 @@ bool CampoCifra::leer()
                                       .arg(texto.trimmed()));
         return false;
     }
-    ponerNumero(*numero);
+    // The box shows the whole number that is stored, not a rounding of its own.
+    ponerNumero(m_clase == Entero ? double(almacen::numeroEntero(*numero)) : *numero);
     return true;
 }
 

@@ -14,9 +14,10 @@ namespace ui {
 class DBLookupComboBox;
 }
 
-// A number box of a line dialog: whole numbers (",0.;-,0.") or prices with the decimals amounts
-// have. Text that is no number is refused with a message naming it when the box is left or read,
-// and the box keeps the focus; it is never taken for 0.
+// A number box of a line dialog: whole numbers (",0.;-,0."; a typed half goes to the even
+// neighbour, as stored) or prices with the decimals amounts have. Text that is no number is
+// refused with a message naming it when the box is left or read, and the box keeps the focus; it
+// is never taken for 0.
 class CampoCifra : public ui::CurrencyEdit
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    Clase m_clase;
     bool m_tecleado = false;
 };
 

@@ -4,12 +4,14 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "platform/db/Database.h"
+#include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "store/Almacen.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -62,14 +64,17 @@ private:
     db::Table m_tabla;
 };
 
-// Fields `resultado` ("A;B") of the row of `compartida`'s table whose `campos` equal `valores`,
-// read through a cursor of its own (the shared one may be filtered or ranged); null when none.
-QVariant leerAparte(db::Table& compartida, const QString& campos, const QVariantList& valores,
-                    const QString& resultado)
+// Fields `resultado` of the row of `compartida`'s table with primary key `clave`, read through a
+// cursor of its own (the shared one may be filtered or ranged); empty when there is none.
+QVariantList leerAparte(db::Table& compartida, const QVariantList& clave, const QStringList& resultado)
 {
     db::Table propia(compartida.database(), compartida.definition());
     propia.Open();
-    return propia.Lookup(campos, valores, resultado);
+    QVariantList valores;
+    if (propia.FindKey(clave))
+        for (const QString& campo : resultado)
+            valores << propia.FieldByName(campo)->Value();
+    return valores;
 }
 
 // The material row of a consumable, edited apart; none for another code or a prosthesis.
@@ -159,9 +164,8 @@ std::optional<QString> descripcionMaterial(TDatos& datos, const QVariant& codigo
 {
     if (codigo.isNull())
         return std::nullopt;
-    const QVariantList material = leerAparte(*datos.Materiales, QStringLiteral("CODIGO"), {codigo},
-                                             QStringLiteral("DESCRIPCION;FUNGIBLE"))
-                                      .toList();
+    const QVariantList material =
+        leerAparte(*datos.Materiales, {codigo}, {QStringLiteral("DESCRIPCION"), QStringLiteral("FUNGIBLE")});
     if (material.size() < 2 || material.at(1).toString() != kSi)
         return std::nullopt;
     return material.at(0).toString();
@@ -191,9 +195,9 @@ std::optional<ValoresLinea> valoresMaterial(TDatos& datos, const QVariant& codig
 {
     if (codigo.isNull())
         return std::nullopt;
-    const QVariantList material = leerAparte(*datos.Materiales, QStringLiteral("CODIGO"), {codigo},
-                                             QStringLiteral("PRECIO;IVA;FUNGIBLE"))
-                                      .toList();
+    const QVariantList material =
+        leerAparte(*datos.Materiales, {codigo},
+                   {QStringLiteral("PRECIO"), QStringLiteral("IVA"), QStringLiteral("FUNGIBLE")});
     if (material.size() < 3 || material.at(2).toString() != kSi)
         return std::nullopt;
     return ValoresLinea{1, material.at(0).toDouble(), 0, material.at(1).toInt()};
@@ -206,8 +210,8 @@ bool pedidoAceptado(TDatos& datos)
     db::Table& pedidos = *datos.PedidoArticulo;
     if (!conFila(pedidos))
         return false;
-    return leerAparte(pedidos, QStringLiteral("NUMERO_PEDIDO"), {datos.PedidoArticuloNUMERO_PEDIDO->Value()},
-                      QStringLiteral("ACEPTADO"))
+    return leerAparte(pedidos, {datos.PedidoArticuloNUMERO_PEDIDO->Value()}, {QStringLiteral("ACEPTADO")})
+               .value(0)
                .toString() == kSi;
 }
 
@@ -399,16 +403,29 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
     // lines ever ordered), then the orders they belong to, each read once.
     db::Database& base = *datos.Database1;
     const QString realizado = base.sortExpression(QStringLiteral("REALIZADO"), db::FieldType::String);
-    QSqlQuery q = base.exec(
-        QStringLiteral("SELECT NUMERO_PEDIDO, CODIGO_ARTICULO, DESCRIPCION FROM PedidoArticulosLineas "
-                       "WHERE %1 < ? OR %1 > ? ORDER BY %2, %3")
-            .arg(realizado, base.sortExpression(QStringLiteral("NUMERO_PEDIDO"), db::FieldType::String),
-                 base.identifier(QStringLiteral("AUTO"))),
-        {kSi, kSi});
-    std::vector<LineaPendiente> lineasLeidas;
+    // No ORDER BY: the planner would walk another index in that order instead.
+    QSqlQuery q = base.exec(QStringLiteral("SELECT NUMERO_PEDIDO, %2, CODIGO_ARTICULO, DESCRIPCION FROM "
+                                           "PedidoArticulosLineas WHERE %1 < ? OR %1 > ?")
+                                .arg(realizado, base.identifier(QStringLiteral("AUTO"))),
+                            {kSi, kSi});
+    struct Leida
+    {
+        LineaPendiente linea;
+        qint64 autoLinea;
+    };
+    std::vector<Leida> leidas;
     while (q.next())
-        lineasLeidas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        leidas.push_back(
+            {{q.value(0).toString(), q.value(2).toString(), q.value(3).toString()}, q.value(1).toLongLong()});
     q.finish();
+    // By order number as the orders' key sorts it, then line by line.
+    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
+        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
+        return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
+    });
+    std::vector<LineaPendiente> lineasLeidas;
+    for (Leida& leida : leidas)
+        lineasLeidas.push_back(std::move(leida.linea));
 
     db::Table pedidos(datos.PedidoArticulo->database(), datos.PedidoArticulo->definition());
     pedidos.Open();
@@ -416,12 +433,10 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
     for (LineaPendiente& linea : lineasLeidas) {
         auto encontrado = delProveedor.find(linea.pedido);
         if (encontrado == delProveedor.end()) {
-            const QVariantList pedido = pedidos
-                                            .Lookup(QStringLiteral("NUMERO_PEDIDO"), {linea.pedido},
-                                                    QStringLiteral("CODIGO_PROVEEDOR;ACEPTADO"))
-                                            .toList();
             const bool vale =
-                pedido.size() == 2 && pedido.at(1).toString() == kSi && pedido.at(0).toString() == proveedor;
+                pedidos.FindKey({linea.pedido}) &&
+                pedidos.FieldByName(QStringLiteral("ACEPTADO"))->AsString() == kSi &&
+                pedidos.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->AsString() == proveedor;
             encontrado = delProveedor.insert(linea.pedido, vale);
         }
         if (*encontrado)

@@ -109,6 +109,7 @@ TEST_P(VentanasLineasTest, OrderLineTypedInTheDialogIsAddedAndABadNumberIsRefuse
         intro.BotonAceptar->click();
         EXPECT_EQ(aviso.seen().size(), 1) << "text that is no number is refused";
         EXPECT_TRUE(intro.isVisible());
+        EXPECT_EQ(intro.CampoCantidad->value(), 2) << "the box shows the whole number stored";
         escribir(intro.CampoPrecio, QStringLiteral("10"));
         escribir(intro.CampoDescuento, QStringLiteral("5"));
         escribir(intro.CampoIva, QStringLiteral("16"));

@@ -1,7 +1,6 @@
 #include "store/ConModificarArticulos2.h"
 
 #include "core/Datos.h"
-#include "platform/db/Table.h"
 
 namespace velmora {
 
@@ -10,13 +9,7 @@ TModificarArticulos2::TModificarArticulos2(QWidget* parent)
                      QStringLiteral(" Material Entrada "), false, true},
                     parent)
 {
-    // The figures of the current line.
-    db::Table& filas = *Datos->EntradaArticulosLineas;
-    if (filas.Active() && !filas.IsEmpty())
-        ponerValores({almacen::numeroEntero(filas.FieldByName(QStringLiteral("CANTIDAD"))->AsFloat()),
-                      filas.FieldByName(QStringLiteral("PRECIO"))->AsFloat(),
-                      almacen::numeroEntero(filas.FieldByName(QStringLiteral("DESCUENTO"))->AsFloat()),
-                      almacen::numeroEntero(filas.FieldByName(QStringLiteral("IVA"))->AsFloat())});
+    mostrarLinea(*Datos->EntradaArticulosLineas);
 }
 
 void TModificarArticulos2::guardar()

@@ -1,5 +1,6 @@
 #include "store/DialogoLinea.h"
 
+#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
@@ -235,6 +236,25 @@ void TDialogoLinea::ponerDoctor(const QString& nombre)
 {
     const int fila = ComboDoctor->findText(nombre);
     ComboDoctor->setCurrentIndex(fila >= 0 ? fila : (ComboDoctor->count() > 0 ? 0 : -1));
+}
+
+void TDialogoLinea::mostrarLinea(db::Table& filas)
+{
+    if (!filas.Active() || filas.IsEmpty())
+        return;
+    auto valor = [&filas](const char* campo) {
+        return filas.FieldByName(QString::fromLatin1(campo))->AsFloat();
+    };
+    ponerValores({almacen::numeroEntero(valor("CANTIDAD")), valor("PRECIO"),
+                  almacen::numeroEntero(valor("DESCUENTO")), almacen::numeroEntero(valor("IVA"))});
+}
+
+void TDialogoLinea::avisarAceptado(almacen::Efecto efecto)
+{
+    if (efecto != almacen::Efecto::PedidoAceptado)
+        return;
+    MensajeInformacion->PonerMensaje(136);
+    MensajeInformacion->ShowModal();
 }
 
 void TDialogoLinea::BotonAceptarClick()

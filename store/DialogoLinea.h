@@ -10,6 +10,9 @@ class QPushButton;
 
 namespace velmora {
 
+namespace db {
+class Table;
+}
 namespace ui {
 class DBLookupComboBox;
 }
@@ -91,6 +94,11 @@ protected:
     QString doctor() const;
     // Shows `nombre` in the doctor's list (the first user when it is not one).
     void ponerDoctor(const QString& nombre);
+    // Shows the figures of the line on which `filas` stands (nothing when it has none).
+    void mostrarLinea(db::Table& filas);
+    // Says that the order is accepted (136) when `efecto` says so: another workstation accepted
+    // it since the dialog opened, and its lines stay as they were.
+    static void avisarAceptado(almacen::Efecto efecto);
 
     bool FormKeyDown(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -153,11 +153,78 @@ bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo, bool conLinea)
     return !conLinea || conFila(filas);
 }
 
-// The order as stored under its record lock, which the caller's transaction keeps.
-bool editarPedidoAbierto(db::Table& pedidos)
+// What one line operation works on: the document's header and lines, both edited under their
+// record locks (the lines only when the operation has a current line), in the unit of work.
+struct Documento
 {
-    pedidos.Edit();
-    return pedidos.FieldByName(QStringLiteral("ACEPTADO"))->AsString() != kSi;
+    db::Table& cabecera;
+    db::Table& lineas;
+};
+
+// Runs `trabajo` on the document shown as one unit of work: the header (and, with `conLinea`, the
+// current line) edited under its record lock first, so what `trabajo` adds to is what is stored,
+// and every write kept only when it returns Hecho. The shared Materiales and order lines then
+// show what was stored through cursors of their own.
+template <class Trabajo>
+Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, bool conLinea, Trabajo trabajo)
+{
+    if (!prepararDocumento(datos, tipo, conLinea))
+        return Efecto::SinDocumento;
+    Documento documento{cabecera(datos, tipo), lineas(datos, tipo)};
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&documento.cabecera, &documento.lineas});
+        documento.cabecera.Edit();
+        if (conLinea)
+            documento.lineas.Edit();
+        const Efecto efecto = trabajo(documento);
+        if (efecto != Efecto::Hecho)
+            return efecto;
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    releer(*datos.PedidoArticulosLineas);
+    return Efecto::Hecho;
+}
+
+// An order operation: refused (nothing written) when the order is accepted as stored under its
+// lock, also by another workstation meanwhile.
+template <class Trabajo> Efecto enPedidoAbierto(TDatos& datos, bool conLinea, Trabajo trabajo)
+{
+    const Efecto efecto = enTransaccion(datos, pedidoMaterial(), conLinea, [&](Documento& pedido) {
+        if (datos.PedidoArticuloACEPTADO->AsString() == kSi)
+            return Efecto::PedidoAceptado;
+        return trabajo(pedido);
+    });
+    // An accepted order without lines says so too.
+    if (efecto == Efecto::SinDocumento && pedidoAceptado(datos))
+        return Efecto::PedidoAceptado;
+    return efecto;
+}
+
+// Appends a line to the document's lines with the header's number (and supplier, when the kind
+// has one) and the material's code and description.
+void anadirLinea(Documento& documento, const TipoDocumento& tipo, const QVariant& codigo,
+                 const QVariant& descripcion)
+{
+    documento.lineas.Append();
+    documento.lineas.FieldByName(tipo.numero)->setValue(documento.cabecera.FieldByName(tipo.numero)->Value());
+    if (tipo.proveedor)
+        documento.lineas.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))
+            ->setValue(documento.cabecera.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->Value());
+    documento.lineas.FieldByName(QStringLiteral("CODIGO_ARTICULO"))->setValue(codigo);
+    documento.lineas.FieldByName(QStringLiteral("DESCRIPCION"))->setValue(descripcion);
+}
+
+// Adds `cantidad` to the header's TOTAL and stores the header.
+void sumarTotal(Documento& documento, double cantidad)
+{
+    sumar(*documento.cabecera.FieldByName(QStringLiteral("TOTAL")), cantidad);
+    documento.cabecera.Post();
+}
+
+double valorLinea(Documento& documento, const char* campo)
+{
+    return comoNumero(*documento.lineas.FieldByName(QString::fromLatin1(campo)));
 }
 
 std::optional<QString> descripcionMaterial(TDatos& datos, const QVariant& codigo)
@@ -217,162 +284,91 @@ bool pedidoAceptado(TDatos& datos)
 
 Efecto anadirLineaPedido(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
 {
-    const TipoDocumento& tipo = pedidoMaterial();
-    if (!prepararDocumento(datos, tipo, false))
-        return Efecto::SinDocumento;
-    db::Table& pedidos = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    db::TransactionGuard transaccion(*datos.Database1, {&pedidos, &filas});
-    if (!editarPedidoAbierto(pedidos))
-        return Efecto::PedidoAceptado;
-    const std::optional<QString> descripcion = descripcionMaterial(datos, codigo);
-    if (!descripcion)
-        return Efecto::SinMaterial;
-    const double importe = importeDe(valores);
-    filas.Append();
-    datos.PedidoArticulosLineasNUMERO_PEDIDO->setValue(datos.PedidoArticuloNUMERO_PEDIDO->Value());
-    datos.PedidoArticulosLineasCODIGO_PROVEEDOR->setValue(datos.PedidoArticuloCODIGO_PROVEEDOR->Value());
-    datos.PedidoArticulosLineasCODIGO_ARTICULO->setValue(codigo);
-    datos.PedidoArticulosLineasDESCRIPCION->setAsString(*descripcion);
-    ponerValores(filas, valores, importe);
-    filas.Post();
-    sumar(*datos.PedidoArticuloTOTAL, importe);
-    pedidos.Post();
-    transaccion.commit();
-    return Efecto::Hecho;
+    return enPedidoAbierto(datos, false, [&](Documento& pedido) {
+        const std::optional<QString> descripcion = descripcionMaterial(datos, codigo);
+        if (!descripcion)
+            return Efecto::SinMaterial;
+        const double importe = importeDe(valores);
+        anadirLinea(pedido, pedidoMaterial(), codigo, *descripcion);
+        ponerValores(pedido.lineas, valores, importe);
+        pedido.lineas.Post();
+        sumarTotal(pedido, importe);
+        return Efecto::Hecho;
+    });
 }
 
 Efecto modificarLineaPedido(TDatos& datos, const ValoresLinea& valores)
 {
-    const TipoDocumento& tipo = pedidoMaterial();
-    if (!prepararDocumento(datos, tipo, true))
-        return pedidoAceptado(datos) ? Efecto::PedidoAceptado : Efecto::SinDocumento;
-    db::Table& pedidos = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    db::TransactionGuard transaccion(*datos.Database1, {&pedidos, &filas});
-    if (!editarPedidoAbierto(pedidos))
-        return Efecto::PedidoAceptado;
-    filas.Edit();
-    const double anterior = comoNumero(*datos.PedidoArticulosLineasIMPORTE);
-    const double importe = importeDe(valores);
-    ponerValores(filas, valores, importe);
-    filas.Post();
-    sumar(*datos.PedidoArticuloTOTAL, importe - anterior);
-    pedidos.Post();
-    transaccion.commit();
-    return Efecto::Hecho;
+    return enPedidoAbierto(datos, true, [&](Documento& pedido) {
+        const double anterior = valorLinea(pedido, "IMPORTE");
+        const double importe = importeDe(valores);
+        ponerValores(pedido.lineas, valores, importe);
+        pedido.lineas.Post();
+        sumarTotal(pedido, importe - anterior);
+        return Efecto::Hecho;
+    });
 }
 
 Efecto borrarLineaPedido(TDatos& datos)
 {
-    const TipoDocumento& tipo = pedidoMaterial();
-    if (!prepararDocumento(datos, tipo, true))
-        return pedidoAceptado(datos) ? Efecto::PedidoAceptado : Efecto::SinDocumento;
-    db::Table& pedidos = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    db::TransactionGuard transaccion(*datos.Database1, {&pedidos, &filas});
-    if (!editarPedidoAbierto(pedidos))
-        return Efecto::PedidoAceptado;
-    filas.Edit();
-    sumar(*datos.PedidoArticuloTOTAL, -comoNumero(*datos.PedidoArticulosLineasIMPORTE));
-    pedidos.Post();
-    filas.Delete();
-    transaccion.commit();
-    return Efecto::Hecho;
+    return enPedidoAbierto(datos, true, [&](Documento& pedido) {
+        sumarTotal(pedido, -valorLinea(pedido, "IMPORTE"));
+        pedido.lineas.Delete();
+        return Efecto::Hecho;
+    });
 }
 
 Efecto aceptarPedido(TDatos& datos)
 {
-    const TipoDocumento& tipo = pedidoMaterial();
-    if (!prepararDocumento(datos, tipo, false))
-        return Efecto::SinDocumento;
-    db::Table& pedidos = cabecera(datos, tipo);
-    db::TransactionGuard transaccion(*datos.Database1, {&pedidos});
-    if (!editarPedidoAbierto(pedidos))
-        return Efecto::PedidoAceptado;
-    datos.PedidoArticuloACEPTADO->setAsString(kSi);
-    pedidos.Post();
-    transaccion.commit();
-    return Efecto::Hecho;
+    return enPedidoAbierto(datos, false, [&](Documento& pedido) {
+        datos.PedidoArticuloACEPTADO->setAsString(kSi);
+        pedido.cabecera.Post();
+        return Efecto::Hecho;
+    });
 }
 
 // ---- goods entries ----
 
 Efecto anadirLineaEntrada(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
 {
-    const TipoDocumento& tipo = entradaMaterial();
-    if (!prepararDocumento(datos, tipo, false))
-        return Efecto::SinDocumento;
-    db::Table& entradas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
+    return enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
         const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
         if (!material)
             return Efecto::SinMaterial;
         const double importe = importeDe(valores);
-        filas.Append();
-        datos.EntradaArticulosLineasNUMERO_ENTRADA->setValue(datos.EntradaArticuloNUMERO_ENTRADA->Value());
-        datos.EntradaArticulosLineasCODIGO_PROVEEDOR->setValue(
-            datos.EntradaArticuloCODIGO_PROVEEDOR->Value());
-        datos.EntradaArticulosLineasCODIGO_ARTICULO->setValue(codigo);
-        datos.EntradaArticulosLineasDESCRIPCION->setValue((*material)["DESCRIPCION"].Value());
-        ponerValores(filas, valores, importe);
-        filas.Post();
+        anadirLinea(entrada, entradaMaterial(), codigo, (*material)["DESCRIPCION"].Value());
+        ponerValores(entrada.lineas, valores, importe);
+        entrada.lineas.Post();
         entrarMaterial(*material, valores.cantidad, valores.precio, valores.iva);
-        entradas.Edit();
-        sumar(*datos.EntradaArticuloTOTAL, importe);
-        entradas.Post();
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    return Efecto::Hecho;
+        sumarTotal(entrada, importe);
+        return Efecto::Hecho;
+    });
 }
 
 Efecto modificarLineaEntrada(TDatos& datos, const ValoresLinea& valores)
 {
-    const TipoDocumento& tipo = entradaMaterial();
-    if (!prepararDocumento(datos, tipo, true))
-        return Efecto::SinDocumento;
-    db::Table& entradas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
-        entradas.Edit();
-        filas.Edit();
-        const double importeAnterior = comoNumero(*datos.EntradaArticulosLineasIMPORTE);
-        const double cantidadAnterior = comoNumero(*datos.EntradaArticulosLineasCANTIDAD);
+    return enTransaccion(datos, entradaMaterial(), true, [&](Documento& entrada) {
+        const double importeAnterior = valorLinea(entrada, "IMPORTE");
+        const double cantidadAnterior = valorLinea(entrada, "CANTIDAD");
         const std::unique_ptr<FilaAparte> material =
             editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value());
         const double importe = importeDe(valores);
-        ponerValores(filas, valores, importe);
-        filas.Post();
+        ponerValores(entrada.lineas, valores, importe);
+        entrada.lineas.Post();
         if (material)
             entrarMaterial(*material, valores.cantidad - cantidadAnterior, valores.precio, valores.iva);
-        sumar(*datos.EntradaArticuloTOTAL, importe - importeAnterior);
-        entradas.Post();
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    return Efecto::Hecho;
+        sumarTotal(entrada, importe - importeAnterior);
+        return Efecto::Hecho;
+    });
 }
 
 Efecto borrarLineaEntrada(TDatos& datos)
 {
-    const TipoDocumento& tipo = entradaMaterial();
-    if (!prepararDocumento(datos, tipo, true))
-        return Efecto::SinDocumento;
-    db::Table& entradas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
-        entradas.Edit();
-        filas.Edit();
-        sumar(*datos.EntradaArticuloTOTAL, -comoNumero(*datos.EntradaArticulosLineasIMPORTE));
-        entradas.Post();
+    return enTransaccion(datos, entradaMaterial(), true, [&](Documento& entrada) {
+        sumarTotal(entrada, -valorLinea(entrada, "IMPORTE"));
         if (const std::unique_ptr<FilaAparte> material =
                 editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value())) {
-            sumar((*material)["EXISTENCIAS"], -comoNumero(*datos.EntradaArticulosLineasCANTIDAD));
+            sumar((*material)["EXISTENCIAS"], -valorLinea(entrada, "CANTIDAD"));
             (*material)["PRECIO"].setValue((*material)["PRECIO_ANTERIOR"].Value());
             material->guardar();
         }
@@ -384,12 +380,9 @@ Efecto borrarLineaEntrada(TDatos& datos)
                 lineaPedido.guardar();
             }
         }
-        filas.Delete();
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    releer(*datos.PedidoArticulosLineas);
-    return Efecto::Hecho;
+        entrada.lineas.Delete();
+        return Efecto::Hecho;
+    });
 }
 
 std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
@@ -447,11 +440,8 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
 
 bool validarLinea(TDatos& datos, const LineaPendiente& linea)
 {
-    const TipoDocumento& tipo = entradaMaterial();
-    if (!prepararDocumento(datos, tipo, false))
+    if (!conFila(*datos.EntradaArticulo))
         return false;
-    db::Table& entradas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
     // The lines of that order and article in the order of INDICE_VALIDAR (then line by line); one
     // another workstation validates meanwhile is passed over once its lock shows it done.
     std::vector<qint64> candidatas;
@@ -465,36 +455,28 @@ bool validarLinea(TDatos& datos, const LineaPendiente& linea)
                 candidatas.push_back(pedidas.FieldByName(QStringLiteral("AUTO"))->AsInteger());
     }
     for (qint64 autoLinea : candidatas) {
-        {
-            db::TransactionGuard transaccion(*datos.Database1, {&entradas, &filas});
+        const Efecto efecto = enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
             FilaAparte pedida(*datos.PedidoArticulosLineas);
             if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
-                continue;
-            filas.Append();
-            datos.EntradaArticulosLineasNUMERO_ENTRADA->setValue(
-                datos.EntradaArticuloNUMERO_ENTRADA->Value());
-            datos.EntradaArticulosLineasCODIGO_PROVEEDOR->setValue(
-                datos.EntradaArticuloCODIGO_PROVEEDOR->Value());
-            for (const char* campo :
-                 {"CODIGO_ARTICULO", "DESCRIPCION", "CANTIDAD", "PRECIO", "DESCUENTO", "IVA", "IMPORTE"})
-                filas.FieldByName(QString::fromLatin1(campo))->setValue(pedida[campo].Value());
+                return Efecto::SinDocumento;
+            anadirLinea(entrada, entradaMaterial(), pedida["CODIGO_ARTICULO"].Value(),
+                        pedida["DESCRIPCION"].Value());
+            for (const char* campo : {"CANTIDAD", "PRECIO", "DESCUENTO", "IVA", "IMPORTE"})
+                entrada.lineas.FieldByName(QString::fromLatin1(campo))->setValue(pedida[campo].Value());
             datos.EntradaArticulosLineasNUMERO_PEDIDO->setValue(pedida["NUMERO_PEDIDO"].Value());
             datos.EntradaArticulosLineasAUTO_PEDIDO->setValue(pedida["AUTO"].Value());
-            filas.Post();
+            entrada.lineas.Post();
             if (const std::unique_ptr<FilaAparte> material =
                     editarMaterial(datos, pedida["CODIGO_ARTICULO"].Value()))
                 entrarMaterial(*material, comoNumero(pedida["CANTIDAD"]), comoNumero(pedida["PRECIO"]),
                                pedida["IVA"].Value());
-            entradas.Edit();
-            sumar(*datos.EntradaArticuloTOTAL, comoNumero(pedida["IMPORTE"]));
-            entradas.Post();
+            sumarTotal(entrada, comoNumero(pedida["IMPORTE"]));
             pedida["REALIZADO"].setAsString(kSi);
             pedida.guardar();
-            transaccion.commit();
-        }
-        releer(*datos.Materiales);
-        releer(*datos.PedidoArticulosLineas);
-        return true;
+            return Efecto::Hecho;
+        });
+        if (efecto == Efecto::Hecho)
+            return true;
     }
     return false;
 }
@@ -503,87 +485,52 @@ bool validarLinea(TDatos& datos, const LineaPendiente& linea)
 
 Efecto anadirLineaSalida(TDatos& datos, const QVariant& codigo, int cantidad, const QString& doctor)
 {
-    const TipoDocumento& tipo = salidaMaterial();
-    if (!prepararDocumento(datos, tipo, false))
-        return Efecto::SinDocumento;
-    db::Table& salidas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&salidas, &filas});
+    return enTransaccion(datos, salidaMaterial(), false, [&](Documento& salida) {
         const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
         if (!material)
             return Efecto::SinMaterial;
-        filas.Append();
-        datos.SalidasArticulosLineasNUMERO_SALIDA->setValue(datos.SalidasArticulosNUMERO_SALIDA->Value());
-        datos.SalidasArticulosLineasCODIGO_ARTICULO->setValue(codigo);
-        datos.SalidasArticulosLineasDESCRIPCION->setValue((*material)["DESCRIPCION"].Value());
+        anadirLinea(salida, salidaMaterial(), codigo, (*material)["DESCRIPCION"].Value());
         datos.SalidasArticulosLineasCANTIDAD->setAsInteger(cantidad);
         datos.SalidasArticulosLineasDOCTOR->setAsString(doctor);
-        filas.Post();
+        salida.lineas.Post();
         sumar((*material)["EXISTENCIAS"], -cantidad);
         material->guardar();
-        salidas.Edit();
-        sumar(*datos.SalidasArticulosTOTAL, cantidad);
-        salidas.Post();
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    return Efecto::Hecho;
+        sumarTotal(salida, cantidad);
+        return Efecto::Hecho;
+    });
 }
 
 Efecto modificarLineaSalida(TDatos& datos, int cantidad, const QString& doctor)
 {
-    const TipoDocumento& tipo = salidaMaterial();
-    if (!prepararDocumento(datos, tipo, true))
-        return Efecto::SinDocumento;
-    db::Table& salidas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&salidas, &filas});
-        salidas.Edit();
-        filas.Edit();
-        const double diferencia = cantidad - comoNumero(*datos.SalidasArticulosLineasCANTIDAD);
+    return enTransaccion(datos, salidaMaterial(), true, [&](Documento& salida) {
+        const double diferencia = cantidad - valorLinea(salida, "CANTIDAD");
         const std::unique_ptr<FilaAparte> material =
             editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value());
         datos.SalidasArticulosLineasCANTIDAD->setAsInteger(cantidad);
         datos.SalidasArticulosLineasDOCTOR->setAsString(doctor);
-        filas.Post();
+        salida.lineas.Post();
         if (material) {
             sumar((*material)["EXISTENCIAS"], -diferencia);
             material->guardar();
         }
-        sumar(*datos.SalidasArticulosTOTAL, diferencia);
-        salidas.Post();
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    return Efecto::Hecho;
+        sumarTotal(salida, diferencia);
+        return Efecto::Hecho;
+    });
 }
 
 Efecto borrarLineaSalida(TDatos& datos)
 {
-    const TipoDocumento& tipo = salidaMaterial();
-    if (!prepararDocumento(datos, tipo, true))
-        return Efecto::SinDocumento;
-    db::Table& salidas = cabecera(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&salidas, &filas});
-        salidas.Edit();
-        filas.Edit();
-        const double cantidad = comoNumero(*datos.SalidasArticulosLineasCANTIDAD);
-        sumar(*datos.SalidasArticulosTOTAL, -cantidad);
-        salidas.Post();
+    return enTransaccion(datos, salidaMaterial(), true, [&](Documento& salida) {
+        const double cantidad = valorLinea(salida, "CANTIDAD");
+        sumarTotal(salida, -cantidad);
         if (const std::unique_ptr<FilaAparte> material =
                 editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value())) {
             sumar((*material)["EXISTENCIAS"], cantidad);
             material->guardar();
         }
-        filas.Delete();
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    return Efecto::Hecho;
+        salida.lineas.Delete();
+        return Efecto::Hecho;
+    });
 }
 
 QStringList doctores(TDatos& datos)

@@ -101,12 +101,7 @@ protected:
     // Chooses supplier `codigo` in a supplier field as a person picks it from the list.
     static void elegirProveedor(ui::DBLookupComboBox* lista, const QString& codigo)
     {
-        lista->setFocus();
-        lista->showPopup();
-        lista->hidePopup();
-        const int fila = lista->findData(codigo);
-        ASSERT_GE(fila, 0) << codigo.toStdString();
-        lista->activated(fila);
+        elegirEnLista(lista, codigo);
     }
 
     std::unique_ptr<TPedidoMaterial> pedidos;

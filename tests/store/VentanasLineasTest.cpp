@@ -62,17 +62,6 @@ protected:
         ventana.reset();
     }
 
-    // Chooses material `codigo` in a material list as a person picks it.
-    static void elegir(ui::DBLookupComboBox* lista, const QString& codigo)
-    {
-        lista->setFocus();
-        lista->showPopup();
-        lista->hidePopup();
-        const int fila = lista->findData(codigo);
-        ASSERT_GE(fila, 0) << codigo.toStdString();
-        lista->activated(fila);
-    }
-
     static void escribir(QLineEdit* campo, const QString& texto)
     {
         campo->setFocus();
@@ -97,7 +86,7 @@ TEST_P(VentanasLineasTest, OrderLineTypedInTheDialogIsAddedAndABadNumberIsRefuse
         auto& intro = static_cast<TIntroArticulos&>(d);
         EXPECT_TRUE(showActive(intro));
         EXPECT_EQ(intro.windowTitle(), QStringLiteral(" Introducir línea en el pedido"));
-        elegir(intro.ComboDescripcion, QStringLiteral("00001"));
+        elegirEnLista(intro.ComboDescripcion, QStringLiteral("00001"));
         EXPECT_EQ(intro.ComboCodigo->value(), QVariant(QStringLiteral("00001")))
             << "both lists show the choice";
         EXPECT_EQ(intro.CampoPrecio->value(), 2.0) << "the material's figures fill the boxes";
@@ -272,7 +261,7 @@ TEST_P(VentanasLineasTest, OutputDoctorListsEveryUserAndLeavesTheUsersTableAsItW
             << "the logged-in user while none was chosen";
         EXPECT_TRUE(doctores.Filtered());
         EXPECT_EQ(doctores.RecordCount(), 1);
-        elegir(intro.ComboCodigo, QStringLiteral("00001"));
+        elegirEnLista(intro.ComboCodigo, QStringLiteral("00001"));
         EXPECT_EQ(intro.CampoCantidad->value(), 1);
         escribir(intro.CampoCantidad, QStringLiteral("5"));
         intro.ComboDoctor->setCurrentIndex(2);

@@ -11,7 +11,7 @@ namespace velmora::almacen {
 
 namespace {
 
-bool conFila(db::Table& tabla)
+bool tablaConFila(db::Table& tabla)
 {
     return tabla.Active() && !tabla.IsEmpty();
 }
@@ -38,14 +38,15 @@ DatosImpreso prepararImpreso(report::Report& impreso, TDatos& datos, const TipoD
     db::Table& documentos = cabecera(datos, tipo);
     db::Table& filas = lineas(datos, tipo);
     seguirLineas(datos, tipo);
-    const bool checkEmpresa = conFila(*datos.Empresas) && datos.EmpresasCHECK_EMPRESA->AsBoolean();
+    const bool checkEmpresa = tablaConFila(*datos.Empresas) && datos.EmpresasCHECK_EMPRESA->AsBoolean();
     impreso.loadTemplate(plantillaDocumento(nombre, checkEmpresa));
 
     DatosImpreso leidos;
     // A province is a number; a company province that is none names no province.
     bool esNumero = false;
-    const qint64 provincia =
-        conFila(*datos.Empresas) ? datos.EmpresasPROVINCIA->AsString().trimmed().toLongLong(&esNumero) : 0;
+    const qint64 provincia = tablaConFila(*datos.Empresas)
+                                 ? datos.EmpresasPROVINCIA->AsString().trimmed().toLongLong(&esNumero)
+                                 : 0;
     leidos.provincia = consulta(datos, QStringLiteral("SELECT * FROM Provincias WHERE PROVINCIA = :VALOR"),
                                 esNumero ? QVariant(provincia) : QVariant());
     impreso.bindPipeline(filas.TableName(), &filas);
@@ -53,7 +54,7 @@ DatosImpreso prepararImpreso(report::Report& impreso, TDatos& datos, const TipoD
     impreso.bindPipeline(QStringLiteral("Empresas"), datos.Empresas);
     impreso.bindPipeline(QStringLiteral("Provincias"), leidos.provincia.get());
     if (tipo.proveedor) {
-        const QVariant codigo = conFila(documentos)
+        const QVariant codigo = tablaConFila(documentos)
                                     ? documentos.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->Value()
                                     : QVariant();
         leidos.proveedor = consulta(

@@ -368,13 +368,13 @@ TEST_P(ImpresosAlmacenTest, EachTemplatePrintsTheDocumentItsLinesAndTheRightDeci
             EXPECT_TRUE(texto.contains(QStringLiteral("MADRID"))) << caso.plantilla << ": the known province";
             EXPECT_TRUE(texto.contains(QStringLiteral("GASAS ESTÉRILES"))) << caso.plantilla;
             EXPECT_TRUE(texto.contains(QStringLiteral("0001"))) << caso.plantilla;
-            if (caso.tipo.proveedor)
-                EXPECT_TRUE(texto.contains(QStringLiteral("DEPÓSITO DENTAL"))) << caso.plantilla;
-            if (caso.valorada)
+            EXPECT_EQ(texto.contains(QStringLiteral("DEPÓSITO DENTAL")), caso.tipo.proveedor)
+                << caso.plantilla;
+            if (caso.valorada) {
                 EXPECT_TRUE(texto.contains(tres ? QStringLiteral("3.703") : QStringLiteral("3.70")))
                     << caso.plantilla << (tres ? " with three decimals" : "");
-            if (caso.valorada && !tres)
-                EXPECT_FALSE(texto.contains(QStringLiteral("3.703"))) << caso.plantilla;
+                EXPECT_EQ(texto.contains(QStringLiteral("3.703")), tres) << caso.plantilla;
+            }
         }
         TresDecimales = QStringLiteral("NO");
         // With CHECK_EMPRESA the layout without letterhead; an unknown province prints no name.

@@ -74,7 +74,10 @@ void TEntradaMaterial::BotonModificarClick()
 
 void TEntradaMaterial::BotonEliminarClick()
 {
-    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()) || !preguntar(46))
+    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
+        return;
+    MensajePregunta->PonerMensaje(46);
+    if (!preguntar())
         return;
     almacen::borrarLineaEntrada(*Datos);
     lineasTrasCambio();

@@ -134,7 +134,10 @@ void TPedidoMaterial::BotonModificarClick()
 
 void TPedidoMaterial::BotonEliminarClick()
 {
-    if (!pedidoAbierto() || !almacen::tieneLineas(*Datos, almacen::pedidoMaterial()) || !preguntar(45))
+    if (!pedidoAbierto() || !almacen::tieneLineas(*Datos, almacen::pedidoMaterial()))
+        return;
+    MensajePregunta->PonerMensaje(45);
+    if (!preguntar())
         return;
     avisarAceptado(almacen::borrarLineaPedido(*Datos));
     lineasTrasCambio();

@@ -68,7 +68,10 @@ void TSalidaMaterial::BotonModificarClick()
 
 void TSalidaMaterial::BotonEliminarClick()
 {
-    if (!almacen::tieneLineas(*Datos, almacen::salidaMaterial()) || !preguntar(47))
+    if (!almacen::tieneLineas(*Datos, almacen::salidaMaterial()))
+        return;
+    MensajePregunta->PonerMensaje(47);
+    if (!preguntar())
         return;
     almacen::borrarLineaSalida(*Datos);
     lineasTrasCambio();

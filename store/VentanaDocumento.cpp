@@ -430,9 +430,8 @@ bool TVentanaDocumento::lineasTrasCambio()
     return hay;
 }
 
-bool TVentanaDocumento::preguntar(int numero)
+bool TVentanaDocumento::preguntar()
 {
-    MensajePregunta->PonerMensaje(numero);
     MensajePregunta->ShowModal();
     return RespuestaMensaje == 1;
 }

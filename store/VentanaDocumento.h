@@ -176,8 +176,8 @@ protected:
     // Whether the shown document has lines; enables or disables "&Modificar" and "&Eliminar"
     // after it, and returns it.
     bool lineasTrasCambio();
-    // Asks question `numero` of MensajePregunta; whether the answer was yes.
-    static bool preguntar(int numero);
+    // Asks the question MensajePregunta holds; whether the answer was yes.
+    static bool preguntar();
     db::Table& cabecera() const;
     db::Table& lineas() const;
     // Puts the kind's filters and the lines' limit back, then stores pending typing: what every

@@ -13,11 +13,20 @@
 // pattern bound, stepped to its last row on a plain sqlite3 connection with the same text
 // functions.
 //
+// AddEntryLine: one typed line added to a goods entry (the line, the material's stock and prices,
+// the entry's total, in one transaction). Ours: with 1,000,000 entry lines already stored.
+// Baseline: with 1,000.
+//
+// OpenValidation: the order validation dialog opened (its list of pending lines read) and closed
+// on an entry of the supplier every order was sent to. Ours: over 100,000 order lines of accepted
+// orders, 50 of them pending. Baseline: over 1,000 lines, 50 pending.
+//
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
 #include "core/BulkInsert.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
+#include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
@@ -26,6 +35,8 @@
 #include "store/Almacen.h"
 #include "store/BusquedasAlmacen.h"
 #include "store/ConPedidoMaterial.h"
+#include "store/ConValidarPedidoProveedor.h"
+#include "store/LineasAlmacen.h"
 
 #include <QApplication>
 #include <QDate>
@@ -138,12 +149,13 @@ public:
 // The data module and query module of a run over a store folder.
 struct Run
 {
-    explicit Run(const StoreFolder& folder)
+    explicit Run(const StoreFolder& folder) : Run(folder.dataDir(), folder.localDir()) {}
+    Run(const QString& dataDir, const QString& localDir)
     {
         auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        shared->openFolder(folder.dataDir());
+        shared->openFolder(dataDir);
         auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        local->openSqlite(QDir(localDir).filePath(QString::fromLatin1(kLocalStoreFile)));
         datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
         Datos = datos.get();
         consultas = std::make_unique<TConsultas>(*datos);
@@ -227,12 +239,122 @@ void searchBaseline(benchmark::State& state)
     sqlite3_close(handle);
 }
 
+// A data folder with one goods entry of `lines` lines and 10,000 orders' lines, all accepted
+// orders of supplier "00001", `pending` of them not validated yet.
+class EntryFolder
+{
+public:
+    EntryFolder(int lines, int orderLines, int pending)
+    {
+        m_root = QDir(baseFolder())
+                     .filePath(QStringLiteral("entradas-%1-%2-%3").arg(lines).arg(orderLines).arg(pending));
+        const QString ready = m_root + QStringLiteral(".ready");
+        if (QFile::exists(ready))
+            return;
+        QDir(m_root).removeRecursively();
+        createDataFolder(dataDir());
+        createLocalDataFolder(localDir());
+        db::Database shared(QStringLiteral("Relleno"));
+        shared.openFolder(dataDir());
+        {
+            db::TransactionGuard transaction(shared);
+            BulkInsert entries(shared, tableOf("EntradaArticulo"),
+                               {QStringLiteral("NUMERO_ENTRADA"), QStringLiteral("FECHA_ENTRADA"),
+                                QStringLiteral("CODIGO_PROVEEDOR"), QStringLiteral("TOTAL")});
+            entries.add({QStringLiteral("0001"), QDate(2024, 1, 1), QStringLiteral("00001"), 0.0});
+            entries.finish();
+            BulkInsert entryLines(shared, tableOf("EntradaArticulosLineas"),
+                                  {QStringLiteral("NUMERO_ENTRADA"), QStringLiteral("CODIGO_ARTICULO"),
+                                   QStringLiteral("CANTIDAD"), QStringLiteral("PRECIO"),
+                                   QStringLiteral("IMPORTE")});
+            // Most lines belong to other entries: the one shown has ten.
+            for (int i = 0; i < lines; ++i)
+                entryLines.add({i < 10 ? QStringLiteral("0001") : almacen::numeroDocumento(2 + i / 10),
+                                almacen::codigoCatalogo(i % 1000 + 1), 1, 1.0, 1.0});
+            entryLines.finish();
+            BulkInsert orders(shared, tableOf("PedidoArticulo"),
+                              {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("CODIGO_PROVEEDOR"),
+                               QStringLiteral("ACEPTADO")});
+            BulkInsert orderLinesInsert(shared, tableOf("PedidoArticulosLineas"),
+                                        {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("CODIGO_ARTICULO"),
+                                         QStringLiteral("DESCRIPCION"), QStringLiteral("CANTIDAD"),
+                                         QStringLiteral("REALIZADO"), QStringLiteral("CODIGO_PROVEEDOR")});
+            for (int o = 0; o < orderLines / kLinesPerOrder; ++o)
+                orders.add({almacen::numeroDocumento(o + 1), QStringLiteral("00001"), QStringLiteral("SI")});
+            for (int l = 0; l < orderLines; ++l)
+                orderLinesInsert.add(
+                    {almacen::numeroDocumento(l / kLinesPerOrder + 1), almacen::codigoCatalogo(l % 1000 + 1),
+                     QString::fromLatin1(kWords[l % 14]), 1,
+                     l % (orderLines / pending) == 0 ? QVariant() : QVariant(QStringLiteral("SI")),
+                     QStringLiteral("00001")});
+            orders.finish();
+            orderLinesInsert.finish();
+            BulkInsert catalogue(shared, tableOf("Materiales"),
+                                 {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"),
+                                  QStringLiteral("FUNGIBLE"), QStringLiteral("PRECIO"), QStringLiteral("IVA"),
+                                  QStringLiteral("EXISTENCIAS")});
+            for (int a = 1; a <= 1000; ++a)
+                catalogue.add({almacen::codigoCatalogo(a), QString::fromLatin1(kWords[a % 14]),
+                               QStringLiteral("SI"), 1.5, 21, 0.0});
+            catalogue.finish();
+            transaction.commit();
+        }
+        QFile marker(ready);
+        if (!marker.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(ready));
+    }
+
+    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
+    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
+
+private:
+    QString m_root;
+};
+
+void addEntryLine(benchmark::State& state, int lines)
+{
+    EntryFolder folder(lines, 1000, 50);
+    Run run(folder.dataDir(), folder.localDir());
+    TDatos& datos = *run.datos;
+    NumeroDecimales = 2;
+    for (db::Table* table : {datos.EntradaArticulo, datos.EntradaArticulosLineas, datos.Materiales})
+        table->Open();
+    datos.EntradaArticulo->FindKey({QStringLiteral("0001")});
+    int i = 0;
+    for (auto _ : state) {
+        if (almacen::anadirLineaEntrada(datos, almacen::codigoCatalogo(++i % 1000 + 1), {1, 2.0, 0, 21}) !=
+            almacen::Efecto::Hecho)
+            state.SkipWithError("the line was not added");
+    }
+}
+
+void openValidation(benchmark::State& state, int orderLines)
+{
+    EntryFolder folder(1000, orderLines, 50);
+    Run run(folder.dataDir(), folder.localDir());
+    TDatos& datos = *run.datos;
+    for (db::Table* table : {datos.EntradaArticulo, datos.EntradaArticulosLineas, datos.Materiales})
+        table->Open();
+    datos.EntradaArticulo->FindKey({QStringLiteral("0001")});
+    for (auto _ : state) {
+        auto dialog = std::make_unique<TValidarPedidoProveedor>();
+        if (dialog->pendientes().size() != 50)
+            state.SkipWithError("50 pending lines expected");
+        dialog->close();
+        dialog.reset();
+    }
+}
+
 void registerCases()
 {
     for (auto* benchmark : {benchmark::RegisterBenchmark("OpenOrderWindow/Ours", openOrderWindow, 100000),
                             benchmark::RegisterBenchmark("OpenOrderWindow/Baseline", openOrderWindow, 1000),
                             benchmark::RegisterBenchmark("SearchArticles/Ours", searchOurs),
-                            benchmark::RegisterBenchmark("SearchArticles/Baseline", searchBaseline)})
+                            benchmark::RegisterBenchmark("SearchArticles/Baseline", searchBaseline),
+                            benchmark::RegisterBenchmark("AddEntryLine/Ours", addEntryLine, 1000000),
+                            benchmark::RegisterBenchmark("AddEntryLine/Baseline", addEntryLine, 1000),
+                            benchmark::RegisterBenchmark("OpenValidation/Ours", openValidation, 100000),
+                            benchmark::RegisterBenchmark("OpenValidation/Baseline", openValidation, 1000)})
         benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 

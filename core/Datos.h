@@ -54,6 +54,9 @@ public:
     // Money rounding: a remainder above one half of the last kept digit rounds up, exactly one
     // half rounds down, symmetric about zero. Throws EConvertError beyond the exact range.
     static double Redondear(int decimales, double importe);
+    // The amount cut to `decimales` decimals toward zero, as the decimal it stands for (-10.127
+    // gives -10.12 at two decimals). Throws EConvertError beyond the exact range.
+    static double Truncar(int decimales, double importe);
 
     // clang-format off
 #define TABLE(T, file, database, flush) db::Table* T = nullptr;

@@ -150,7 +150,12 @@ void TDatos::CursorAyuda(QWidget* formulario, bool activar)
     ui::InformationMode::applyHelpCursors(formulario, activar);
 }
 
-double TDatos::Redondear(int decimales, double importe)
+namespace {
+
+// The amount cut to `decimales` decimals as the decimal it stands for; the remainder past the last
+// kept digit rounds up when it is above one half of that digit, unless `truncar`, when it is
+// dropped. Either way the result keeps the amount's sign.
+double ajustarDecimales(int decimales, double importe, bool truncar)
 {
     // The amount is rounded as the decimal it stands for, not as its binary fraction: 10.005 is
     // held as 10.00500000000000078..., which is exactly one half at two decimals all the same. A
@@ -195,7 +200,7 @@ double TDatos::Redondear(int decimales, double importe)
         else if (valor != 0)
             masResto = true;
     }
-    if (primeraCifraResto > 5 || (primeraCifraResto == 5 && masResto))
+    if (!truncar && (primeraCifraResto > 5 || (primeraCifraResto == 5 && masResto)))
         ++unidades;
     if (unidades == 0)
         return 0;
@@ -206,6 +211,18 @@ double TDatos::Redondear(int decimales, double importe)
     double resultado = 0;
     std::from_chars(redondeado.data(), redondeado.data() + redondeado.size(), resultado);
     return resultado;
+}
+
+} // namespace
+
+double TDatos::Redondear(int decimales, double importe)
+{
+    return ajustarDecimales(decimales, importe, false);
+}
+
+double TDatos::Truncar(int decimales, double importe)
+{
+    return ajustarDecimales(decimales, importe, true);
 }
 
 } // namespace velmora

@@ -1,8 +1,10 @@
 #include "store/ConEntradaMaterial.h"
 
+#include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "store/Almacen.h"
+#include "store/LineasAlmacen.h"
 
 namespace velmora {
 
@@ -56,5 +58,35 @@ TEntradaMaterial::TEntradaMaterial(QWidget* parent) : TVentanaDocumento(almacen:
 }
 
 TEntradaMaterial::~TEntradaMaterial() = default;
+
+void TEntradaMaterial::BotonIntroducirClick()
+{
+    ejecutarVentana(QStringLiteral("TIntroArticulos2"), this);
+    lineasTrasCambio();
+}
+
+void TEntradaMaterial::BotonModificarClick()
+{
+    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
+        return;
+    ejecutarVentana(QStringLiteral("TModificarArticulos2"), this);
+}
+
+void TEntradaMaterial::BotonEliminarClick()
+{
+    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
+        return;
+    MensajePregunta->PonerMensaje(46);
+    if (!preguntar())
+        return;
+    almacen::borrarLineaEntrada(*Datos);
+    lineasTrasCambio();
+}
+
+void TEntradaMaterial::BotonF10Click()
+{
+    ejecutarVentana(QStringLiteral("TValidarPedidoProveedor"), this);
+    lineasTrasCambio();
+}
 
 } // namespace velmora

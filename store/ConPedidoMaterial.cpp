@@ -1,7 +1,9 @@
 #include "store/ConPedidoMaterial.h"
 
+#include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
+#include "core/ConMensajePregunta2.h"
 #include "core/Datos.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBEdit.h"
@@ -90,11 +92,81 @@ void TPedidoMaterial::documentoMostrado()
 
 bool TPedidoMaterial::puedeBorrar()
 {
-    if (!aceptado())
+    return pedidoAbierto();
+}
+
+bool TPedidoMaterial::pedidoAbierto()
+{
+    if (!almacen::pedidoAceptado(*Datos))
         return true;
+    avisarAceptado(almacen::Efecto::PedidoAceptado);
+    return false;
+}
+
+void TPedidoMaterial::avisarAceptado(almacen::Efecto efecto)
+{
+    if (efecto != almacen::Efecto::PedidoAceptado)
+        return;
+    // The order shows what is stored: another workstation may have accepted it.
+    if (cabecera().State() == db::DataSetState::Browse && !cabecera().IsEmpty())
+        cabecera().Refresh();
+    documentoMostrado();
     MensajeInformacion->PonerMensaje(136);
     MensajeInformacion->ShowModal();
-    return false;
+}
+
+void TPedidoMaterial::BotonIntroducirClick()
+{
+    if (!pedidoAbierto())
+        return;
+    ejecutarVentana(QStringLiteral("TIntroArticulos"), this);
+    documentoMostrado();
+    activarLineas(true);
+}
+
+void TPedidoMaterial::BotonModificarClick()
+{
+    if (!pedidoAbierto() || !almacen::tieneLineas(*Datos, almacen::pedidoMaterial()))
+        return;
+    ejecutarVentana(QStringLiteral("TModificarArticulos"), this);
+    documentoMostrado();
+}
+
+void TPedidoMaterial::BotonEliminarClick()
+{
+    if (!pedidoAbierto() || !almacen::tieneLineas(*Datos, almacen::pedidoMaterial()))
+        return;
+    MensajePregunta->PonerMensaje(45);
+    if (!preguntar())
+        return;
+    avisarAceptado(almacen::borrarLineaPedido(*Datos));
+    lineasTrasCambio();
+}
+
+void TPedidoMaterial::BotonF10Click()
+{
+    if (!pedidoAbierto())
+        return;
+    MensajePregunta2->PonerMensaje(2);
+    MensajePregunta2->ShowModal();
+    if (RespuestaMensaje != 1)
+        return;
+    MensajePregunta2->PonerMensaje(3);
+    MensajePregunta2->ShowModal();
+    if (RespuestaMensaje != 1)
+        return;
+    avisarAceptado(almacen::aceptarPedido(*Datos));
+    documentoMostrado();
+}
+
+void TPedidoMaterial::imprimir(const EleccionImpresion& eleccion)
+{
+    // The order sent by e-mail has a window of its own, not in this version.
+    if (eleccion.plantilla.endsWith(QLatin1Char('E'))) {
+        avisoNoDisponible(eleccion.titulo);
+        return;
+    }
+    TVentanaDocumento::imprimir(eleccion);
 }
 
 } // namespace velmora

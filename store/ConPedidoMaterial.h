@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/LineasAlmacen.h"
 #include "store/VentanaDocumento.h"
 
 namespace velmora {
@@ -9,9 +10,11 @@ class DBText;
 }
 
 // The material orders to a supplier (" Pedidos de Material Fungible"), on the store's document
-// frame. An accepted order ("Aceptado" reads "SI") keeps its date and supplier and cannot be
-// deleted. F10 is "Aceptar"; the print button offers "Sin Valorar", "Valorado" and
-// "Formato e-mail".
+// frame. "&Introducir", "&Modificar" and "&Eliminar" add, change and delete the order's lines;
+// "Aceptar" (F10) accepts the order after two questions. An accepted order ("Aceptado" reads
+// "SI", here or as another workstation stored it) keeps its date, supplier and lines and cannot be
+// deleted: each of those commands says so (136) and changes nothing. The print button offers
+// "Sin Valorar", "Valorado" and "Formato e-mail".
 class TPedidoMaterial : public TVentanaDocumento
 {
     Q_OBJECT
@@ -25,9 +28,21 @@ public:
     // Whether the shown order is accepted.
     bool aceptado() const;
 
+    void BotonIntroducirClick() override;
+    void BotonModificarClick() override;
+    void BotonEliminarClick() override;
+    void BotonF10Click() override;
+
 protected:
     void documentoMostrado() override;
     bool puedeBorrar() override;
+    void imprimir(const EleccionImpresion& eleccion) override;
+
+private:
+    // Whether the order is open as stored now; an accepted one is said so (136) and shown as it is.
+    bool pedidoAbierto();
+    // Says that the order is accepted (136) when `efecto` says so.
+    void avisarAceptado(almacen::Efecto efecto);
 };
 
 } // namespace velmora

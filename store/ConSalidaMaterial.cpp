@@ -1,8 +1,10 @@
 #include "store/ConSalidaMaterial.h"
 
+#include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "store/Almacen.h"
+#include "store/LineasAlmacen.h"
 
 namespace velmora {
 
@@ -50,5 +52,29 @@ TSalidaMaterial::TSalidaMaterial(QWidget* parent) : TVentanaDocumento(almacen::s
 }
 
 TSalidaMaterial::~TSalidaMaterial() = default;
+
+void TSalidaMaterial::BotonIntroducirClick()
+{
+    ejecutarVentana(QStringLiteral("TIntroArticulos3"), this);
+    lineasTrasCambio();
+}
+
+void TSalidaMaterial::BotonModificarClick()
+{
+    if (!almacen::tieneLineas(*Datos, almacen::salidaMaterial()))
+        return;
+    ejecutarVentana(QStringLiteral("TModificarArticulos3"), this);
+}
+
+void TSalidaMaterial::BotonEliminarClick()
+{
+    if (!almacen::tieneLineas(*Datos, almacen::salidaMaterial()))
+        return;
+    MensajePregunta->PonerMensaje(47);
+    if (!preguntar())
+        return;
+    almacen::borrarLineaSalida(*Datos);
+    lineasTrasCambio();
+}
 
 } // namespace velmora

@@ -13,6 +13,10 @@ class TSalidaMaterial : public TVentanaDocumento
 public:
     explicit TSalidaMaterial(QWidget* parent = nullptr);
     ~TSalidaMaterial() override;
+
+    void BotonIntroducirClick() override;
+    void BotonModificarClick() override;
+    void BotonEliminarClick() override;
 };
 
 } // namespace velmora

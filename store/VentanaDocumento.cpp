@@ -5,7 +5,10 @@
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
 #include "core/MarcoBusqueda.h"
+#include "core/ReclamoTabla.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 #include "store/Almacen.h"
+#include "store/ImpresosAlmacen.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -408,7 +412,28 @@ void TVentanaDocumento::BotonF10Click()
 
 void TVentanaDocumento::imprimir(const EleccionImpresion& eleccion)
 {
-    avisoNoDisponible(eleccion.titulo);
+    ReclamoTabla empresas(*Datos->Empresas, m_tipo.formulario);
+    ReclamoTabla provincias(*Datos->Provincias, m_tipo.formulario);
+    // The report walks the lines; the grid stays on the line it showed.
+    db::CursorState lineaMostrada(lineas(), db::CursorState::KeepRow);
+    report::Report impreso;
+    const almacen::DatosImpreso leidos =
+        almacen::prepararImpreso(impreso, *Datos, m_tipo, eleccion.plantilla);
+    impreso.setDeviceType(QStringLiteral("Screen"));
+    impreso.print(this);
+}
+
+bool TVentanaDocumento::lineasTrasCambio()
+{
+    const bool hay = almacen::tieneLineas(*Datos, m_tipo);
+    activarLineas(hay);
+    return hay;
+}
+
+bool TVentanaDocumento::preguntar()
+{
+    MensajePregunta->ShowModal();
+    return RespuestaMensaje == 1;
 }
 
 void TVentanaDocumento::avisoNoDisponible(const QString& entrada)

@@ -102,8 +102,10 @@ struct DescripcionDocumento
 // its tables' conditions back):
 // - BotonIntroducirClick, BotonModificarClick, BotonEliminarClick: the line dialogs and the
 //   deletion of a line ("&Introducir", "&Modificar", "&Eliminar"); BotonF10Click: the F10
-//   command when the kind has one; imprimir: one print choice. Until a kind overrides them they
-//   tell the person that the option is not available in this version.
+//   command when the kind has one. Until a kind overrides them they tell the person that the
+//   option is not available in this version.
+// - imprimir: one print choice; the frame prints the document with the choice's template in a
+//   preview, with Empresas and Provincias claimed while it prints.
 // - documentoMostrado: what else follows the shown document (the order's fields that its
 //   acceptance makes read-only); puedeBorrar: whether the shown document may be deleted (the
 //   accepted order may not: it says why and returns false).
@@ -171,6 +173,11 @@ protected:
 
     // Tells the person that `entrada` is not available in this version.
     void avisoNoDisponible(const QString& entrada);
+    // Whether the shown document has lines; enables or disables "&Modificar" and "&Eliminar"
+    // after it, and returns it.
+    bool lineasTrasCambio();
+    // Asks the question MensajePregunta holds; whether the answer was yes.
+    static bool preguntar();
     db::Table& cabecera() const;
     db::Table& lineas() const;
     // Puts the kind's filters and the lines' limit back, then stores pending typing: what every

@@ -7,10 +7,17 @@
 #include "store/ConBusquedaLaboratorios.h"
 #include "store/ConBusquedaMateriales.h"
 #include "store/ConEntradaMaterial.h"
+#include "store/ConIntroArticulos.h"
+#include "store/ConIntroArticulos2.h"
+#include "store/ConIntroArticulos3.h"
 #include "store/ConLaboratorioProveedor.h"
 #include "store/ConMaterialFProtesis.h"
+#include "store/ConModificarArticulos.h"
+#include "store/ConModificarArticulos2.h"
+#include "store/ConModificarArticulos3.h"
 #include "store/ConPedidoMaterial.h"
 #include "store/ConSalidaMaterial.h"
+#include "store/ConValidarPedidoProveedor.h"
 
 namespace velmora {
 
@@ -36,6 +43,13 @@ void registrarVentanasAlmacen()
     registrar<TBuscarPedido>("TBuscarPedido");
     registrar<TBuscarEntrada>("TBuscarEntrada");
     registrar<TBuscarSalida>("TBuscarSalida");
+    registrar<TIntroArticulos>("TIntroArticulos");
+    registrar<TModificarArticulos>("TModificarArticulos");
+    registrar<TIntroArticulos2>("TIntroArticulos2");
+    registrar<TModificarArticulos2>("TModificarArticulos2");
+    registrar<TIntroArticulos3>("TIntroArticulos3");
+    registrar<TModificarArticulos3>("TModificarArticulos3");
+    registrar<TValidarPedidoProveedor>("TValidarPedidoProveedor");
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "core/Consultas.h"
 #include "core/ProgramaMotorFixture.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
@@ -113,6 +114,17 @@ protected:
     }
 
     static void teclear(QWidget* edit, const QString& texto) { typeText(edit, texto); }
+
+    // Chooses the row of key `codigo` in a look-up list as a person picks it.
+    static void elegirEnLista(ui::DBLookupComboBox* lista, const QVariant& codigo)
+    {
+        lista->setFocus();
+        lista->showPopup();
+        lista->hidePopup();
+        const int fila = lista->findData(codigo);
+        ASSERT_GE(fila, 0) << codigo.toString().toStdString();
+        lista->activated(fila);
+    }
 
     // A key pressed where the focus is, else on `ventana`.
     static void pulsar(QWidget* ventana, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)

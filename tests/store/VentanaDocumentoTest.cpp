@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
@@ -100,12 +101,7 @@ protected:
     // Chooses supplier `codigo` in a supplier field as a person picks it from the list.
     static void elegirProveedor(ui::DBLookupComboBox* lista, const QString& codigo)
     {
-        lista->setFocus();
-        lista->showPopup();
-        lista->hidePopup();
-        const int fila = lista->findData(codigo);
-        ASSERT_GE(fila, 0) << codigo.toStdString();
-        lista->activated(fila);
+        elegirEnLista(lista, codigo);
     }
 
     std::unique_ptr<TPedidoMaterial> pedidos;
@@ -302,20 +298,19 @@ TEST_P(VentanaDocumentoTest, SearchShowsTheDocumentPickedAndClosingWithoutAPickS
     EXPECT_EQ(v.CampoNumero->text(), QStringLiteral("12")) << "nothing picked: the window stays";
 }
 
-TEST_P(VentanaDocumentoTest, LineCommandsF10AndPrintingSayTheyAreNotAvailableYet)
+// The order sent by e-mail is the one print choice of later work.
+TEST_P(VentanaDocumentoTest, EmailChoiceSaysItIsNotAvailableYet)
 {
     pedido(QStringLiteral("0001"), QDate(2024, 3, 1), {}, {}, {}, {QStringLiteral("A")});
     TPedidoMaterial& v = abrirPedidos();
     ScriptedDialogs dialogos;
-    for (int i = 0; i < 4; ++i)
-        dialogos.onMessageBox(QMessageBox::Ok);
-    v.BotonIntroducir->click();
-    v.BotonModificar->click();
-    v.BotonEliminar->click();
-    pulsar(&v, Qt::Key_F10);
-    ASSERT_EQ(dialogos.seen().size(), 4);
-    EXPECT_EQ(dialogos.seen().at(0).text, textoNoDisponible(QStringLiteral("&Introducir")));
-    EXPECT_EQ(dialogos.seen().at(3).text, textoNoDisponible(QStringLiteral("Aceptar")));
+    dialogos.onMessageBox(QMessageBox::Ok);
+    const QList<QAction*> elecciones = v.MenuImprimir->actions();
+    ASSERT_EQ(elecciones.size(), 3);
+    EXPECT_EQ(elecciones.at(2)->text(), QStringLiteral("Formato e-mail"));
+    elecciones.at(2)->trigger();
+    ASSERT_EQ(dialogos.seen().size(), 1);
+    EXPECT_EQ(dialogos.seen().at(0).text, textoNoDisponible(QStringLiteral("Formato e-mail")));
     EXPECT_EQ(filas(QStringLiteral("PedidoArticulosLineas")), 1);
 }
 

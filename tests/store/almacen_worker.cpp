@@ -1,7 +1,10 @@
 // Another workstation creating store documents, run as a child process:
 //   almacen_worker <store> <local folder> <n>   creates n material orders and prints their numbers
-// A number another workstation is taking at that moment (its counter row held) is tried again,
-// as a person would press "Nuevo" again after the message.
+//   almacen_worker <store> <local folder> <n> entrada|salida <material>
+//       creates one goods entry (or material output) and books n lines of one unit of the
+//       material on it, printing "+1" (entry) or "-1" (output) for each booking stored
+// A row another workstation holds at that moment (a counter, a material) is tried again, as a
+// person would press the button again after the message.
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/ReclamoTabla.h"
@@ -9,6 +12,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "store/Almacen.h"
+#include "store/LineasAlmacen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,14 +39,12 @@ int main(int argc, char** argv)
         local->openSqlite(QDir(args.at(2)).filePath(QString::fromLatin1(kLocalStoreFile)));
         TDatos datos(std::move(compartida), std::move(local));
         Datos = &datos;
-        datos.PedidoArticulo->Open();
         const int n = args.at(3).toInt();
-        for (int i = 0; i < n; ++i) {
+        // Runs `paso` until no other workstation's lock stops it.
+        auto insistir = [](const auto& paso) {
             for (;;) {
                 try {
-                    std::cout << almacen::nuevoDocumento(datos, almacen::pedidoMaterial()).toStdString()
-                              << '\n';
-                    break;
+                    return paso();
                 } catch (const db::EDBEngineError& e) {
                     if (e.code() != db::EDBEngineError::Code::RecordLocked &&
                         e.code() != db::EDBEngineError::Code::Busy)
@@ -50,6 +52,31 @@ int main(int argc, char** argv)
                     QThread::yieldCurrentThread();
                 }
             }
+        };
+        if (args.size() >= 6) {
+            const bool entrada = args.at(4) == QLatin1String("entrada");
+            const almacen::TipoDocumento& tipo =
+                entrada ? almacen::entradaMaterial() : almacen::salidaMaterial();
+            for (db::Table* tabla :
+                 {&almacen::cabecera(datos, tipo), &almacen::lineas(datos, tipo), datos.Materiales})
+                tabla->Open();
+            insistir([&] { return almacen::nuevoDocumento(datos, tipo); });
+            const QString material = args.at(5);
+            for (int i = 0; i < n; ++i) {
+                const almacen::Efecto efecto = insistir([&] {
+                    return entrada ? almacen::anadirLineaEntrada(datos, material, {1, 1.0, 0, 0})
+                                   : almacen::anadirLineaSalida(datos, material, 1, QStringLiteral("DOCTOR"));
+                });
+                if (efecto == almacen::Efecto::Hecho)
+                    std::cout << (entrada ? "+1" : "-1") << '\n';
+            }
+        } else {
+            datos.PedidoArticulo->Open();
+            for (int i = 0; i < n; ++i)
+                std::cout << insistir([&] {
+                                 return almacen::nuevoDocumento(datos, almacen::pedidoMaterial());
+                             }).toStdString()
+                          << '\n';
         }
         std::cout.flush();
         Datos = nullptr;

@@ -1,0 +1,548 @@
+#include "store/LineasAlmacen.h"
+
+#include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
+#include "core/Globales.h"
+#include "platform/db/Database.h"
+#include "platform/db/SpanishText.h"
+#include "platform/db/Table.h"
+#include "store/Almacen.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace velmora::almacen {
+
+namespace {
+
+const QString kSi = QStringLiteral("SI");
+
+bool conFila(db::Table& tabla)
+{
+    return tabla.Active() && !tabla.IsEmpty();
+}
+
+// One row of a shared table edited through a cursor of its own, found by its key: the shared
+// cursor keeps its index, range, filter and row. Editing takes the row's record lock and reads
+// the row again under it; inside a transaction the lock lasts until the transaction ends.
+class FilaAparte
+{
+public:
+    explicit FilaAparte(db::Table& compartida) : m_tabla(compartida.database(), compartida.definition())
+    {
+        m_tabla.Open();
+    }
+    ~FilaAparte()
+    {
+        try {
+            if (editando(m_tabla))
+                m_tabla.Cancel();
+        } catch (const std::exception&) {
+            // The work that failed reports its own error; its transaction drops the edit anyway.
+        }
+    }
+    FilaAparte(const FilaAparte&) = delete;
+    FilaAparte& operator=(const FilaAparte&) = delete;
+
+    // Stands on the row with key `clave` and starts editing it; false when there is none.
+    bool editar(const QVariantList& clave)
+    {
+        if (!m_tabla.FindKey(clave))
+            return false;
+        m_tabla.Edit();
+        return true;
+    }
+    db::Field& operator[](const char* campo) { return *m_tabla.FieldByName(QString::fromLatin1(campo)); }
+    void guardar() { m_tabla.Post(); }
+
+private:
+    db::Table m_tabla;
+};
+
+// Fields `resultado` of the row of `compartida`'s table with primary key `clave`, read through a
+// cursor of its own (the shared one may be filtered or ranged); empty when there is none.
+QVariantList leerAparte(db::Table& compartida, const QVariantList& clave, const QStringList& resultado)
+{
+    db::Table propia(compartida.database(), compartida.definition());
+    propia.Open();
+    QVariantList valores;
+    if (propia.FindKey(clave))
+        for (const QString& campo : resultado)
+            valores << propia.FieldByName(campo)->Value();
+    return valores;
+}
+
+// The material row of a consumable, edited apart; none for another code or a prosthesis.
+std::unique_ptr<FilaAparte> editarMaterial(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull() || codigo.toString().trimmed().isEmpty())
+        return nullptr;
+    auto material = std::make_unique<FilaAparte>(*datos.Materiales);
+    if (!material->editar({codigo}))
+        return nullptr;
+    if ((*material)["FUNGIBLE"].AsString() != kSi)
+        return nullptr;
+    return material;
+}
+
+// The shared cursor shows again what was stored through another one.
+void releer(db::Table& tabla)
+{
+    if (tabla.Active() && tabla.State() == db::DataSetState::Browse && !tabla.IsEmpty())
+        tabla.Refresh();
+}
+
+// Stores typing the header holds, so the work starts from what the window shows.
+void guardarTecleado(db::Table& tabla)
+{
+    if (editando(tabla))
+        tabla.Post();
+}
+
+double comoNumero(const db::Field& campo)
+{
+    return campo.IsNull() ? 0.0 : campo.AsFloat();
+}
+
+void sumar(db::Field& campo, double cantidad)
+{
+    campo.setAsFloat(comoNumero(campo) + cantidad);
+}
+
+void ponerValores(db::Table& filas, const ValoresLinea& valores, double importe)
+{
+    filas.FieldByName(QStringLiteral("CANTIDAD"))->setAsInteger(valores.cantidad);
+    filas.FieldByName(QStringLiteral("PRECIO"))->setAsFloat(valores.precio);
+    filas.FieldByName(QStringLiteral("DESCUENTO"))->setAsInteger(valores.descuento);
+    filas.FieldByName(QStringLiteral("IVA"))->setAsInteger(valores.iva);
+    filas.FieldByName(QStringLiteral("IMPORTE"))->setAsFloat(importe);
+}
+
+double importeDe(const ValoresLinea& v)
+{
+    return importeLinea(v.cantidad, v.precio, v.descuento, v.iva, NumeroDecimales);
+}
+
+// An entry's effect on its material: the stock moves by `cantidad`, the price becomes the line's
+// and the one it replaces the previous price, the VAT becomes the line's.
+void entrarMaterial(FilaAparte& material, double cantidad, double precio, const QVariant& iva)
+{
+    sumar(material["EXISTENCIAS"], cantidad);
+    material["IVA"].setValue(iva);
+    material["PRECIO_ANTERIOR"].setValue(material["PRECIO"].Value());
+    material["PRECIO"].setAsFloat(precio);
+    material.guardar();
+}
+
+// The document shown, its lines following it, ready for a line operation: false when there is
+// no document (or, with `conLinea`, no current line).
+bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo, bool conLinea)
+{
+    db::Table& documentos = cabecera(datos, tipo);
+    if (!conFila(documentos))
+        return false;
+    guardarTecleado(documentos);
+    seguirLineas(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    guardarTecleado(filas);
+    return !conLinea || conFila(filas);
+}
+
+// What one line operation works on: the document's header and lines, both edited under their
+// record locks (the lines only when the operation has a current line), in the unit of work.
+struct Documento
+{
+    db::Table& cabecera;
+    db::Table& lineas;
+};
+
+// Runs `trabajo` on the document shown as one unit of work: the header (and, with `conLinea`, the
+// current line) edited under its record lock first, so what `trabajo` adds to is what is stored,
+// and every write kept only when it returns Hecho. The shared Materiales and order lines then
+// show what was stored through cursors of their own.
+template <class Trabajo>
+Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, bool conLinea, Trabajo trabajo)
+{
+    if (!prepararDocumento(datos, tipo, conLinea))
+        return Efecto::SinDocumento;
+    Documento documento{cabecera(datos, tipo), lineas(datos, tipo)};
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&documento.cabecera, &documento.lineas});
+        documento.cabecera.Edit();
+        if (conLinea)
+            documento.lineas.Edit();
+        const Efecto efecto = trabajo(documento);
+        if (efecto != Efecto::Hecho)
+            return efecto;
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    releer(*datos.PedidoArticulosLineas);
+    return Efecto::Hecho;
+}
+
+// An order operation: refused (nothing written) when the order is accepted as stored under its
+// lock, also by another workstation meanwhile.
+template <class Trabajo> Efecto enPedidoAbierto(TDatos& datos, bool conLinea, Trabajo trabajo)
+{
+    const Efecto efecto = enTransaccion(datos, pedidoMaterial(), conLinea, [&](Documento& pedido) {
+        if (datos.PedidoArticuloACEPTADO->AsString() == kSi)
+            return Efecto::PedidoAceptado;
+        return trabajo(pedido);
+    });
+    // An accepted order without lines says so too.
+    if (efecto == Efecto::SinDocumento && pedidoAceptado(datos))
+        return Efecto::PedidoAceptado;
+    return efecto;
+}
+
+// Appends a line to the document's lines with the header's number (and supplier, when the kind
+// has one) and the material's code and description.
+void anadirLinea(Documento& documento, const TipoDocumento& tipo, const QVariant& codigo,
+                 const QVariant& descripcion)
+{
+    documento.lineas.Append();
+    documento.lineas.FieldByName(tipo.numero)->setValue(documento.cabecera.FieldByName(tipo.numero)->Value());
+    if (tipo.proveedor)
+        documento.lineas.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))
+            ->setValue(documento.cabecera.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->Value());
+    documento.lineas.FieldByName(QStringLiteral("CODIGO_ARTICULO"))->setValue(codigo);
+    documento.lineas.FieldByName(QStringLiteral("DESCRIPCION"))->setValue(descripcion);
+}
+
+// Adds `cantidad` to the header's TOTAL and stores the header.
+void sumarTotal(Documento& documento, double cantidad)
+{
+    sumar(*documento.cabecera.FieldByName(QStringLiteral("TOTAL")), cantidad);
+    documento.cabecera.Post();
+}
+
+double valorLinea(Documento& documento, const char* campo)
+{
+    return comoNumero(*documento.lineas.FieldByName(QString::fromLatin1(campo)));
+}
+
+std::optional<QString> descripcionMaterial(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull())
+        return std::nullopt;
+    const QVariantList material =
+        leerAparte(*datos.Materiales, {codigo}, {QStringLiteral("DESCRIPCION"), QStringLiteral("FUNGIBLE")});
+    if (material.size() < 2 || material.at(1).toString() != kSi)
+        return std::nullopt;
+    return material.at(0).toString();
+}
+
+} // namespace
+
+int numeroEntero(double tecleado)
+{
+    return int(std::nearbyint(tecleado));
+}
+
+double importeLinea(int cantidad, double precio, int descuento, int iva, int decimales)
+{
+    const double bruto = double(cantidad) * precio;
+    const double neto = bruto - bruto * (double(descuento) / 100.0);
+    const double conIva = neto + neto * (double(iva) / 100.0);
+    return conIva < 0 ? TDatos::Truncar(decimales, conIva) : TDatos::Redondear(decimales, conIva);
+}
+
+int decimalesImporte()
+{
+    return activo(TresDecimales) ? 3 : 2;
+}
+
+std::optional<ValoresLinea> valoresMaterial(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull())
+        return std::nullopt;
+    const QVariantList material =
+        leerAparte(*datos.Materiales, {codigo},
+                   {QStringLiteral("PRECIO"), QStringLiteral("IVA"), QStringLiteral("FUNGIBLE")});
+    if (material.size() < 3 || material.at(2).toString() != kSi)
+        return std::nullopt;
+    return ValoresLinea{1, material.at(0).toDouble(), 0, material.at(1).toInt()};
+}
+
+// ---- material orders ----
+
+bool pedidoAceptado(TDatos& datos)
+{
+    db::Table& pedidos = *datos.PedidoArticulo;
+    if (!conFila(pedidos))
+        return false;
+    return leerAparte(pedidos, {datos.PedidoArticuloNUMERO_PEDIDO->Value()}, {QStringLiteral("ACEPTADO")})
+               .value(0)
+               .toString() == kSi;
+}
+
+Efecto anadirLineaPedido(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
+{
+    return enPedidoAbierto(datos, false, [&](Documento& pedido) {
+        const std::optional<QString> descripcion = descripcionMaterial(datos, codigo);
+        if (!descripcion)
+            return Efecto::SinMaterial;
+        const double importe = importeDe(valores);
+        anadirLinea(pedido, pedidoMaterial(), codigo, *descripcion);
+        ponerValores(pedido.lineas, valores, importe);
+        pedido.lineas.Post();
+        sumarTotal(pedido, importe);
+        return Efecto::Hecho;
+    });
+}
+
+Efecto modificarLineaPedido(TDatos& datos, const ValoresLinea& valores)
+{
+    return enPedidoAbierto(datos, true, [&](Documento& pedido) {
+        const double anterior = valorLinea(pedido, "IMPORTE");
+        const double importe = importeDe(valores);
+        ponerValores(pedido.lineas, valores, importe);
+        pedido.lineas.Post();
+        sumarTotal(pedido, importe - anterior);
+        return Efecto::Hecho;
+    });
+}
+
+Efecto borrarLineaPedido(TDatos& datos)
+{
+    return enPedidoAbierto(datos, true, [&](Documento& pedido) {
+        sumarTotal(pedido, -valorLinea(pedido, "IMPORTE"));
+        pedido.lineas.Delete();
+        return Efecto::Hecho;
+    });
+}
+
+Efecto aceptarPedido(TDatos& datos)
+{
+    return enPedidoAbierto(datos, false, [&](Documento& pedido) {
+        datos.PedidoArticuloACEPTADO->setAsString(kSi);
+        pedido.cabecera.Post();
+        return Efecto::Hecho;
+    });
+}
+
+// ---- goods entries ----
+
+Efecto anadirLineaEntrada(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
+{
+    return enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
+        const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
+        if (!material)
+            return Efecto::SinMaterial;
+        const double importe = importeDe(valores);
+        anadirLinea(entrada, entradaMaterial(), codigo, (*material)["DESCRIPCION"].Value());
+        ponerValores(entrada.lineas, valores, importe);
+        entrada.lineas.Post();
+        entrarMaterial(*material, valores.cantidad, valores.precio, valores.iva);
+        sumarTotal(entrada, importe);
+        return Efecto::Hecho;
+    });
+}
+
+Efecto modificarLineaEntrada(TDatos& datos, const ValoresLinea& valores)
+{
+    return enTransaccion(datos, entradaMaterial(), true, [&](Documento& entrada) {
+        const double importeAnterior = valorLinea(entrada, "IMPORTE");
+        const double cantidadAnterior = valorLinea(entrada, "CANTIDAD");
+        const std::unique_ptr<FilaAparte> material =
+            editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value());
+        const double importe = importeDe(valores);
+        ponerValores(entrada.lineas, valores, importe);
+        entrada.lineas.Post();
+        if (material)
+            entrarMaterial(*material, valores.cantidad - cantidadAnterior, valores.precio, valores.iva);
+        sumarTotal(entrada, importe - importeAnterior);
+        return Efecto::Hecho;
+    });
+}
+
+Efecto borrarLineaEntrada(TDatos& datos)
+{
+    return enTransaccion(datos, entradaMaterial(), true, [&](Documento& entrada) {
+        sumarTotal(entrada, -valorLinea(entrada, "IMPORTE"));
+        if (const std::unique_ptr<FilaAparte> material =
+                editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value())) {
+            sumar((*material)["EXISTENCIAS"], -valorLinea(entrada, "CANTIDAD"));
+            (*material)["PRECIO"].setValue((*material)["PRECIO_ANTERIOR"].Value());
+            material->guardar();
+        }
+        const QVariant pedido = datos.EntradaArticulosLineasNUMERO_PEDIDO->Value();
+        if (!pedido.isNull() && !pedido.toString().trimmed().isEmpty()) {
+            FilaAparte lineaPedido(*datos.PedidoArticulosLineas);
+            if (lineaPedido.editar({pedido, datos.EntradaArticulosLineasAUTO_PEDIDO->Value()})) {
+                lineaPedido["REALIZADO"].Clear();
+                lineaPedido.guardar();
+            }
+        }
+        entrada.lineas.Delete();
+        return Efecto::Hecho;
+    });
+}
+
+std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
+{
+    std::vector<LineaPendiente> pendientes;
+    db::Table& entradas = *datos.EntradaArticulo;
+    if (!conFila(entradas))
+        return pendientes;
+    const QString proveedor = datos.EntradaArticuloCODIGO_PROVEEDOR->AsString();
+    // The pending lines through their own index (INDICE_PENDIENTES: few of them among all the
+    // lines ever ordered), then the orders they belong to, each read once.
+    db::Database& base = *datos.Database1;
+    const QString realizado = base.sortExpression(QStringLiteral("REALIZADO"), db::FieldType::String);
+    // No ORDER BY: the planner would walk another index in that order instead.
+    QSqlQuery q = base.exec(QStringLiteral("SELECT NUMERO_PEDIDO, %2, CODIGO_ARTICULO, DESCRIPCION FROM "
+                                           "PedidoArticulosLineas WHERE %1 < ? OR %1 > ?")
+                                .arg(realizado, base.identifier(QStringLiteral("AUTO"))),
+                            {kSi, kSi});
+    struct Leida
+    {
+        LineaPendiente linea;
+        qint64 autoLinea;
+    };
+    std::vector<Leida> leidas;
+    while (q.next())
+        leidas.push_back(
+            {{q.value(0).toString(), q.value(2).toString(), q.value(3).toString()}, q.value(1).toLongLong()});
+    q.finish();
+    // By order number as the orders' key sorts it, then line by line.
+    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
+        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
+        return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
+    });
+    std::vector<LineaPendiente> lineasLeidas;
+    for (Leida& leida : leidas)
+        lineasLeidas.push_back(std::move(leida.linea));
+
+    db::Table pedidos(datos.PedidoArticulo->database(), datos.PedidoArticulo->definition());
+    pedidos.Open();
+    QHash<QString, bool> delProveedor;
+    for (LineaPendiente& linea : lineasLeidas) {
+        auto encontrado = delProveedor.find(linea.pedido);
+        if (encontrado == delProveedor.end()) {
+            const bool vale =
+                pedidos.FindKey({linea.pedido}) &&
+                pedidos.FieldByName(QStringLiteral("ACEPTADO"))->AsString() == kSi &&
+                pedidos.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->AsString() == proveedor;
+            encontrado = delProveedor.insert(linea.pedido, vale);
+        }
+        if (*encontrado)
+            pendientes.push_back(std::move(linea));
+    }
+    return pendientes;
+}
+
+bool validarLinea(TDatos& datos, const LineaPendiente& linea)
+{
+    if (!conFila(*datos.EntradaArticulo))
+        return false;
+    // The lines of that order and article in the order of INDICE_VALIDAR (then line by line); one
+    // another workstation validates meanwhile is passed over once its lock shows it done.
+    std::vector<qint64> candidatas;
+    {
+        db::Table pedidas(datos.PedidoArticulosLineas->database(), datos.PedidoArticulosLineas->definition());
+        pedidas.Open();
+        pedidas.setIndexName(QStringLiteral("INDICE_VALIDAR"));
+        pedidas.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
+        for (pedidas.First(); !pedidas.Eof(); pedidas.Next())
+            if (pedidas.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
+                candidatas.push_back(pedidas.FieldByName(QStringLiteral("AUTO"))->AsInteger());
+    }
+    for (qint64 autoLinea : candidatas) {
+        const Efecto efecto = enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
+            FilaAparte pedida(*datos.PedidoArticulosLineas);
+            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
+                return Efecto::SinDocumento;
+            anadirLinea(entrada, entradaMaterial(), pedida["CODIGO_ARTICULO"].Value(),
+                        pedida["DESCRIPCION"].Value());
+            for (const char* campo : {"CANTIDAD", "PRECIO", "DESCUENTO", "IVA", "IMPORTE"})
+                entrada.lineas.FieldByName(QString::fromLatin1(campo))->setValue(pedida[campo].Value());
+            datos.EntradaArticulosLineasNUMERO_PEDIDO->setValue(pedida["NUMERO_PEDIDO"].Value());
+            datos.EntradaArticulosLineasAUTO_PEDIDO->setValue(pedida["AUTO"].Value());
+            entrada.lineas.Post();
+            if (const std::unique_ptr<FilaAparte> material =
+                    editarMaterial(datos, pedida["CODIGO_ARTICULO"].Value()))
+                entrarMaterial(*material, comoNumero(pedida["CANTIDAD"]), comoNumero(pedida["PRECIO"]),
+                               pedida["IVA"].Value());
+            sumarTotal(entrada, comoNumero(pedida["IMPORTE"]));
+            pedida["REALIZADO"].setAsString(kSi);
+            pedida.guardar();
+            return Efecto::Hecho;
+        });
+        if (efecto == Efecto::Hecho)
+            return true;
+    }
+    return false;
+}
+
+// ---- material outputs ----
+
+Efecto anadirLineaSalida(TDatos& datos, const QVariant& codigo, int cantidad, const QString& doctor)
+{
+    return enTransaccion(datos, salidaMaterial(), false, [&](Documento& salida) {
+        const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
+        if (!material)
+            return Efecto::SinMaterial;
+        anadirLinea(salida, salidaMaterial(), codigo, (*material)["DESCRIPCION"].Value());
+        datos.SalidasArticulosLineasCANTIDAD->setAsInteger(cantidad);
+        datos.SalidasArticulosLineasDOCTOR->setAsString(doctor);
+        salida.lineas.Post();
+        sumar((*material)["EXISTENCIAS"], -cantidad);
+        material->guardar();
+        sumarTotal(salida, cantidad);
+        return Efecto::Hecho;
+    });
+}
+
+Efecto modificarLineaSalida(TDatos& datos, int cantidad, const QString& doctor)
+{
+    return enTransaccion(datos, salidaMaterial(), true, [&](Documento& salida) {
+        const double diferencia = cantidad - valorLinea(salida, "CANTIDAD");
+        const std::unique_ptr<FilaAparte> material =
+            editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value());
+        datos.SalidasArticulosLineasCANTIDAD->setAsInteger(cantidad);
+        datos.SalidasArticulosLineasDOCTOR->setAsString(doctor);
+        salida.lineas.Post();
+        if (material) {
+            sumar((*material)["EXISTENCIAS"], -diferencia);
+            material->guardar();
+        }
+        sumarTotal(salida, diferencia);
+        return Efecto::Hecho;
+    });
+}
+
+Efecto borrarLineaSalida(TDatos& datos)
+{
+    return enTransaccion(datos, salidaMaterial(), true, [&](Documento& salida) {
+        const double cantidad = valorLinea(salida, "CANTIDAD");
+        sumarTotal(salida, -cantidad);
+        if (const std::unique_ptr<FilaAparte> material =
+                editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value())) {
+            sumar((*material)["EXISTENCIAS"], cantidad);
+            material->guardar();
+        }
+        salida.lineas.Delete();
+        return Efecto::Hecho;
+    });
+}
+
+QStringList doctores(TDatos& datos)
+{
+    QStringList nombres;
+    db::Database& base = datos.Doctores->database();
+    QSqlQuery q = base.exec(QStringLiteral("SELECT DOCTOR FROM Doctores ORDER BY %1")
+                                .arg(base.sortExpression(QStringLiteral("DOCTOR"), db::FieldType::String)));
+    while (q.next())
+        nombres << q.value(0).toString();
+    q.finish();
+    return nombres;
+}
+
+} // namespace velmora::almacen

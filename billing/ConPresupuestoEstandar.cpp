@@ -114,6 +114,8 @@ void TPresupuestoEstandar::presupuestoMostrado()
 void TPresupuestoEstandar::mostrarPaciente()
 {
     db::Table& cab = *Datos->PresupuestosCabecera;
+    if (!cab.Active())
+        return;
     const QVariant codigo = cab.IsEmpty() ? QVariant() : Datos->PresupuestosCabeceraCODIGO_PACIENTE->Value();
     QString nombre;
     if (!codigo.isNull()) {

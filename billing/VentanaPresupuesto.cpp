@@ -343,10 +343,8 @@ bool TVentanaPresupuesto::rechazarAceptado()
 
 void TVentanaPresupuesto::BotonNuevoClick()
 {
-    const bool vacia = cabecera().IsEmpty();
     presupuestos::nuevoPresupuesto(*Datos, m_descripcion.clase, formName(), pacienteNuevo());
-    if (vacia)
-        ActivarBotones(true);
+    ActivarBotones(true);
     seguirPresupuesto();
     CampoFecha->setFocus();
 }
@@ -452,7 +450,9 @@ void TVentanaPresupuesto::Cargo1Click()
 
 bool TVentanaPresupuesto::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && Datos && !isClosing())
+    // A window already closed has given its tables back.
+    if (event->type() == QEvent::WindowActivate && Datos && !isClosing() && isVisible() &&
+        cabecera().Active() && Datos->Presupuestos->Active())
         ui::guard([this] { prepararOrden(); });
     return TVentanaFicha::event(event);
 }

@@ -4,6 +4,7 @@
 // line that became a work, and the printed budget.
 #include "PresupuestosFixture.h"
 
+#include "billing/ConBuscarPresupuesto.h"
 #include "billing/ConIntroTrabajos.h"
 #include "billing/ConIntroTrabajosEstandar.h"
 #include "billing/ConModificarTrabajosEstandar.h"
@@ -30,8 +31,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace velmora::test {
 namespace {
@@ -352,6 +355,39 @@ TEST_P(VentanasPresupuestoTest, ThePatientFileOpensThePatientsBudgetsInTheDental
     presupuestos->close();
     waitFor([&] { return !PresupuestoAbierto; });
     EXPECT_FALSE(datos->PresupuestosCabecera->Filtered());
+}
+
+TEST_P(VentanasPresupuestoTest, TheSearchShowsTheBudgetChosen)
+{
+    TPresupuestoEstandar& v = abrirEstandar();
+    for (int i = 0; i < 3; ++i)
+        pulsar(Qt::Key_F4);
+    ASSERT_EQ(numeroMostrado(), QStringLiteral("0003"));
+    ScriptedDialogs dialogs;
+    dialogs.onDialog(QStringLiteral("TBuscarPresupuesto"), [&](QDialog& d) {
+        auto& busqueda = dynamic_cast<TBuscarPresupuesto&>(d);
+        busqueda.show();
+        // Nothing by that user: message 157, the text box keeps the focus.
+        busqueda.Opciones[5]->click();
+        busqueda.Edit1->setText(QStringLiteral("LUIS"));
+        ScriptedDialogs ninguno;
+        ninguno.onMessageNumber(157);
+        busqueda.BotonBuscar->click();
+        EXPECT_TRUE(ninguno.allUsed());
+        EXPECT_EQ(busqueda.focusWidget(), busqueda.Edit1);
+        // Every budget by number; the second one picked.
+        busqueda.Opciones[2]->click();
+        busqueda.Edit1->setText(QStringLiteral("0"));
+        busqueda.BotonBuscar->click();
+        EXPECT_EQ(busqueda.Lista->model()->rowCount(), 3);
+        busqueda.Lista->setCurrentIndex(busqueda.Lista->model()->index(1, 0));
+        busqueda.BotonSalir->click();
+        return int(QDialog::Accepted);
+    });
+    pulsar(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.allUsed());
+    EXPECT_EQ(numeroMostrado(), QStringLiteral("0002"));
+    EXPECT_EQ(v.CampoPedido->text(), QStringLiteral("0002"));
 }
 
 VELMORA_ENGINE_TESTS(VentanasPresupuestoTest);

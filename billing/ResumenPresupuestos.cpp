@@ -29,23 +29,30 @@ ResumenPresupuestos::ResumenPresupuestos(TDatos& datos)
     : m_datos(datos), m_cabeceras(*datos.Database1, QStringLiteral("PresupuestosCabecera")),
       m_lineas(*datos.Database1, QStringLiteral("Presupuestos")), m_fuente(&m_cabeceras)
 {
+    // The lines of each budget through the lines' key index: its expressions, as the store has them.
+    const QString numero =
+        datos.Database1->sortExpression(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String);
     m_lineas.setSQL(
-        QStringLiteral("SELECT * FROM Presupuestos WHERE NUMERO_PRESUPUESTO = :NUMERO_PRESUPUESTO "
-                       "ORDER BY NUMERO_PRESUPUESTO, AUX"));
+        QStringLiteral("SELECT * FROM Presupuestos WHERE %1 = :NUMERO_PRESUPUESTO ORDER BY %1, AUX")
+            .arg(numero));
     m_lineas.setMasterSource(&m_fuente);
 }
 
 bool ResumenPresupuestos::seleccionar(const RangoResumen& rango)
 {
     m_rango = rango;
+    // The budget dates through their index (its expression, as the store has it); both ends are
+    // dates, so a budget without date is never within them.
     const QString fecha =
-        rango.validez ? QStringLiteral("FECHA_VALIDEZ") : QStringLiteral("FECHA_PRESUPUESTO");
+        rango.validez
+            ? QStringLiteral("FECHA_VALIDEZ")
+            : m_datos.Database1->sortExpression(QStringLiteral("FECHA_PRESUPUESTO"), db::FieldType::Date);
     m_lineas.Close();
     m_cabeceras.Close();
-    m_cabeceras.setSQL(QStringLiteral("SELECT * FROM PresupuestosCabecera WHERE CODIGO_PACIENTE >= :DE AND "
-                                      "CODIGO_PACIENTE <= :A AND %1 >= :DESDE AND %1 <= :HASTA "
-                                      "ORDER BY NUMERO_PRESUPUESTO")
-                           .arg(fecha));
+    m_cabeceras.setSQL(
+        QStringLiteral("SELECT * FROM PresupuestosCabecera WHERE %1 >= :DESDE AND %1 <= :HASTA AND "
+                       "CODIGO_PACIENTE >= :DE AND CODIGO_PACIENTE <= :A ORDER BY NUMERO_PRESUPUESTO")
+            .arg(fecha));
     m_cabeceras.ParamByName(QStringLiteral("DE"))->setAsString(rango.dePaciente);
     m_cabeceras.ParamByName(QStringLiteral("A"))->setAsString(rango.aPaciente);
     m_cabeceras.ParamByName(QStringLiteral("DESDE"))->setAsDate(rango.desde);

@@ -78,6 +78,16 @@ QVariant primerValor(TDatos& d, const QString& sql, const QVariantList& valores)
     return d.Database1->scalar(sql, valores);
 }
 
+// Esc moves the focus to `boton` and clicks it.
+bool escPulsa(const QKeyEvent* event, QPushButton* boton)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    boton->setFocus();
+    boton->click();
+    return true;
+}
+
 bool hayCabecera()
 {
     db::Table& cabecera = *Datos->PresupuestosCabecera;
@@ -270,12 +280,7 @@ void TDialogoAltaLinea::BotonCancelarClick()
 
 bool TDialogoAltaLinea::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        BotonCancelar->setFocus();
-        BotonCancelar->click();
-        return true;
-    }
-    return false;
+    return escPulsa(event, BotonCancelar);
 }
 
 bool TDialogoAltaLinea::eventFilter(QObject* watched, QEvent* event)
@@ -356,12 +361,7 @@ void TDialogoCambioLinea::BotonAceptarClick()
 
 bool TDialogoCambioLinea::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        BotonAceptar->setFocus();
-        BotonAceptar->click();
-        return true;
-    }
-    return false;
+    return escPulsa(event, BotonAceptar);
 }
 
 bool TDialogoCambioLinea::FormCloseQuery()

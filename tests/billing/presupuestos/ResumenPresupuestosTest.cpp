@@ -96,6 +96,19 @@ protected:
         return pdfPages(pdf).join(QLatin1Char('\n'));
     }
 
+    // Whether each text is printed or not, as the case says.
+    struct Texto
+    {
+        const char* que;
+        bool sale;
+    };
+    static void comprobarTexto(const QString& texto, std::initializer_list<Texto> casos)
+    {
+        for (const Texto& caso : casos)
+            EXPECT_EQ(texto.contains(QString::fromUtf8(caso.que)), caso.sale) << caso.que << "\n"
+                                                                              << texto.toStdString();
+    }
+
     std::unique_ptr<TResumenPresupuestos> ventana;
 };
 
@@ -105,26 +118,19 @@ TEST_P(ResumenPresupuestosTest, TheDefaultsPrintTodaysBudgetsOfEveryPatient)
     EXPECT_EQ(datos->AuxiliarDE_PACIENTE->AsString(), QStringLiteral("00001"));
     EXPECT_EQ(datos->AuxiliarA_PACIENTE->AsString(), kPerez);
     const QString texto = imprimir();
-    const struct
-    {
-        const char* que;
-        bool sale;
-    } casos[] = {
-        {"0001", true},
-        {"García Núñez, Juan", true},
-        {"0002", true},
-        {"Pérez, Eva", true},
-        {"0003", false},
-        {"0004", false},
-        {"0005", true},
-        {"Totales...", true},
-        {"Clínica del Sol", true},
-        {"De Fecha Presupuesto:", true},
-        {"LIMPIEZA", false},
-    };
-    for (const auto& caso : casos)
-        EXPECT_EQ(texto.contains(QString::fromUtf8(caso.que)), caso.sale) << caso.que << "\n"
-                                                                          << texto.toStdString();
+    comprobarTexto(texto, {
+                              {"0001", true},
+                              {"García Núñez, Juan", true},
+                              {"0002", true},
+                              {"Pérez, Eva", true},
+                              {"0003", false},
+                              {"0004", false},
+                              {"0005", true},
+                              {"Totales...", true},
+                              {"Clínica del Sol", true},
+                              {"De Fecha Presupuesto:", true},
+                              {"LIMPIEZA", false},
+                          });
     EXPECT_TRUE(texto.contains(QStringLiteral("20.25"))) << "the sum of the budgets listed";
     EXPECT_TRUE(texto.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
 }
@@ -143,25 +149,18 @@ TEST_P(ResumenPresupuestosTest, TheValidityRangeTheLinesAndTheLayoutWithoutLette
     datos->EmpresasCHECK_EMPRESA->setAsBoolean(true);
     datos->Empresas->Post();
     const QString texto = imprimir();
-    const struct
-    {
-        const char* que;
-        bool sale;
-    } casos[] = {
-        {"0001", true},
-        {"0003", true},
-        {"0002", false},
-        {"0005", true},
-        {"LIMPIEZA", true},
-        {"EMPASTE", true},
-        {"De Fecha Validez:", true},
-        {"A Fecha Validez:", true},
-        {"De Fecha Presupuesto:", false},
-        {"Clínica del Sol", false},
-    };
-    for (const auto& caso : casos)
-        EXPECT_EQ(texto.contains(QString::fromUtf8(caso.que)), caso.sale) << caso.que << "\n"
-                                                                          << texto.toStdString();
+    comprobarTexto(texto, {
+                              {"0001", true},
+                              {"0003", true},
+                              {"0002", false},
+                              {"0005", true},
+                              {"LIMPIEZA", true},
+                              {"EMPASTE", true},
+                              {"De Fecha Validez:", true},
+                              {"A Fecha Validez:", true},
+                              {"De Fecha Presupuesto:", false},
+                              {"Clínica del Sol", false},
+                          });
     EXPECT_EQ(presupuestos::plantillaResumen(true),
               QStringLiteral("Impreso Listado Resumen Presupuestos2.rtm"));
 }

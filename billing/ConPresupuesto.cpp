@@ -21,7 +21,6 @@ TPresupuesto::TPresupuesto(QWidget* parent) : TVentanaPresupuesto(QStringLiteral
     DescripcionPresupuesto d;
     d.clase = presupuestos::Clase::Paciente;
     d.objeto = QStringLiteral("TPresupuesto");
-    d.mensajeAceptado = 141;
     d.dialogoAlta = QStringLiteral("TIntroTrabajos");
     d.dialogoCambio = QStringLiteral("TModificarTrabajos");
     d.teclaObserv = QKeySequence(Qt::Key_F2);

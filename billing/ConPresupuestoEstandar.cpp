@@ -27,7 +27,6 @@ TPresupuestoEstandar::TPresupuestoEstandar(QWidget* parent)
     DescripcionPresupuesto d;
     d.clase = presupuestos::Clase::Estandar;
     d.objeto = QStringLiteral("TPresupuestoEstandar");
-    d.mensajeAceptado = 156;
     d.dialogoAlta = QStringLiteral("TIntroTrabajosEstandar");
     d.dialogoCambio = QStringLiteral("TModificarTrabajosEstandar");
     d.teclaObserv = QKeySequence(Qt::Key_F3);

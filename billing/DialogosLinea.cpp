@@ -34,14 +34,9 @@ QString sinT(const QString& objeto)
     return objeto.mid(1);
 }
 
-int mensajeAceptado(DestinoLinea destino)
-{
-    return destino == DestinoLinea::Paciente ? 141 : 156;
-}
-
 void avisarAceptado(DestinoLinea destino)
 {
-    MensajeInformacion->PonerMensaje(mensajeAceptado(destino));
+    MensajeInformacion->PonerMensaje(destino == DestinoLinea::Paciente ? 141 : 156);
     MensajeInformacion->ShowModal();
 }
 

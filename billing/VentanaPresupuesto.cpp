@@ -336,7 +336,7 @@ bool TVentanaPresupuesto::rechazarAceptado()
 {
     if (!presupuestos::aceptado(*Datos))
         return false;
-    MensajeInformacion->PonerMensaje(m_descripcion.mensajeAceptado);
+    MensajeInformacion->PonerMensaje(m_descripcion.clase == presupuestos::Clase::Paciente ? 141 : 156);
     MensajeInformacion->ShowModal();
     return true;
 }

@@ -24,13 +24,13 @@ class FunctionKeyButton;
 class TDrawDBGrid;
 } // namespace ui
 
-// What one budget window is made of, within the frame.
+// What one budget window is made of, within the frame. A refused change of an accepted budget
+// says message 156, or 141 in a patient's budgets.
 struct DescripcionPresupuesto
 {
     presupuestos::Clase clase = presupuestos::Clase::Estandar;
-    QString objeto;            // the window's class name ("TPresupuestoEstandar")
-    int mensajeAceptado = 156; // what a refused change of an accepted budget says
-    QString dialogoAlta;       // the add and modify dialogs of a line
+    QString objeto;      // the window's class name ("TPresupuestoEstandar")
+    QString dialogoAlta; // the add and modify dialogs of a line
     QString dialogoCambio;
     QKeySequence teclaObserv;                 // the notes' key
     std::vector<ficha::Campo> camposCabecera; // header fields beyond number and dates, from row 1

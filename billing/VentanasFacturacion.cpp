@@ -12,6 +12,7 @@ void registrarVentanasCobro();
 void registrarVentanasProximaConsulta();
 void registrarVentanasLineasCobro();
 void registrarVentanasComisionesCobro();
+void registrarVentanasPresupuestos();
 
 void registrarVentanasFacturacion()
 {
@@ -22,6 +23,7 @@ void registrarVentanasFacturacion()
     registrarVentanasProximaConsulta();
     registrarVentanasLineasCobro();
     registrarVentanasComisionesCobro();
+    registrarVentanasPresupuestos();
 }
 
 } // namespace velmora

@@ -1,0 +1,238 @@
+// The budgets against their baselines, measured in the same run. Each case is a pair,
+// <Case>/Ours and <Case>/Baseline; bench/run prints ours / baseline.
+//
+// SummaryOfAMonth: the budget summary as "Imprimir" of its window makes it (the budgets of one
+// month and every patient selected, the template loaded, every budget's lines shown, the pages
+// laid out). Ours: the month's 100 budgets among 100,000 budgets with 1,000,000 lines.
+// Baseline: the same 100 budgets among 1,000 with 10,000 lines. The ratio shows how much the size
+// of the tables costs the summary.
+//
+// OpenBudgetWindow: the standard budgets window opened on the last budget (created, shown, its
+// grid's first page drawn) and closed. Ours: among 100,000 budgets; Baseline: among 1,000.
+//
+// The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
+#include "billing/ConPresupuestoEstandar.h"
+#include "billing/Presupuestos.h"
+#include "billing/ResumenPresupuestos.h"
+#include "core/BulkInsert.h"
+#include "core/Consultas.h"
+#include "core/DataFolder.h"
+#include "core/Datos.h"
+#include "core/TableDefinitions.h"
+#include "platform/db/Database.h"
+#include "platform/report/RenderedDocument.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/FormBase.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kLinesPerBudget = 10;
+constexpr int kPatients = 1000;
+constexpr int kBudgetsOfTheMonth = 100;
+const QDate kMonth(2024, 3, 1);
+
+QString baseFolder()
+{
+    static std::unique_ptr<QTemporaryDir> temporary;
+    QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
+    if (base.isEmpty()) {
+        if (!temporary)
+            temporary = std::make_unique<QTemporaryDir>();
+        base = temporary->path();
+    }
+    return base;
+}
+
+const db::TableDef& tableOf(const char* component)
+{
+    return findTableDefinition(QString::fromLatin1(component))->table;
+}
+
+QString patientCode(int n)
+{
+    return QString::number(n).rightJustified(5, QLatin1Char('0'));
+}
+
+// A data folder with `budgets` budgets of ten lines each, the first 100 of them in March 2024 and
+// the rest spread over the years before, and a thousand patients.
+class BudgetFolder
+{
+public:
+    explicit BudgetFolder(int budgets)
+    {
+        m_root = QDir(baseFolder()).filePath(QStringLiteral("presupuestos-%1").arg(budgets));
+        const QString ready = m_root + QStringLiteral(".ready");
+        if (QFile::exists(ready))
+            return;
+        QDir(m_root).removeRecursively();
+        createDataFolder(dataDir());
+        createLocalDataFolder(localDir());
+        db::Database shared(QStringLiteral("Relleno"));
+        shared.openFolder(dataDir());
+        {
+            db::TransactionGuard transaction(shared);
+            BulkInsert patients(shared, tableOf("Pacientes"),
+                                {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
+                                 QStringLiteral("APELLIDOS"), QStringLiteral("COMPANIA")});
+            for (int p = 1; p <= kPatients; ++p)
+                patients.add({patientCode(p), QStringLiteral("Nombre %1").arg(p),
+                              QStringLiteral("Apellido %1").arg(kPatients - p), 1});
+            patients.finish();
+            BulkInsert headers(shared, tableOf("PresupuestosCabecera"),
+                               {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("FECHA_PRESUPUESTO"),
+                                QStringLiteral("FECHA_VALIDEZ"), QStringLiteral("CODIGO_PACIENTE"),
+                                QStringLiteral("TOTAL"), QStringLiteral("CONTADOR_PRESUPUESTO"),
+                                QStringLiteral("DOCTOR")});
+            BulkInsert lines(shared, tableOf("Presupuestos"),
+                             {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("CODIGO_PACIENTE"),
+                              QStringLiteral("FECHA"), QStringLiteral("CODIGO_PRUEBA"),
+                              QStringLiteral("NOMBRE_PRUEBA"), QStringLiteral("PRECIO"),
+                              QStringLiteral("CANTIDAD"), QStringLiteral("TOTAL"),
+                              QStringLiteral("DESCUENTO")});
+            for (int i = 1; i <= budgets; ++i) {
+                const QString number = presupuestos::textoNumero(i);
+                const QDate date =
+                    i <= kBudgetsOfTheMonth ? kMonth.addDays(i % 28) : QDate(2000, 1, 1).addDays(i % 8000);
+                const QString patient = patientCode(i % kPatients + 1);
+                headers.add({number, date, date.addDays(90), patient, 10.0 * kLinesPerBudget, i,
+                             QStringLiteral("ANA")});
+                for (int l = 0; l < kLinesPerBudget; ++l)
+                    lines.add({number, patient, date, l + 1, QStringLiteral("CONCEPTO %1").arg(l + 1), 10.0,
+                               1, 10.0, 0.0});
+            }
+            headers.finish();
+            lines.finish();
+            transaction.commit();
+        }
+        QFile marker(ready);
+        if (!marker.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(ready));
+    }
+
+    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
+    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
+
+private:
+    QString m_root;
+};
+
+// The templates of the summary in the "Datos" folder beside the program.
+void installTemplates()
+{
+    const QString home = QDir(baseFolder()).filePath(QStringLiteral("programa"));
+    QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
+    for (const char* name :
+         {"Impreso Listado Resumen Presupuestos.rtm", "Impreso Listado Resumen Presupuestos2.rtm"}) {
+        const QString target = QDir(home).filePath(QStringLiteral("Datos/") + QString::fromLatin1(name));
+        if (!QFile::exists(target))
+            QFile::copy(QStringLiteral(VELMORA_REPORTS_DIR "/") + QString::fromLatin1(name), target);
+    }
+    qputenv("VELMORA_HOME", QFile::encodeName(home));
+}
+
+// The windows' claims go through the data module's registry, as in the program.
+class Claims : public ui::TableClaims
+{
+public:
+    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
+    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
+};
+
+struct Run
+{
+    explicit Run(const BudgetFolder& folder)
+    {
+        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
+        shared->openFolder(folder.dataDir());
+        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
+        local->openSqlite(QDir(folder.localDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
+        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
+        Datos = datos.get();
+        consultas = std::make_unique<TConsultas>(*datos);
+        Consultas = consultas.get();
+        ui::FormBase::setTableClaims(&claims);
+    }
+
+    ~Run()
+    {
+        ui::FormBase::setTableClaims(nullptr);
+        Consultas = nullptr;
+        Datos = nullptr;
+    }
+
+    Claims claims;
+    std::unique_ptr<TDatos> datos;
+    std::unique_ptr<TConsultas> consultas;
+};
+
+void summaryOfAMonth(benchmark::State& state, int budgets)
+{
+    BudgetFolder folder(budgets);
+    installTemplates();
+    Run run(folder);
+    db::Table& empresas = *run.datos->Empresas;
+    empresas.Open();
+    const auto [first, last] = presupuestos::pacientesExtremos(*run.datos);
+    const presupuestos::RangoResumen range{
+        .dePaciente = first, .aPaciente = last, .desde = kMonth, .hasta = kMonth.addMonths(1).addDays(-1)};
+    for (auto _ : state) {
+        presupuestos::ResumenPresupuestos summary(*run.datos);
+        if (!summary.seleccionar(range))
+            qFatal("no budgets in the month");
+        report::Report report;
+        summary.preparar(report, empresas, false, true, false);
+        auto pages = report.render();
+        benchmark::DoNotOptimize(pages.get());
+    }
+}
+
+void openBudgetWindow(benchmark::State& state, int budgets)
+{
+    BudgetFolder folder(budgets);
+    Run run(folder);
+    for (auto _ : state) {
+        auto window = std::make_unique<TPresupuestoEstandar>();
+        window->resize(800, 558);
+        window->show();
+        window->grab(); // lays out and paints the window, its grid's first page included
+        benchmark::DoNotOptimize(window->CampoPedido->text());
+        window->close();
+        window.reset();
+    }
+}
+
+void registerCases()
+{
+    for (auto* benchmark :
+         {benchmark::RegisterBenchmark("SummaryOfAMonth/Ours", summaryOfAMonth, 100000),
+          benchmark::RegisterBenchmark("SummaryOfAMonth/Baseline", summaryOfAMonth, 1000),
+          benchmark::RegisterBenchmark("OpenBudgetWindow/Ours", openBudgetWindow, 100000),
+          benchmark::RegisterBenchmark("OpenBudgetWindow/Baseline", openBudgetWindow, 1000)})
+        benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    QApplication app(argc, argv);
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "billing/ConIntroTrabajos.h"
+
+namespace velmora {
+
+TIntroTrabajos::TIntroTrabajos(QWidget* parent)
+    : TDialogoAltaLinea(DestinoLinea::Paciente, QStringLiteral("TIntroTrabajos"), parent)
+{
+}
+
+} // namespace velmora

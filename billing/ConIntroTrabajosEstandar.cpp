@@ -1,0 +1,10 @@
+#include "billing/ConIntroTrabajosEstandar.h"
+
+namespace velmora {
+
+TIntroTrabajosEstandar::TIntroTrabajosEstandar(QWidget* parent)
+    : TDialogoAltaLinea(DestinoLinea::Estandar, QStringLiteral("TIntroTrabajosEstandar"), parent)
+{
+}
+
+} // namespace velmora

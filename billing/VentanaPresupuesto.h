@@ -1,0 +1,134 @@
+#pragma once
+
+#include "billing/Presupuestos.h"
+#include "core/VentanaFicha.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace velmora {
+
+namespace ui {
+class DBDateEdit;
+class DBText;
+class FunctionKeyButton;
+class TDrawDBGrid;
+} // namespace ui
+
+// What one budget window is made of, within the frame. A refused change of an accepted budget
+// says message 156, or 141 in a patient's budgets.
+struct DescripcionPresupuesto
+{
+    presupuestos::Clase clase = presupuestos::Clase::Estandar;
+    QString objeto;      // the window's class name ("TPresupuestoEstandar")
+    QString dialogoAlta; // the add and modify dialogs of a line
+    QString dialogoCambio;
+    QKeySequence teclaObserv;                 // the notes' key
+    std::vector<ficha::Campo> camposCabecera; // header fields beyond number and dates, from row 1
+    std::vector<ficha::Orden> ordenesPrevias; // commands before "Nuevo" (the search)
+    QList<ui::GridColumn> columnasExtra;      // line columns after the common ones
+    QString textoAceptar, textoAceptado, textoIntroducir, textoModificar, textoObserv;
+};
+
+// The frame of the budget windows (the standard budgets and a patient's budgets of the dental
+// mode): a child window of the main window that shows one budget at a time, its header (number,
+// budget and validity dates, and what the kind adds) above the read-only grid of its lines with
+// their commands, "Aceptado" and "TOTAL", and one row of function-key commands.
+//
+// - The lines follow the budget shown; "&Modificar" and "&Eliminar" are enabled when it has lines.
+// - Every change of a line and of the header total it moves is one step (presupuestos::); an
+//   accepted budget refuses them with the kind's message, its pop-up "Sin Cargo"/"Con Cargo"
+//   disabled; the dates, the patient, the notes and the print stay available.
+// - The kind's conditions on the shared tables (the patient's budgets only, the lines of the
+//   budget shown) are put back when the window is activated and before each command, since the
+//   other budget windows share those tables.
+// - The "DOCTOR" cell of a line that has become a work is light red.
+class TVentanaPresupuesto : public TVentanaFicha
+{
+    Q_OBJECT
+
+public:
+    ~TVentanaPresupuesto() override;
+
+    QGroupBox* GrupoCabecera = nullptr;
+    ui::DBText* CampoPedido = nullptr;
+    ui::DBDateEdit* CampoFecha = nullptr;
+    ui::DBDateEdit* CampoFecha2 = nullptr;
+    QGroupBox* GrupoLineas = nullptr; // " Líneas "
+    ui::TDrawDBGrid* Rejilla = nullptr;
+    QPushButton* BotonIntroducir = nullptr;
+    QPushButton* BotonModificar = nullptr;
+    QPushButton* BotonEliminar = nullptr;
+    ui::DBText* CampoAceptado = nullptr;
+    ui::DBText* CampoTotal = nullptr;
+    QMenu* MenuRejilla = nullptr;
+    QAction* Cargo1 = nullptr; // "Sin Cargo" / "Con Cargo"
+
+    ui::FunctionKeyButton* BotonNuevo = nullptr;    // F4
+    ui::FunctionKeyButton* BotonBorrar = nullptr;   // F9
+    ui::FunctionKeyButton* BotonAceptar = nullptr;  // F10
+    ui::FunctionKeyButton* BotonObserv = nullptr;   // F3, or F2 in a patient's budgets
+    ui::FunctionKeyButton* BotonImprimir = nullptr; // F12
+
+    // The commands that need a budget: Borrar, Observ., the moves, Imprimir, Aceptar, Introducir.
+    virtual void ActivarBotones(bool activar);
+
+    void BotonNuevoClick();
+    void BotonBorrarClick();
+    void BotonAceptarClick();
+    void BotonObservClick();
+    void BotonImprimirClick();
+    void BotonIntroducirClick();
+    void BotonModificarClick();
+    void BotonEliminarClick();
+    // The pop-up of the grid as it opens: the entry's caption and whether it acts.
+    void MenuRejillaPopup();
+    void Cargo1Click();
+
+    presupuestos::Clase clase() const { return m_descripcion.clase; }
+
+protected:
+    explicit TVentanaPresupuesto(const QString& formulario, QWidget* parent);
+
+    // Builds the window of `descripcion`, claims its tables and shows the last budget.
+    void construir(DescripcionPresupuesto descripcion);
+
+    // The kind's conditions on the header table: for standard budgets none (a filter another
+    // budget window left is removed).
+    virtual void filtrarCabeceras();
+    // The patient of a new budget (patient budgets).
+    virtual QString pacienteNuevo() const { return {}; }
+    // What else follows the budget shown.
+    virtual void presupuestoMostrado() {}
+    // The conditions back and pending typing stored: what every command does first.
+    void prepararOrden();
+    // Whenever another budget is shown, or `siempre`.
+    void seguirPresupuesto(bool siempre = false);
+    QVariant numeroMostrado() const { return m_numeroMostrado; }
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormClose() override;
+
+private:
+    void construirCabecera();
+    void construirLineas();
+    void construirOrdenes(QVBoxLayout* raiz);
+    // Tells that the budget is accepted when it is: true.
+    bool rechazarAceptado();
+    void activarLineas();
+
+    DescripcionPresupuesto m_descripcion;
+    QVariant m_numeroMostrado;
+};
+
+} // namespace velmora

@@ -1,0 +1,396 @@
+// The budget windows driven as a person uses them, on each engine: a standard budget made and
+// priced through its line dialogs, the frozen accepted budget, the users table left as the login
+// left it, a patient's budgets opened from the patient file in the dental mode, the colour of a
+// line that became a work, and the printed budget.
+#include "PresupuestosFixture.h"
+
+#include "billing/ConBuscarPresupuesto.h"
+#include "billing/ConIntroTrabajos.h"
+#include "billing/ConIntroTrabajosEstandar.h"
+#include "billing/ConModificarTrabajosEstandar.h"
+#include "billing/ConNuevaTarifa.h"
+#include "billing/ConPresupuesto.h"
+#include "billing/ConPresupuestoEstandar.h"
+#include "billing/VentanasFacturacion.h"
+#include "core/ConMain.h"
+#include "core/MarcoBusqueda.h"
+#include "patients_agenda/ConPaciente.h"
+#include "patients_agenda/VentanasPacientesAgenda.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/TDrawDBGrid.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/PdfText.h"
+#include "support/ProgramFolder.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace velmora::test {
+namespace {
+
+class VentanasPresupuestoTest : public PresupuestosTest
+{
+protected:
+    void SetUp() override
+    {
+        PresupuestosTest::SetUp();
+        if (!datos)
+            return;
+        installReportTemplates(folder);
+        registrarVentanasFacturacion();
+    }
+
+    void TearDown() override
+    {
+        if (ventana && ventana->isVisible())
+            ventana->close();
+        ventana.reset();
+        if (main) {
+            main->areaHijas()->closeAllSubWindows();
+            waitFor([this] { return main->areaHijas()->subWindowList().isEmpty(); });
+        }
+        main.reset();
+        ModoDental = QStringLiteral("NO");
+        PresupuestosTest::TearDown();
+    }
+
+    TPresupuestoEstandar& abrirEstandar()
+    {
+        auto* v = new TPresupuestoEstandar;
+        ventana.reset(v);
+        EXPECT_TRUE(showActive(*v));
+        return *v;
+    }
+
+    void pulsar(int tecla)
+    {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && ventana->isAncestorOf(foco) ? foco : ventana.get(), Qt::Key(tecla));
+    }
+
+    // "&Introducir" with the add dialog answered: concept `concepto`, then the values typed.
+    void introducir(int concepto, double cantidad, double precio, double descuento,
+                    const std::function<void(TIntroTrabajosEstandar&)>& comprobar = {})
+    {
+        ScriptedDialogs dialogs;
+        dialogs.onDialog(QStringLiteral("TIntroTrabajosEstandar"), [&](QDialog& d) {
+            auto& dialogo = dynamic_cast<TIntroTrabajosEstandar&>(d);
+            ponerBusqueda(*datos->BusquedasBUSCAR_PRUEBA, concepto);
+            dialogo.ComboDescripcionChange();
+            if (comprobar)
+                comprobar(dialogo);
+            dialogo.CurrencyEdit1->ponerPrecio(cantidad);
+            dialogo.CurrencyEdit2->ponerPrecio(precio);
+            dialogo.CurrencyEdit3->ponerPrecio(descuento);
+            dialogo.BotonAceptar->click();
+            return dialogo.result();
+        });
+        static_cast<TVentanaPresupuesto&>(*ventana).BotonIntroducir->click();
+        EXPECT_TRUE(dialogs.allUsed());
+    }
+
+    QString numeroMostrado() { return datos->PresupuestosCabeceraNUMERO_PRESUPUESTO->AsString(); }
+
+    std::unique_ptr<ui::FormBase> ventana;
+    std::unique_ptr<TMain> main;
+};
+
+TEST_P(VentanasPresupuestoTest, ABudgetMadeAndPricedThroughItsDialogs)
+{
+    TPresupuestoEstandar& v = abrirEstandar();
+    // Without budgets only "Nuevo", "Buscar" and "Salir" act.
+    for (QWidget* boton : std::initializer_list<QWidget*>{v.BotonBorrar, v.BotonAceptar, v.BotonImprimir,
+                                                          v.BotonObserv, v.BotonIntroducir, v.BotonModificar,
+                                                          v.BotonEliminar, v.BotonInicio, v.BotonFinal})
+        EXPECT_FALSE(boton->isEnabled()) << boton->objectName().toStdString();
+    EXPECT_TRUE(v.BotonNuevo->isEnabled());
+    EXPECT_TRUE(v.BotonBuscarPresupuesto->isEnabled());
+
+    pulsar(Qt::Key_F4);
+    EXPECT_EQ(numeroMostrado(), QStringLiteral("0001"));
+    EXPECT_EQ(v.CampoPedido->text(), QStringLiteral("0001"));
+    EXPECT_EQ(v.DBEdit3->text(), QStringLiteral("ANA"));
+    EXPECT_TRUE(v.BotonIntroducir->isEnabled());
+    EXPECT_FALSE(v.BotonModificar->isEnabled()) << "no line yet";
+
+    // Without patient the concept is proposed at price 0.
+    introducir(1, 2, 10.0, 10, [](TIntroTrabajosEstandar& d) {
+        EXPECT_DOUBLE_EQ(d.CurrencyEdit2->value(), 0.0);
+        EXPECT_EQ(d.ComboDoctor->value().toString(), QStringLiteral("ANA")) << "the budget's user";
+    });
+    EXPECT_TRUE(v.BotonModificar->isEnabled());
+    EXPECT_EQ(totalesLineas(QStringLiteral("0001")), (QVariantList{18.0}));
+    EXPECT_DOUBLE_EQ(totalGuardado(QStringLiteral("0001")).toDouble(), 18.0);
+
+    // With a patient, his company's tariff.
+    datos->PresupuestosCabecera->Edit();
+    datos->PresupuestosCabeceraCODIGO_PACIENTE->setAsString(kGarcia);
+    datos->PresupuestosCabecera->Post();
+    introducir(1, 1, 45.0, 0,
+               [](TIntroTrabajosEstandar& d) { EXPECT_DOUBLE_EQ(d.CurrencyEdit2->value(), 45.0); });
+    EXPECT_EQ(v.Edit1->text(), QStringLiteral("García Núñez, Juan"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_PACIENTE FROM Presupuestos WHERE TOTAL = 45")).toString(),
+              kGarcia)
+        << "a new line takes the header's patient";
+
+    // Esc in the modify dialog saves what was typed and moves the header by the difference.
+    datos->Presupuestos->First();
+    ScriptedDialogs dialogs;
+    dialogs.onDialog(QStringLiteral("TModificarTrabajosEstandar"), [&](QDialog& d) {
+        auto& dialogo = dynamic_cast<TModificarTrabajosEstandar&>(d);
+        EXPECT_DOUBLE_EQ(dialogo.CurrencyEdit1->value(), 2.0);
+        dialogo.show();
+        dialogo.CurrencyEdit1->setFocus();
+        dialogo.CurrencyEdit1->selectAll();
+        typeText(dialogo.CurrencyEdit1, QStringLiteral("3"));
+        QTest::keyClick(dialogo.CurrencyEdit1, Qt::Key_Escape);
+        return dialogo.result();
+    });
+    v.BotonModificar->click();
+    EXPECT_TRUE(dialogs.allUsed());
+    EXPECT_EQ(totalesLineas(QStringLiteral("0001")), (QVariantList{27.0, 45.0}));
+    EXPECT_DOUBLE_EQ(totalGuardado(QStringLiteral("0001")).toDouble(), 72.0);
+
+    // The second line deleted after question 49.
+    datos->Presupuestos->Last();
+    ScriptedDialogs borrar;
+    borrar.onMessageNumber(49, QDialog::Accepted);
+    v.BotonEliminar->click();
+    EXPECT_TRUE(borrar.allUsed());
+    EXPECT_EQ(totalesLineas(QStringLiteral("0001")), (QVariantList{27.0}));
+    EXPECT_DOUBLE_EQ(totalGuardado(QStringLiteral("0001")).toDouble(), 27.0);
+}
+
+TEST_P(VentanasPresupuestoTest, AnAcceptedBudgetRefusesChangesButNotDatesPatientOrPrint)
+{
+    TPresupuestoEstandar& v = abrirEstandar();
+    pulsar(Qt::Key_F4);
+    introducir(1, 2, 10.0, 10);
+
+    // "Cancelar" on either question leaves it open.
+    for (const int cancelada : {4, 3}) {
+        ScriptedDialogs dialogs;
+        dialogs.onMessageNumber(4, cancelada == 4 ? QDialog::Rejected : QDialog::Accepted);
+        if (cancelada == 3)
+            dialogs.onMessageNumber(3, QDialog::Rejected);
+        pulsar(Qt::Key_F10);
+        EXPECT_TRUE(dialogs.allUsed());
+        EXPECT_TRUE(valor(QStringLiteral("SELECT ACEPTADO FROM PresupuestosCabecera")).isNull()) << cancelada;
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.onMessageNumber(4).onMessageNumber(3);
+        pulsar(Qt::Key_F10);
+        EXPECT_TRUE(dialogs.allUsed());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT ACEPTADO FROM PresupuestosCabecera")).toString(),
+              QStringLiteral("SI"));
+    EXPECT_EQ(v.CampoAceptado->text(), QStringLiteral("SI"));
+
+    const struct
+    {
+        const char* orden;
+        std::function<void()> pulsarla;
+    } rechazadas[] = {
+        {"Introducir", [&] { v.BotonIntroducir->click(); }},
+        {"Modificar", [&] { v.BotonModificar->click(); }},
+        {"Eliminar", [&] { v.BotonEliminar->click(); }},
+        {"Borrar", [&] { pulsar(Qt::Key_F9); }},
+        {"Aceptar", [&] { pulsar(Qt::Key_F10); }},
+    };
+    for (const auto& orden : rechazadas) {
+        ScriptedDialogs dialogs;
+        dialogs.onMessageNumber(156);
+        orden.pulsarla();
+        EXPECT_TRUE(dialogs.allUsed()) << orden.orden;
+    }
+    v.MenuRejillaPopup();
+    EXPECT_FALSE(v.Cargo1->isEnabled());
+    EXPECT_EQ(totalesLineas(QStringLiteral("0001")), (QVariantList{18.0}));
+
+    // Dates and patient stay editable; the print shows the acceptance.
+    EXPECT_TRUE(v.CampoFecha->isEnabled());
+    EXPECT_TRUE(v.CampoFecha2->isEnabled());
+    EXPECT_TRUE(v.CampoCodigoProveedor->isEnabled());
+    const QString pdf = folder.path(QStringLiteral("presupuesto.pdf"));
+    ScriptedDialogs dialogs;
+    dialogs.onDialog(QStringLiteral("ReportPreview"), [&](QDialog& d) {
+        dynamic_cast<report::PreviewWindow&>(d).saveButton()->click();
+        return int(QDialog::Accepted);
+    });
+    dialogs.onFile(pdf);
+    pulsar(Qt::Key_F12);
+    EXPECT_TRUE(dialogs.allUsed());
+    const QString texto = pdfPages(pdf).join(QLatin1Char('\n'));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Acepto Presupuesto"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("LIMPIEZA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("18.00")));
+}
+
+TEST_P(VentanasPresupuestoTest, TheUsersTableKeepsTheLoginFilter)
+{
+    abrirEstandar();
+    pulsar(Qt::Key_F4);
+    EXPECT_TRUE(datos->Doctores->Filtered());
+    EXPECT_EQ(datos->Doctores->RecordCount(), 1);
+    // The doctor list of a line still offers every user.
+    ScriptedDialogs dialogs;
+    dialogs.onDialog(QStringLiteral("TIntroTrabajosEstandar"), [&](QDialog& d) {
+        auto& dialogo = dynamic_cast<TIntroTrabajosEstandar&>(d);
+        EXPECT_EQ(dialogo.ComboDoctor->listSource()->DataSet()->RecordCount(), 2);
+        EXPECT_EQ(datos->Doctores->RecordCount(), 1);
+        dialogo.BotonCancelar->click();
+        return dialogo.result();
+    });
+    static_cast<TVentanaPresupuesto&>(*ventana).BotonIntroducir->click();
+    EXPECT_TRUE(dialogs.allUsed());
+    EXPECT_EQ(datos->DoctoresDOCTOR->AsString(), QStringLiteral("ANA"));
+    ventana->close();
+    EXPECT_TRUE(datos->Doctores->Filtered());
+    EXPECT_EQ(datos->DoctoresDOCTOR->AsString(), QStringLiteral("ANA"));
+}
+
+TEST_P(VentanasPresupuestoTest, TheDoctorCellOfALineThatBecameAWorkIsLightRed)
+{
+    TPresupuestoEstandar& v = abrirEstandar();
+    pulsar(Qt::Key_F4);
+    introducir(1, 1, 10.0, 0);
+    ui::CellFont fuente;
+    const struct
+    {
+        QVariant realizado;
+        const char* campo;
+        QColor color;
+    } casos[] = {
+        {QStringLiteral("SI"), "USUARIO", QColor(255, 172, 172)},
+        {QStringLiteral("SI"), "TOTAL", QColor(Qt::white)},
+        {QVariant(), "USUARIO", QColor(Qt::white)},
+    };
+    for (const auto& caso : casos) {
+        datos->Presupuestos->Edit();
+        datos->PresupuestosREALIZADO->setValue(caso.realizado);
+        datos->Presupuestos->Post();
+        QColor color;
+        v.Rejilla->OnDrawFieldCellEvent(
+            v.Rejilla, datos->Presupuestos->FieldByName(QString::fromLatin1(caso.campo)), color, fuente);
+        EXPECT_EQ(color, caso.color) << caso.campo << " " << caso.realizado.toString().toStdString();
+    }
+}
+
+TEST_P(VentanasPresupuestoTest, ThePatientFileOpensThePatientsBudgetsInTheDentalMode)
+{
+    ModoDental = QStringLiteral("SI");
+    registrarVentanasPacientesAgenda();
+    // A budget of another patient, already there.
+    nuevoEstandar();
+    main = std::make_unique<TMain>();
+    ASSERT_TRUE(showActive(*main));
+    datos->Pacientes->setIndexName(QString());
+    ASSERT_TRUE(datos->Pacientes->FindKey({kGarcia}));
+    main->abrirVentana(5, QStringLiteral("TPaciente"));
+    TPaciente* ficha = nullptr;
+    for (QMdiSubWindow* hija : main->areaHijas()->subWindowList())
+        if (auto* f = qobject_cast<TPaciente*>(hija->widget()))
+            ficha = f;
+    ASSERT_NE(ficha, nullptr);
+    ASSERT_TRUE(datos->Pacientes->FindKey({kGarcia}));
+    EXPECT_EQ(ficha->BCitas->text(), QStringLiteral("&Presupuestos"));
+    ficha->BCitas->click();
+
+    TPresupuesto* presupuestos = nullptr;
+    for (QMdiSubWindow* hija : main->areaHijas()->subWindowList())
+        if (auto* p = qobject_cast<TPresupuesto*>(hija->widget()))
+            presupuestos = p;
+    ASSERT_NE(presupuestos, nullptr);
+    EXPECT_EQ(presupuestos->paciente(), kGarcia);
+    EXPECT_EQ(presupuestos->windowTitle(), QStringLiteral("Presupuestos del paciente: García Núñez, Juan"));
+    EXPECT_TRUE(PresupuestoAbierto);
+    EXPECT_FALSE(presupuestos->BotonIntroducir->isEnabled()) << "the other patient's budget is not shown";
+
+    // Budgets of other patients that appear meanwhile stay out of it.
+    datos->Database1
+        ->execWrite(
+            QStringLiteral(
+                "INSERT INTO PresupuestosCabecera (NUMERO_PRESUPUESTO, CODIGO_PACIENTE) VALUES (?, ?)"),
+            {QStringLiteral("0500"), kPerez}, QStringLiteral("PresupuestosCabecera"))
+        .finish();
+    presupuestos->BotonNuevo->click();
+    EXPECT_EQ(datos->PresupuestosCabeceraCODIGO_PACIENTE->AsString(), kGarcia);
+    EXPECT_EQ(datos->PresupuestosCabeceraCONTADOR_PRESUPUESTO->AsInteger(), 1);
+    const QString suyo = numeroMostrado();
+    presupuestos->BotonInicio->click();
+    EXPECT_EQ(numeroMostrado(), suyo);
+    EXPECT_EQ(datos->PresupuestosCabecera->RecordCount(), 1);
+
+    // Its lines carry the teeth.
+    ScriptedDialogs dialogs;
+    dialogs.onDialog(QStringLiteral("TIntroTrabajos"), [&](QDialog& d) {
+        auto& dialogo = dynamic_cast<TIntroTrabajos&>(d);
+        ponerBusqueda(*datos->BusquedasBUSCAR_PRUEBA, 2);
+        dialogo.ComboDescripcionChange();
+        EXPECT_DOUBLE_EQ(dialogo.CurrencyEdit2->value(), 0.0) << "no tariff price in a patient's budget";
+        dialogo.Edit1->setText(QStringLiteral("36"));
+        dialogo.CurrencyEdit2->ponerPrecio(50);
+        dialogo.BotonAceptar->click();
+        return dialogo.result();
+    });
+    presupuestos->BotonIntroducir->click();
+    EXPECT_TRUE(dialogs.allUsed());
+    EXPECT_EQ(valor(QStringLiteral("SELECT PIEZA FROM Presupuestos WHERE NUMERO_PRESUPUESTO = ?"), {suyo})
+                  .toString(),
+              QStringLiteral("36"));
+
+    // Closed, the headers show every budget again.
+    presupuestos->close();
+    waitFor([&] { return !PresupuestoAbierto; });
+    EXPECT_FALSE(datos->PresupuestosCabecera->Filtered());
+}
+
+TEST_P(VentanasPresupuestoTest, TheSearchShowsTheBudgetChosen)
+{
+    TPresupuestoEstandar& v = abrirEstandar();
+    for (int i = 0; i < 3; ++i)
+        pulsar(Qt::Key_F4);
+    ASSERT_EQ(numeroMostrado(), QStringLiteral("0003"));
+    ScriptedDialogs dialogs;
+    dialogs.onDialog(QStringLiteral("TBuscarPresupuesto"), [&](QDialog& d) {
+        auto& busqueda = dynamic_cast<TBuscarPresupuesto&>(d);
+        busqueda.show();
+        // Nothing by that user: message 157, the text box keeps the focus.
+        busqueda.Opciones[5]->click();
+        busqueda.Edit1->setText(QStringLiteral("LUIS"));
+        ScriptedDialogs ninguno;
+        ninguno.onMessageNumber(157);
+        busqueda.BotonBuscar->click();
+        EXPECT_TRUE(ninguno.allUsed());
+        EXPECT_EQ(busqueda.focusWidget(), busqueda.Edit1);
+        // Every budget by number; the second one picked.
+        busqueda.Opciones[2]->click();
+        busqueda.Edit1->setText(QStringLiteral("0"));
+        busqueda.BotonBuscar->click();
+        EXPECT_EQ(busqueda.Lista->model()->rowCount(), 3);
+        busqueda.Lista->setCurrentIndex(busqueda.Lista->model()->index(1, 0));
+        busqueda.BotonSalir->click();
+        return int(QDialog::Accepted);
+    });
+    pulsar(Qt::Key_F2);
+    EXPECT_TRUE(dialogs.allUsed());
+    EXPECT_EQ(numeroMostrado(), QStringLiteral("0002"));
+    EXPECT_EQ(v.CampoPedido->text(), QStringLiteral("0002"));
+}
+
+VELMORA_ENGINE_TESTS(VentanasPresupuestoTest);
+
+} // namespace
+} // namespace velmora::test

@@ -23,7 +23,7 @@ constexpr int kLargoClave = 16;
 // Keys tried after the first form before giving up: far more than patients can share a date.
 constexpr int kClavesDerivadas = 99999;
 
-// A text column's order as the tables' indexes sort it.
+// A text column as the tables' indexes hold it: ordering and equality on this use the index.
 QString orden(db::Database& base, const char* columna)
 {
     return base.sortExpression(QString::fromLatin1(columna), db::FieldType::String);
@@ -183,24 +183,23 @@ QList<LineaLista> ListasTratamientoConsulta::cargar(const std::function<void(int
     QSet<QString> propios;
     QHash<QString, std::pair<QString, QString>> tratamientosPropios;
     if (!m_numero.isEmpty()) {
-        leerFilas(
-            base,
-            QStringLiteral("SELECT NUMERO_DIAGNOSTICO, DIAGNOSTICO FROM %1 WHERE NUMERO_TRATAMIENTO = ? "
-                           "ORDER BY %2")
-                .arg(base.identifier("DiagnosticosPacientes"), orden(base, "NUMERO_DIAGNOSTICO")),
-            {m_numero}, [&](const QSqlQuery& fila) {
-                const QString numero = texto(fila, 0);
-                // One the catalogue no longer has keeps the text stored with it.
-                const auto nombre = nombres.constFind(numero);
-                lineas.append(
-                    {nombre != nombres.cend() ? *nombre : texto(fila, 1), true, int(lineas.size()), numero});
-                propios.insert(numero);
-            });
+        leerFilas(base,
+                  QStringLiteral("SELECT NUMERO_DIAGNOSTICO, DIAGNOSTICO FROM %1 WHERE %3 = ? ORDER BY %2")
+                      .arg(base.identifier("DiagnosticosPacientes"), orden(base, "NUMERO_DIAGNOSTICO"),
+                           orden(base, "NUMERO_TRATAMIENTO")),
+                  {m_numero}, [&](const QSqlQuery& fila) {
+                      const QString numero = texto(fila, 0);
+                      // One the catalogue no longer has keeps the text stored with it.
+                      const auto nombre = nombres.constFind(numero);
+                      lineas.append({nombre != nombres.cend() ? *nombre : texto(fila, 1), true,
+                                     int(lineas.size()), numero});
+                      propios.insert(numero);
+                  });
         leerFilas(
             base,
             QStringLiteral("SELECT NUMERO_DIAGNOSTICO, TRATAMIENTO, NOMBRE_TRATAMIENTO, MEMO_TRATAMIENTO "
-                           "FROM %1 WHERE NUMERO_TRATAMIENTO = ?")
-                .arg(base.identifier("TratamientosPacientes")),
+                           "FROM %1 WHERE %2 = ?")
+                .arg(base.identifier("TratamientosPacientes"), orden(base, "NUMERO_TRATAMIENTO")),
             {m_numero}, [&](const QSqlQuery& fila) {
                 tratamientosPropios.insert(claveDe(texto(fila, 0), texto(fila, 1)),
                                            {texto(fila, 2), texto(fila, 3)});
@@ -395,8 +394,9 @@ void ListasTratamientoConsulta::anadirTratamiento(const QString& diagnostico, co
     QHash<QString, std::pair<QString, QString>> guardados;
     leerFilas(base,
               QStringLiteral("SELECT TRATAMIENTO, NOMBRE_TRATAMIENTO, MEMO_TRATAMIENTO FROM %1 "
-                             "WHERE NUMERO_TRATAMIENTO = ? AND NUMERO_DIAGNOSTICO = ?")
-                  .arg(base.identifier("TratamientosPacientes")),
+                             "WHERE %2 = ? AND %3 = ?")
+                  .arg(base.identifier("TratamientosPacientes"), orden(base, "NUMERO_TRATAMIENTO"),
+                       orden(base, "NUMERO_DIAGNOSTICO")),
               {m_numero, diagnostico}, [&](const QSqlQuery& fila) {
                   guardados.insert(texto(fila, 0), {texto(fila, 1), texto(fila, 2)});
               });
@@ -469,15 +469,15 @@ void ListasTratamientoConsulta::guardar()
     // What the consultation holds now.
     QSet<QString> guardadosD;
     leerFilas(base,
-              QStringLiteral("SELECT NUMERO_DIAGNOSTICO FROM %1 WHERE NUMERO_TRATAMIENTO = ?")
-                  .arg(base.identifier("DiagnosticosPacientes")),
+              QStringLiteral("SELECT NUMERO_DIAGNOSTICO FROM %1 WHERE %2 = ?")
+                  .arg(base.identifier("DiagnosticosPacientes"), orden(base, "NUMERO_TRATAMIENTO")),
               {m_numero}, [&](const QSqlQuery& fila) { guardadosD.insert(texto(fila, 0)); });
     QHash<QString, std::pair<QString, QString>> guardadosT;
     leerFilas(
         base,
         QStringLiteral("SELECT NUMERO_DIAGNOSTICO, TRATAMIENTO, NOMBRE_TRATAMIENTO, MEMO_TRATAMIENTO FROM %1 "
-                       "WHERE NUMERO_TRATAMIENTO = ?")
-            .arg(base.identifier("TratamientosPacientes")),
+                       "WHERE %2 = ?")
+            .arg(base.identifier("TratamientosPacientes"), orden(base, "NUMERO_TRATAMIENTO")),
         {m_numero}, [&](const QSqlQuery& fila) {
             guardadosT.insert(claveDe(texto(fila, 0), texto(fila, 1)), {texto(fila, 2), texto(fila, 3)});
         });

@@ -219,8 +219,14 @@ void registrarCasos()
     };
     medido(benchmark::RegisterBenchmark("ConsultationListsOpen/Ours", abrir, 2000, 1000000));
     medido(benchmark::RegisterBenchmark("ConsultationListsOpen/Baseline", abrir, 2000, 1000));
+    // A fixed count of openings: left to itself the library would open the window until the
+    // per-line times added up to its minimum time, thousands of openings.
     auto porLineaMedido = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+        b->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     };
     porLineaMedido(benchmark::RegisterBenchmark("ConsultationListsPerLine/Ours", porLinea, 2000));
     porLineaMedido(benchmark::RegisterBenchmark("ConsultationListsPerLine/Baseline", porLinea, 200));

@@ -12,6 +12,7 @@
 // stands for, "SELECT * FROM Diagnosticos WHERE UPPER(DIAGNOSTICO) LIKE '%OTITIS%'", with the
 // pattern bound, stepped to its last row on a plain sqlite3 connection with the same text
 // functions, both on 20,000 diagnoses.
+#include "bench/ProgramaBench.h"
 #include "clinical/CatalogoTratamientos.h"
 #include "clinical/ConTratamiento.h"
 #include "core/BulkInsert.h"
@@ -214,14 +215,5 @@ void registrarCasos()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    registrarCasos();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registrarCasos);
 }

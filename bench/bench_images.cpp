@@ -5,6 +5,7 @@
 //   patient's rows.
 // - ExportSearch: the export's search by words over 100,000 patients' pictures (Ours) against the
 //   same SQL run through SQLite's own statement (Baseline).
+#include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
@@ -228,14 +229,5 @@ void registrarCasos()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    registrarCasos();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registrarCasos);
 }

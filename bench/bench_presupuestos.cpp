@@ -11,6 +11,7 @@
 // grid's first page drawn) and closed. Ours: among 100,000 budgets; Baseline: among 1,000.
 //
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
+#include "bench/ProgramaBench.h"
 #include "billing/ConPresupuestoEstandar.h"
 #include "billing/Presupuestos.h"
 #include "billing/ResumenPresupuestos.h"
@@ -141,39 +142,9 @@ void installTemplates()
     qputenv("VELMORA_HOME", QFile::encodeName(home));
 }
 
-// The windows' claims go through the data module's registry, as in the program.
-class Claims : public ui::TableClaims
+struct Run : bench::ProgramRun
 {
-public:
-    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-};
-
-struct Run
-{
-    explicit Run(const BudgetFolder& folder)
-    {
-        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        shared->openFolder(folder.dataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
-        Datos = datos.get();
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
-        ui::FormBase::setTableClaims(&claims);
-    }
-
-    ~Run()
-    {
-        ui::FormBase::setTableClaims(nullptr);
-        Consultas = nullptr;
-        Datos = nullptr;
-    }
-
-    Claims claims;
-    std::unique_ptr<TDatos> datos;
-    std::unique_ptr<TConsultas> consultas;
+    explicit Run(const BudgetFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
 };
 
 void summaryOfAMonth(benchmark::State& state, int budgets)
@@ -226,13 +197,5 @@ void registerCases()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
-    QApplication app(argc, argv);
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registerCases);
 }

@@ -22,6 +22,7 @@
 // orders, 50 of them pending. Baseline: over 1,000 lines, 50 pending.
 //
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
+#include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
@@ -138,41 +139,11 @@ private:
     QString m_root;
 };
 
-// The windows' claims go through the data module's registry, as in the program.
-class Claims : public ui::TableClaims
-{
-public:
-    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-};
-
 // The data module and query module of a run over a store folder.
-struct Run
+struct Run : bench::ProgramRun
 {
-    explicit Run(const StoreFolder& folder) : Run(folder.dataDir(), folder.localDir()) {}
-    Run(const QString& dataDir, const QString& localDir)
-    {
-        auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        shared->openFolder(dataDir);
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(localDir).filePath(QString::fromLatin1(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(std::move(shared), std::move(local));
-        Datos = datos.get();
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
-        ui::FormBase::setTableClaims(&claims);
-    }
-
-    ~Run()
-    {
-        ui::FormBase::setTableClaims(nullptr);
-        Consultas = nullptr;
-        Datos = nullptr;
-    }
-
-    Claims claims;
-    std::unique_ptr<TDatos> datos;
-    std::unique_ptr<TConsultas> consultas;
+    explicit Run(const StoreFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
+    using ProgramRun::ProgramRun;
 };
 
 void openOrderWindow(benchmark::State& state, int orders)
@@ -362,13 +333,5 @@ void registerCases()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
-    QApplication app(argc, argv);
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registerCases);
 }

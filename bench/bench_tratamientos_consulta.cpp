@@ -11,6 +11,7 @@
 // ConsultationListsPerLine: the same opening, its time divided by the catalogue's lines (its
 // diagnoses and treatments). Ours on 10,000 catalogue treatments (2,000 diagnoses), Baseline on
 // 1,000 (200 diagnoses): the ratio stays near 1 when the cost grows in step with the catalogue.
+#include "bench/ProgramaBench.h"
 #include "clinical/ConTratamientoConsulta.h"
 #include "clinical/TratamientosConsulta.h"
 #include "core/BulkInsert.h"
@@ -236,14 +237,5 @@ void registrarCasos()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    registrarCasos();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registrarCasos);
 }

@@ -6,6 +6,7 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/Usuarios.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DialogRunner.h"
 
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace velmora {
+
+int EsperaTotalDoctor = db::RecordLockGuard::kEspera;
 
 namespace {
 
@@ -124,6 +127,10 @@ public:
         db::Table& doctores = *m_datos.Doctores;
         if (cantidad == 0.0)
             return true;
+        // Two charges crediting one doctor meet at his row: the second waits its turn in the
+        // lock's queue (the first ends its transaction soon) instead of failing at once.
+        db::RecordLockGuard turno(doctores.database(), doctores.TableName(), doctores.currentRowId(),
+                                  EsperaTotalDoctor);
         doctores.Edit();
         m_datos.DoctoresCOMISION->setAsFloat(importe(*m_datos.DoctoresCOMISION) + cantidad);
         doctores.Post();

@@ -26,6 +26,10 @@ class TDatos;
 // failure (a users row locked by another workstation) leaves stored amounts and totals agreeing.
 // The charge is the current range of Datos.CosteConsulta; range and current line stay as they are.
 
+// How long (ms) a commission waits for a doctor's total that another workstation is changing
+// before the lock error comes.
+extern int EsperaTotalDoctor;
+
 // Runs `trabajo` under the transaction rule of these routines: in a transaction of its own, or
 // inside the caller's when one is open. When it fails in its own transaction, everything is rolled
 // back and the charge's cursor goes back to the line it stood on, read again as stored.

@@ -10,9 +10,13 @@
 #include "platform/ui/CheckListBox.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <functional>
+#include <latch>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmora::test {
@@ -465,6 +469,44 @@ TEST_P(ComisionesCobroTest, ALockedDoctorRowLeavesLineAndTotalAgreeing)
     EXPECT_NEAR(total(QStringLiteral("ANA")).value_or(0), 3.33, 1e-9);
     comprobarUsuarios();
     doctores.Cancel();
+}
+
+// Another workstation is changing ANA's total: this charge's commission waits its turn and is
+// credited once the other one lets the row go, instead of failing.
+TEST_P(ComisionesCobroTest, ACommissionWaitsForTheDoctorRowAnotherWorkstationHolds)
+{
+    EsperaTotalDoctor = 60000; // far longer than the test needs
+    std::latch sostenida(1);
+    std::string fallo;
+    std::thread otroPuesto([&] {
+        try {
+            auto conexion = openStore(QStringLiteral("Puesto2"));
+            db::Table doctores(*conexion, datos->Doctores->definition());
+            doctores.Open();
+            if (!doctores.Locate(QStringLiteral("DOCTOR"), {QStringLiteral("ANA")}))
+                throw std::runtime_error("no ANA");
+            doctores.Edit();
+            sostenida.count_down();
+            // Let go only once this charge is seen waiting for the row.
+            QElapsedTimer reloj;
+            reloj.start();
+            while (datos->Database1->recordLockWaits() == 0 && reloj.elapsed() < 30000)
+                std::this_thread::yield();
+            doctores.Cancel();
+        } catch (const std::exception& error) {
+            fallo = error.what();
+            sostenida.count_down();
+        }
+    });
+    sostenida.wait();
+    EXPECT_NO_THROW(anadirLinea(QStringLiteral("CONSULTA"), 10, 33.33));
+    otroPuesto.join();
+    EXPECT_EQ(fallo, "");
+    EXPECT_EQ(datos->Database1->recordLockWaits(), 1);
+    EXPECT_NEAR(datos->CosteConsultaCOMISION->AsFloat(), 3.33, 1e-9);
+    comparar({{"CONSULTA", 3.33}}, leidos(lineas()), "lines");
+    EXPECT_NEAR(total(QStringLiteral("ANA")).value_or(0), 3.33, 1e-9);
+    comprobarUsuarios();
 }
 
 TEST_P(ComisionesCobroTest, ALockedCommissionistRowRollsTheWholeDistributionBack)

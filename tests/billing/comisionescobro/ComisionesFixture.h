@@ -12,6 +12,7 @@
 #include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -40,6 +41,7 @@ protected:
         if (!datos)
             return;
         NumeroDecimales = 2;
+        EsperaTotalDoctor = 100; // the locked-row cases give up at once, not after the usual wait
         anadirDoctor(*datos, QStringLiteral("ANA"),
                      [this] { datos->DoctoresAPLICAR_COMISION->setAsBoolean(true); });
         anadirDoctor(*datos, QStringLiteral("LUIS"), [] {});
@@ -68,6 +70,7 @@ protected:
         if (datos) {
             NumeroDecimales = 2;
         }
+        EsperaTotalDoctor = db::RecordLockGuard::kEspera;
         ProgramaMotorTest::TearDown();
     }
 

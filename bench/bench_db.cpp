@@ -208,6 +208,35 @@ void findKeyBaseline(benchmark::State& state)
     }
 }
 
+// ---- LocateKey: Locate and Lookup by the key field on 1,000,000 rows, against the key search ----
+
+void locateKeyOurs(benchmark::State& state)
+{
+    const std::unique_ptr<db::Database> store = openStore(kLargeRows);
+    db::Table table(*store, numbersDef());
+    table.Open();
+    const QString field = QStringLiteral("NUMERO");
+    KeySequence keys;
+    for (auto _ : state) {
+        if (!table.Locate(field, {keys.next()})) {
+            state.SkipWithError("key not found");
+            break;
+        }
+    }
+}
+
+void lookupKeyOurs(benchmark::State& state)
+{
+    const std::unique_ptr<db::Database> store = openStore(kLargeRows);
+    db::Table table(*store, numbersDef());
+    table.Open();
+    const QString field = QStringLiteral("NUMERO");
+    const QString result = QStringLiteral("APELLIDOS");
+    KeySequence keys;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.Lookup(field, {keys.next()}, result));
+}
+
 // ---- EditPost: change one field of one row ------------------------------------------------------
 
 void editPostOurs(benchmark::State& state)
@@ -376,6 +405,13 @@ void registerCases()
     timed(benchmark::RegisterBenchmark("OpenFirst40/Baseline", openFirst40, kSmallRows));
     timed(benchmark::RegisterBenchmark("FindKey/Ours", findKeyOurs));
     timed(benchmark::RegisterBenchmark("FindKey/Baseline",
+                                       postgres ? findKeyBaselinePostgres : findKeyBaseline));
+    // A Locate reads the whole row and moves the cursor: compared with the key search reading it.
+    timed(benchmark::RegisterBenchmark("LocateKey/Ours", locateKeyOurs));
+    timed(benchmark::RegisterBenchmark("LocateKey/Baseline",
+                                       postgres ? findKeyBaselinePostgres : findKeyBaseline));
+    timed(benchmark::RegisterBenchmark("LookupKey/Ours", lookupKeyOurs));
+    timed(benchmark::RegisterBenchmark("LookupKey/Baseline",
                                        postgres ? findKeyBaselinePostgres : findKeyBaseline));
     timed(benchmark::RegisterBenchmark("EditPost/Ours", editPostOurs));
     timed(benchmark::RegisterBenchmark("EditPost/Baseline",

@@ -4,6 +4,7 @@
 #include "core/Datos.h"
 #include "core/MarcoBusqueda.h"
 #include "core/PacienteActual.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -118,11 +119,9 @@ void TPresupuestoEstandar::mostrarPaciente()
     const QVariant codigo = cab.IsEmpty() ? QVariant() : Datos->PresupuestosCabeceraCODIGO_PACIENTE->Value();
     QString nombre;
     if (!codigo.isNull()) {
-        QSqlQuery q = Datos->Database1->exec(
-            QStringLiteral("SELECT APELLIDOS, NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = ?"), {codigo});
-        if (q.next())
-            nombre = q.value(0).toString() + QStringLiteral(", ") + q.value(1).toString();
-        q.finish();
+        if (const QVariantList p = camposPaciente(*Datos, codigo, QStringLiteral("APELLIDOS, NOMBRE"));
+            !p.isEmpty())
+            nombre = p.at(0).toString() + QStringLiteral(", ") + p.at(1).toString();
     }
     Edit1->setText(nombre);
 }

@@ -8,6 +8,7 @@
 #include "core/Datos.h"
 #include "core/MarcoBusqueda.h"
 #include "core/PacienteActual.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -215,12 +216,9 @@ void TDialogoAltaLinea::ComboDescripcionChange()
     if (m_destino == DestinoLinea::Estandar && !concepto.isNull() &&
         !Datos->PresupuestosCabecera->IsEmpty()) {
         const QVariant paciente = Datos->PresupuestosCabeceraCODIGO_PACIENTE->Value();
-        const QVariant compania =
-            paciente.isNull()
-                ? QVariant()
-                : primerValor(*Datos,
-                              QStringLiteral("SELECT COMPANIA FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
-                              {paciente});
+        const QVariant compania = paciente.isNull()
+                                      ? QVariant()
+                                      : camposPaciente(*Datos, paciente, QStringLiteral("COMPANIA")).value(0);
         if (!compania.isNull())
             precio = primerValor(*Datos,
                                  QStringLiteral("SELECT PRECIO FROM TarifasCompanias WHERE COMPANIA = ? AND "

@@ -89,11 +89,12 @@ QString tomarNumeroPresupuesto(TDatos& d, Clase clase, const QString& formulario
     ReclamoTabla contadores(clase == Clase::Estandar ? *d.Contadores : *d.ContadoresDental, formulario);
     for (;;) {
         const QString numero = textoNumero(tomarNumero(*contadores, kNumero));
-        const bool usado = d.Database1
-                               ->scalar(QStringLiteral("SELECT COUNT(*) FROM PresupuestosCabecera "
-                                                       "WHERE NUMERO_PRESUPUESTO = ?"),
-                                        {numero})
-                               .toLongLong() > 0;
+        QVariantList valores;
+        const QString donde = d.Database1->indexedEquals(QStringLiteral("NUMERO_PRESUPUESTO"),
+                                                         db::FieldType::String, numero, valores);
+        const bool usado =
+            !d.Database1->scalar(QStringLiteral("SELECT 1 FROM PresupuestosCabecera WHERE ") + donde, valores)
+                 .isNull();
         if (!usado)
             return numero;
     }
@@ -374,11 +375,8 @@ void prepararImpreso(report::Report& informe, TDatos& d, Clase clase, db::Table&
 
     const QVariant paciente = cabecera(d).FieldByName(QStringLiteral("CODIGO_PACIENTE"))->Value();
     QString destinatario;
-    QSqlQuery q = d.Database1->exec(
-        QStringLiteral("SELECT NOMBRE, APELLIDOS FROM Pacientes WHERE CODIGO_PACIENTE = ?"), {paciente});
-    if (q.next())
-        destinatario = q.value(0).toString() + QStringLiteral("  ") + q.value(1).toString();
-    q.finish();
+    if (const QVariantList p = camposPaciente(d, paciente, QStringLiteral("NOMBRE, APELLIDOS")); !p.isEmpty())
+        destinatario = p.at(0).toString() + QStringLiteral("  ") + p.at(1).toString();
     informe.component(QStringLiteral("ppDestinatario"))->setCaption(destinatario);
     informe.component(QStringLiteral("ppAcepto"))->setVisible(aceptado(d));
     if (report::Component* provincia = informe.findComponent(QStringLiteral("ppProvincia"))) {

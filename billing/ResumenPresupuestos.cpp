@@ -1,6 +1,7 @@
 #include "billing/ResumenPresupuestos.h"
 
 #include "core/Datos.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 
@@ -80,11 +81,9 @@ void ResumenPresupuestos::preparar(report::Report& informe, db::Dataset& empresa
     informe.setHandler(QStringLiteral("ppDetailBand1BeforePrint"), [this, &informe] {
         QString nombre;
         const QVariant codigo = m_cabeceras.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->Value();
-        QSqlQuery q = m_datos.Database1->exec(
-            QStringLiteral("SELECT APELLIDOS, NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = ?"), {codigo});
-        if (q.next())
-            nombre = q.value(0).toString() + QStringLiteral(", ") + q.value(1).toString();
-        q.finish();
+        if (const QVariantList p = camposPaciente(m_datos, codigo, QStringLiteral("APELLIDOS, NOMBRE"));
+            !p.isEmpty())
+            nombre = p.at(0).toString() + QStringLiteral(", ") + p.at(1).toString();
         informe.component(QStringLiteral("ppPaciente"))->setCaption(nombre);
     });
     informe.setHandler(QStringLiteral("ppSummaryBand1BeforePrint"), [this, &informe] {

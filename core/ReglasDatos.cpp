@@ -6,6 +6,8 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <optional>
 
@@ -227,6 +229,22 @@ bool sinDatosEmpresa(TDatos& datos)
 {
     db::Table& empresas = *datos.Empresas;
     return empresas.Active() && !empresas.IsEmpty() && datos.EmpresasCHECK_EMPRESA->AsBoolean();
+}
+
+QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString& campos)
+{
+    db::Database& base = *datos.Database1;
+    QVariantList valores;
+    const QString donde =
+        base.indexedEquals(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String, codigo, valores);
+    QSqlQuery q = base.exec(QStringLiteral("SELECT %1 FROM Pacientes WHERE %2").arg(campos, donde), valores,
+                            QStringLiteral("Pacientes"));
+    QVariantList fila;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            fila << q.value(i);
+    }
+    return fila;
 }
 
 QString claveInforme(const QDate& fecha)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 #include <QDate>
 #include <QString>
 
@@ -47,6 +49,10 @@ QString numeroComoTexto(qint64 numero, int ancho);
 // "&No Mostrar Datos de Empresa"); false while Empresas is closed or has no row. Each document
 // chooses its layout with or without the company's header by it.
 bool sinDatosEmpresa(TDatos& datos);
+
+// The fields `campos` of patient `codigo` ("APELLIDOS, NOMBRE"), read through his key's index;
+// empty when there is no such patient.
+QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString& campos);
 
 // The six-character key that ties a consultation's reports (and their history copies) to it: day,
 // month, two-digit year.

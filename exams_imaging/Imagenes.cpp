@@ -58,11 +58,13 @@ db::Table& tablaImagenes(TDatos& datos, OrigenImagen origen)
 int siguienteNumero(TDatos& datos, OrigenImagen origen, const QString& paciente)
 {
     db::Database& base = *datos.Database1;
+    QVariantList valores;
     const QVariant mayor =
         origen == OrigenImagen::Paciente
-            ? base.scalar(
-                  QStringLiteral("SELECT MAX(NUMERO_IMAGEN) FROM Imagenes2 WHERE CODIGO_PACIENTE = ?"),
-                  {paciente})
+            ? base.scalar(QStringLiteral("SELECT MAX(NUMERO_IMAGEN) FROM Imagenes2 WHERE ") +
+                              base.indexedEquals(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String,
+                                                 paciente, valores),
+                          valores)
             : base.scalar(QStringLiteral("SELECT MAX(NUMERO_IMAGEN) FROM Imagenes"));
     return mayor.isNull() ? 1 : mayor.toInt() + 1;
 }

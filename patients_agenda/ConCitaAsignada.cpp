@@ -2,6 +2,7 @@
 
 #include "core/Datos.h"
 #include "core/PacienteActual.h"
+#include "core/ReglasDatos.h"
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -67,12 +68,10 @@ TCitaAsignada::TCitaAsignada(QWidget* parent)
 void TCitaAsignada::mostrarPropuesta(const QDate& fecha)
 {
     QString paciente = QStringLiteral("PACIENTE");
-    QSqlQuery q = Datos->Database1->exec(
-        QStringLiteral("SELECT APELLIDOS, NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
-        {PacienteActual(*Datos)}, QStringLiteral("Pacientes"));
-    if (q.next())
-        paciente = q.value(0).toString() + QStringLiteral(" , ") + q.value(1).toString();
-    q.finish();
+    if (const QVariantList p =
+            camposPaciente(*Datos, PacienteActual(*Datos), QStringLiteral("APELLIDOS, NOMBRE"));
+        !p.isEmpty())
+        paciente = p.at(0).toString() + QStringLiteral(" , ") + p.at(1).toString();
     EtiquetaPaciente->setText(paciente);
     const QLocale espanol(QLocale::Spanish, QLocale::Spain);
     EtiquetaFecha->setText(espanol.toString(fecha, QLocale::LongFormat).toUpper() + QStringLiteral(" ; ") +

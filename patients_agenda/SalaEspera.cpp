@@ -2,6 +2,7 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ReglasDatos.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -44,6 +45,19 @@ void cancelarEdicion(db::Table& tabla)
 }
 
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
+// "field = value AND ..." on the agenda's rows, written so that its indexes serve them.
+QString condicionesAgenda(TDatos& datos, std::initializer_list<std::pair<const char*, QVariant>> iguales,
+                          QVariantList& valores)
+{
+    const db::TableDef& agenda = datos.AgendaConsulta->definition();
+    QStringList partes;
+    for (const auto& [campo, valor] : iguales) {
+        const db::FieldDef* f = agenda.field(QLatin1String(campo));
+        partes << datos.Database1->indexedEquals(f->name, f->type, valor, valores);
+    }
+    return partes.join(QStringLiteral(" AND "));
+}
 
 } // namespace
 
@@ -98,14 +112,11 @@ SalaEspera::Cola SalaEspera::ponerEnCola(const QString& paciente)
     if (enCola(paciente))
         return Cola::YaEnCola;
     // Read with a bound statement: the agenda's patient list keeps its own cursor and filter.
-    QSqlQuery q = m_datos.Database1->exec(
-        QStringLiteral(
-            "SELECT NOMBRE, APELLIDOS, DOCTOR, FILTRO_TODOS FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
-        {paciente}, QStringLiteral("Pacientes"));
-    if (!q.next())
+    const QVariantList ficha =
+        camposPaciente(m_datos, paciente, QStringLiteral("NOMBRE, APELLIDOS, DOCTOR, FILTRO_TODOS"));
+    if (ficha.isEmpty())
         return Cola::SinPaciente;
-    const QVariant nombre = q.value(0), apellidos = q.value(1), doctor = q.value(2), filtro = q.value(3);
-    q.finish();
+    const QVariant nombre = ficha.at(0), apellidos = ficha.at(1), doctor = ficha.at(2), filtro = ficha.at(3);
 
     db::Table& cola = *m_datos.AuxPacientes;
     try {
@@ -260,10 +271,16 @@ SalaEspera::FinVisita SalaEspera::finalizarVisita(const QString& paciente, const
         int orden;
     };
     std::vector<Candidata> candidatas;
+    QVariantList valores;
+    const QString donde = condicionesAgenda(
+        m_datos,
+        {{"MES", fecha.month()}, {"DIA", fecha.day()}, {"ANIO", fecha.year()}, {"CODIGO_PACIENTE", paciente}},
+        valores);
     QSqlQuery q = m_datos.Database1->exec(
-        QStringLiteral("SELECT HORA, DOCTOR, EN_ESPERA, EN_CONSULTA, FIN_CONSULTA FROM AgendaConsulta "
-                       "WHERE MES = ? AND DIA = ? AND ANIO = ? AND CODIGO_PACIENTE = ?"),
-        {fecha.month(), fecha.day(), fecha.year(), paciente}, QStringLiteral("AgendaConsulta"));
+        QStringLiteral(
+            "SELECT HORA, DOCTOR, EN_ESPERA, EN_CONSULTA, FIN_CONSULTA FROM AgendaConsulta WHERE ") +
+            donde,
+        valores, QStringLiteral("AgendaConsulta"));
     while (q.next()) {
         const QString doctor = q.value(1).toString();
         // The charge's doctor first, then the state the patient is in: consultation room,
@@ -303,19 +320,22 @@ SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const 
 {
     SiguienteCita resultado;
     const int anio = referencia.year();
+    QVariantList valores;
+    const QString delAnio = condicionesAgenda(datos, {{"ANIO", anio}, {"DOCTOR", doctor}}, valores);
     resultado.anioConCitas =
-        datos.Database1
-            ->scalar(QStringLiteral("SELECT count(*) FROM AgendaConsulta WHERE ANIO = ? AND DOCTOR = ?"),
-                     {anio, doctor})
-            .toLongLong() > 0;
+        !datos.Database1->scalar(QStringLiteral("SELECT 1 FROM AgendaConsulta WHERE ") + delAnio, valores)
+             .isNull();
     if (!resultado.anioConCitas || paciente.isEmpty())
         return resultado;
-    QSqlQuery q = datos.Database1->exec(
-        QStringLiteral("SELECT MES, DIA FROM AgendaConsulta WHERE ANIO = ? AND DOCTOR = ? AND "
-                       "CODIGO_PACIENTE = ? AND (MES > ? OR (MES = ? AND DIA > ?)) "
-                       "ORDER BY MES, DIA, HORA LIMIT 1"),
-        {anio, doctor, paciente, referencia.month(), referencia.month(), referencia.day()},
-        QStringLiteral("AgendaConsulta"));
+    valores.clear();
+    const QString delPaciente = condicionesAgenda(
+        datos, {{"CODIGO_PACIENTE", paciente}, {"ANIO", anio}, {"DOCTOR", doctor}}, valores);
+    valores << referencia.month() << referencia.month() << referencia.day();
+    QSqlQuery q =
+        datos.Database1->exec(QStringLiteral("SELECT MES, DIA FROM AgendaConsulta WHERE ") + delPaciente +
+                                  QStringLiteral(" AND (MES > ? OR (MES = ? AND DIA > ?)) "
+                                                 "ORDER BY MES, DIA, HORA LIMIT 1"),
+                              valores, QStringLiteral("AgendaConsulta"));
     if (q.next())
         resultado.fecha = QDate(anio, q.value(0).toInt(), q.value(1).toInt());
     q.finish();

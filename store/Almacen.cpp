@@ -43,10 +43,12 @@ QVariant numeroMostrado(TDatos& datos, const TipoDocumento& tipo)
 bool numeroEnUso(db::Table& documentos, const QString& campo, const QString& numero)
 {
     db::Database& store = documentos.database();
+    QVariantList valores;
+    const QString donde = store.indexedEquals(campo, db::FieldType::String, numero, valores);
     return !store
-                .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                            .arg(store.identifier(documentos.TableName()), store.identifier(campo)),
-                        {numero})
+                .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                            .arg(store.identifier(documentos.TableName()), donde),
+                        valores)
                 .isNull();
 }
 

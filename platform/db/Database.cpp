@@ -724,6 +724,27 @@ QString Database::sortExpression(const QString& column, FieldType type) const
     }
 }
 
+QString Database::indexedEquals(const QString& column, FieldType type, const QVariant& value,
+                                QVariantList& values) const
+{
+    const QVariant v = toSql(type, value);
+    const QString c = identifier(column);
+    if (v.isNull())
+        return c + QStringLiteral(" IS NULL");
+    if (type != FieldType::String && !isIntegerType(type) && type != FieldType::Date) {
+        values.append(v);
+        return c + QStringLiteral(" = ?");
+    }
+    // SQLite would put the value in place of the column inside the index term (its constant
+    // propagation) and then no longer see the index there: "+" keeps the plain comparison out
+    // of that, with the column's collation.
+    const QString indexTerm =
+        sortExpression(column, type) + QStringLiteral(" = ") + sortValue(type, value, values);
+    values.append(v);
+    return indexTerm + QStringLiteral(" AND ") +
+           (m_engine == Engine::SQLite ? QStringLiteral("+") : QString()) + c + QStringLiteral(" = ?");
+}
+
 QString Database::sortValue(FieldType type, const QVariant& value, QVariantList& values) const
 {
     const QVariant v = toSql(type, value);

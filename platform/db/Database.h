@@ -117,6 +117,11 @@ public:
     // The SQL for a sort value: a sentinel literal for null, else a placeholder; appends the
     // value to `values` when a placeholder is used.
     QString sortValue(FieldType type, const QVariant& value, QVariantList& values) const;
+    // "column = value" written so that the column's indexes serve it: beside the plain equality,
+    // the same one on the index expression (implied by it, so the rows are the same), which lets
+    // the engine seek instead of walking the table. Null is "IS NULL". Appends the bound values.
+    QString indexedEquals(const QString& column, FieldType type, const QVariant& value,
+                          QVariantList& values) const;
 
     [[noreturn]] void throwError(const QSqlError& error, const QString& table = {}) const;
 

@@ -47,7 +47,8 @@ Field* Dataset::FieldByName(const QString& fieldName) const
 {
     Field* f = FindField(fieldName);
     if (!f)
-        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), fieldName), name(), fieldName);
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), fieldName), name(),
+                             fieldName);
     return f;
 }
 
@@ -61,7 +62,8 @@ int Dataset::extraFieldCount() const
 }
 
 Field& Dataset::addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
-                               Dataset* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField)
+                               Dataset* lookupDataSet, const QString& lookupKeyFields,
+                               const QString& lookupResultField)
 {
     auto field = std::make_unique<Field>(*this, name, type, size, Field::Kind::Lookup, extraFieldCount());
     field->KeyFields = keyFields;
@@ -74,7 +76,8 @@ Field& Dataset::addLookupField(const QString& name, FieldType type, int size, co
 
 Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size)
 {
-    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, Field::Kind::Calculated, extraFieldCount()));
+    m_fields.push_back(
+        std::make_unique<Field>(*this, name, type, size, Field::Kind::Calculated, extraFieldCount()));
     return *m_fields.back();
 }
 
@@ -97,7 +100,8 @@ void Dataset::loadCalculated(bool hasRow)
             keys << v;
         }
         if (!anyNull)
-            m_calc[f->extraIndex()] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+            m_calc[f->extraIndex()] =
+                f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
     }
     m_calculating = true;
     try {
@@ -159,8 +163,7 @@ void Dataset::notifyField(Field* field)
         Q_EMIT fieldChanged(field);
 }
 
-DataSource::DataSource(db::Dataset* dataSet, QObject* parent)
-    : QObject(parent)
+DataSource::DataSource(db::Dataset* dataSet, QObject* parent) : QObject(parent)
 {
     setDataSet(dataSet);
 }

@@ -1,7 +1,7 @@
 #include "platform/db/Field.h"
 
-#include "platform/db/Errors.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
 
 #include <cmath>
 
@@ -159,7 +159,8 @@ QString formatFloat(const QString& format, double value)
     int lastPlaceholder = -1;
     for (int i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
-        if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') ||
+            c == QLatin1Char(',')) {
             if (firstPlaceholder < 0)
                 firstPlaceholder = i;
             lastPlaceholder = i;
@@ -236,7 +237,8 @@ QString formatDateTime(const QString& format, const QDateTime& value)
         int n = 0;
         if (c == QLatin1Char('d')) {
             n = run(c);
-            out += n >= 2 ? QString::asprintf("%02d", value.date().day()) : QString::number(value.date().day());
+            out +=
+                n >= 2 ? QString::asprintf("%02d", value.date().day()) : QString::number(value.date().day());
         } else if (c == QLatin1Char('m')) {
             n = run(c);
             if (afterHour) { // "hh:mm" means minutes
@@ -252,7 +254,8 @@ QString formatDateTime(const QString& format, const QDateTime& value)
                           : QString::asprintf("%04d", value.date().year());
         } else if (c == QLatin1Char('h')) {
             n = run(c);
-            out += n >= 2 ? QString::asprintf("%02d", value.time().hour()) : QString::number(value.time().hour());
+            out += n >= 2 ? QString::asprintf("%02d", value.time().hour())
+                          : QString::number(value.time().hour());
             afterHour = true;
             i += n;
             continue;

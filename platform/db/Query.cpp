@@ -8,7 +8,7 @@ namespace velmora::db {
 
 namespace {
 
-constexpr int kWindow = 64;         // rows read at a time from a result kept by id
+constexpr int kWindow = 64;          // rows read at a time from a result kept by id
 constexpr int kMaxCachedRows = 1024; // rows kept in memory from such a result
 
 bool isNameChar(QChar c)
@@ -43,8 +43,7 @@ FieldType typeOfValue(const QVariant& v)
 
 } // namespace
 
-Query::Query(Database& db, QString name, QObject* parent)
-    : Dataset(parent), m_db(db), m_name(std::move(name))
+Query::Query(Database& db, QString name, QObject* parent) : Dataset(parent), m_db(db), m_name(std::move(name))
 {
 }
 
@@ -105,13 +104,15 @@ Query::Prepared Query::prepare(const QString& text) const
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'')) {
             const int start = i++;
-            while (i < n && !(sql.at(i) == QLatin1Char('\'') && (i + 1 >= n || sql.at(i + 1) != QLatin1Char('\''))))
+            while (i < n &&
+                   !(sql.at(i) == QLatin1Char('\'') && (i + 1 >= n || sql.at(i + 1) != QLatin1Char('\''))))
                 i += sql.at(i) == QLatin1Char('\'') ? 2 : 1;
             ++i;
             out.sql += QStringView(sql).mid(start, i - start);
             continue;
         }
-        if (c == QLatin1Char(':') && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_')) &&
+        if (c == QLatin1Char(':') && i + 1 < n &&
+            (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_')) &&
             (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
             int end = i + 1;
             while (end < n && isNameChar(sql.at(end)))
@@ -131,7 +132,8 @@ Query::Prepared Query::prepare(const QString& text) const
                 }
             }
             if (!found)
-                throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(m_name, name), m_name);
+                throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(m_name, name),
+                                     m_name);
             out.sql += QLatin1Char('?');
             out.values << m_db.toSqlByValue(value);
             i = end;
@@ -180,9 +182,10 @@ bool Query::openById(const QString& sql)
     if (!def)
         return false;
     QString rest = m.captured(3).trimmed();
-    static const QRegularExpression notSimple(QStringLiteral("^(?!WHERE\\b|ORDER\\b)\\S|\\b(JOIN|GROUP|UNION|HAVING|"
-                                                             "DISTINCT|LIMIT)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notSimple(
+        QStringLiteral("^(?!WHERE\\b|ORDER\\b)\\S|\\b(JOIN|GROUP|UNION|HAVING|"
+                       "DISTINCT|LIMIT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     if (!rest.isEmpty() && notSimple.match(rest).hasMatch())
         return false;
 
@@ -303,8 +306,8 @@ void Query::openMaterialised(const QString& sql)
             continue;
         const int column = record.indexOf(f->FieldName());
         if (column < 0)
-            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, f->FieldName()), m_name,
-                                 f->FieldName());
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_name, f->FieldName()),
+                                 m_name, f->FieldName());
         map.emplace_back(column, f->DataType());
     }
     for (QVariantList& row : m_rows) {
@@ -487,9 +490,7 @@ void Query::Post()
     readOnly();
 }
 
-void Query::Cancel()
-{
-}
+void Query::Cancel() {}
 
 void Query::Delete()
 {

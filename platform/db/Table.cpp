@@ -679,8 +679,7 @@ QString matchConditions(const Database& db, const TableDef& def, const QStringLi
             bound << text;
             continue;
         }
-        parts << col + QStringLiteral(" = ?");
-        bound << v;
+        parts << db.indexedEquals(f->name, f->type, values.at(i), bound);
     }
     return parts.join(QStringLiteral(" AND "));
 }

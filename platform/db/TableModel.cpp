@@ -14,7 +14,6 @@ int clampCount(qint64 count)
 
 } // namespace
 
-
 TableModel::TableModel(Table& table, QObject* parent) : QAbstractTableModel(parent), m_table(&table)
 {
     m_countTimer.setSingleShot(true);
@@ -104,7 +103,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     if (!row)
         return QVariant();
     const QVariant value = row->values.value(field->storedIndex());
-    return role == Qt::DisplayRole ? QVariant(formatValue(field->DataType(), value, field->DisplayFormat)) : value;
+    return role == Qt::DisplayRole ? QVariant(formatValue(field->DataType(), value, field->DisplayFormat))
+                                   : value;
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const

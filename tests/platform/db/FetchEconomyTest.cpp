@@ -18,18 +18,20 @@ TEST_P(FetchEconomyTest, UsualMovesOn200000RowsFetchFewRows)
     constexpr int kRows = 200000;
     db::createTable(*db, patientsDef());
     if (GetParam() == db::Engine::SQLite) {
-        db->exec(QStringLiteral(
-                     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                     "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
-                     "SELECT printf('%06d', x), 'N' || x, 'A' || (x % 5000), date('2024-01-01', '+' || (x % 365) "
-                     "|| ' days'), 'D' || (x % 20) FROM c")
-                     .arg(kRows))
+        db->exec(
+              QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                             "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
+                             "SELECT printf('%06d', x), 'N' || x, 'A' || (x % 5000), date('2024-01-01', '+' "
+                             "|| (x % 365) "
+                             "|| ' days'), 'D' || (x % 20) FROM c")
+                  .arg(kRows))
             .finish();
     } else {
-        db->exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
-                                "SELECT lpad(x::text, 6, '0'), 'N' || x, 'A' || (x % 5000), date '2024-01-01' + "
-                                "(x % 365), 'D' || (x % 20) FROM generate_series(1, %1) x")
-                     .arg(kRows))
+        db->exec(
+              QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
+                             "SELECT lpad(x::text, 6, '0'), 'N' || x, 'A' || (x % 5000), date '2024-01-01' + "
+                             "(x % 365), 'D' || (x % 20) FROM generate_series(1, %1) x")
+                  .arg(kRows))
             .finish();
         db->exec(QStringLiteral("ANALYZE Pacientes")).finish();
     }
@@ -95,6 +97,66 @@ TEST_P(FetchEconomyTest, KeysetReadsOnSeveralColumnsSearchTheIndex)
     EXPECT_TRUE(text.contains(QStringLiteral("SEARCH Pacientes USING INDEX pacientes__indice_apellidos")))
         << text.toStdString() << sql.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
+}
+
+// Locate and Lookup by a field that an index starts with seek that index, whatever order the
+// cursor shows, and find exactly the rows the plain equality finds.
+TEST_P(FetchEconomyTest, LocateAndLookupByAnIndexedFieldSearchItsIndex)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "plans are checked on SQLite";
+    db::createTable(*db, patientsDef());
+    db->exec(QStringLiteral(
+                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                 "INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS, FECHA_ALTA, DOCTOR) "
+                 "SELECT printf('%04d', x), 'N' || x, 'A' || (x % 300), date('2024-01-01', '+' || "
+                 "(x % 365) || ' days'), CASE WHEN x % 50 = 0 THEN NULL ELSE 'D' || (x % 20) END FROM c"))
+        .finish();
+    db::Table patients(*db, patientsDef());
+    patients.setIndexName(QStringLiteral("INDICE_APELLIDOS")); // an order other than the searched one
+    patients.Open();
+
+    struct Caso
+    {
+        const char* campo;
+        QVariant valor;
+        const char* codigo; // the first row in the cursor's order, empty when none
+        const char* indice; // the index the plan must seek
+    };
+    const Caso casos[] = {
+        {"CODIGO_PACIENTE", QStringLiteral("1234"), "1234", "pacientes__pk"},
+        {"CODIGO_PACIENTE", QStringLiteral("9999"), "", "pacientes__pk"},
+        {"FECHA_ALTA", QDate(2024, 1, 3), "0732", "pacientes__indice_fecha"},
+        {"DOCTOR", QStringLiteral("D7"), "1007", "pacientes__indice_doctor"},
+    };
+    auto plan = [this] {
+        QSqlQuery q = db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + db->lastSql(), db->lastValues());
+        QString text;
+        while (q.next())
+            text += q.value(3).toString() + QLatin1Char('\n');
+        return text;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " = " + c.valor.toString().toStdString());
+        const QString campo = QString::fromLatin1(c.campo);
+        const bool hallado = patients.Locate(campo, {c.valor});
+        EXPECT_EQ(hallado, *c.codigo != 0);
+        if (hallado)
+            EXPECT_EQ(patients.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(),
+                      QLatin1String(c.codigo));
+        const QString seek = QStringLiteral("SEARCH Pacientes USING INDEX %1").arg(QLatin1String(c.indice));
+        EXPECT_TRUE(plan().contains(seek)) << plan().toStdString() << db->lastSql().toStdString();
+
+        const QVariant codigo = patients.Lookup(campo, {c.valor}, QStringLiteral("CODIGO_PACIENTE"));
+        EXPECT_EQ(codigo.toString(), QLatin1String(c.codigo));
+        EXPECT_TRUE(plan().contains(seek)) << plan().toStdString() << db->lastSql().toStdString();
+    }
+
+    // Null and a field no index starts with are still found, by the plain comparison.
+    ASSERT_TRUE(patients.Locate(QStringLiteral("DOCTOR"), {QVariant()}));
+    EXPECT_TRUE(patients.FieldByName(QStringLiteral("DOCTOR"))->IsNull());
+    ASSERT_TRUE(patients.Locate(QStringLiteral("NOMBRE"), {QStringLiteral("N77")}));
+    EXPECT_EQ(patients.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("0077"));
 }
 
 VELMORA_ENGINE_TESTS(FetchEconomyTest);

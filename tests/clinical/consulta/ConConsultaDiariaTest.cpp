@@ -678,6 +678,29 @@ protected:
         return textos;
     }
 
+    // A firearms consultation of 00001 on `kFecha` with its permit record, the hub open on it and
+    // "Permiso Armas" enabled.
+    TConsultaDiaria& abrirConPermisoArmas()
+    {
+        anadirConsulta(QStringLiteral("00001"), kFecha, QStringLiteral("Armas"));
+        anadirPermiso(*datos->Permisos2, QStringLiteral("00001"), kFecha, QStringLiteral("NO"));
+        TConsultaDiaria& v = abrir();
+        v.PopupMenu2Popup();
+        EXPECT_TRUE(v.PermisoArmas1->isEnabled());
+        return v;
+    }
+    // Chooses `item` expecting one error box; its text.
+    static QString imprimirConError(QAction* item)
+    {
+        ScriptedDialogs guion;
+        guion.onMessageBox(QMessageBox::Ok);
+        item->trigger();
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), 1) << "nothing else was shown or asked for";
+        return guion.seen().isEmpty() ? QString() : guion.seen().first().text;
+    }
+
+    const QDate kFecha{2026, 2, 5};
     std::unique_ptr<TImpresionCC> impresion;
 };
 
@@ -952,20 +975,12 @@ TEST_P(ConsultaCertificadosTest, ARecordGoneSinceTheMenuDroppedDownPrintsNothing
 TEST_P(ConsultaCertificadosTest, APrintThatFailsPutsTheUsersFilterBack)
 {
     installReportTemplates(folder);
-    const QDate fecha(2026, 2, 5);
-    anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Armas"));
-    anadirPermiso(*datos->Permisos2, QStringLiteral("00001"), fecha, QStringLiteral("NO"));
     impresion->informe(8).setOutputFileName(folder.path(QStringLiteral("no-existe/Permiso Armas.pdf")));
-    TConsultaDiaria& v = abrir();
+    TConsultaDiaria& v = abrirConPermisoArmas();
     const QString filtro = datos->Doctores->Filter();
     ASSERT_TRUE(datos->Doctores->Filtered());
-    v.PopupMenu2Popup();
-    ASSERT_TRUE(v.PermisoArmas1->isEnabled());
-    ScriptedDialogs guion;
-    guion.onMessageBox(QMessageBox::Ok);
-    v.PermisoArmas1->trigger();
-    EXPECT_TRUE(guion.allUsed());
-    EXPECT_EQ(guion.seen().size(), 1) << "the reverse sheet did not print after the failure";
+    // The reverse sheet, which would ask for its file, does not print after the failure.
+    EXPECT_FALSE(imprimirConError(v.PermisoArmas1).isEmpty());
     EXPECT_TRUE(datos->Doctores->Filtered());
     EXPECT_EQ(datos->Doctores->Filter(), filtro);
     EXPECT_EQ(datos->Doctores->RecordCount(), 1);
@@ -977,28 +992,13 @@ TEST_P(ConsultaCertificadosTest, APrintThatFailsPutsTheUsersFilterBack)
 // certificate module the item says it is not available.
 TEST_P(ConsultaCertificadosTest, APrintWithoutItsTemplatesReportsTheMissingFileAndPrintsNothing)
 {
-    const QDate fecha(2026, 2, 5);
-    anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Armas"));
-    anadirPermiso(*datos->Permisos2, QStringLiteral("00001"), fecha, QStringLiteral("NO"));
-    TConsultaDiaria& v = abrir();
-    v.PopupMenu2Popup();
-    ASSERT_TRUE(v.PermisoArmas1->isEnabled());
-    ScriptedDialogs guion;
-    guion.onMessageBox(QMessageBox::Ok);
-    v.PermisoArmas1->trigger();
-    EXPECT_TRUE(guion.allUsed());
-    ASSERT_EQ(guion.seen().size(), 1);
-    EXPECT_TRUE(guion.seen().first().text.contains(QStringLiteral("Permiso Armas.rtm")));
+    TConsultaDiaria& v = abrirConPermisoArmas();
+    EXPECT_TRUE(imprimirConError(v.PermisoArmas1).contains(QStringLiteral("Permiso Armas.rtm")));
     EXPECT_FALSE(datos->Permisos2->Active());
     EXPECT_FALSE(datos->Empresas->Active());
 
     impresion.reset();
-    ScriptedDialogs aviso;
-    aviso.onMessageBox(QMessageBox::Ok);
-    v.PermisoArmas1->trigger();
-    EXPECT_TRUE(aviso.allUsed());
-    ASSERT_EQ(aviso.seen().size(), 1);
-    EXPECT_TRUE(aviso.seen().first().text.contains(QStringLiteral("no está disponible")));
+    EXPECT_TRUE(imprimirConError(v.PermisoArmas1).contains(QStringLiteral("no está disponible")));
 }
 
 TEST_P(ConConsultaDiariaTest, PatientSources)

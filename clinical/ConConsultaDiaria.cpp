@@ -1145,25 +1145,23 @@ void TConsultaDiaria::imprimirCertificado(int item)
     std::vector<std::unique_ptr<ReclamoTabla>> reclamos;
     reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Empresas, formName()));
     reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Provincias, formName()));
-    std::vector<std::pair<db::Table*, FilaCertificado>> filas;
-    for (const FilaCertificado& fila : c.exigidas)
-        filas.emplace_back(Datos->*fila.tabla, fila);
+    std::vector<FilaCertificado> filas = c.exigidas;
     for (db::Table* TDatos::*tabla : c.opcionales)
-        filas.emplace_back(Datos->*tabla, FilaCertificado{tabla});
-    for (const auto& [tabla, fila] : filas)
-        reclamos.push_back(std::make_unique<ReclamoTabla>(*tabla, formName()));
+        filas.push_back({tabla});
+    for (const FilaCertificado& fila : filas)
+        reclamos.push_back(std::make_unique<ReclamoTabla>(*(Datos->*fila.tabla), formName()));
     // Each table holds the consultation's row alone while the documents print, so that no other
     // applicant's row can print as this one's; index and range are put back however it ends.
     std::vector<std::unique_ptr<db::CursorState>> estados;
     for (size_t i = 0; i < filas.size(); ++i) {
-        auto& [tabla, fila] = filas[i];
-        estados.push_back(std::make_unique<db::CursorState>(*tabla));
-        ponerIndice(*tabla, fila.indice);
-        const QVariantList clave = claveFila(fila, codigo, fecha);
-        tabla->SetRange(clave, clave);
-        tabla->First();
+        db::Table& tabla = *(Datos->*filas[i].tabla);
+        estados.push_back(std::make_unique<db::CursorState>(tabla));
+        ponerIndice(tabla, filas[i].indice);
+        const QVariantList clave = claveFila(filas[i], codigo, fecha);
+        tabla.SetRange(clave, clave);
+        tabla.First();
         // A row that enabled the item and was deleted (or changed) by another workstation since.
-        if (i < c.exigidas.size() && tabla->IsEmpty())
+        if (i < c.exigidas.size() && tabla.IsEmpty())
             return sinDatos();
     }
     // Every doctor's row is readable by the certificates while they print.

@@ -6,14 +6,15 @@
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ImpresionCertificados.h"
 #include "core/PacienteActual.h"
 #include "core/ReclamoTabla.h"
 #include "core/ReglasDatos.h"
 #include "patients_agenda/ConAntecedentesPaciente.h"
 #include "patients_agenda/Pacientes.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
-#include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBLookupList.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/InformationMode.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -60,15 +63,37 @@ const Causa kCausas[] = {
     {"3", QColor(0, 255, 0)},     // "Causa Alta": lime
 };
 
-const char* const kCuestionariosConduccion[] = {"Med. Interna (Conducción)", "Oftalmología (Conducción)",
-                                                "Psicología (Conducción)"};
-const char* const kCuestionariosArmas[] = {"Med. Interna (Armas)", "Oftalmología (Armas)",
-                                           "Psicología (Armas)"};
-const char* const kClasesConduccion[] = {"TTestMedicinaInternaC", "TTestOftalmologicoC", "TTestPsicologicoC"};
-const char* const kClasesArmas[] = {"TTestMedicinaInternaA", "TTestOftalmologicoA", "TTestPsicologicoA"};
+// A permit questionnaire as the questionnaire list shows it, and the window that line opens.
+struct CuestionarioPermiso
+{
+    const char* texto;
+    const char* clase;
+};
+const CuestionarioPermiso kCuestionariosConduccion[] = {
+    {"Med. Interna (Conducción)", "TTestMedicinaInternaC"},
+    {"Oftalmología (Conducción)", "TTestOftalmologicoC"},
+    {"Psicología (Conducción)", "TTestPsicologicoC"},
+};
+const CuestionarioPermiso kCuestionariosArmas[] = {
+    {"Med. Interna (Armas)", "TTestMedicinaInternaA"},
+    {"Oftalmología (Armas)", "TTestOftalmologicoA"},
+    {"Psicología (Armas)", "TTestPsicologicoA"},
+};
+
+// The questionnaires of a kind (1 driving, 2 firearms, 3 both), in the list's order. The list
+// and the window its lines open come from here alone, so a line never opens another kind's
+// questionnaire.
+std::vector<CuestionarioPermiso> cuestionariosDeTipo(int tipo)
+{
+    std::vector<CuestionarioPermiso> lista;
+    if (tipo == 1 || tipo == 3)
+        lista.insert(lista.end(), std::begin(kCuestionariosConduccion), std::end(kCuestionariosConduccion));
+    if (tipo == 2 || tipo == 3)
+        lista.insert(lista.end(), std::begin(kCuestionariosArmas), std::end(kCuestionariosArmas));
+    return lista;
+}
 
 const QString kConduccion = QStringLiteral("Conducción");
-const QString kArmas = QStringLiteral("Armas");
 const QString kConduccionYArmas = QStringLiteral("Conducción y Armas");
 
 ui::FunctionKeyButton* botonFuncion(const QString& texto, const QKeySequence& tecla, const QString& nombre,
@@ -965,12 +990,8 @@ int TConsultaDiaria::tipoCuestionarios(const QString& permiso)
 void TConsultaDiaria::CargarCuestionarios(int tipo)
 {
     ListaBotonesConductores->clear();
-    if (tipo == 1 || tipo == 3)
-        for (const char* texto : kCuestionariosConduccion)
-            ListaBotonesConductores->addItem(QString::fromUtf8(texto));
-    if (tipo == 2 || tipo == 3)
-        for (const char* texto : kCuestionariosArmas)
-            ListaBotonesConductores->addItem(QString::fromUtf8(texto));
+    for (const CuestionarioPermiso& c : cuestionariosDeTipo(tipo))
+        ListaBotonesConductores->addItem(QString::fromUtf8(c.texto));
 }
 
 void TConsultaDiaria::seleccionCertificados()
@@ -985,16 +1006,13 @@ void TConsultaDiaria::ListaBotonesConductoresDblClick()
     if (!ListaBotonesConductores->isEnabled() || item < 0 || !situarSeleccionada())
         return;
     situarPaciente();
-    const QString permiso = Datos->ConsultaDIAGNOSTICO->AsString();
-    const char* clase = nullptr;
-    if (item < 3)
-        clase = permiso == kArmas ? kClasesArmas[item] : kClasesConduccion[item];
-    else if (item < 6 && permiso == kConduccionYArmas)
-        clase = kClasesArmas[item - 3];
-    if (!clase)
+    const std::vector<CuestionarioPermiso> lista =
+        cuestionariosDeTipo(tipoCuestionarios(Datos->ConsultaDIAGNOSTICO->AsString()));
+    if (item >= int(lista.size()))
         return;
     BloqueoConsulta bloqueo(estadoConsulta(Datos->ConsultaUSUARIO->AsString(), m_registros.usuarioActual()));
-    ejecutarVentana(QString::fromLatin1(clase), this, ListaBotonesConductores->item(item)->text());
+    ejecutarVentana(QString::fromLatin1(lista[size_t(item)].clase), this,
+                    ListaBotonesConductores->item(item)->text());
 }
 
 void TConsultaDiaria::BotonImprimirClick()
@@ -1002,6 +1020,74 @@ void TConsultaDiaria::BotonImprimirClick()
     PopupMenu2Popup();
     PopupMenu2->popup(BotonImprimir->mapToGlobal(QPoint(0, BotonImprimir->height())));
 }
+
+namespace {
+
+// A row a certificate print needs: the consultation's row of `tabla`, looked up on `indice`
+// (empty: the primary key, patient and date) with `valor` after patient and date.
+struct FilaCertificado
+{
+    db::Table* TDatos::*tabla;
+    const char* indice = "";
+    const char* valor = nullptr;
+};
+
+// An entry of the certificate print menu: the rows that enable it, which must all be there when
+// it prints, and the tables it prints from when the consultation has a row in them.
+struct Certificado
+{
+    EntradaCertificados entrada;
+    QAction* TConsultaDiaria::*accion;
+    std::vector<FilaCertificado> exigidas;
+    std::vector<db::Table * TDatos::*> opcionales;
+};
+
+const std::vector<Certificado>& certificados()
+{
+    static const char* const kInterrumpido = "INDICE_INTERRUMPIDO";
+    using E = EntradaCertificados;
+    using T = TConsultaDiaria;
+    static const std::vector<Certificado> lista = {
+        {E::CuestionariosConductores,
+         &T::CuestionariosConductores1,
+         {{&TDatos::Test1}, {&TDatos::Test2}, {&TDatos::Test3}},
+         {&TDatos::Permisos}},
+        {E::PermisoConductores, &T::PermisoConductores1, {{&TDatos::Permisos, kInterrumpido, "NO"}}, {}},
+        {E::PermisoConductoresInterrumpido,
+         &T::PermisoConductoresInterrumpido1,
+         {{&TDatos::Permisos, kInterrumpido, "SI"}},
+         {}},
+        {E::CuestionariosArmas,
+         &T::CuestionariosArmas1,
+         {{&TDatos::Test4}, {&TDatos::Test5}, {&TDatos::Test6}},
+         {&TDatos::Permisos2}},
+        {E::PermisoArmas, &T::PermisoArmas1, {{&TDatos::Permisos2, kInterrumpido, "NO"}}, {}},
+        {E::PermisoArmasInterrumpido,
+         &T::PermisoArmasInterrumpido1,
+         {{&TDatos::Permisos2, kInterrumpido, "SI"}},
+         {}},
+        {E::SeguridadPrivada, &T::SeguridadPrivada1, {{&TDatos::Permisos2, "INDICE_SEGURIDAD", "SI"}}, {}},
+    };
+    return lista;
+}
+
+// The key of the consultation's row on the row's index.
+QVariantList claveFila(const FilaCertificado& fila, const QVariant& codigo, const QVariant& fecha)
+{
+    QVariantList clave{codigo, fecha};
+    if (fila.valor)
+        clave << QString::fromLatin1(fila.valor);
+    return clave;
+}
+
+void ponerIndice(db::Table& tabla, const char* indice)
+{
+    const QString nombre = QString::fromLatin1(indice);
+    if (tabla.IndexName() != nombre)
+        tabla.setIndexName(nombre);
+}
+
+} // namespace
 
 void TConsultaDiaria::PopupMenu2Popup()
 {
@@ -1019,113 +1105,69 @@ void TConsultaDiaria::PopupMenu2Popup()
         Datos->Permisos->setIndexName({});
         Datos->Permisos2->setIndexName({});
     }};
-    const auto todos = [&](std::initializer_list<db::Table*> tablas) {
-        for (db::Table* t : tablas) {
-            t->setIndexName({});
-            if (!t->FindKey({codigo, fecha}))
-                return false;
+    // Each item by key look-ups on the rows it prints, every time the menu drops down.
+    for (const Certificado& c : certificados()) {
+        bool todas = true;
+        for (const FilaCertificado& fila : c.exigidas) {
+            db::Table& t = *(Datos->*fila.tabla);
+            ponerIndice(t, fila.indice);
+            if (!t.FindKey(claveFila(fila, codigo, fecha))) {
+                todas = false;
+                break;
+            }
         }
-        return true;
-    };
-    const auto permiso = [&](db::Table* t, const QString& indice, const QString& valor) {
-        t->setIndexName(indice);
-        return t->FindKey({codigo, fecha, valor});
-    };
-    const QString interrumpido = QStringLiteral("INDICE_INTERRUMPIDO");
-    CuestionariosConductores1->setEnabled(todos({Datos->Test1, Datos->Test2, Datos->Test3}));
-    CuestionariosArmas1->setEnabled(todos({Datos->Test4, Datos->Test5, Datos->Test6}));
-    PermisoConductores1->setEnabled(permiso(Datos->Permisos, interrumpido, QStringLiteral("NO")));
-    PermisoConductoresInterrumpido1->setEnabled(permiso(Datos->Permisos, interrumpido, QStringLiteral("SI")));
-    PermisoArmas1->setEnabled(permiso(Datos->Permisos2, interrumpido, QStringLiteral("NO")));
-    PermisoArmasInterrumpido1->setEnabled(permiso(Datos->Permisos2, interrumpido, QStringLiteral("SI")));
-    SeguridadPrivada1->setEnabled(
-        permiso(Datos->Permisos2, QStringLiteral("INDICE_SEGURIDAD"), QStringLiteral("SI")));
+        (this->*c.accion)->setEnabled(todas);
+    }
 }
-
-namespace {
-
-// A certificate print: the tables it reads, positioned on the consultation, and its reports'
-// templates in printing order.
-struct Certificado
-{
-    const char* titulo;
-    std::vector<db::Table * TDatos::*> tablas;
-    std::vector<const char*> plantillas;
-};
-
-const Certificado& certificado(int item)
-{
-    static const Certificado certificados[] = {
-        {"Cuestionarios Conductores",
-         {&TDatos::Test1, &TDatos::Test2, &TDatos::Test3, &TDatos::Permisos},
-         {"Cuestionarios Conductores1.rtm", "Cuestionarios Conductores2.rtm"}},
-        {"Permiso Conductores", {&TDatos::Permisos}, {"Permiso Conductores.rtm", "Permiso Conductores2.rtm"}},
-        {"Permiso Conductores Interrumpido", {&TDatos::Permisos}, {"Permiso Conductores Int.rtm"}},
-        {"Cuestionarios Armas",
-         {&TDatos::Test4, &TDatos::Test5, &TDatos::Test6, &TDatos::Permisos2},
-         {"Cuestionarios Armas1.rtm", "Cuestionarios Armas2.rtm"}},
-        {"Permiso Armas", {&TDatos::Permisos2}, {"Permiso Armas.rtm", "Permiso Armas2.rtm"}},
-        {"Permiso Armas Interrumpido", {&TDatos::Permisos2}, {"Permiso Armas Int.rtm"}},
-        {"Seguridad Privada", {&TDatos::Permisos2}, {"Seguridad Privada.rtm", "Permiso Armas2.rtm"}},
-    };
-    return certificados[item];
-}
-
-} // namespace
 
 void TConsultaDiaria::imprimirCertificado(int item)
 {
-    const Certificado& c = certificado(item);
-    if (!situarSeleccionada())
+    const Certificado& c = certificados().at(size_t(item));
+    ImpresionCertificados* impresion = ImpresionCertificados::modulo();
+    if (!impresion) {
+        ui::DialogRunner::message(QMessageBox::Information, this, QApplication::applicationDisplayName(),
+                                  textoNoDisponible((this->*c.accion)->text()));
         return;
+    }
+    const auto sinDatos = [] {
+        MensajeInformacion->PonerMensaje(94);
+        MensajeInformacion->ShowModal();
+    };
+    // The consultation or its applicant may have gone since the menu dropped down.
+    if (!situarSeleccionada())
+        return sinDatos();
+    situarPaciente();
+    if (Datos->PacientesCODIGO_PACIENTE->AsString() != paciente())
+        return sinDatos();
     const QVariant codigo = Datos->ConsultaCODIGO_PACIENTE->Value();
     const QVariant fecha = Datos->ConsultaFECHA->Value();
-    // Every template is read before anything prints: a missing or damaged one stops the whole
-    // print with its error, not half of it.
-    std::vector<std::unique_ptr<report::Report>> informes;
-    for (const char* plantilla : c.plantillas) {
-        auto informe = std::make_unique<report::Report>();
-        informe->setTemplateFileName(QString::fromUtf8(plantilla));
-        informe->loadTemplate();
-        informe->setDocumentName(QString::fromUtf8(c.titulo));
-        informes.push_back(std::move(informe));
-    }
 
     std::vector<std::unique_ptr<ReclamoTabla>> reclamos;
     reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Empresas, formName()));
     reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Provincias, formName()));
-    std::vector<db::Table*> tablas;
-    for (db::Table* TDatos::*miembro : c.tablas) {
-        tablas.push_back(Datos->*miembro);
-        reclamos.push_back(std::make_unique<ReclamoTabla>(*tablas.back(), formName()));
-    }
-    // Each table holds the consultation's row alone: a row that is missing prints nothing
-    // rather than another applicant's data.
-    AlSalir sinRangos{[tablas] {
-        for (db::Table* t : tablas)
-            t->CancelRange();
-    }};
-    for (db::Table* t : tablas) {
-        t->setIndexName({});
-        t->SetRange({codigo, fecha}, {codigo, fecha});
-        t->First();
-        if (t->IsEmpty())
-            return;
+    std::vector<FilaCertificado> filas = c.exigidas;
+    for (db::Table* TDatos::*tabla : c.opcionales)
+        filas.push_back({tabla});
+    for (const FilaCertificado& fila : filas)
+        reclamos.push_back(std::make_unique<ReclamoTabla>(*(Datos->*fila.tabla), formName()));
+    // Each table holds the consultation's row alone while the documents print, so that no other
+    // applicant's row can print as this one's; index and range are put back however it ends.
+    std::vector<std::unique_ptr<db::CursorState>> estados;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        db::Table& tabla = *(Datos->*filas[i].tabla);
+        estados.push_back(std::make_unique<db::CursorState>(tabla));
+        ponerIndice(tabla, filas[i].indice);
+        const QVariantList clave = claveFila(filas[i], codigo, fecha);
+        tabla.SetRange(clave, clave);
+        tabla.First();
+        // A row that enabled the item and was deleted (or changed) by another workstation since.
+        if (i < c.exigidas.size() && tabla.IsEmpty())
+            return sinDatos();
     }
     // Every doctor's row is readable by the certificates while they print.
-    db::Table& doctores = *Datos->Doctores;
-    const bool doctoresFiltrados = doctores.Filtered();
-    doctores.setFiltered(false);
-    AlSalir filtro{[&doctores, doctoresFiltrados] { doctores.setFiltered(doctoresFiltrados); }};
-    situarPaciente();
-    for (auto& informe : informes) {
-        for (db::Table* t : tablas)
-            informe->bindPipeline(t->TableName(), t);
-        for (db::Table* t :
-             {Datos->Empresas, Datos->Provincias, Datos->Doctores, Datos->Pacientes, Datos->Consulta})
-            informe->bindPipeline(t->TableName(), t);
-        informe->print(this);
-    }
+    db::CursorState doctores(*Datos->Doctores);
+    Datos->Doctores->setFiltered(false);
+    impresion->imprimir(c.entrada, this);
 }
 
 void TConsultaDiaria::CuestionariosConductores1Click()

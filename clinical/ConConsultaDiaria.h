@@ -36,7 +36,8 @@ extern int ModoListaPacientes;
 // The selected consultation passes on through the patient in hand, FechaConsultaActiva and the
 // lock flags, which are set only while an operation on it runs.
 // In the certificate-centre edition ("Gestión de Permisos") the sections give way to the permit
-// questionnaires and "Imprimir" (F8) drops down the certificate print menu.
+// questionnaires and "Imprimir" (F8) drops down the certificate print menu, whose items print
+// through the certificate module (ImpresionCertificados) from the consultation's rows.
 class TConsultaDiaria : public ui::FormBase
 {
     Q_OBJECT
@@ -134,7 +135,9 @@ public:
     ui::DBLookupList* listaVisible() const;
     // The colour Shape1 shows while it is visible.
     QColor colorCausa() const { return m_colorCausa; }
-    // The questionnaire kind of a consultation's permit: 1 driving, 2 firearms, 3 both.
+    // The questionnaire kind of a consultation's permit: 1 driving, 2 firearms (also for any
+    // reason but the driving ones), 3 both. The questionnaire list and the windows its lines open
+    // follow it.
     static int tipoCuestionarios(const QString& permiso);
 
 protected:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImpresionCertificados.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -30,22 +32,15 @@ class Report;
 // signing director (else subdirector), registration numbers, dates in words, the place and date
 // line, the centre's address block. A permit record or questionnaire row of another
 // consultation is never printed as this one's: its texts print empty (a questionnaire sheet of
-// a consultation without a permit record prints "Nº de Orden" empty).
-class TImpresionCC : public QObject
+// a consultation without a permit record prints "Nº de Orden" empty). The daily consultation
+// reaches it as ImpresionCertificados::modulo().
+class TImpresionCC : public QObject, public ImpresionCertificados
 {
     Q_OBJECT
 
 public:
     // The entries of the daily consultation's certificate print menu.
-    enum class Entrada {
-        CuestionariosConductores,
-        PermisoConductores,
-        PermisoConductoresInterrumpido,
-        CuestionariosArmas,
-        PermisoArmas,
-        PermisoArmasInterrumpido,
-        SeguridadPrivada,
-    };
+    using Entrada = EntradaCertificados;
 
     static constexpr int kDocumentos = 11;
 
@@ -64,7 +59,7 @@ public:
 
     // Prints the entry's documents in order, each on its report's device. Every template is read
     // before anything prints, so a missing or damaged one stops the whole entry with its error.
-    void imprimir(Entrada entrada, QWidget* parent = nullptr);
+    void imprimir(Entrada entrada, QWidget* parent = nullptr) override;
 
     // The texts the templates name in braces ("{FIRMANTE}"), worked out from the current rows.
     QHash<QString, QString> textos() const;

@@ -4,17 +4,25 @@
 #include "ConsultaFixture.h"
 
 #include "clinical/ConConsultaDiaria.h"
+#include "clinical/ConMotivoConsulta.h"
 #include "clinical/VentanasClinica.h"
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/PacienteActual.h"
+#include "exams_imaging/ConImpresionCC.h"
+#include "exams_imaging/VentanasExploraciones.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBLookupList.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
+#include "support/PdfText.h"
+#include "support/ProgramFolder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +31,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-#include "clinical/ConMotivoConsulta.h"
-#include "platform/ui/DateEdit.h"
 
 namespace velmora::test {
 namespace {
@@ -575,6 +582,13 @@ TEST_P(ConConsultaDiariaTest, SimilarConsultationsSearchHandsItsPatientOver)
 
 // ---- certificate-centre edition ----
 
+// The questionnaire lists of the three permit kinds.
+const QStringList kConduccion{QStringLiteral("Med. Interna (Conducción)"),
+                              QStringLiteral("Oftalmología (Conducción)"),
+                              QStringLiteral("Psicología (Conducción)")};
+const QStringList kArmas{QStringLiteral("Med. Interna (Armas)"), QStringLiteral("Oftalmología (Armas)"),
+                         QStringLiteral("Psicología (Armas)")};
+
 class ConsultaCertificadosTest : public ConConsultaDiariaTest
 {
 protected:
@@ -584,10 +598,19 @@ protected:
         if (!datos)
             return;
         ModoCertificados = QStringLiteral("SI");
-        for (const char* clase : {"TTestMedicinaInternaC", "TTestOftalmologicoC", "TTestPsicologicoC",
-                                  "TTestMedicinaInternaA", "TTestOftalmologicoA", "TTestPsicologicoA"})
-            fingirVentana(QString::fromLatin1(clase));
+        registrarVentanasExploraciones();
+        // The run's certificate module; each document asks for the PDF file it writes.
+        impresion = std::make_unique<TImpresionCC>(*datos);
+        for (int n = 1; n <= TImpresionCC::kDocumentos; ++n)
+            impresion->informe(n).setDevice(report::Device::PDFFile);
     }
+    void TearDown() override
+    {
+        ventana.reset();
+        impresion.reset();
+        ConConsultaDiariaTest::TearDown();
+    }
+
     QStringList cuestionarios(const TConsultaDiaria& v) const
     {
         QStringList textos;
@@ -595,21 +618,125 @@ protected:
             textos << v.ListaBotonesConductores->item(i)->text();
         return textos;
     }
-    // Opens questionnaire `item`; true when the window `clase` came up, and it alone.
-    static bool abreCuestionario(TConsultaDiaria& v, int item, const QString& clase)
+    // The items of the print menu enabled as it drops down.
+    static QStringList habilitadas(TConsultaDiaria& v)
+    {
+        v.PopupMenu2Popup();
+        QStringList textos;
+        for (QAction* a : v.PopupMenu2->actions())
+            if (a->isEnabled())
+                textos << a->text();
+        return textos;
+    }
+    // Whether `tabla` holds a row of patient 00001 on `fecha`.
+    static bool tieneFila(db::Table& tabla, const QDate& fecha)
+    {
+        const bool abierta = tabla.Active();
+        if (!abierta)
+            tabla.Open();
+        const bool hay = tabla.FindKey({QStringLiteral("00001"), fecha});
+        if (!abierta)
+            tabla.Close();
+        return hay;
+    }
+    void anadirPermiso(db::Table& tabla, const QString& paciente, const QDate& fecha,
+                       const QString& interrumpido, const QString& seguridad = {}, Campos otros = {})
+    {
+        std::vector<std::pair<QString, QVariant>> campos{{QStringLiteral("CODIGO_PACIENTE"), paciente},
+                                                         {QStringLiteral("FECHA_PERMISO"), fecha},
+                                                         {QStringLiteral("INTERRUMPIDO"), interrumpido}};
+        if (!seguridad.isEmpty())
+            campos.emplace_back(QStringLiteral("SEGURIDAD"), seguridad);
+        for (const auto& [campo, valor] : otros)
+            campos.emplace_back(QString::fromLatin1(campo), valor);
+        tabla.Open();
+        tabla.Append();
+        for (const auto& [campo, valor] : campos)
+            tabla.FieldByName(campo)->setValue(valor);
+        tabla.Post();
+        tabla.Close();
+    }
+    // Prints a menu item through the hub, each document answering the file question with the next
+    // PDF; the text of each document printed, in printing order.
+    QStringList imprimir(TConsultaDiaria& v, QAction* item, int documentos)
+    {
+        v.PopupMenu2Popup();
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        ScriptedDialogs guion;
+        QStringList pdfs;
+        for (int i = 0; i < documentos; ++i) {
+            pdfs << folder.path(QStringLiteral("impreso%1.pdf").arg(i));
+            QFile::remove(pdfs.last());
+            guion.onFile(pdfs.last());
+        }
+        item->trigger();
+        EXPECT_TRUE(guion.allUsed()) << item->text().toStdString();
+        EXPECT_EQ(guion.seen().size(), documentos);
+        QStringList textos;
+        for (const QString& pdf : pdfs)
+            textos << (QFile::exists(pdf) ? pdfPages(pdf).join(QLatin1Char('\f')).simplified() : QString());
+        return textos;
+    }
+
+    // A firearms consultation of 00001 on `kFecha` with its permit record, the hub open on it and
+    // "Permiso Armas" enabled.
+    TConsultaDiaria& abrirConPermisoArmas()
+    {
+        anadirConsulta(QStringLiteral("00001"), kFecha, QStringLiteral("Armas"));
+        anadirPermiso(*datos->Permisos2, QStringLiteral("00001"), kFecha, QStringLiteral("NO"));
+        TConsultaDiaria& v = abrir();
+        v.PopupMenu2Popup();
+        EXPECT_TRUE(v.PermisoArmas1->isEnabled());
+        return v;
+    }
+    // Chooses `item` expecting one error box; its text.
+    static QString imprimirConError(QAction* item)
     {
         ScriptedDialogs guion;
-        guion.onDialog(clase, [](QDialog&) { return int(QDialog::Accepted); });
-        v.ListaBotonesConductores->setCurrentRow(item);
-        v.ListaBotonesConductoresDblClick();
-        return guion.allUsed() && guion.seen().size() == 1;
+        guion.onMessageBox(QMessageBox::Ok);
+        item->trigger();
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), 1) << "nothing else was shown or asked for";
+        return guion.seen().isEmpty() ? QString() : guion.seen().first().text;
     }
+
+    const QDate kFecha{2026, 2, 5};
+    std::unique_ptr<TImpresionCC> impresion;
 };
 
-TEST_P(ConsultaCertificadosTest, PermitConsultationsListTheirQuestionnaires)
+// The list and the window each line opens follow one rule, the consultation's kind: the driving
+// questionnaires for "Conducción", the firearms ones for "Armas" and for any other reason (the
+// empty one the agenda's charge leaves), both for "Conducción y Armas". Each line is opened by
+// double click and by Enter, and the real window keeps its row in its own table.
+TEST_P(ConsultaCertificadosTest, QuestionnaireListAndWindowsFollowTheConsultationsKind)
 {
-    anadirConsulta(QStringLiteral("00001"), QDate(2026, 1, 5), QStringLiteral("Armas"));
-    anadirConsulta(QStringLiteral("00001"), QDate(2026, 2, 5), QStringLiteral("Conducción y Armas"));
+    const struct
+    {
+        const char* motivo;
+        QDate fecha;
+        QStringList lista;
+        std::vector<std::pair<int, const char*>> abre; // item, window
+        std::vector<db::Table * TDatos::*> tablas;     // the tables that get the rows
+    } casos[] = {
+        {"Conducción",
+         QDate(2026, 1, 5),
+         kConduccion,
+         {{0, "TTestMedicinaInternaC"}, {2, "TTestPsicologicoC"}},
+         {&TDatos::Test1, &TDatos::Test3}},
+        {"Armas", QDate(2026, 1, 6), kArmas, {{1, "TTestOftalmologicoA"}}, {&TDatos::Test5}},
+        {"Conducción y Armas",
+         QDate(2026, 1, 7),
+         kConduccion + kArmas,
+         {{1, "TTestOftalmologicoC"}, {3, "TTestMedicinaInternaA"}, {5, "TTestPsicologicoA"}},
+         {&TDatos::Test2, &TDatos::Test4, &TDatos::Test6}},
+        {"",
+         QDate(2026, 1, 8),
+         kArmas,
+         {{0, "TTestMedicinaInternaA"}, {2, "TTestPsicologicoA"}},
+         {&TDatos::Test4, &TDatos::Test6}},
+    };
+    for (const auto& c : casos)
+        anadirConsulta(QStringLiteral("00001"), c.fecha, QString::fromUtf8(c.motivo));
     TConsultaDiaria& v = abrir();
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Gestión de Permisos"));
     EXPECT_EQ(v.ListaConsultas->headerItem()->text(2), QStringLiteral("Permiso"));
@@ -618,93 +745,260 @@ TEST_P(ConsultaCertificadosTest, PermitConsultationsListTheirQuestionnaires)
     EXPECT_TRUE(v.ListaBotonesConductores->isVisible());
     EXPECT_TRUE(v.BotonImprimir->isVisible());
     EXPECT_EQ(v.ListaBotones2->count(), 3);
+    // The newest consultation's list is on show from the start.
+    EXPECT_EQ(cuestionarios(v), kArmas);
 
-    // The newest, "Conducción y Armas": six questionnaires, items 3 to 5 the firearms ones.
-    EXPECT_EQ(
-        cuestionarios(v),
-        (QStringList{QStringLiteral("Med. Interna (Conducción)"), QStringLiteral("Oftalmología (Conducción)"),
-                     QStringLiteral("Psicología (Conducción)"), QStringLiteral("Med. Interna (Armas)"),
-                     QStringLiteral("Oftalmología (Armas)"), QStringLiteral("Psicología (Armas)")}));
-    const struct
-    {
-        int fila;
-        int item;
-        const char* clase;
-    } casos[] = {{1, 0, "TTestMedicinaInternaC"}, {1, 2, "TTestPsicologicoC"},
-                 {1, 3, "TTestMedicinaInternaA"}, {1, 5, "TTestPsicologicoA"},
-                 {0, 0, "TTestMedicinaInternaA"}, {0, 1, "TTestOftalmologicoA"}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.clase);
-        v.seleccionarConsulta(caso.fila);
-        EXPECT_TRUE(abreCuestionario(v, caso.item, QString::fromLatin1(caso.clase)));
+    QListWidget* lista = v.ListaBotonesConductores;
+    const std::pair<const char*, std::function<void(int)>> maneras[] = {
+        {"double click",
+         [lista](int item) {
+             // The first click of the two picks the line, the second opens it.
+             const QPoint punto = lista->visualItemRect(lista->item(item)).center();
+             QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+             QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, punto);
+         }},
+        {"Enter",
+         [lista](int item) {
+             lista->setCurrentRow(item);
+             QTest::keyClick(lista, Qt::Key_Return);
+         }},
+    };
+    for (int fila = 0; fila < int(std::size(casos)); ++fila) {
+        const auto& c = casos[fila];
+        SCOPED_TRACE(c.motivo);
+        v.seleccionarConsulta(fila);
+        EXPECT_EQ(cuestionarios(v), c.lista);
+        for (const auto& [manera, abrirLinea] : maneras)
+            for (const auto& [item, clase] : c.abre) {
+                SCOPED_TRACE(std::string(manera) + " " + clase);
+                ScriptedDialogs guion;
+                guion.onDialog(QString::fromLatin1(clase), [](QDialog&) { return int(QDialog::Rejected); });
+                abrirLinea(item);
+                EXPECT_TRUE(guion.allUsed());
+                EXPECT_EQ(guion.seen().size(), 1);
+            }
+        // The rows were made in the questionnaires' own tables and no other.
+        for (db::Table* TDatos::*t : {&TDatos::Test1, &TDatos::Test2, &TDatos::Test3, &TDatos::Test4,
+                                      &TDatos::Test5, &TDatos::Test6}) {
+            const bool esperada = std::find(c.tablas.begin(), c.tablas.end(), t) != c.tablas.end();
+            EXPECT_EQ(tieneFila(*(datos.get()->*t), c.fecha), esperada)
+                << (datos.get()->*t)->TableName().toStdString();
+        }
     }
-    // The older, "Armas": the three firearms questionnaires alone.
-    v.seleccionarConsulta(0);
-    EXPECT_EQ(cuestionarios(v),
-              (QStringList{QStringLiteral("Med. Interna (Armas)"), QStringLiteral("Oftalmología (Armas)"),
-                           QStringLiteral("Psicología (Armas)")}));
     EXPECT_EQ(TConsultaDiaria::tipoCuestionarios(QStringLiteral("Conducción")), 1);
+    EXPECT_EQ(TConsultaDiaria::tipoCuestionarios(QStringLiteral("")), 2);
 }
 
+// Each item is enabled by key look-ups on the rows of the consultation selected, every time the
+// menu drops down.
 TEST_P(ConsultaCertificadosTest, PrintMenuFollowsTheRowsOfTheSelectedConsultation)
 {
     const QDate fecha(2026, 2, 5);
-    anadirConsulta(QStringLiteral("00001"), QDate(2026, 1, 5), QStringLiteral("Armas"));
-    anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Conducción y Armas"));
-    TConsultaDiaria& v = abrir();
-    const auto habilitadas = [&v] {
-        v.PopupMenu2Popup();
-        QStringList textos;
-        for (QAction* a : v.PopupMenu2->actions())
-            if (a->isEnabled())
-                textos << a->text();
-        return textos;
-    };
-    EXPECT_TRUE(habilitadas().isEmpty());
-
     const QString p = QStringLiteral("00001");
-    addRow(*datos->Permisos2, {{"CODIGO_PACIENTE", p},
-                               {"FECHA_PERMISO", fecha},
-                               {"INTERRUMPIDO", QStringLiteral("SI")},
-                               {"SEGURIDAD", QStringLiteral("NO")}});
-    EXPECT_EQ(habilitadas(), QStringList{QStringLiteral("Permiso Armas Interrumpido")});
-    for (db::Table* t : {datos->Test4, datos->Test5})
-        addRow(*t, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
-    EXPECT_EQ(habilitadas(), QStringList{QStringLiteral("Permiso Armas Interrumpido")});
-    addRow(*datos->Test6, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}});
-    datos->Database1
-        ->execWrite(QStringLiteral("UPDATE Permisos2 SET INTERRUMPIDO = ?, SEGURIDAD = ?"),
-                    {QStringLiteral("NO"), QStringLiteral("SI")}, QStringLiteral("Permisos2"))
-        .finish();
-    EXPECT_EQ(habilitadas(),
-              (QStringList{QStringLiteral("Cuestionarios Armas"), QStringLiteral("Permiso Armas"),
-                           QStringLiteral("Seguridad Privada")}));
+    anadirConsulta(p, QDate(2026, 1, 5), QStringLiteral("Armas"));
+    anadirConsulta(p, fecha, QStringLiteral("Conducción y Armas"));
+    TConsultaDiaria& v = abrir();
+    const auto cuestionario = [&](db::Table* t) { addRow(*t, {{"CODIGO_PACIENTE", p}, {"FECHA", fecha}}); };
+    const auto cambiar = [&](const QString& tabla, const QString& interrumpido, const QString& seguridad) {
+        datos->Database1
+            ->execWrite(QStringLiteral("UPDATE %1 SET INTERRUMPIDO = ?%2")
+                            .arg(tabla, seguridad.isEmpty() ? QString() : QStringLiteral(", SEGURIDAD = ?")),
+                        seguridad.isEmpty() ? QVariantList{interrumpido}
+                                            : QVariantList{interrumpido, seguridad},
+                        tabla)
+            .finish();
+    };
+    const QString cc = QStringLiteral("Cuestionarios Conductores");
+    const QString pc = QStringLiteral("Permiso Conductores");
+    const QString pci = QStringLiteral("Permiso Conductores Interrumpido");
+    const QString ca = QStringLiteral("Cuestionarios Armas");
+    const QString pa = QStringLiteral("Permiso Armas");
+    const QString pai = QStringLiteral("Permiso Armas Interrumpido");
+    const QString sp = QStringLiteral("Seguridad Privada");
+    const struct
+    {
+        const char* paso;
+        std::function<void()> hacer;
+        QStringList esperadas;
+    } pasos[] = {
+        {"nothing recorded", [] {}, {}},
+        {"an interrupted firearms record",
+         [&] { anadirPermiso(*datos->Permisos2, p, fecha, QStringLiteral("SI"), QStringLiteral("NO")); },
+         {pai}},
+        {"two firearms questionnaires",
+         [&] { cuestionario(datos->Test4), cuestionario(datos->Test5); },
+         {pai}},
+        {"the third, and the record for private security",
+         [&] {
+             cuestionario(datos->Test6);
+             cambiar(QStringLiteral("Permisos2"), QStringLiteral("NO"), QStringLiteral("SI"));
+         },
+         {ca, pa, sp}},
+        {"two driving questionnaires",
+         [&] { cuestionario(datos->Test1), cuestionario(datos->Test2); },
+         {ca, pa, sp}},
+        {"the third", [&] { cuestionario(datos->Test3); }, {cc, ca, pa, sp}},
+        {"a driving record",
+         [&] { anadirPermiso(*datos->Permisos, p, fecha, QStringLiteral("NO")); },
+         {cc, pc, ca, pa, sp}},
+        {"the driving record interrupted",
+         [&] { cambiar(QStringLiteral("Permisos"), QStringLiteral("SI"), {}); },
+         {cc, pci, ca, pa, sp}},
+    };
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.paso);
+        paso.hacer();
+        EXPECT_EQ(habilitadas(v), paso.esperadas);
+    }
     // The other consultation of the patient has none of them.
     v.seleccionarConsulta(0);
-    EXPECT_TRUE(habilitadas().isEmpty());
+    EXPECT_TRUE(habilitadas(v).isEmpty());
     // The tables were given back with their primary order.
     EXPECT_TRUE(datos->Permisos2->IndexName().isEmpty());
+    EXPECT_TRUE(datos->Permisos->IndexName().isEmpty());
     EXPECT_FALSE(datos->Test4->Active());
 }
 
-TEST_P(ConsultaCertificadosTest, APrintWithoutItsTemplatesReportsTheMissingFileAndPrintsNothing)
+// The items print through the certificate module's documents, in order, from the consultation's
+// rows: the permit reports with the reverse sheet, and the questionnaire sheets of a consultation
+// that has no permit record yet. Another applicant's record of the same date never prints.
+TEST_P(ConsultaCertificadosTest, ItemsPrintTheModulesDocumentsInOrder)
 {
+    installReportTemplates(folder);
+    ponerEmpresa({{"NOMBRE", QStringLiteral("CENTRO SOL")}, {"POBLACION", QStringLiteral("MADRID")}});
+    const QDate fecha(2026, 2, 5);
+    anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Conducción y Armas"));
+    anadirPermiso(*datos->Permisos2, QStringLiteral("00002"), fecha, QStringLiteral("NO"),
+                  QStringLiteral("SI"),
+                  {{"ENFERMEDADES_ARMAS", QStringLiteral("DE BERTA")}, {"NUMERO_REGISTRO_ARMAS", 99}});
+    anadirPermiso(*datos->Permisos2, QStringLiteral("00001"), fecha, QStringLiteral("NO"),
+                  QStringLiteral("SI"),
+                  {{"ENFERMEDADES_ARMAS", QStringLiteral("MIOPÍA LEVE")},
+                   {"NUMERO_REGISTRO_ARMAS", 7},
+                   {"SUFIJO_REGISTRO", QStringLiteral("-B")}});
+    for (db::Table* t : {datos->Test1, datos->Test2, datos->Test3})
+        addRow(*t, {{"CODIGO_PACIENTE", QStringLiteral("00001")}, {"FECHA", fecha}});
+    TConsultaDiaria& v = abrir();
+    const QString filtroDoctores = datos->Doctores->Filter();
+
+    const struct
+    {
+        QAction* TConsultaDiaria::*item;
+        std::vector<QStringList> documentos; // texts each printed document holds, in order
+    } casos[] = {
+        {&TConsultaDiaria::PermisoArmas1,
+         {{QStringLiteral("AUTORIZACIONES DE ARMAS"), QStringLiteral("Nº 7-B"),
+           QStringLiteral("Que D. Ana Alonso")},
+          {QStringLiteral("ENFERMEDADES O DEFICIENCIAS"), QStringLiteral("MIOPÍA LEVE")}}},
+        {&TConsultaDiaria::SeguridadPrivada1,
+         {{QStringLiteral("SEGURIDAD PRIVADA"), QStringLiteral("Nº 7-B"), QStringLiteral("CENTRO SOL")},
+          {QStringLiteral("ENFERMEDADES O DEFICIENCIAS"), QStringLiteral("MIOPÍA LEVE")}}},
+        {&TConsultaDiaria::CuestionariosConductores1,
+         {{QStringLiteral("CONDUCTORES"), QStringLiteral("MEDICINA INTERNA"), QStringLiteral("Ana")},
+          {QStringLiteral("PSICOLOGIA"), QStringLiteral("OFTALMOLOGIA")}}},
+    };
+    for (const auto& c : casos) {
+        QAction* item = v.*c.item;
+        SCOPED_TRACE(item->text().toStdString());
+        const QStringList textos = imprimir(v, item, int(c.documentos.size()));
+        ASSERT_EQ(textos.size(), int(c.documentos.size()));
+        for (size_t d = 0; d < c.documentos.size(); ++d) {
+            for (const QString& esperado : c.documentos[d])
+                EXPECT_TRUE(textos[int(d)].contains(esperado))
+                    << esperado.toStdString() << " in document " << d + 1 << ": "
+                    << textos[int(d)].toStdString();
+            EXPECT_FALSE(textos[int(d)].contains(QStringLiteral("DE BERTA")));
+            EXPECT_FALSE(textos[int(d)].contains(QStringLiteral("Nº 99")));
+        }
+        // The tables were let go and the users are the logged-in user's again.
+        EXPECT_FALSE(datos->Permisos2->Active());
+        EXPECT_FALSE(datos->Empresas->Active());
+        EXPECT_TRUE(datos->Doctores->Filtered());
+        EXPECT_EQ(datos->Doctores->Filter(), filtroDoctores);
+    }
+}
+
+// A record that enabled the item but that another workstation deleted or changed after the menu
+// dropped down: message 94 and nothing prints, although another applicant's record of that date
+// is there to be read.
+TEST_P(ConsultaCertificadosTest, ARecordGoneSinceTheMenuDroppedDownPrintsNothing)
+{
+    installReportTemplates(folder);
     const QDate fecha(2026, 2, 5);
     anadirConsulta(QStringLiteral("00001"), fecha, QStringLiteral("Armas"));
-    addRow(*datos->Permisos2, {{"CODIGO_PACIENTE", QStringLiteral("00001")},
-                               {"FECHA_PERMISO", fecha},
-                               {"INTERRUMPIDO", QStringLiteral("NO")}});
+    anadirPermiso(*datos->Permisos2, QStringLiteral("00002"), fecha, QStringLiteral("NO"),
+                  QStringLiteral("NO"));
+    const struct
+    {
+        const char* que;
+        std::function<void(db::Table&)> cambio;
+    } casos[] = {
+        {"deleted", [](db::Table& t) { t.Delete(); }},
+        {"interrupted",
+         [](db::Table& t) {
+             t.Edit();
+             t.FieldByName(QStringLiteral("INTERRUMPIDO"))->setAsString(QStringLiteral("SI"));
+             t.Post();
+         }},
+    };
     TConsultaDiaria& v = abrir();
-    v.PopupMenu2Popup();
-    ASSERT_TRUE(v.PermisoArmas1->isEnabled());
-    ScriptedDialogs guion;
-    guion.onMessageBox(QMessageBox::Ok);
-    v.PermisoArmas1->trigger();
-    EXPECT_TRUE(guion.allUsed());
-    ASSERT_EQ(guion.seen().size(), 1);
-    EXPECT_TRUE(guion.seen().first().text.contains(QStringLiteral("Permiso Armas.rtm")));
+    auto otro = segundoPuesto();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM Permisos2 WHERE CODIGO_PACIENTE = ?"),
+                        {QStringLiteral("00001")}, QStringLiteral("Permisos2"))
+            .finish();
+        anadirPermiso(*datos->Permisos2, QStringLiteral("00001"), fecha, QStringLiteral("NO"),
+                      QStringLiteral("NO"));
+        v.PopupMenu2Popup();
+        ASSERT_TRUE(v.PermisoArmas1->isEnabled());
+
+        db::Table& permisos = *otro->Permisos2;
+        permisos.Open();
+        ASSERT_TRUE(permisos.FindKey({QStringLiteral("00001"), fecha}));
+        c.cambio(permisos);
+        permisos.Close();
+
+        ScriptedDialogs guion;
+        guion.onMessageNumber(94);
+        v.PermisoArmas1->trigger();
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), 1) << "no file was asked for";
+        EXPECT_FALSE(datos->Permisos2->Active());
+        EXPECT_TRUE(datos->Doctores->Filtered());
+    }
+}
+
+// An error while a document prints, after the users' filter was lifted for the certificates,
+// leaves the users table filtered to the logged-in user and the tables let go.
+TEST_P(ConsultaCertificadosTest, APrintThatFailsPutsTheUsersFilterBack)
+{
+    installReportTemplates(folder);
+    impresion->informe(8).setOutputFileName(folder.path(QStringLiteral("no-existe/Permiso Armas.pdf")));
+    TConsultaDiaria& v = abrirConPermisoArmas();
+    const QString filtro = datos->Doctores->Filter();
+    ASSERT_TRUE(datos->Doctores->Filtered());
+    // The reverse sheet, which would ask for its file, does not print after the failure.
+    EXPECT_FALSE(imprimirConError(v.PermisoArmas1).isEmpty());
+    EXPECT_TRUE(datos->Doctores->Filtered());
+    EXPECT_EQ(datos->Doctores->Filter(), filtro);
+    EXPECT_EQ(datos->Doctores->RecordCount(), 1);
     EXPECT_FALSE(datos->Permisos2->Active());
     EXPECT_FALSE(datos->Empresas->Active());
+}
+
+// A template that cannot be read stops the whole item before anything prints; without the
+// certificate module the item says it is not available.
+TEST_P(ConsultaCertificadosTest, APrintWithoutItsTemplatesReportsTheMissingFileAndPrintsNothing)
+{
+    TConsultaDiaria& v = abrirConPermisoArmas();
+    EXPECT_TRUE(imprimirConError(v.PermisoArmas1).contains(QStringLiteral("Permiso Armas.rtm")));
+    EXPECT_FALSE(datos->Permisos2->Active());
+    EXPECT_FALSE(datos->Empresas->Active());
+
+    impresion.reset();
+    EXPECT_TRUE(imprimirConError(v.PermisoArmas1).contains(QStringLiteral("no está disponible")));
 }
 
 TEST_P(ConConsultaDiariaTest, PatientSources)

@@ -274,6 +274,10 @@ void TVentanaDocumento::construirOrdenes(QVBoxLayout* raiz)
                        {},
                        !menu});
     ordenes.push_back(navegacion(Paso::Salir, t.salir));
+    ordenes.back().accion = [this] {
+        alSalir();
+        BotonSalirClick();
+    };
     // Every command first puts back what other windows may have changed and stores pending typing.
     for (Orden& orden : ordenes)
         orden.accion = [this, accion = std::move(orden.accion)] {
@@ -357,7 +361,7 @@ void TVentanaDocumento::BotonBorrarClick()
     MensajePregunta->ShowModal();
     if (RespuestaMensaje != 1)
         return;
-    almacen::borrarDocumento(*Datos, m_tipo);
+    borrarMostrado();
     ActivarBotones(!cabecera().IsEmpty());
     seguirDocumento();
 }
@@ -408,6 +412,13 @@ void TVentanaDocumento::BotonEliminarClick()
 void TVentanaDocumento::BotonF10Click()
 {
     avisoNoDisponible(BotonF10->text());
+}
+
+void TVentanaDocumento::alSalir() {}
+
+void TVentanaDocumento::borrarMostrado()
+{
+    almacen::borrarDocumento(*Datos, m_tipo);
 }
 
 void TVentanaDocumento::imprimir(const EleccionImpresion& eleccion)

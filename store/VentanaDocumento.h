@@ -109,6 +109,7 @@ struct DescripcionDocumento
 // - documentoMostrado: what else follows the shown document (the order's fields that its
 //   acceptance makes read-only); puedeBorrar: whether the shown document may be deleted (the
 //   accepted order may not: it says why and returns false).
+// - alSalir: what leaving by "Salir" or Esc does first (the prosthesis deliveries' notices).
 // - activarLineas(bool) enables or disables "&Modificar" and "&Eliminar", as the line dialogs
 //   leave the document; ActivarBotones(bool) the commands that need a document.
 class TVentanaDocumento : public TVentanaFicha
@@ -169,6 +170,11 @@ protected:
 
     virtual void imprimir(const EleccionImpresion& eleccion);
     virtual void documentoMostrado() {}
+    // What leaving by "Salir" or Esc does before the window closes (not its close box, nor
+    // the information mode, which only describes the button): the deliveries' notices.
+    virtual void alSalir();
+    // Deletes the shown document whole, once the question was answered yes.
+    virtual void borrarMostrado();
     virtual bool puedeBorrar() { return true; }
 
     // Tells the person that `entrada` is not available in this version.

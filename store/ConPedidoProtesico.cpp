@@ -1,0 +1,90 @@
+#include "store/ConPedidoProtesico.h"
+
+#include "core/ConMain.h"
+#include "core/ConMensajePregunta.h"
+#include "core/Datos.h"
+#include "store/Almacen.h"
+#include "store/LineasProtesis.h"
+
+namespace velmora {
+
+TPedidoProtesico::TPedidoProtesico(QWidget* parent) : TVentanaDocumento(almacen::pedidoProtesis(), parent)
+{
+    TextosDocumento t = TextosDocumento::comunes(QStringLiteral("Pedidos"));
+    t.nuevo = QStringLiteral("Botón para realizar un nuevo Pedido. La tecla de función asignada es F4");
+    t.borrar =
+        QStringLiteral("Botón que borra el Pedido COMPLETO. Antes de anularlo pide confirmación. La tecla "
+                       "de función asignada es F9");
+    t.buscar =
+        QStringLiteral("Botón que permite la búsqueda de Pedidos por varios campos: fecha, nº, laboratorio, "
+                       "... La tecla de función asignada es F2");
+    t.imprimir =
+        QStringLiteral("Botón que imprime el pedido activo en pantalla. La tecla de función asignada es F12");
+    t.introducir = QStringLiteral("Botón utilizado para acceder a la pantalla de introducción de líneas "
+                                  "(prótesis, pieza, color, etc.).");
+    t.modificar = QStringLiteral(
+        "Botón utilizado para acceder a la pantalla de modificación de líneas (cantidad, pieza, etc.).");
+    t.eliminar = QStringLiteral(
+        "Botón que borra la línea del pedido seleccionada. Antes de anularla pide confirmación.");
+    t.numero = QStringLiteral("Campo que indica el nº del Pedido de prótesis. NO es modificable");
+    t.fecha = QStringLiteral("Fecha del Pedido a Laboratorio.");
+    t.codigoProveedor =
+        QStringLiteral("Código de laboratorio del Pedido. Seleccione uno de los existentes. ");
+    t.nombreProveedor =
+        QStringLiteral("Nombre del laboratorio del Pedido. Seleccione uno de los existentes. ");
+    t.rejilla =
+        QStringLiteral("Rejilla que visualiza los campos de las líneas del Pedido. Puede moverse entre los "
+                       "distintos campos con las teclas de cursor. Para borrar una línea haga click en el "
+                       "botón eliminar");
+
+    DescripcionDocumento d;
+    d.tipo = &almacen::pedidoProtesis();
+    d.clase = QStringLiteral("TPedidoProtesico");
+    d.titulo = QStringLiteral(" Pedidos de Prótesis");
+    d.grupo = QStringLiteral(" Pedido ");
+    d.rotuloNumero = QStringLiteral("Nº Pedido");
+    d.rotuloProveedor = QStringLiteral("Laboratorio");
+    d.nuevo = QStringLiteral("Nuevo");
+    d.total = false;
+    d.impresiones = {{QStringLiteral("Imprimir"), QStringLiteral("Impreso Pedido Protesico")}};
+    d.busqueda = QStringLiteral("TBuscarPedidoProtesis");
+    d.campoBusqueda = &TDatos::BusquedasBUSCAR_PEDIDO;
+    d.ponerPreguntaBorrar = [] { MensajePregunta->PonerMensaje(35); };
+    d.columnas = {{.fieldName = "USUARIO", .title = "DOCTOR", .width = 110},
+                  {.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 60},
+                  {.fieldName = "DESCRIPCION", .title = "DESCRIPCION", .width = 170},
+                  {.fieldName = "CANTIDAD", .title = "CANT.", .width = 45},
+                  {.fieldName = "COLOR", .title = "COLOR", .width = 90},
+                  {.fieldName = "PIEZA", .title = "PIEZA", .width = 60},
+                  {.fieldName = "PACIENTE", .title = "PACIENTE", .width = 180}};
+    d.textos = t;
+    construirDocumento(std::move(d));
+}
+
+TPedidoProtesico::~TPedidoProtesico() = default;
+
+void TPedidoProtesico::BotonIntroducirClick()
+{
+    ejecutarVentana(QStringLiteral("TIntroProtesis"), this);
+    lineasTrasCambio();
+}
+
+void TPedidoProtesico::BotonModificarClick()
+{
+    if (!almacen::tieneLineas(*Datos, almacen::pedidoProtesis()))
+        return;
+    ejecutarVentana(QStringLiteral("TModificarProtesis"), this);
+}
+
+void TPedidoProtesico::BotonEliminarClick()
+{
+    if (!almacen::tieneLineas(*Datos, almacen::pedidoProtesis()))
+        return;
+    MensajePregunta->PonerMensaje(45);
+    if (!preguntar())
+        return;
+    almacen::borrarLineaPedidoProtesis(*Datos);
+    lineasTrasCambio();
+}
+
+} // namespace velmora

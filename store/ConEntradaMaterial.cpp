@@ -53,40 +53,15 @@ TEntradaMaterial::TEntradaMaterial(QWidget* parent) : TVentanaDocumento(almacen:
     d.campoBusqueda = &TDatos::BusquedasBUSCAR_ENTRADA;
     d.ponerPreguntaBorrar = [] { MensajePregunta->PonerMensaje(36); };
     d.columnas = TVentanaDocumento::columnasValoradas();
+    d.dialogoIntroducir = QStringLiteral("TIntroArticulos2");
+    d.dialogoModificar = QStringLiteral("TModificarArticulos2");
+    d.dialogoF10 = QStringLiteral("TValidarPedidoProveedor");
+    d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(46); };
+    d.borrarLinea = [] { almacen::borrarLineaEntrada(*Datos); };
     d.textos = t;
     construirDocumento(std::move(d));
 }
 
 TEntradaMaterial::~TEntradaMaterial() = default;
-
-void TEntradaMaterial::BotonIntroducirClick()
-{
-    ejecutarVentana(QStringLiteral("TIntroArticulos2"), this);
-    lineasTrasCambio();
-}
-
-void TEntradaMaterial::BotonModificarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
-        return;
-    ejecutarVentana(QStringLiteral("TModificarArticulos2"), this);
-}
-
-void TEntradaMaterial::BotonEliminarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
-        return;
-    MensajePregunta->PonerMensaje(46);
-    if (!preguntar())
-        return;
-    almacen::borrarLineaEntrada(*Datos);
-    lineasTrasCambio();
-}
-
-void TEntradaMaterial::BotonF10Click()
-{
-    ejecutarVentana(QStringLiteral("TValidarPedidoProveedor"), this);
-    lineasTrasCambio();
-}
 
 } // namespace velmora

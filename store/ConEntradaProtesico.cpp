@@ -3,8 +3,13 @@
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "platform/ui/DBGrid.h"
 #include "store/Almacen.h"
 #include "store/LineasProtesis.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
 
 namespace velmora {
 
@@ -52,50 +57,36 @@ TEntradaProtesico::TEntradaProtesico(QWidget* parent) : TVentanaDocumento(almace
     d.busqueda = QStringLiteral("TBuscarEntradaProtesis");
     d.campoBusqueda = &TDatos::BusquedasBUSCAR_ENTRADA;
     d.ponerPreguntaBorrar = [] { MensajePregunta->PonerMensaje(36); };
-    d.columnas = {{.fieldName = "USUARIO", .title = "DOCTOR", .width = 90},
-                  {.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 55},
-                  {.fieldName = "DESCRIPCION", .title = "DESCRIPCION", .width = 140},
-                  {.fieldName = "CANTIDAD", .title = "CANT.", .width = 40},
-                  {.fieldName = "PRECIO", .title = "PRECIO", .width = 70},
-                  {.fieldName = "IMPORTE", .title = "IMPORTE", .width = 75},
-                  {.fieldName = "PIEZA", .title = "PIEZA", .width = 50},
-                  {.fieldName = "ALBARAN", .title = "ALBARAN", .width = 65},
-                  {.fieldName = "PACIENTE", .title = "PACIENTE", .width = 140}};
+    d.columnas = {{.fieldName = "USUARIO", .title = "DOCTOR", .width = 56},
+                  {.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 46},
+                  {.fieldName = "DESCRIPCION", .title = "DESCRIPCION", .width = 110},
+                  {.fieldName = "CANTIDAD", .title = "CANT.", .width = 36},
+                  {.fieldName = "PRECIO", .title = "PRECIO", .width = 50},
+                  {.fieldName = "IMPORTE", .title = "IMPORTE", .width = 60},
+                  {.fieldName = "PIEZA", .title = "PIEZA", .width = 40},
+                  {.fieldName = "ALBARAN", .title = "ALBARAN", .width = 56},
+                  {.fieldName = "PACIENTE", .title = "PACIENTE", .width = 62}};
+    d.dialogoIntroducir = QStringLiteral("TIntroProtesis2");
+    d.dialogoModificar = QStringLiteral("TModificarProtesis2");
+    d.dialogoF10 = QStringLiteral("TValidarPedidoProveedor2");
+    d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(46); };
+    d.borrarLinea = [] { almacen::borrarLineaEntradaProtesis(*Datos); };
     d.textos = t;
     construirDocumento(std::move(d));
+    // Nine columns with their titles whole in the lines' box of an 800x600 screen: the grid
+    // without its row indicator, its type a point smaller (its titles two), and the boxes'
+    // margins narrower.
+    Rejilla->setIndicator(false);
+    QFont letra = Rejilla->font();
+    letra.setPointSizeF(letra.pointSizeF() - 1);
+    Rejilla->setFont(letra);
+    letra.setPointSizeF(letra.pointSizeF() - 1);
+    Rejilla->horizontalHeader()->setFont(letra);
+    for (QWidget* caja : {static_cast<QWidget*>(this), static_cast<QWidget*>(GrupoLineas)})
+        caja->layout()->setContentsMargins(4, caja == this ? 8 : 4, 4, 4);
 }
 
 TEntradaProtesico::~TEntradaProtesico() = default;
-
-void TEntradaProtesico::BotonIntroducirClick()
-{
-    ejecutarVentana(QStringLiteral("TIntroProtesis2"), this);
-    lineasTrasCambio();
-}
-
-void TEntradaProtesico::BotonModificarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::entradaProtesis()))
-        return;
-    ejecutarVentana(QStringLiteral("TModificarProtesis2"), this);
-}
-
-void TEntradaProtesico::BotonEliminarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::entradaProtesis()))
-        return;
-    MensajePregunta->PonerMensaje(46);
-    if (!preguntar())
-        return;
-    almacen::borrarLineaEntradaProtesis(*Datos);
-    lineasTrasCambio();
-}
-
-void TEntradaProtesico::BotonF10Click()
-{
-    ejecutarVentana(QStringLiteral("TValidarPedidoProveedor2"), this);
-    lineasTrasCambio();
-}
 
 void TEntradaProtesico::alSalir()
 {

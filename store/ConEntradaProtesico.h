@@ -17,11 +17,6 @@ public:
     explicit TEntradaProtesico(QWidget* parent = nullptr);
     ~TEntradaProtesico() override;
 
-    void BotonIntroducirClick() override;
-    void BotonModificarClick() override;
-    void BotonEliminarClick() override;
-    void BotonF10Click() override;
-
 protected:
     void alSalir() override;
     void borrarMostrado() override;

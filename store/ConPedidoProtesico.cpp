@@ -50,41 +50,21 @@ TPedidoProtesico::TPedidoProtesico(QWidget* parent) : TVentanaDocumento(almacen:
     d.busqueda = QStringLiteral("TBuscarPedidoProtesis");
     d.campoBusqueda = &TDatos::BusquedasBUSCAR_PEDIDO;
     d.ponerPreguntaBorrar = [] { MensajePregunta->PonerMensaje(35); };
-    d.columnas = {{.fieldName = "USUARIO", .title = "DOCTOR", .width = 110},
-                  {.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 60},
-                  {.fieldName = "DESCRIPCION", .title = "DESCRIPCION", .width = 170},
-                  {.fieldName = "CANTIDAD", .title = "CANT.", .width = 45},
-                  {.fieldName = "COLOR", .title = "COLOR", .width = 90},
-                  {.fieldName = "PIEZA", .title = "PIEZA", .width = 60},
-                  {.fieldName = "PACIENTE", .title = "PACIENTE", .width = 180}};
+    d.columnas = {{.fieldName = "USUARIO", .title = "DOCTOR", .width = 90},
+                  {.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 55},
+                  {.fieldName = "DESCRIPCION", .title = "DESCRIPCION", .width = 150},
+                  {.fieldName = "CANTIDAD", .title = "CANT.", .width = 40},
+                  {.fieldName = "COLOR", .title = "COLOR", .width = 80},
+                  {.fieldName = "PIEZA", .title = "PIEZA", .width = 50},
+                  {.fieldName = "PACIENTE", .title = "PACIENTE", .width = 155}};
+    d.dialogoIntroducir = QStringLiteral("TIntroProtesis");
+    d.dialogoModificar = QStringLiteral("TModificarProtesis");
+    d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(45); };
+    d.borrarLinea = [] { almacen::borrarLineaPedidoProtesis(*Datos); };
     d.textos = t;
     construirDocumento(std::move(d));
 }
 
 TPedidoProtesico::~TPedidoProtesico() = default;
-
-void TPedidoProtesico::BotonIntroducirClick()
-{
-    ejecutarVentana(QStringLiteral("TIntroProtesis"), this);
-    lineasTrasCambio();
-}
-
-void TPedidoProtesico::BotonModificarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::pedidoProtesis()))
-        return;
-    ejecutarVentana(QStringLiteral("TModificarProtesis"), this);
-}
-
-void TPedidoProtesico::BotonEliminarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::pedidoProtesis()))
-        return;
-    MensajePregunta->PonerMensaje(45);
-    if (!preguntar())
-        return;
-    almacen::borrarLineaPedidoProtesis(*Datos);
-    lineasTrasCambio();
-}
 
 } // namespace velmora

@@ -15,10 +15,6 @@ class TPedidoProtesico : public TVentanaDocumento
 public:
     explicit TPedidoProtesico(QWidget* parent = nullptr);
     ~TPedidoProtesico() override;
-
-    void BotonIntroducirClick() override;
-    void BotonModificarClick() override;
-    void BotonEliminarClick() override;
 };
 
 } // namespace velmora

@@ -250,24 +250,8 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
                                            "PedidoArticulosLineas WHERE %1 < ? OR %1 > ?")
                                 .arg(realizado, base.identifier(QStringLiteral("AUTO"))),
                             {kSi, kSi});
-    struct Leida
-    {
-        LineaPendiente linea;
-        qint64 autoLinea;
-    };
-    std::vector<Leida> leidas;
-    while (q.next())
-        leidas.push_back({{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), {}},
-                          q.value(1).toLongLong()});
-    q.finish();
     // By order number as the orders' key sorts it, then line by line.
-    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
-        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
-        return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
-    });
-    std::vector<LineaPendiente> lineasLeidas;
-    for (Leida& leida : leidas)
-        lineasLeidas.push_back(std::move(leida.linea));
+    std::vector<LineaPendiente> lineasLeidas = leerPendientes(q, false);
 
     db::Table pedidos(datos.PedidoArticulo->database(), datos.PedidoArticulo->definition());
     pedidos.Open();
@@ -289,25 +273,9 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
 
 bool validarLinea(TDatos& datos, const LineaPendiente& linea)
 {
-    if (!conFila(*datos.EntradaArticulo))
-        return false;
-    // The lines of that order and article in the order of INDICE_VALIDAR (then line by line); one
-    // another workstation validates meanwhile is passed over once its lock shows it done.
-    std::vector<qint64> candidatas;
-    {
-        db::Table pedidas(datos.PedidoArticulosLineas->database(), datos.PedidoArticulosLineas->definition());
-        pedidas.Open();
-        pedidas.setIndexName(QStringLiteral("INDICE_VALIDAR"));
-        pedidas.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
-        for (pedidas.First(); !pedidas.Eof(); pedidas.Next())
-            if (pedidas.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
-                candidatas.push_back(pedidas.FieldByName(QStringLiteral("AUTO"))->AsInteger());
-    }
-    for (qint64 autoLinea : candidatas) {
-        const Efecto efecto = enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
-            FilaAparte pedida(*datos.PedidoArticulosLineas);
-            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
-                return Efecto::SinDocumento;
+    return validarPrimeraPendiente(
+        datos, entradaMaterial(), *datos.PedidoArticulosLineas, linea,
+        [&](Documento& entrada, FilaAparte& pedida) {
             anadirLinea(entrada, entradaMaterial(), pedida["CODIGO_ARTICULO"].Value(),
                         pedida["DESCRIPCION"].Value());
             for (const char* campo : {"CANTIDAD", "PRECIO", "DESCUENTO", "IVA", "IMPORTE"})
@@ -320,14 +288,7 @@ bool validarLinea(TDatos& datos, const LineaPendiente& linea)
                 entrarMaterial(*material, comoNumero(pedida["CANTIDAD"]), comoNumero(pedida["PRECIO"]),
                                pedida["IVA"].Value());
             sumarTotal(entrada, comoNumero(pedida["IMPORTE"]));
-            pedida["REALIZADO"].setAsString(kSi);
-            pedida.guardar();
-            return Efecto::Hecho;
         });
-        if (efecto == Efecto::Hecho)
-            return true;
-    }
-    return false;
 }
 
 // ---- material outputs ----

@@ -214,9 +214,8 @@ void borrarEntradaProtesis(TDatos& datos)
 
 std::vector<LineaPendiente> protesisPendientes(TDatos& datos)
 {
-    std::vector<LineaPendiente> pendientes;
     if (!conFila(*datos.EntradaProtesis))
-        return pendientes;
+        return {};
     db::Database& base = *datos.Database1;
     const QString autoLinea = base.identifier(QStringLiteral("AUTO"));
     QSqlQuery q = base.exec(
@@ -227,48 +226,14 @@ std::vector<LineaPendiente> protesisPendientes(TDatos& datos)
             "AND (l.REALIZADO IS NULL OR l.REALIZADO <> ?)")
             .arg(autoLinea),
         {datos.EntradaProtesisCODIGO_PROVEEDOR->AsString(), kSi});
-    struct Leida
-    {
-        LineaPendiente linea;
-        qint64 autoLinea;
-    };
-    std::vector<Leida> leidas;
-    while (q.next())
-        leidas.push_back(
-            {{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()},
-             q.value(1).toLongLong()});
-    q.finish();
-    // By order number as the orders' key sorts it, then line by line.
-    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
-        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
-        return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
-    });
-    for (Leida& leida : leidas)
-        pendientes.push_back(std::move(leida.linea));
-    return pendientes;
+    return leerPendientes(q, true);
 }
 
 bool validarLineaProtesis(TDatos& datos, const LineaPendiente& linea)
 {
-    if (!conFila(*datos.EntradaProtesis))
-        return false;
-    // The lines of that order and prosthesis in the order of INDICE_VALIDAR; one another
-    // workstation validates meanwhile is passed over once its lock shows it done.
-    std::vector<qint64> candidatas;
-    {
-        db::Table pedidas(datos.PedidoProtesisLineas->database(), datos.PedidoProtesisLineas->definition());
-        pedidas.Open();
-        pedidas.setIndexName(QStringLiteral("INDICE_VALIDAR"));
-        pedidas.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
-        for (pedidas.First(); !pedidas.Eof(); pedidas.Next())
-            if (pedidas.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
-                candidatas.push_back(pedidas.FieldByName(QStringLiteral("AUTO"))->AsInteger());
-    }
-    for (qint64 autoLinea : candidatas) {
-        const Efecto efecto = enTransaccion(datos, entradaProtesis(), false, [&](Documento& entrada) {
-            FilaAparte pedida(*datos.PedidoProtesisLineas);
-            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
-                return Efecto::SinDocumento;
+    return validarPrimeraPendiente(
+        datos, entradaProtesis(), *datos.PedidoProtesisLineas, linea,
+        [&](Documento& entrada, FilaAparte& pedida) {
             const QVariant codigo = pedida["CODIGO_ARTICULO"].Value();
             // A prosthesis no longer in the catalogue is priced 0, to be corrected by hand.
             const double precio = protesis(datos, codigo).value_or(Protesis{}).precio;
@@ -286,14 +251,7 @@ bool validarLineaProtesis(TDatos& datos, const LineaPendiente& linea)
             datos.EntradaProtesisLineasIMPORTE->setAsFloat(importe);
             entrada.lineas.Post();
             sumarTotal(entrada, importe);
-            pedida["REALIZADO"].setAsString(kSi);
-            pedida.guardar();
-            return Efecto::Hecho;
         });
-        if (efecto == Efecto::Hecho)
-            return true;
-    }
-    return false;
 }
 
 int avisarEntradaProtesis(TDatos& datos)

@@ -396,22 +396,48 @@ void TVentanaDocumento::BotonImprimirClick()
 
 void TVentanaDocumento::BotonIntroducirClick()
 {
-    avisoNoDisponible(BotonIntroducir->text());
+    if (m_descripcion.dialogoIntroducir.isEmpty()) {
+        avisoNoDisponible(BotonIntroducir->text());
+        return;
+    }
+    ejecutarVentana(m_descripcion.dialogoIntroducir, this);
+    lineasTrasCambio();
 }
 
 void TVentanaDocumento::BotonModificarClick()
 {
-    avisoNoDisponible(BotonModificar->text());
+    if (m_descripcion.dialogoModificar.isEmpty()) {
+        avisoNoDisponible(BotonModificar->text());
+        return;
+    }
+    if (!almacen::tieneLineas(*Datos, m_tipo))
+        return;
+    ejecutarVentana(m_descripcion.dialogoModificar, this);
 }
 
 void TVentanaDocumento::BotonEliminarClick()
 {
-    avisoNoDisponible(BotonEliminar->text());
+    if (!m_descripcion.borrarLinea) {
+        avisoNoDisponible(BotonEliminar->text());
+        return;
+    }
+    if (!almacen::tieneLineas(*Datos, m_tipo))
+        return;
+    m_descripcion.ponerPreguntaEliminar();
+    if (!preguntar())
+        return;
+    m_descripcion.borrarLinea();
+    lineasTrasCambio();
 }
 
 void TVentanaDocumento::BotonF10Click()
 {
-    avisoNoDisponible(BotonF10->text());
+    if (m_descripcion.dialogoF10.isEmpty()) {
+        avisoNoDisponible(BotonF10->text());
+        return;
+    }
+    ejecutarVentana(m_descripcion.dialogoF10, this);
+    lineasTrasCambio();
 }
 
 void TVentanaDocumento::alSalir() {}

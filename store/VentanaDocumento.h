@@ -69,7 +69,13 @@ struct DescripcionDocumento
     db::Field* TDatos::*campoBusqueda =
         nullptr;                               // the field of Busquedas the search hands over (BUSCAR_PEDIDO)
     std::function<void()> ponerPreguntaBorrar; // puts the question the whole delete asks
-    QList<ui::GridColumn> columnas;            // the lines' columns
+    // The usual line commands: the classes of the dialogs of "&Introducir", "&Modificar" and F10,
+    // the question "&Eliminar" asks and the deletion of the current line. A command the kind
+    // leaves empty (and does not override) tells that it is not available.
+    QString dialogoIntroducir, dialogoModificar, dialogoF10;
+    std::function<void()> ponerPreguntaEliminar;
+    std::function<void()> borrarLinea;
+    QList<ui::GridColumn> columnas; // the lines' columns
     // Fields of the header beyond the number, date and supplier (the order's "Aceptado"), placed
     // in the header's grid from column 4 of the first row on.
     std::vector<ficha::Campo> camposCabecera;
@@ -102,8 +108,11 @@ struct DescripcionDocumento
 // its tables' conditions back):
 // - BotonIntroducirClick, BotonModificarClick, BotonEliminarClick: the line dialogs and the
 //   deletion of a line ("&Introducir", "&Modificar", "&Eliminar"); BotonF10Click: the F10
-//   command when the kind has one. Until a kind overrides them they tell the person that the
-//   option is not available in this version.
+//   command when the kind has one. By default they run the dialogs and the deletion the
+//   description names ("&Modificar" and "&Eliminar" only when the document has lines, the
+//   deletion after its question) and then enable the line commands as the document's lines
+//   are; what the description leaves empty tells the person that the option is not available
+//   in this version.
 // - imprimir: one print choice; the frame prints the document with the choice's template in a
 //   preview, with Empresas and Provincias claimed while it prints.
 // - documentoMostrado: what else follows the shown document (the order's fields that its

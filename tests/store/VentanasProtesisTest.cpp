@@ -3,14 +3,18 @@
 // a delivery and the notices each makes, and the printed documents.
 #include "ProtesisFixture.h"
 
+#include "core/ConMain.h"
 #include "core/EdicionCatalogo.h"
+#include "core/PacienteActual.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
+#include "store/BuscarDocumento.h"
 #include "store/ConEntradaProtesico.h"
 #include "store/ConIntroProtesis.h"
+#include "store/ConIntroProtesis2.h"
 #include "store/ConModificarProtesis2.h"
 #include "store/ConPedidoMaterial.h"
 #include "store/ConPedidoProtesico.h"
@@ -23,7 +27,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace velmora;
@@ -149,6 +155,89 @@ TEST_P(VentanasProtesisTest, OrderLineDialogProposesTheFirstUserAndRefusesALineW
     v->close();
 }
 
+// F2 in a patient list takes the patient chosen in the patient search; a double click on a label
+// clears its choice, and the line is then made without patient and doctor.
+TEST_P(VentanasProtesisTest, PatientSearchFillsThePatientAndLabelsClearTheirChoice)
+{
+    registrarVentana(QStringLiteral("TBusquedaPacientes"), [](QWidget* padre) -> ui::FormBase* {
+        auto* busqueda = new ui::FormBase(QStringLiteral("BusquedaPacientes"), padre);
+        busqueda->setObjectName(QStringLiteral("TBusquedaPacientes"));
+        return busqueda;
+    });
+    auto v = abrir<TEntradaProtesico>();
+    v->BotonNuevo->click();
+    ScriptedDialogs dialogos;
+    dialogos.onDialog(QStringLiteral("TIntroProtesis2"), [this](QDialog& d) {
+        auto& intro = static_cast<TIntroProtesis2&>(d);
+        EXPECT_TRUE(showActive(intro));
+        elegirEnLista(intro.ComboCodigo, QStringLiteral("10002"));
+        EXPECT_EQ(intro.CurrencyEdit2->value(), 50.0) << "the catalogue price is proposed";
+        ScriptedDialogs busqueda;
+        busqueda.onDialog(QStringLiteral("TBusquedaPacientes"), [this](QDialog&) {
+            ponerPacienteActual(*datos, QStringLiteral("0000000007"));
+            return QDialog::Accepted;
+        });
+        intro.ComboCodigoP->setFocus();
+        pulsar(&intro, Qt::Key_F2);
+        EXPECT_TRUE(busqueda.allUsed());
+        EXPECT_EQ(intro.ComboNombreP->value(), QVariant(QStringLiteral("0000000007")));
+        EXPECT_TRUE(waitFor([&] { return intro.ComboNombreP->hasFocus(); })) << "the focus moves on";
+        for (QLabel* etiqueta : {intro.EtiquetaPaciente, intro.EtiquetaDoctor})
+            QTest::mouseDClick(etiqueta, Qt::LeftButton);
+        EXPECT_TRUE(intro.ComboCodigoP->value().isNull());
+        EXPECT_TRUE(intro.ComboDoctor->value().isNull());
+        intro.BotonAceptar->click();
+        return QDialog::Accepted;
+    });
+    v->BotonIntroducir->click();
+    EXPECT_TRUE(dialogos.allUsed());
+    QSqlQuery q = datos->Database1->exec(
+        QStringLiteral("SELECT CODIGO_PACIENTE, USUARIO, PRECIO FROM EntradaProtesisLineas"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 50.0);
+    q.finish();
+    v->close();
+}
+
+// The searches offer their own choices and find the documents by laboratory.
+TEST_P(VentanasProtesisTest, SearchesFindProsthesisDocumentsByLaboratory)
+{
+    documento(almacen::pedidoProtesis(), QStringLiteral("L1"));
+    documento(almacen::pedidoProtesis(), QStringLiteral("L2"));
+    auto v = abrir<TPedidoProtesico>();
+    ScriptedDialogs dialogos;
+    dialogos.onDialog(QStringLiteral("TBuscarPedidoProtesis"), [](QDialog& d) {
+        auto& b = static_cast<TBuscarDocumento&>(d);
+        EXPECT_EQ(b.Opciones.size(), 4);
+        EXPECT_TRUE(b.Opciones.at(0)->isChecked()) << "&Fecha first";
+        b.Opciones.at(3)->click();
+        escribir(b.Edit1, QStringLiteral("NÚÑEZ"));
+        b.BotonBuscar->click();
+        EXPECT_EQ(b.Lista->model()->rowCount(), 1);
+        b.Lista->selectionModel()->select(b.Lista->model()->index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return QDialog::Accepted;
+    });
+    pulsar(v.get(), Qt::Key_F2);
+    EXPECT_TRUE(dialogos.allUsed());
+    EXPECT_EQ(v->CampoNumero->text(), QStringLiteral("0001"));
+    v->close();
+    documento(almacen::entradaProtesis(), QStringLiteral("L1"));
+    auto e = abrir<TEntradaProtesico>();
+    ScriptedDialogs entradas;
+    entradas.onDialog(QStringLiteral("TBuscarEntradaProtesis"), [](QDialog& d) {
+        auto& b = static_cast<TBuscarDocumento&>(d);
+        EXPECT_EQ(b.Opciones.size(), 5);
+        EXPECT_EQ(b.Opciones.at(2)->text(), QStringLiteral("&Importe Total"));
+        return QDialog::Rejected;
+    });
+    pulsar(e.get(), Qt::Key_F2);
+    EXPECT_TRUE(entradas.allUsed());
+    e->close();
+}
+
 // The delivery's change dialog writes only when it closes, Esc included, moving TOTAL by the
 // difference.
 TEST_P(VentanasProtesisTest, DeliveryChangeDialogStoresWhenItClosesByEsc)
@@ -270,27 +359,7 @@ protected:
         VentanasProtesisTest::SetUp();
         if (!datos)
             return;
-        installReportTemplates(folder);
-        db::Table& empresas = *datos->Empresas;
-        if (!empresas.Active())
-            empresas.Open();
-        if (empresas.IsEmpty())
-            empresas.Append();
-        else
-            empresas.Edit();
-        datos->EmpresasNOMBRE->setAsString(QStringLiteral("CLÍNICA PEÑA"));
-        empresas.Post();
-    }
-
-    QString imprimir(const almacen::TipoDocumento& tipo, const QString& plantilla)
-    {
-        report::Report impreso;
-        const almacen::DatosImpreso leidos = almacen::prepararImpreso(impreso, *datos, tipo, plantilla);
-        const QString pdf = folder.path(plantilla + QStringLiteral(".pdf"));
-        impreso.setDeviceType(QStringLiteral("PDFFile"));
-        impreso.setOutputFileName(pdf);
-        impreso.print();
-        return pdfPages(pdf).join(QLatin1Char('\n'));
+        prepararImpresos();
     }
 };
 
@@ -312,7 +381,7 @@ TEST_P(ImpresosProtesisTest, OrdersAndDeliveriesPrintEachLinesPatientAndDoctor)
                           almacen::Efecto::Hecho);
             const QString plantilla = entrega ? QStringLiteral("Impreso Entrada Protesico")
                                               : QStringLiteral("Impreso Pedido Protesico");
-            const QString texto = imprimir(*tipo, plantilla);
+            const QString texto = imprimirPdf(*tipo, plantilla);
             const std::string caso = plantilla.toStdString() + (sinMembrete ? " 2" : "");
             EXPECT_EQ(
                 texto.count(QRegularExpression(QStringLiteral("Paciente: 0000000007 +PEÑA GARCÍA, ANA"))), 1)

@@ -15,32 +15,20 @@ namespace velmora {
 
 TEntradaProtesico::TEntradaProtesico(QWidget* parent) : TVentanaDocumento(almacen::entradaProtesis(), parent)
 {
-    TextosDocumento t = TextosDocumento::comunes(QStringLiteral("entradas"));
-    t.nuevo = QStringLiteral("Botón para realizar una nueva entrada. La tecla de función asignada es F4");
-    t.borrar =
-        QStringLiteral("Botón que borra la Entrada COMPLETA. Antes de anularla pide confirmación. La tecla "
-                       "de función asignada es F9");
+    TextosDocumento t = TextosDocumento::entradas();
     t.buscar =
         QStringLiteral("Botón que permite la búsqueda de entradas por varios campos: fecha, nº, laboratorio, "
                        "... La tecla de función asignada es F2");
-    t.f10 = QStringLiteral(
-        "Botón utilizado para validar los pedidos pendientes. La tecla de función asignada es F10");
     t.imprimir = QStringLiteral(
         "Botón que imprime la entrada activa en pantalla. La tecla de función asignada es F12");
     t.introducir = QStringLiteral(
         "Botón utilizado para acceder a la pantalla de introducción de líneas (prótesis, pieza, etc.).");
-    t.eliminar = QStringLiteral(
-        "Botón que borra la línea seleccionada de la entrada. Antes de anularla pide confirmación.");
     t.numero = QStringLiteral("Campo que indica el nº de entrada de prótesis. NO es modificable");
     t.fecha = QStringLiteral("Fecha de la entrada del laboratorio.");
     t.codigoProveedor =
         QStringLiteral("Código del laboratorio de la entrada. Seleccione uno de los existentes. ");
     t.nombreProveedor =
         QStringLiteral("Nombre del laboratorio de la entrada. Seleccione uno de los existentes. ");
-    t.rejilla =
-        QStringLiteral("Rejilla que visualiza los campos de las líneas de la entrada. Puede moverse entre "
-                       "los distintos campos con las teclas de cursor. Para borrar una línea haga click en "
-                       "el botón eliminar");
     t.total = QStringLiteral("Campo que indica el total de la entrada.");
 
     DescripcionDocumento d;

@@ -10,11 +10,7 @@ namespace velmora {
 
 TPedidoProtesico::TPedidoProtesico(QWidget* parent) : TVentanaDocumento(almacen::pedidoProtesis(), parent)
 {
-    TextosDocumento t = TextosDocumento::comunes(QStringLiteral("Pedidos"));
-    t.nuevo = QStringLiteral("Botón para realizar un nuevo Pedido. La tecla de función asignada es F4");
-    t.borrar =
-        QStringLiteral("Botón que borra el Pedido COMPLETO. Antes de anularlo pide confirmación. La tecla "
-                       "de función asignada es F9");
+    TextosDocumento t = TextosDocumento::pedidos();
     t.buscar =
         QStringLiteral("Botón que permite la búsqueda de Pedidos por varios campos: fecha, nº, laboratorio, "
                        "... La tecla de función asignada es F2");
@@ -24,18 +20,12 @@ TPedidoProtesico::TPedidoProtesico(QWidget* parent) : TVentanaDocumento(almacen:
                                   "(prótesis, pieza, color, etc.).");
     t.modificar = QStringLiteral(
         "Botón utilizado para acceder a la pantalla de modificación de líneas (cantidad, pieza, etc.).");
-    t.eliminar = QStringLiteral(
-        "Botón que borra la línea del pedido seleccionada. Antes de anularla pide confirmación.");
     t.numero = QStringLiteral("Campo que indica el nº del Pedido de prótesis. NO es modificable");
     t.fecha = QStringLiteral("Fecha del Pedido a Laboratorio.");
     t.codigoProveedor =
         QStringLiteral("Código de laboratorio del Pedido. Seleccione uno de los existentes. ");
     t.nombreProveedor =
         QStringLiteral("Nombre del laboratorio del Pedido. Seleccione uno de los existentes. ");
-    t.rejilla =
-        QStringLiteral("Rejilla que visualiza los campos de las líneas del Pedido. Puede moverse entre los "
-                       "distintos campos con las teclas de cursor. Para borrar una línea haga click en el "
-                       "botón eliminar");
 
     DescripcionDocumento d;
     d.tipo = &almacen::pedidoProtesis();

@@ -79,6 +79,40 @@ TextosDocumento TextosDocumento::comunes(const QString& documentos)
     return t;
 }
 
+TextosDocumento TextosDocumento::pedidos()
+{
+    TextosDocumento t = comunes(QStringLiteral("Pedidos"));
+    t.nuevo = QStringLiteral("Botón para realizar un nuevo Pedido. La tecla de función asignada es F4");
+    t.borrar =
+        QStringLiteral("Botón que borra el Pedido COMPLETO. Antes de anularlo pide confirmación. La tecla "
+                       "de función asignada es F9");
+    t.eliminar = QStringLiteral(
+        "Botón que borra la línea del pedido seleccionada. Antes de anularla pide confirmación.");
+    t.rejilla =
+        QStringLiteral("Rejilla que visualiza los campos de las líneas del Pedido. Puede moverse entre los "
+                       "distintos campos con las teclas de cursor. Para borrar una línea haga click en el "
+                       "botón eliminar");
+    return t;
+}
+
+TextosDocumento TextosDocumento::entradas()
+{
+    TextosDocumento t = comunes(QStringLiteral("entradas"));
+    t.nuevo = QStringLiteral("Botón para realizar una nueva entrada. La tecla de función asignada es F4");
+    t.borrar =
+        QStringLiteral("Botón que borra la Entrada COMPLETA. Antes de anularla pide confirmación. La tecla "
+                       "de función asignada es F9");
+    t.f10 = QStringLiteral(
+        "Botón utilizado para validar los pedidos pendientes. La tecla de función asignada es F10");
+    t.eliminar = QStringLiteral(
+        "Botón que borra la línea seleccionada de la entrada. Antes de anularla pide confirmación.");
+    t.rejilla =
+        QStringLiteral("Rejilla que visualiza los campos de las líneas de la entrada. Puede moverse entre "
+                       "los distintos campos con las teclas de cursor. Para borrar una línea haga click en "
+                       "el botón eliminar");
+    return t;
+}
+
 QList<ui::GridColumn> TVentanaDocumento::columnasValoradas()
 {
     return {{.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 70},

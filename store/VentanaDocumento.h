@@ -47,6 +47,10 @@ struct TextosDocumento
     // The texts every kind words alike: the moves through the documents of `documentos`
     // ("Pedidos", "entradas"), Salir, Introducir and Modificar.
     static TextosDocumento comunes(const QString& documentos);
+    // The common texts and those every kind of order (material, prostheses) or of entry words
+    // alike: Nuevo/Nueva, Borrar, "&Eliminar", the grid and, for entries, Validar.
+    static TextosDocumento pedidos();
+    static TextosDocumento entradas();
 };
 
 // What one window of store documents is made of, within the frame.

@@ -119,6 +119,38 @@ const TipoDocumento& salidaMaterial()
     return tipo;
 }
 
+const TipoDocumento& pedidoProtesis()
+{
+    static const TipoDocumento tipo{QStringLiteral("PedidoProtesico"),
+                                    &TDatos::PedidoProtesis,
+                                    &TDatos::PedidoProtesisSource,
+                                    &TDatos::PedidoProtesisLineas,
+                                    &TDatos::PedidoProtesisLineasSource,
+                                    QStringLiteral("NUMERO_PEDIDO"),
+                                    QStringLiteral("FECHA_PEDIDO"),
+                                    QStringLiteral("NUM_PED_PROTESIS"),
+                                    true,
+                                    kSoloProtesis,
+                                    kSoloLaboratorios};
+    return tipo;
+}
+
+const TipoDocumento& entradaProtesis()
+{
+    static const TipoDocumento tipo{QStringLiteral("EntradaProtesico"),
+                                    &TDatos::EntradaProtesis,
+                                    &TDatos::EntradaProtesisSource,
+                                    &TDatos::EntradaProtesisLineas,
+                                    &TDatos::EntradaProtesisLineasSource,
+                                    QStringLiteral("NUMERO_ENTRADA"),
+                                    QStringLiteral("FECHA_ENTRADA"),
+                                    QStringLiteral("NUM_ENT_PROTESIS"),
+                                    true,
+                                    kSoloProtesis,
+                                    kSoloLaboratorios};
+    return tipo;
+}
+
 db::Table& cabecera(TDatos& datos, const TipoDocumento& tipo)
 {
     return *(datos.*tipo.cabecera);

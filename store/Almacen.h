@@ -52,6 +52,8 @@ struct TipoDocumento
 const TipoDocumento& pedidoMaterial();
 const TipoDocumento& entradaMaterial();
 const TipoDocumento& salidaMaterial();
+const TipoDocumento& pedidoProtesis();
+const TipoDocumento& entradaProtesis();
 
 db::Table& cabecera(TDatos& datos, const TipoDocumento& tipo);
 db::Table& lineas(TDatos& datos, const TipoDocumento& tipo);

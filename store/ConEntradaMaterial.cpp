@@ -10,32 +10,19 @@ namespace velmora {
 
 TEntradaMaterial::TEntradaMaterial(QWidget* parent) : TVentanaDocumento(almacen::entradaMaterial(), parent)
 {
-    TextosDocumento t = TextosDocumento::comunes(QStringLiteral("entradas"));
-    t.nuevo = QStringLiteral("Botón para realizar una nueva entrada. La tecla de función asignada es F4");
-    t.borrar =
-        QStringLiteral("Botón que borra la Entrada COMPLETA. Antes de anularla pide confirmación. La tecla "
-                       "de función asignada es F9");
+    TextosDocumento t = TextosDocumento::entradas();
     t.buscar =
         QStringLiteral("Botón que permite la búsqueda de entradas por varios campos: fecha, nº, proveedor, "
                        "... La tecla de función asignada es F2");
-    t.f10 =
-        QStringLiteral("Botón utilizado para validar los pedidos pendientes. La tecla de función asignada es "
-                       "F10");
     t.imprimir =
         QStringLiteral("Botón que imprime la entrada activa en pantalla. Hay dos tipos de impresión: "
                        "valorada o no valorada. La tecla de función asignada es F12");
-    t.eliminar = QStringLiteral(
-        "Botón que borra la línea seleccionada de la entrada. Antes de anularla pide confirmación.");
     t.numero = QStringLiteral("Campo que indica el nº de entrada de material fungible. NO es modificable");
     t.fecha = QStringLiteral("Fecha de la entrada de proveedor.");
     t.codigoProveedor =
         QStringLiteral("Código del proveedor de la entrada. Seleccione uno de los existentes. ");
     t.nombreProveedor =
         QStringLiteral("Nombre del proveedor de la entrada. Seleccione uno de los existentes. ");
-    t.rejilla =
-        QStringLiteral("Rejilla que visualiza los campos de las líneas de la entrada. Puede moverse entre "
-                       "los distintos campos con las teclas de cursor. Para borrar una línea haga click en "
-                       "el botón eliminar");
     t.total = QStringLiteral("Campo que indica el total de la entrada con I.V.A. incluído.");
 
     DescripcionDocumento d;
@@ -53,40 +40,15 @@ TEntradaMaterial::TEntradaMaterial(QWidget* parent) : TVentanaDocumento(almacen:
     d.campoBusqueda = &TDatos::BusquedasBUSCAR_ENTRADA;
     d.ponerPreguntaBorrar = [] { MensajePregunta->PonerMensaje(36); };
     d.columnas = TVentanaDocumento::columnasValoradas();
+    d.dialogoIntroducir = QStringLiteral("TIntroArticulos2");
+    d.dialogoModificar = QStringLiteral("TModificarArticulos2");
+    d.dialogoF10 = QStringLiteral("TValidarPedidoProveedor");
+    d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(46); };
+    d.borrarLinea = [] { almacen::borrarLineaEntrada(*Datos); };
     d.textos = t;
     construirDocumento(std::move(d));
 }
 
 TEntradaMaterial::~TEntradaMaterial() = default;
-
-void TEntradaMaterial::BotonIntroducirClick()
-{
-    ejecutarVentana(QStringLiteral("TIntroArticulos2"), this);
-    lineasTrasCambio();
-}
-
-void TEntradaMaterial::BotonModificarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
-        return;
-    ejecutarVentana(QStringLiteral("TModificarArticulos2"), this);
-}
-
-void TEntradaMaterial::BotonEliminarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::entradaMaterial()))
-        return;
-    MensajePregunta->PonerMensaje(46);
-    if (!preguntar())
-        return;
-    almacen::borrarLineaEntrada(*Datos);
-    lineasTrasCambio();
-}
-
-void TEntradaMaterial::BotonF10Click()
-{
-    ejecutarVentana(QStringLiteral("TValidarPedidoProveedor"), this);
-    lineasTrasCambio();
-}
 
 } // namespace velmora

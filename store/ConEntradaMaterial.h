@@ -13,11 +13,6 @@ class TEntradaMaterial : public TVentanaDocumento
 public:
     explicit TEntradaMaterial(QWidget* parent = nullptr);
     ~TEntradaMaterial() override;
-
-    void BotonIntroducirClick() override;
-    void BotonModificarClick() override;
-    void BotonEliminarClick() override;
-    void BotonF10Click() override;
 };
 
 } // namespace velmora

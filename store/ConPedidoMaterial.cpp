@@ -15,11 +15,7 @@ namespace velmora {
 
 TPedidoMaterial::TPedidoMaterial(QWidget* parent) : TVentanaDocumento(almacen::pedidoMaterial(), parent)
 {
-    TextosDocumento t = TextosDocumento::comunes(QStringLiteral("Pedidos"));
-    t.nuevo = QStringLiteral("Botón para realizar un nuevo Pedido. La tecla de función asignada es F4");
-    t.borrar =
-        QStringLiteral("Botón que borra el Pedido COMPLETO. Antes de anularlo pide confirmación. La tecla "
-                       "de función asignada es F9");
+    TextosDocumento t = TextosDocumento::pedidos();
     t.buscar =
         QStringLiteral("Botón que permite la búsqueda de Pedidos por varios campos: fecha, nº, proveedor, "
                        "... La tecla de función asignada es F2");
@@ -28,16 +24,10 @@ TPedidoMaterial::TPedidoMaterial(QWidget* parent) : TVentanaDocumento(almacen::p
                        "validado en la entrada de material fungible. La tecla de función asignada es F10");
     t.imprimir = QStringLiteral("Botón que imprime el pedido activo en pantalla. Hay dos tipos de impresión: "
                                 "valorada o no valorada. La tecla de función asignada es F12");
-    t.eliminar = QStringLiteral(
-        "Botón que borra la línea del pedido seleccionada. Antes de anularla pide confirmación.");
     t.numero = QStringLiteral("Campo que indica el nº del Pedido de material fungible. NO es modificable");
     t.fecha = QStringLiteral("Fecha del Pedido de proveedor.");
     t.codigoProveedor = QStringLiteral("Código de proveedor del Pedido. Seleccione uno de los existentes. ");
     t.nombreProveedor = QStringLiteral("Nombre del proveedor del Pedido. Seleccione uno de los existentes. ");
-    t.rejilla =
-        QStringLiteral("Rejilla que visualiza los campos de las líneas del Pedido. Puede moverse entre los "
-                       "distintos campos con las teclas de cursor. Para borrar una línea haga click en el "
-                       "botón eliminar");
     t.total = QStringLiteral("Campo que indica el total del pedido con I.V.A. incluído.");
 
     DescripcionDocumento d;

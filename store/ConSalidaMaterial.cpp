@@ -47,34 +47,14 @@ TSalidaMaterial::TSalidaMaterial(QWidget* parent) : TVentanaDocumento(almacen::s
                   {.fieldName = "DESCRIPCION", .title = "DESCRIPCION", .width = 260},
                   {.fieldName = "CANTIDAD", .title = "CANTIDAD", .width = 80},
                   {.fieldName = "DOCTOR", .title = "DOCTOR", .width = 200}};
+    d.dialogoIntroducir = QStringLiteral("TIntroArticulos3");
+    d.dialogoModificar = QStringLiteral("TModificarArticulos3");
+    d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(47); };
+    d.borrarLinea = [] { almacen::borrarLineaSalida(*Datos); };
     d.textos = t;
     construirDocumento(std::move(d));
 }
 
 TSalidaMaterial::~TSalidaMaterial() = default;
-
-void TSalidaMaterial::BotonIntroducirClick()
-{
-    ejecutarVentana(QStringLiteral("TIntroArticulos3"), this);
-    lineasTrasCambio();
-}
-
-void TSalidaMaterial::BotonModificarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::salidaMaterial()))
-        return;
-    ejecutarVentana(QStringLiteral("TModificarArticulos3"), this);
-}
-
-void TSalidaMaterial::BotonEliminarClick()
-{
-    if (!almacen::tieneLineas(*Datos, almacen::salidaMaterial()))
-        return;
-    MensajePregunta->PonerMensaje(47);
-    if (!preguntar())
-        return;
-    almacen::borrarLineaSalida(*Datos);
-    lineasTrasCambio();
-}
 
 } // namespace velmora

@@ -13,10 +13,6 @@ class TSalidaMaterial : public TVentanaDocumento
 public:
     explicit TSalidaMaterial(QWidget* parent = nullptr);
     ~TSalidaMaterial() override;
-
-    void BotonIntroducirClick() override;
-    void BotonModificarClick() override;
-    void BotonEliminarClick() override;
 };
 
 } // namespace velmora

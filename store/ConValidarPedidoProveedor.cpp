@@ -13,20 +13,34 @@
 namespace velmora {
 
 TValidarPedidoProveedor::TValidarPedidoProveedor(QWidget* parent)
-    : ui::FormBase(QStringLiteral("ValidarPedidoProveedor"), parent)
+    : TValidarPedidoProveedor(
+          {.clase = QStringLiteral("TValidarPedidoProveedor"),
+           .formulario = QStringLiteral("ValidarPedidoProveedor"),
+           .pedidos = &TDatos::PedidoArticulo,
+           .lineasPedido = &TDatos::PedidoArticulosLineas,
+           .columnaDescripcion = QStringLiteral("Descripción"),
+           .pendientes = almacen::lineasPendientes,
+           .validar = almacen::validarLinea,
+           .descripcion = [](const almacen::LineaPendiente& linea) -> QString { return linea.descripcion; }},
+          parent)
 {
-    setObjectName(QStringLiteral("TValidarPedidoProveedor"));
+}
+
+TValidarPedidoProveedor::TValidarPedidoProveedor(Descripcion descripcion, QWidget* parent)
+    : ui::FormBase(descripcion.formulario, parent), m_descripcion(std::move(descripcion))
+{
+    setObjectName(m_descripcion.clase);
     setWindowTitle(QStringLiteral(" Validar Pedidos"));
     setModal(true);
-    claimTable(*Datos->PedidoArticulo);
-    claimTable(*Datos->PedidoArticulosLineas);
+    claimTable(*(Datos->*m_descripcion.pedidos));
+    claimTable(*(Datos->*m_descripcion.lineasPedido));
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 8, 10, 8);
     Lista = new QTreeWidget(this);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->setHeaderLabels(
-        {QStringLiteral("Pedido"), QStringLiteral("Artículo"), QStringLiteral("Descripción")});
+        {QStringLiteral("Pedido"), QStringLiteral("Artículo"), m_descripcion.columnaDescripcion});
     Lista->setRootIsDecorated(false);
     Lista->setSelectionMode(QAbstractItemView::MultiSelection);
     Lista->setColumnWidth(0, 110);
@@ -57,9 +71,10 @@ TValidarPedidoProveedor::~TValidarPedidoProveedor() = default;
 void TValidarPedidoProveedor::llenarLista()
 {
     Lista->clear();
-    m_pendientes = almacen::lineasPendientes(*Datos);
+    m_pendientes = m_descripcion.pendientes(*Datos);
     for (const almacen::LineaPendiente& linea : m_pendientes)
-        Lista->addTopLevelItem(new QTreeWidgetItem({linea.pedido, linea.articulo, linea.descripcion}));
+        Lista->addTopLevelItem(
+            new QTreeWidgetItem({linea.pedido, linea.articulo, m_descripcion.descripcion(linea)}));
 }
 
 void TValidarPedidoProveedor::BotonValidarClick()
@@ -76,7 +91,7 @@ void TValidarPedidoProveedor::BotonValidarClick()
     // What was validated before an error stays validated; the list shows what is still pending.
     try {
         for (const almacen::LineaPendiente& linea : elegidas)
-            almacen::validarLinea(*Datos, linea);
+            m_descripcion.validar(*Datos, linea);
     } catch (...) {
         llenarLista();
         throw;

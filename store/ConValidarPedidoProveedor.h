@@ -3,11 +3,18 @@
 #include "platform/ui/FormBase.h"
 #include "store/LineasAlmacen.h"
 
+#include <functional>
 #include <vector>
 
 class QTreeWidget;
 
 namespace velmora {
+
+class TDatos;
+
+namespace db {
+class Table;
+}
 
 namespace ui {
 class FunctionKeyButton;
@@ -25,6 +32,19 @@ class TValidarPedidoProveedor : public ui::FormBase
     Q_OBJECT
 
 public:
+    // What one kind of validation is made of.
+    struct Descripcion
+    {
+        QString clase;      // the class, its object name
+        QString formulario; // the name it claims the order tables under
+        db::Table* TDatos::*pedidos;
+        db::Table* TDatos::*lineasPedido;
+        QString columnaDescripcion; // the third column's caption
+        std::function<std::vector<almacen::LineaPendiente>(TDatos&)> pendientes;
+        std::function<bool(TDatos&, const almacen::LineaPendiente&)> validar;
+        std::function<QString(const almacen::LineaPendiente&)> descripcion; // the third column
+    };
+
     explicit TValidarPedidoProveedor(QWidget* parent = nullptr);
     ~TValidarPedidoProveedor() override;
 
@@ -40,9 +60,13 @@ public:
     // The rows listed, in list order.
     const std::vector<almacen::LineaPendiente>& pendientes() const { return m_pendientes; }
 
+protected:
+    TValidarPedidoProveedor(Descripcion descripcion, QWidget* parent);
+
 private:
     void llenarLista();
 
+    Descripcion m_descripcion;
     std::vector<almacen::LineaPendiente> m_pendientes;
 };
 

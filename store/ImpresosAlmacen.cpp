@@ -27,6 +27,20 @@ std::unique_ptr<db::Query> consulta(TDatos& datos, const QString& sql, const QVa
 
 } // namespace
 
+QString textoPacienteLinea(const QString& codigo, const QString& paciente)
+{
+    if (paciente.isEmpty())
+        return {};
+    return QStringLiteral("Paciente: ") + codigo + QStringLiteral("  ") + paciente;
+}
+
+QString textoDoctorLinea(const QString& usuario)
+{
+    if (usuario.isEmpty())
+        return {};
+    return QStringLiteral("Dr./Dra.: ") + usuario;
+}
+
 DatosImpreso::DatosImpreso() = default;
 DatosImpreso::~DatosImpreso() = default;
 DatosImpreso::DatosImpreso(DatosImpreso&&) noexcept = default;
@@ -68,6 +82,20 @@ DatosImpreso prepararImpreso(report::Report& impreso, TDatos& datos, const TipoD
         for (const char* importe : {"ppImporte", "ppTotal"})
             if (report::Component* componente = impreso.findComponent(QString::fromLatin1(importe)))
                 componente->setDisplayFormat(QStringLiteral("###,###,##0.000"));
+    // The prosthesis documents print each line's patient and doctor.
+    if (impreso.findComponent(QStringLiteral("ppPaciente")) ||
+        impreso.findComponent(QStringLiteral("ppDoctor"))) {
+        db::Table* impresas = &filas;
+        impreso.setHandler(QStringLiteral("ppDetailBand1BeforePrint"), [&impreso, impresas] {
+            auto texto = [impresas](const char* campo) {
+                return impresas->FieldByName(QString::fromLatin1(campo))->AsString();
+            };
+            if (report::Component* paciente = impreso.findComponent(QStringLiteral("ppPaciente")))
+                paciente->setCaption(textoPacienteLinea(texto("CODIGO_PACIENTE"), texto("PACIENTE")));
+            if (report::Component* doctor = impreso.findComponent(QStringLiteral("ppDoctor")))
+                doctor->setCaption(textoDoctorLinea(texto("USUARIO")));
+        });
+    }
     impreso.setDocumentName(nombre);
     return leidos;
 }

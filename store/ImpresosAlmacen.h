@@ -36,10 +36,17 @@ struct DatosImpreso
 // own, in line order), its header, "Empresas", "Provincias" and, for orders and entries,
 // "Proveedores". The province's name "ppProvincia" prints only when the company's PROVINCIA is
 // a known province; with the three-decimal switch the line amount "ppImporte" and the total
-// "ppTotal" print with three decimals. It does not print; the returned data must outlive the
-// printing.
+// "ppTotal" print with three decimals; the prosthesis documents' "ppPaciente" and "ppDoctor" print
+// each line's patient and doctor (textoPacienteLinea, textoDoctorLinea). It does not print; the returned data
+// must outlive the printing.
 DatosImpreso prepararImpreso(report::Report& impreso, TDatos& datos, const TipoDocumento& tipo,
                              const QString& nombre);
+
+// What a printed prosthesis line says of its patient: "Paciente: " + code + two blanks + name;
+// empty without a name.
+QString textoPacienteLinea(const QString& codigo, const QString& paciente);
+// And of its doctor: "Dr./Dra.: " + the user; empty without one.
+QString textoDoctorLinea(const QString& usuario);
 
 } // namespace almacen
 

@@ -7,6 +7,7 @@
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "store/Almacen.h"
+#include "store/LineasDocumento.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -18,64 +19,9 @@
 
 namespace velmora::almacen {
 
+using namespace detalle;
+
 namespace {
-
-const QString kSi = QStringLiteral("SI");
-
-bool conFila(db::Table& tabla)
-{
-    return tabla.Active() && !tabla.IsEmpty();
-}
-
-// One row of a shared table edited through a cursor of its own, found by its key: the shared
-// cursor keeps its index, range, filter and row. Editing takes the row's record lock and reads
-// the row again under it; inside a transaction the lock lasts until the transaction ends.
-class FilaAparte
-{
-public:
-    explicit FilaAparte(db::Table& compartida) : m_tabla(compartida.database(), compartida.definition())
-    {
-        m_tabla.Open();
-    }
-    ~FilaAparte()
-    {
-        try {
-            if (editando(m_tabla))
-                m_tabla.Cancel();
-        } catch (const std::exception&) {
-            // The work that failed reports its own error; its transaction drops the edit anyway.
-        }
-    }
-    FilaAparte(const FilaAparte&) = delete;
-    FilaAparte& operator=(const FilaAparte&) = delete;
-
-    // Stands on the row with key `clave` and starts editing it; false when there is none.
-    bool editar(const QVariantList& clave)
-    {
-        if (!m_tabla.FindKey(clave))
-            return false;
-        m_tabla.Edit();
-        return true;
-    }
-    db::Field& operator[](const char* campo) { return *m_tabla.FieldByName(QString::fromLatin1(campo)); }
-    void guardar() { m_tabla.Post(); }
-
-private:
-    db::Table m_tabla;
-};
-
-// Fields `resultado` of the row of `compartida`'s table with primary key `clave`, read through a
-// cursor of its own (the shared one may be filtered or ranged); empty when there is none.
-QVariantList leerAparte(db::Table& compartida, const QVariantList& clave, const QStringList& resultado)
-{
-    db::Table propia(compartida.database(), compartida.definition());
-    propia.Open();
-    QVariantList valores;
-    if (propia.FindKey(clave))
-        for (const QString& campo : resultado)
-            valores << propia.FieldByName(campo)->Value();
-    return valores;
-}
 
 // The material row of a consumable, edited apart; none for another code or a prosthesis.
 std::unique_ptr<FilaAparte> editarMaterial(TDatos& datos, const QVariant& codigo)
@@ -88,30 +34,6 @@ std::unique_ptr<FilaAparte> editarMaterial(TDatos& datos, const QVariant& codigo
     if ((*material)["FUNGIBLE"].AsString() != kSi)
         return nullptr;
     return material;
-}
-
-// The shared cursor shows again what was stored through another one.
-void releer(db::Table& tabla)
-{
-    if (tabla.Active() && tabla.State() == db::DataSetState::Browse && !tabla.IsEmpty())
-        tabla.Refresh();
-}
-
-// Stores typing the header holds, so the work starts from what the window shows.
-void guardarTecleado(db::Table& tabla)
-{
-    if (editando(tabla))
-        tabla.Post();
-}
-
-double comoNumero(const db::Field& campo)
-{
-    return campo.IsNull() ? 0.0 : campo.AsFloat();
-}
-
-void sumar(db::Field& campo, double cantidad)
-{
-    campo.setAsFloat(comoNumero(campo) + cantidad);
 }
 
 void ponerValores(db::Table& filas, const ValoresLinea& valores, double importe)
@@ -139,53 +61,6 @@ void entrarMaterial(FilaAparte& material, double cantidad, double precio, const 
     material.guardar();
 }
 
-// The document shown, its lines following it, ready for a line operation: false when there is
-// no document (or, with `conLinea`, no current line).
-bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo, bool conLinea)
-{
-    db::Table& documentos = cabecera(datos, tipo);
-    if (!conFila(documentos))
-        return false;
-    guardarTecleado(documentos);
-    seguirLineas(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    guardarTecleado(filas);
-    return !conLinea || conFila(filas);
-}
-
-// What one line operation works on: the document's header and lines, both edited under their
-// record locks (the lines only when the operation has a current line), in the unit of work.
-struct Documento
-{
-    db::Table& cabecera;
-    db::Table& lineas;
-};
-
-// Runs `trabajo` on the document shown as one unit of work: the header (and, with `conLinea`, the
-// current line) edited under its record lock first, so what `trabajo` adds to is what is stored,
-// and every write kept only when it returns Hecho. The shared Materiales and order lines then
-// show what was stored through cursors of their own.
-template <class Trabajo>
-Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, bool conLinea, Trabajo trabajo)
-{
-    if (!prepararDocumento(datos, tipo, conLinea))
-        return Efecto::SinDocumento;
-    Documento documento{cabecera(datos, tipo), lineas(datos, tipo)};
-    {
-        db::TransactionGuard transaccion(*datos.Database1, {&documento.cabecera, &documento.lineas});
-        documento.cabecera.Edit();
-        if (conLinea)
-            documento.lineas.Edit();
-        const Efecto efecto = trabajo(documento);
-        if (efecto != Efecto::Hecho)
-            return efecto;
-        transaccion.commit();
-    }
-    releer(*datos.Materiales);
-    releer(*datos.PedidoArticulosLineas);
-    return Efecto::Hecho;
-}
-
 // An order operation: refused (nothing written) when the order is accepted as stored under its
 // lock, also by another workstation meanwhile.
 template <class Trabajo> Efecto enPedidoAbierto(TDatos& datos, bool conLinea, Trabajo trabajo)
@@ -199,32 +74,6 @@ template <class Trabajo> Efecto enPedidoAbierto(TDatos& datos, bool conLinea, Tr
     if (efecto == Efecto::SinDocumento && pedidoAceptado(datos))
         return Efecto::PedidoAceptado;
     return efecto;
-}
-
-// Appends a line to the document's lines with the header's number (and supplier, when the kind
-// has one) and the material's code and description.
-void anadirLinea(Documento& documento, const TipoDocumento& tipo, const QVariant& codigo,
-                 const QVariant& descripcion)
-{
-    documento.lineas.Append();
-    documento.lineas.FieldByName(tipo.numero)->setValue(documento.cabecera.FieldByName(tipo.numero)->Value());
-    if (tipo.proveedor)
-        documento.lineas.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))
-            ->setValue(documento.cabecera.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->Value());
-    documento.lineas.FieldByName(QStringLiteral("CODIGO_ARTICULO"))->setValue(codigo);
-    documento.lineas.FieldByName(QStringLiteral("DESCRIPCION"))->setValue(descripcion);
-}
-
-// Adds `cantidad` to the header's TOTAL and stores the header.
-void sumarTotal(Documento& documento, double cantidad)
-{
-    sumar(*documento.cabecera.FieldByName(QStringLiteral("TOTAL")), cantidad);
-    documento.cabecera.Post();
-}
-
-double valorLinea(Documento& documento, const char* campo)
-{
-    return comoNumero(*documento.lineas.FieldByName(QString::fromLatin1(campo)));
 }
 
 std::optional<QString> descripcionMaterial(TDatos& datos, const QVariant& codigo)
@@ -401,24 +250,8 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
                                            "PedidoArticulosLineas WHERE %1 < ? OR %1 > ?")
                                 .arg(realizado, base.identifier(QStringLiteral("AUTO"))),
                             {kSi, kSi});
-    struct Leida
-    {
-        LineaPendiente linea;
-        qint64 autoLinea;
-    };
-    std::vector<Leida> leidas;
-    while (q.next())
-        leidas.push_back(
-            {{q.value(0).toString(), q.value(2).toString(), q.value(3).toString()}, q.value(1).toLongLong()});
-    q.finish();
     // By order number as the orders' key sorts it, then line by line.
-    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
-        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
-        return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
-    });
-    std::vector<LineaPendiente> lineasLeidas;
-    for (Leida& leida : leidas)
-        lineasLeidas.push_back(std::move(leida.linea));
+    std::vector<LineaPendiente> lineasLeidas = leerPendientes(q, false);
 
     db::Table pedidos(datos.PedidoArticulo->database(), datos.PedidoArticulo->definition());
     pedidos.Open();
@@ -440,25 +273,9 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
 
 bool validarLinea(TDatos& datos, const LineaPendiente& linea)
 {
-    if (!conFila(*datos.EntradaArticulo))
-        return false;
-    // The lines of that order and article in the order of INDICE_VALIDAR (then line by line); one
-    // another workstation validates meanwhile is passed over once its lock shows it done.
-    std::vector<qint64> candidatas;
-    {
-        db::Table pedidas(datos.PedidoArticulosLineas->database(), datos.PedidoArticulosLineas->definition());
-        pedidas.Open();
-        pedidas.setIndexName(QStringLiteral("INDICE_VALIDAR"));
-        pedidas.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
-        for (pedidas.First(); !pedidas.Eof(); pedidas.Next())
-            if (pedidas.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
-                candidatas.push_back(pedidas.FieldByName(QStringLiteral("AUTO"))->AsInteger());
-    }
-    for (qint64 autoLinea : candidatas) {
-        const Efecto efecto = enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
-            FilaAparte pedida(*datos.PedidoArticulosLineas);
-            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
-                return Efecto::SinDocumento;
+    return validarPrimeraPendiente(
+        datos, entradaMaterial(), *datos.PedidoArticulosLineas, linea,
+        [&](Documento& entrada, FilaAparte& pedida) {
             anadirLinea(entrada, entradaMaterial(), pedida["CODIGO_ARTICULO"].Value(),
                         pedida["DESCRIPCION"].Value());
             for (const char* campo : {"CANTIDAD", "PRECIO", "DESCUENTO", "IVA", "IMPORTE"})
@@ -471,14 +288,7 @@ bool validarLinea(TDatos& datos, const LineaPendiente& linea)
                 entrarMaterial(*material, comoNumero(pedida["CANTIDAD"]), comoNumero(pedida["PRECIO"]),
                                pedida["IVA"].Value());
             sumarTotal(entrada, comoNumero(pedida["IMPORTE"]));
-            pedida["REALIZADO"].setAsString(kSi);
-            pedida.guardar();
-            return Efecto::Hecho;
         });
-        if (efecto == Efecto::Hecho)
-            return true;
-    }
-    return false;
 }
 
 // ---- material outputs ----

@@ -93,6 +93,7 @@ struct LineaPendiente
     QString pedido;      // NUMERO_PEDIDO
     QString articulo;    // CODIGO_ARTICULO
     QString descripcion; // DESCRIPCION
+    QString paciente;    // PACIENTE (prosthesis order lines only)
 };
 
 // The pending lines (REALIZADO not "SI", blank included) of the accepted orders whose supplier is

@@ -79,6 +79,40 @@ TextosDocumento TextosDocumento::comunes(const QString& documentos)
     return t;
 }
 
+TextosDocumento TextosDocumento::pedidos()
+{
+    TextosDocumento t = comunes(QStringLiteral("Pedidos"));
+    t.nuevo = QStringLiteral("Botón para realizar un nuevo Pedido. La tecla de función asignada es F4");
+    t.borrar =
+        QStringLiteral("Botón que borra el Pedido COMPLETO. Antes de anularlo pide confirmación. La tecla "
+                       "de función asignada es F9");
+    t.eliminar = QStringLiteral(
+        "Botón que borra la línea del pedido seleccionada. Antes de anularla pide confirmación.");
+    t.rejilla =
+        QStringLiteral("Rejilla que visualiza los campos de las líneas del Pedido. Puede moverse entre los "
+                       "distintos campos con las teclas de cursor. Para borrar una línea haga click en el "
+                       "botón eliminar");
+    return t;
+}
+
+TextosDocumento TextosDocumento::entradas()
+{
+    TextosDocumento t = comunes(QStringLiteral("entradas"));
+    t.nuevo = QStringLiteral("Botón para realizar una nueva entrada. La tecla de función asignada es F4");
+    t.borrar =
+        QStringLiteral("Botón que borra la Entrada COMPLETA. Antes de anularla pide confirmación. La tecla "
+                       "de función asignada es F9");
+    t.f10 = QStringLiteral(
+        "Botón utilizado para validar los pedidos pendientes. La tecla de función asignada es F10");
+    t.eliminar = QStringLiteral(
+        "Botón que borra la línea seleccionada de la entrada. Antes de anularla pide confirmación.");
+    t.rejilla =
+        QStringLiteral("Rejilla que visualiza los campos de las líneas de la entrada. Puede moverse entre "
+                       "los distintos campos con las teclas de cursor. Para borrar una línea haga click en "
+                       "el botón eliminar");
+    return t;
+}
+
 QList<ui::GridColumn> TVentanaDocumento::columnasValoradas()
 {
     return {{.fieldName = "CODIGO_ARTICULO", .title = "CODIGO", .width = 70},
@@ -274,6 +308,10 @@ void TVentanaDocumento::construirOrdenes(QVBoxLayout* raiz)
                        {},
                        !menu});
     ordenes.push_back(navegacion(Paso::Salir, t.salir));
+    ordenes.back().accion = [this] {
+        alSalir();
+        BotonSalirClick();
+    };
     // Every command first puts back what other windows may have changed and stores pending typing.
     for (Orden& orden : ordenes)
         orden.accion = [this, accion = std::move(orden.accion)] {
@@ -357,7 +395,7 @@ void TVentanaDocumento::BotonBorrarClick()
     MensajePregunta->ShowModal();
     if (RespuestaMensaje != 1)
         return;
-    almacen::borrarDocumento(*Datos, m_tipo);
+    borrarMostrado();
     ActivarBotones(!cabecera().IsEmpty());
     seguirDocumento();
 }
@@ -392,22 +430,55 @@ void TVentanaDocumento::BotonImprimirClick()
 
 void TVentanaDocumento::BotonIntroducirClick()
 {
-    avisoNoDisponible(BotonIntroducir->text());
+    if (m_descripcion.dialogoIntroducir.isEmpty()) {
+        avisoNoDisponible(BotonIntroducir->text());
+        return;
+    }
+    ejecutarVentana(m_descripcion.dialogoIntroducir, this);
+    lineasTrasCambio();
 }
 
 void TVentanaDocumento::BotonModificarClick()
 {
-    avisoNoDisponible(BotonModificar->text());
+    if (m_descripcion.dialogoModificar.isEmpty()) {
+        avisoNoDisponible(BotonModificar->text());
+        return;
+    }
+    if (!almacen::tieneLineas(*Datos, m_tipo))
+        return;
+    ejecutarVentana(m_descripcion.dialogoModificar, this);
 }
 
 void TVentanaDocumento::BotonEliminarClick()
 {
-    avisoNoDisponible(BotonEliminar->text());
+    if (!m_descripcion.borrarLinea) {
+        avisoNoDisponible(BotonEliminar->text());
+        return;
+    }
+    if (!almacen::tieneLineas(*Datos, m_tipo))
+        return;
+    m_descripcion.ponerPreguntaEliminar();
+    if (!preguntar())
+        return;
+    m_descripcion.borrarLinea();
+    lineasTrasCambio();
 }
 
 void TVentanaDocumento::BotonF10Click()
 {
-    avisoNoDisponible(BotonF10->text());
+    if (m_descripcion.dialogoF10.isEmpty()) {
+        avisoNoDisponible(BotonF10->text());
+        return;
+    }
+    ejecutarVentana(m_descripcion.dialogoF10, this);
+    lineasTrasCambio();
+}
+
+void TVentanaDocumento::alSalir() {}
+
+void TVentanaDocumento::borrarMostrado()
+{
+    almacen::borrarDocumento(*Datos, m_tipo);
 }
 
 void TVentanaDocumento::imprimir(const EleccionImpresion& eleccion)

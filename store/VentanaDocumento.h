@@ -47,6 +47,10 @@ struct TextosDocumento
     // The texts every kind words alike: the moves through the documents of `documentos`
     // ("Pedidos", "entradas"), Salir, Introducir and Modificar.
     static TextosDocumento comunes(const QString& documentos);
+    // The common texts and those every kind of order (material, prostheses) or of entry words
+    // alike: Nuevo/Nueva, Borrar, "&Eliminar", the grid and, for entries, Validar.
+    static TextosDocumento pedidos();
+    static TextosDocumento entradas();
 };
 
 // What one window of store documents is made of, within the frame.
@@ -69,7 +73,13 @@ struct DescripcionDocumento
     db::Field* TDatos::*campoBusqueda =
         nullptr;                               // the field of Busquedas the search hands over (BUSCAR_PEDIDO)
     std::function<void()> ponerPreguntaBorrar; // puts the question the whole delete asks
-    QList<ui::GridColumn> columnas;            // the lines' columns
+    // The usual line commands: the classes of the dialogs of "&Introducir", "&Modificar" and F10,
+    // the question "&Eliminar" asks and the deletion of the current line. A command the kind
+    // leaves empty (and does not override) tells that it is not available.
+    QString dialogoIntroducir, dialogoModificar, dialogoF10;
+    std::function<void()> ponerPreguntaEliminar;
+    std::function<void()> borrarLinea;
+    QList<ui::GridColumn> columnas; // the lines' columns
     // Fields of the header beyond the number, date and supplier (the order's "Aceptado"), placed
     // in the header's grid from column 4 of the first row on.
     std::vector<ficha::Campo> camposCabecera;
@@ -102,13 +112,17 @@ struct DescripcionDocumento
 // its tables' conditions back):
 // - BotonIntroducirClick, BotonModificarClick, BotonEliminarClick: the line dialogs and the
 //   deletion of a line ("&Introducir", "&Modificar", "&Eliminar"); BotonF10Click: the F10
-//   command when the kind has one. Until a kind overrides them they tell the person that the
-//   option is not available in this version.
+//   command when the kind has one. By default they run the dialogs and the deletion the
+//   description names ("&Modificar" and "&Eliminar" only when the document has lines, the
+//   deletion after its question) and then enable the line commands as the document's lines
+//   are; what the description leaves empty tells the person that the option is not available
+//   in this version.
 // - imprimir: one print choice; the frame prints the document with the choice's template in a
 //   preview, with Empresas and Provincias claimed while it prints.
 // - documentoMostrado: what else follows the shown document (the order's fields that its
 //   acceptance makes read-only); puedeBorrar: whether the shown document may be deleted (the
 //   accepted order may not: it says why and returns false).
+// - alSalir: what leaving by "Salir" or Esc does first (the prosthesis deliveries' notices).
 // - activarLineas(bool) enables or disables "&Modificar" and "&Eliminar", as the line dialogs
 //   leave the document; ActivarBotones(bool) the commands that need a document.
 class TVentanaDocumento : public TVentanaFicha
@@ -169,6 +183,11 @@ protected:
 
     virtual void imprimir(const EleccionImpresion& eleccion);
     virtual void documentoMostrado() {}
+    // What leaving by "Salir" or Esc does before the window closes (not its close box, nor
+    // the information mode, which only describes the button): the deliveries' notices.
+    virtual void alSalir();
+    // Deletes the shown document whole, once the question was answered yes.
+    virtual void borrarMostrado();
     virtual bool puedeBorrar() { return true; }
 
     // Tells the person that `entrada` is not available in this version.

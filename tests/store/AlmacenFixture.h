@@ -6,8 +6,12 @@
 #include "core/Consultas.h"
 #include "core/ProgramaMotorFixture.h"
 #include "platform/db/Database.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/UiTestSupport.h"
+#include "store/ImpresosAlmacen.h"
+#include "support/PdfText.h"
+#include "support/ProgramFolder.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
 
@@ -111,6 +115,38 @@ protected:
         return valor(QStringLiteral("SELECT %1 FROM PedidoArticulo WHERE NUMERO_PEDIDO = ?")
                          .arg(QString::fromLatin1(campo)),
                      {QString::fromLatin1(numero)});
+    }
+
+    // The report templates and the practice's row ("CLÍNICA PEÑA", province 28, MADRID) the printed
+    // documents read.
+    void prepararImpresos()
+    {
+        installReportTemplates(folder);
+        db::Table& empresas = *datos->Empresas;
+        if (!empresas.Active())
+            empresas.Open();
+        if (empresas.IsEmpty())
+            empresas.Append();
+        else
+            empresas.Edit();
+        datos->EmpresasNOMBRE->setAsString(QStringLiteral("CLÍNICA PEÑA"));
+        datos->EmpresasPROVINCIA->setAsString(QStringLiteral("28"));
+        empresas.Post();
+    }
+
+    // The text of the document of `tipo` shown, printed to PDF with template `plantilla`.
+    QString imprimirPdf(const almacen::TipoDocumento& tipo, const QString& plantilla)
+    {
+        report::Report impreso;
+        const almacen::DatosImpreso leidos = almacen::prepararImpreso(impreso, *datos, tipo, plantilla);
+        const QString pdf = folder.path(plantilla + QStringLiteral(".pdf"));
+        impreso.setDeviceType(QStringLiteral("PDFFile"));
+        impreso.setOutputFileName(pdf);
+        impreso.print();
+        const QString texto = pdfPages(pdf).join(QLatin1Char('\n'));
+        if (qEnvironmentVariableIsSet("VELMORA_VER_IMPRESOS"))
+            qInfo().noquote() << texto;
+        return texto;
     }
 
     static void teclear(QWidget* edit, const QString& texto) { typeText(edit, texto); }

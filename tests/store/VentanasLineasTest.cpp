@@ -295,33 +295,7 @@ protected:
         VentanasLineasTest::SetUp();
         if (!datos)
             return;
-        installReportTemplates(folder);
-        // The new data folder holds the provinces: 28 is MADRID.
-        // The practice's one row, which a new data folder already holds.
-        db::Table& empresas = *datos->Empresas;
-        if (!empresas.Active())
-            empresas.Open();
-        if (empresas.IsEmpty())
-            empresas.Append();
-        else
-            empresas.Edit();
-        datos->EmpresasNOMBRE->setAsString(QStringLiteral("CLÍNICA PEÑA"));
-        datos->EmpresasPROVINCIA->setAsString(QStringLiteral("28"));
-        empresas.Post();
-    }
-
-    QString imprimir(const almacen::TipoDocumento& tipo, const QString& plantilla)
-    {
-        report::Report impreso;
-        const almacen::DatosImpreso leidos = almacen::prepararImpreso(impreso, *datos, tipo, plantilla);
-        const QString pdf = folder.path(plantilla + QStringLiteral(".pdf"));
-        impreso.setDeviceType(QStringLiteral("PDFFile"));
-        impreso.setOutputFileName(pdf);
-        impreso.print();
-        const QString texto = pdfPages(pdf).join(QLatin1Char('\n'));
-        if (qEnvironmentVariableIsSet("VELMORA_VER_IMPRESOS"))
-            qInfo().noquote() << texto;
-        return texto;
+        prepararImpresos();
     }
 };
 
@@ -363,7 +337,7 @@ TEST_P(ImpresosAlmacenTest, EachTemplatePrintsTheDocumentItsLinesAndTheRightDeci
         const QString nombre = QString::fromLatin1(caso.plantilla);
         for (const bool tres : {false, true}) {
             TresDecimales = tres ? QStringLiteral("SI") : QStringLiteral("NO");
-            const QString texto = imprimir(caso.tipo, nombre);
+            const QString texto = imprimirPdf(caso.tipo, nombre);
             EXPECT_TRUE(texto.contains(QStringLiteral("CLÍNICA PEÑA"))) << caso.plantilla;
             EXPECT_TRUE(texto.contains(QStringLiteral("MADRID"))) << caso.plantilla << ": the known province";
             EXPECT_TRUE(texto.contains(QStringLiteral("GASAS ESTÉRILES"))) << caso.plantilla;
@@ -382,14 +356,14 @@ TEST_P(ImpresosAlmacenTest, EachTemplatePrintsTheDocumentItsLinesAndTheRightDeci
         datos->Empresas->Edit();
         datos->EmpresasCHECK_EMPRESA->setAsBoolean(true);
         datos->Empresas->Post();
-        const QString sinMembrete = imprimir(caso.tipo, nombre);
+        const QString sinMembrete = imprimirPdf(caso.tipo, nombre);
         EXPECT_FALSE(sinMembrete.contains(QStringLiteral("CLÍNICA PEÑA"))) << caso.plantilla << "2";
         EXPECT_TRUE(sinMembrete.contains(QStringLiteral("GASAS ESTÉRILES"))) << caso.plantilla << "2";
         datos->Empresas->Edit();
         datos->EmpresasCHECK_EMPRESA->setAsBoolean(false);
         datos->EmpresasPROVINCIA->setAsString(QStringLiteral("99"));
         datos->Empresas->Post();
-        EXPECT_FALSE(imprimir(caso.tipo, nombre).contains(QStringLiteral("MADRID"))) << caso.plantilla;
+        EXPECT_FALSE(imprimirPdf(caso.tipo, nombre).contains(QStringLiteral("MADRID"))) << caso.plantilla;
         datos->Empresas->Edit();
         datos->EmpresasPROVINCIA->setAsString(QStringLiteral("28"));
         datos->Empresas->Post();

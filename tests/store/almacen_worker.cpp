@@ -3,6 +3,9 @@
 //   almacen_worker <store> <local folder> <n> entrada|salida <material>
 //       creates one goods entry (or material output) and books n lines of one unit of the
 //       material on it, printing "+1" (entry) or "-1" (output) for each booking stored
+//   almacen_worker <store> <local folder> 1 avisos <delivery>
+//       leaves prosthesis delivery <delivery> as its exit button does, printing how many notices
+//       it made
 // A row another workstation holds at that moment (a counter, a material) is tried again, as a
 // person would press the button again after the message.
 #include "core/DataFolder.h"
@@ -13,6 +16,7 @@
 #include "platform/db/Table.h"
 #include "store/Almacen.h"
 #include "store/LineasAlmacen.h"
+#include "store/LineasProtesis.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +57,12 @@ int main(int argc, char** argv)
                 }
             }
         };
-        if (args.size() >= 6) {
+        if (args.size() >= 6 && args.at(4) == QLatin1String("avisos")) {
+            datos.EntradaProtesis->Open();
+            if (!datos.EntradaProtesis->FindKey({args.at(5)}))
+                return 3;
+            std::cout << insistir([&] { return almacen::avisarEntradaProtesis(datos); }) << '\n';
+        } else if (args.size() >= 6) {
             const bool entrada = args.at(4) == QLatin1String("entrada");
             const almacen::TipoDocumento& tipo =
                 entrada ? almacen::entradaMaterial() : almacen::salidaMaterial();

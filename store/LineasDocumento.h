@@ -1,0 +1,239 @@
+#pragma once
+
+// What the store's line operations share: rows edited apart from the shared cursors, and one
+// line operation on the shown document as one unit of work. Used by the material and the
+// prosthesis lines only.
+#include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
+#include "platform/db/Database.h"
+#include "platform/db/SpanishText.h"
+#include "platform/db/Table.h"
+#include "store/Almacen.h"
+#include "store/LineasAlmacen.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
+
+namespace velmora::almacen::detalle {
+
+inline const QString kSi = QStringLiteral("SI");
+
+inline bool conFila(db::Table& tabla)
+{
+    return tabla.Active() && !tabla.IsEmpty();
+}
+
+// One row of a shared table edited through a cursor of its own, found by its key: the shared
+// cursor keeps its index, range, filter and row. Editing takes the row's record lock and reads
+// the row again under it; inside a transaction the lock lasts until the transaction ends.
+class FilaAparte
+{
+public:
+    explicit FilaAparte(db::Table& compartida) : m_tabla(compartida.database(), compartida.definition())
+    {
+        m_tabla.Open();
+    }
+    ~FilaAparte()
+    {
+        try {
+            if (editando(m_tabla))
+                m_tabla.Cancel();
+        } catch (const std::exception&) {
+            // The work that failed reports its own error; its transaction drops the edit anyway.
+        }
+    }
+    FilaAparte(const FilaAparte&) = delete;
+    FilaAparte& operator=(const FilaAparte&) = delete;
+
+    // Stands on the row with key `clave` and starts editing it; false when there is none.
+    bool editar(const QVariantList& clave)
+    {
+        if (!m_tabla.FindKey(clave))
+            return false;
+        m_tabla.Edit();
+        return true;
+    }
+    db::Field& operator[](const char* campo) { return *m_tabla.FieldByName(QString::fromLatin1(campo)); }
+    void guardar() { m_tabla.Post(); }
+
+private:
+    db::Table m_tabla;
+};
+
+// Fields `resultado` of the row of `compartida`'s table with primary key `clave`, read through a
+// cursor of its own (the shared one may be filtered or ranged); empty when there is none.
+inline QVariantList leerAparte(db::Table& compartida, const QVariantList& clave, const QStringList& resultado)
+{
+    db::Table propia(compartida.database(), compartida.definition());
+    propia.Open();
+    QVariantList valores;
+    if (propia.FindKey(clave))
+        for (const QString& campo : resultado)
+            valores << propia.FieldByName(campo)->Value();
+    return valores;
+}
+
+// The shared cursor shows again what was stored through another one.
+inline void releer(db::Table& tabla)
+{
+    if (tabla.Active() && tabla.State() == db::DataSetState::Browse && !tabla.IsEmpty())
+        tabla.Refresh();
+}
+
+// Stores typing the header holds, so the work starts from what the window shows.
+inline void guardarTecleado(db::Table& tabla)
+{
+    if (editando(tabla))
+        tabla.Post();
+}
+
+inline double comoNumero(const db::Field& campo)
+{
+    return campo.IsNull() ? 0.0 : campo.AsFloat();
+}
+
+inline void sumar(db::Field& campo, double cantidad)
+{
+    campo.setAsFloat(comoNumero(campo) + cantidad);
+}
+
+// The document shown, its lines following it, ready for a line operation: false when there is
+// no document (or, with `conLinea`, no current line).
+inline bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo, bool conLinea)
+{
+    db::Table& documentos = cabecera(datos, tipo);
+    if (!conFila(documentos))
+        return false;
+    guardarTecleado(documentos);
+    seguirLineas(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    guardarTecleado(filas);
+    return !conLinea || conFila(filas);
+}
+
+// What one line operation works on: the document's header and lines, both edited under their
+// record locks (the lines only when the operation has a current line), in the unit of work.
+struct Documento
+{
+    db::Table& cabecera;
+    db::Table& lineas;
+};
+
+// Runs `trabajo` on the document shown as one unit of work: the header (and, with `conLinea`, the
+// current line) edited under its record lock first, so what `trabajo` adds to is what is stored,
+// and every write kept only when it returns Hecho. The shared Materiales and order lines then
+// show what was stored through cursors of their own.
+template <class Trabajo>
+Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, bool conLinea, Trabajo trabajo)
+{
+    if (!prepararDocumento(datos, tipo, conLinea))
+        return Efecto::SinDocumento;
+    Documento documento{cabecera(datos, tipo), lineas(datos, tipo)};
+    {
+        db::TransactionGuard transaccion(*datos.Database1, {&documento.cabecera, &documento.lineas});
+        documento.cabecera.Edit();
+        if (conLinea)
+            documento.lineas.Edit();
+        const Efecto efecto = trabajo(documento);
+        if (efecto != Efecto::Hecho)
+            return efecto;
+        transaccion.commit();
+    }
+    releer(*datos.Materiales);
+    releer(*datos.PedidoArticulosLineas);
+    releer(*datos.PedidoProtesisLineas);
+    return Efecto::Hecho;
+}
+
+// Appends a line to the document's lines with the header's number (and supplier, when the kind
+// has one) and the material's code and description.
+inline void anadirLinea(Documento& documento, const TipoDocumento& tipo, const QVariant& codigo,
+                        const QVariant& descripcion)
+{
+    documento.lineas.Append();
+    documento.lineas.FieldByName(tipo.numero)->setValue(documento.cabecera.FieldByName(tipo.numero)->Value());
+    if (tipo.proveedor)
+        documento.lineas.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))
+            ->setValue(documento.cabecera.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->Value());
+    documento.lineas.FieldByName(QStringLiteral("CODIGO_ARTICULO"))->setValue(codigo);
+    documento.lineas.FieldByName(QStringLiteral("DESCRIPCION"))->setValue(descripcion);
+}
+
+// Adds `cantidad` to the header's TOTAL and stores the header.
+inline void sumarTotal(Documento& documento, double cantidad)
+{
+    sumar(*documento.cabecera.FieldByName(QStringLiteral("TOTAL")), cantidad);
+    documento.cabecera.Post();
+}
+
+inline double valorLinea(Documento& documento, const char* campo)
+{
+    return comoNumero(*documento.lineas.FieldByName(QString::fromLatin1(campo)));
+}
+
+// The pending order lines `q` reads, each row (order number, AUTO, article, description[,
+// patient]), in the order of the orders' key and then line by line.
+inline std::vector<LineaPendiente> leerPendientes(QSqlQuery& q, bool conPaciente)
+{
+    struct Leida
+    {
+        LineaPendiente linea;
+        qint64 autoLinea;
+    };
+    std::vector<Leida> leidas;
+    while (q.next())
+        leidas.push_back({{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
+                           conPaciente ? q.value(4).toString() : QString()},
+                          q.value(1).toLongLong()});
+    q.finish();
+    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
+        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
+        return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
+    });
+    std::vector<LineaPendiente> pendientes;
+    pendientes.reserve(leidas.size());
+    for (Leida& leida : leidas)
+        pendientes.push_back(std::move(leida.linea));
+    return pendientes;
+}
+
+// Validates `linea` into the document of `tipo` shown: the lines of its order and article of
+// `pedidas` (an order lines table), in the order of INDICE_VALIDAR, that are pending are tried one
+// by one, each in its own unit of work under its record lock; one another workstation validated
+// meanwhile is passed over. `copiar(documento, pedida)` makes the document's line of the first
+// still pending, which is then marked "SI". False when none was.
+template <class Copiar>
+bool validarPrimeraPendiente(TDatos& datos, const TipoDocumento& tipo, db::Table& pedidas,
+                             const LineaPendiente& linea, Copiar copiar)
+{
+    if (!conFila(cabecera(datos, tipo)))
+        return false;
+    std::vector<qint64> candidatas;
+    {
+        db::Table propias(pedidas.database(), pedidas.definition());
+        propias.Open();
+        propias.setIndexName(QStringLiteral("INDICE_VALIDAR"));
+        propias.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
+        for (propias.First(); !propias.Eof(); propias.Next())
+            if (propias.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
+                candidatas.push_back(propias.FieldByName(QStringLiteral("AUTO"))->AsInteger());
+    }
+    for (qint64 autoLinea : candidatas) {
+        const Efecto efecto = enTransaccion(datos, tipo, false, [&](Documento& documento) {
+            FilaAparte pedida(pedidas);
+            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
+                return Efecto::SinDocumento;
+            copiar(documento, pedida);
+            pedida["REALIZADO"].setAsString(kSi);
+            pedida.guardar();
+            return Efecto::Hecho;
+        });
+        if (efecto == Efecto::Hecho)
+            return true;
+    }
+    return false;
+}
+
+} // namespace velmora::almacen::detalle

@@ -318,9 +318,18 @@ void MaskEdit::noteEdited()
         Q_EMIT changed();
 }
 
+QString MaskEdit::textOfMask() const
+{
+    const QString text = QLineEdit::text();
+    if (text.size() == m_mask.length())
+        return text;
+    return text.size() > m_mask.length() ? text.left(m_mask.length())
+                                         : text + m_mask.emptyEditText().mid(text.size());
+}
+
 void MaskEdit::clearSelectionOrAt(bool backwards)
 {
-    QString text = QLineEdit::text();
+    QString text = textOfMask();
     int cursor = cursorPosition();
     if (hasSelectedText()) {
         const int start = selectionStart();
@@ -342,7 +351,7 @@ void MaskEdit::clearSelectionOrAt(bool backwards)
 
 void MaskEdit::typeText(const QString& typed)
 {
-    QString text = QLineEdit::text();
+    QString text = textOfMask();
     int cursor = cursorPosition();
     bool changedText = false;
     if (hasSelectedText()) {

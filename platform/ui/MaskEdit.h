@@ -79,6 +79,8 @@ public:
     // the blanks with the mask's blank character.
     QString Text() const;
     void setText(const QString& text);
+    // Empties the value: a masked edit shows its blanks, as after setText("").
+    void clear() { setText(QString()); }
     QString editText() const { return QLineEdit::text(); }
 
     bool isModified() const { return m_modified; }
@@ -107,6 +109,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The shown text as long as the mask: whatever set it bypassing the mask (QLineEdit's own
+    // setters), typing and deleting work on one position per mask slot.
+    QString textOfMask() const;
     void typeText(const QString& typed);
     void clearSelectionOrAt(bool backwards);
     int nextEditable(int pos) const;

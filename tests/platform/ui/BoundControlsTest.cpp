@@ -615,4 +615,35 @@ TEST(MaskEditTyping, OverwritesSkipsLiteralsAndRefusesWrongCharacters)
     EXPECT_THROW(edit.validateEdit(), ui::EDBEditError);
 }
 
+// A masked edit emptied by any way, its own clear() or QLineEdit's setters, takes typing and
+// deleting on the mask's positions instead of writing past its text.
+TEST(MaskEditTyping, TypingAfterTheTextWasEmptiedFillsTheMask)
+{
+    ui::DateEdit edit;
+    edit.show();
+    edit.setFocus();
+    using Vaciar = std::function<void(ui::DateEdit&)>;
+    const std::pair<const char*, Vaciar> casos[] = {
+        {"clear()", [](ui::DateEdit& e) { e.clear(); }},
+        {"QLineEdit::clear()", [](ui::DateEdit& e) { static_cast<QLineEdit&>(e).clear(); }},
+        {"QLineEdit::setText(\"1\")",
+         [](ui::DateEdit& e) { static_cast<QLineEdit&>(e).setText(QStringLiteral("1")); }},
+    };
+    for (const auto& [nombre, vaciar] : casos) {
+        SCOPED_TRACE(nombre);
+        edit.setText(QStringLiteral("01/02/2026"));
+        vaciar(edit);
+        edit.setCursorPosition(0);
+        QTest::keyClicks(&edit, QStringLiteral("03042026"));
+        EXPECT_EQ(edit.Text(), QStringLiteral("03/04/2026"));
+        QTest::keyClicks(&edit, QStringLiteral("9")); // past the last position: refused
+        EXPECT_EQ(edit.Text(), QStringLiteral("03/04/2026"));
+        vaciar(edit);
+        edit.setCursorPosition(2);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        EXPECT_EQ(edit.editText().size(), edit.mask().length());
+    }
+}
+
 } // namespace

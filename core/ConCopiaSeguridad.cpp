@@ -347,9 +347,7 @@ void TCopiaSeguridad::grabarCD(const QString& archivo)
     } catch (const cd::ECdError& e) {
         log(e.message());
         ponerEstado(QStringLiteral("LA GRABACION CONTIENE ERRORES"));
-        Progreso->show();
-        ProgresoCD->hide();
-        Memo1->hide();
+        verProgresoZip();
         return;
     }
     m_grabador = std::move(grabador);
@@ -389,10 +387,15 @@ void TCopiaSeguridad::finGrabacion()
         if (B3->isChecked())
             QFile::remove(m_ultimaCopia);
     }
+    verProgresoZip();
+    ocupar(false);
+}
+
+void TCopiaSeguridad::verProgresoZip()
+{
     Progreso->show();
     ProgresoCD->hide();
     Memo1->hide();
-    ocupar(false);
 }
 
 void TCopiaSeguridad::restaurar()

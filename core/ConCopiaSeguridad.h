@@ -72,6 +72,8 @@ private:
     void grabarCD(const QString& archivo);
     void Timer1Timer();
     void finGrabacion();
+    // The zip bar again, in place of the CD gauge and log.
+    void verProgresoZip();
     void ponerEstado(const QString& texto);
     void log(const QString& texto);
     void avanceZip(int entrada, qint64 tamano, double hecho);

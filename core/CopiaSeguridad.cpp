@@ -22,6 +22,7 @@
 #include <QTimeZone>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -152,8 +153,9 @@ void comprobarIntegridad(Sqlite& almacen, const QString& que)
 }
 
 // A snapshot of the SQLite store `fichero` into `destino`, keeping only `tablas` when given, as
-// one self-contained file checked whole.
-void instantaneaSqlite(const QString& fichero, const QString& destino, const QStringList* tablas)
+// one self-contained file. Its integrity check runs beside the compression (it only reads the
+// file): the returned future throws when the copy is damaged.
+std::future<void> instantaneaSqlite(const QString& fichero, const QString& destino, const QStringList* tablas)
 {
     {
         Sqlite origen(fichero, SQLITE_OPEN_READONLY);
@@ -172,7 +174,10 @@ void instantaneaSqlite(const QString& fichero, const QString& destino, const QSt
             copia.ejecutar(QStringLiteral("DROP TABLE \"%1\"").arg(tabla));
         copia.ejecutar(QStringLiteral("VACUUM"));
     }
-    comprobarIntegridad(copia, fichero);
+    return std::async(std::launch::async, [destino, fichero] {
+        Sqlite lectura(destino, SQLITE_OPEN_READONLY);
+        comprobarIntegridad(lectura, fichero);
+    });
 }
 
 sqlite3* manejador(db::Database& almacen)
@@ -443,10 +448,11 @@ Manifiesto hacerCopia(const Origen& origen, Tipo tipo, const QString& archivo, c
             QStringLiteral("No se puede crear una carpeta temporal: %1").arg(temporal.errorString()));
     zip::ArchiveWriter escritor(archivo, 9);
     const QDir datos(origen.carpetaDatos);
+    std::vector<std::future<void>> comprobaciones;
     if (almacen.engine() == db::Engine::SQLite) {
         const QString copia = temporal.filePath(QString::fromLatin1(kCopiaCompartida));
-        instantaneaSqlite(datos.filePath(QString::fromLatin1(kCopiaCompartida)), copia,
-                          tipo == Tipo::Parcial ? &m.tablas : nullptr);
+        comprobaciones.push_back(instantaneaSqlite(datos.filePath(QString::fromLatin1(kCopiaCompartida)),
+                                                   copia, tipo == Tipo::Parcial ? &m.tablas : nullptr));
         escritor.addFile(QString::fromLatin1(kCopiaCompartida), copia);
     } else {
         const QString volcado = temporal.filePath(QString::fromLatin1(kVolcado));
@@ -456,7 +462,8 @@ Manifiesto hacerCopia(const Origen& origen, Tipo tipo, const QString& archivo, c
     if (!origen.ficheroLocal.isEmpty() && QFileInfo::exists(origen.ficheroLocal)) {
         const QString copia = temporal.filePath(QString::fromLatin1(kCopiaLocal));
         const QStringList locales = tablasLocalesDeCopia(tipo);
-        instantaneaSqlite(origen.ficheroLocal, copia, tipo == Tipo::Parcial ? &locales : nullptr);
+        comprobaciones.push_back(
+            instantaneaSqlite(origen.ficheroLocal, copia, tipo == Tipo::Parcial ? &locales : nullptr));
         escritor.addFile(QString::fromLatin1(kCopiaLocal), copia);
         m.conLocal = true;
     }
@@ -477,10 +484,16 @@ Manifiesto hacerCopia(const Origen& origen, Tipo tipo, const QString& archivo, c
     QList<qint64> tamanos;
     for (const QString& fuente : escritor.sources())
         tamanos << (fuente.isEmpty() ? manifiesto.size() : QFileInfo(fuente).size());
-    escritor.commit([&](int entrada, double hecho) {
-        if (avance)
-            avance(entrada, tamanos.value(entrada), hecho);
-    });
+    // The archive takes its name only once every store copy passed its check.
+    escritor.commit(
+        [&](int entrada, double hecho) {
+            if (avance)
+                avance(entrada, tamanos.value(entrada), hecho);
+        },
+        [&] {
+            for (std::future<void>& comprobacion : comprobaciones)
+                comprobacion.get();
+        });
     return m;
 }
 

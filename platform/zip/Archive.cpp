@@ -127,11 +127,13 @@ void reportProgress(zip_t*, double fraction, void* data)
 
 } // namespace
 
-void ArchiveWriter::commit(const ZipProgress& progress)
+void ArchiveWriter::commit(const ZipProgress& progress, const std::function<void()>& beforePlacing)
 {
     State& s = *m_state;
     if (s.items.empty()) {
         s.file->write(emptyArchive());
+        if (beforePlacing)
+            beforePlacing();
         s.file->commit();
         return;
     }
@@ -184,6 +186,8 @@ void ArchiveWriter::commit(const ZipProgress& progress)
     zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
     if (zip_close(zip) != 0)
         fail(zip_get_error(zip));
+    if (beforePlacing)
+        beforePlacing(); // the AtomicFile discards the archive when this throws
     s.file->commit();
 }
 

@@ -52,7 +52,9 @@ public:
     QStringList sources() const;
 
     // Compresses and writes every entry, then puts the archive in place.
-    void commit(const ZipProgress& progress = {});
+    // `beforePlacing` runs once the archive is complete, before it takes the target's name; an
+    // exception it throws discards the archive and goes on to the caller.
+    void commit(const ZipProgress& progress = {}, const std::function<void()>& beforePlacing = {});
 
 private:
     struct State;

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <utime.h>
 
 using namespace velmora;
@@ -209,6 +210,37 @@ TEST_P(CopiaSeguridadTest, PruningCountsOnlyOurArchivesAndHappensAfterTheWrite)
     EXPECT_TRUE(QFile::exists(hoy));
     EXPECT_TRUE(QFile::exists(nueva));
     EXPECT_TRUE(QFile::exists(ajena)) << "the user's own archive is not ours to delete";
+}
+
+// A backup into a folder that cannot take it leaves no archive and never says "Copia Finalizada":
+// a full disk reaches the error box, a read-only one is a drive that is not ready (message 24).
+TEST_P(CopiaSeguridadTest, ABackupThatCannotBeWrittenIsReported)
+{
+    if (!datos)
+        return;
+    for (const auto trouble :
+         {test::TroubledFolder::Trouble::Full, test::TroubledFolder::Trouble::ReadOnly}) {
+        const bool full = trouble == test::TroubledFolder::Trouble::Full;
+        test::TroubledFolder carpeta(
+            QDir(copias).filePath(full ? QStringLiteral("llena") : QStringLiteral("lectura")));
+        QString porque;
+        if (!carpeta.make(trouble, &porque)) {
+            std::cout << "skipped: " << porque.toStdString() << std::endl;
+            continue;
+        }
+        ModoRestaurar = 0;
+        TCopiaSeguridad ventana;
+        dialogos.onFile(carpeta.filePath(QStringLiteral("copia")));
+        if (full)
+            dialogos.onMessageBox(QMessageBox::Ok);
+        else
+            dialogos.onMessageNumber(24);
+        ventana.BitBtn1->click();
+        EXPECT_TRUE(dialogos.allUsed()) << (full ? "full" : "read-only");
+        EXPECT_NE(ventana.LCDEstado->text(), QStringLiteral("Copia Finalizada"));
+        EXPECT_FALSE(QFile::exists(carpeta.filePath(QStringLiteral("copia.zip"))));
+        EXPECT_TRUE(ventana.BitBtn1->isEnabled()) << "the window is free again";
+    }
 }
 
 TEST_P(CopiaSeguridadTest, TwoOldArchivesAreKept)

@@ -1,5 +1,6 @@
 #include "core/Arranque.h"
 
+#include "core/CopiaSeguridad.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -134,6 +135,8 @@ ResultadoConfiguracion configurarDatos(const QString& carpetaPrograma, const QSt
         // that changes nothing still needs the right to write.
         r.database1->exec(
             QStringLiteral("UPDATE Pacientes SET CODIGO_PACIENTE = CODIGO_PACIENTE WHERE 1 = 0"));
+        // Another workstation's restore waits for no one: it refuses while this one runs.
+        copia::anunciarPuesto(*r.database1, RutaDatos);
     } catch (const db::Exception& e) {
         return fallo(
             kRutaDatosIncorrecta,

@@ -7,6 +7,7 @@
 #include "core/ConConfigurarEComplementarias.h"
 #include "core/ConConfigurarProfesiones.h"
 #include "core/ConConfigurarVademecum.h"
+#include "core/ConCopiaSeguridad.h"
 #include "core/ConMain.h"
 #include "core/ConVerificarDatos.h"
 #include "platform/ui/DialogRunner.h"
@@ -31,6 +32,8 @@ void registrarVentanasCore()
                      [](QWidget* parent) { return new TVerificarDatos(parent); });
     registrarVentana(QStringLiteral("TActualizacionBD"),
                      [](QWidget* parent) { return new TActualizacionBD(parent); });
+    registrarVentana(QStringLiteral("TCopiaSeguridad"),
+                     [](QWidget* parent) { return new TCopiaSeguridad(parent); });
 
     // The first tick of the main window runs them.
     VerificarDatos = [] { ejecutarVentana(QStringLiteral("TVerificarDatos"), Main); };

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "core/VentanaFicha.h"
+#include "clinical/EditorInforme.h"
 
 #include <exception>
 
 namespace velmora {
-
-namespace ui {
-class DBRichEdit;
-class RichTextToolbar;
-} // namespace ui
 
 // The editor of a consultation's report, over its copy in the local buffer InformesAux (the
 // reports window fills it and stores it back). As it opens, the patient's data fill the text's
 // placeholders. "Imprimir Informe" (F3) prints the text. In a consultation closed by another user
 // the text is only shown and does not print. Typing in a consultation closed by the person
 // himself raises InformesModificados. The caption (" Informe : " and the type) is the opener's.
-class TInformePaciente : public TVentanaFicha
+class TInformePaciente : public TEditorInforme
 {
     Q_OBJECT
 
@@ -24,11 +19,7 @@ public:
     explicit TInformePaciente(QWidget* parent = nullptr);
     ~TInformePaciente() override;
 
-    ui::RichTextToolbar* Panel2 = nullptr;
-    ui::DBRichEdit* Texto = nullptr;
-    ui::FunctionKeyButton* BotonImprimir = nullptr; // F3
-
-    void BotonImprimirClick();
+    void BotonImprimirClick() override;
 
     // The window's application exception handler: a layout that cannot be read gives message 41,
     // a file that cannot be written message 40, anything else the default error box.

@@ -6,54 +6,25 @@
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
-#include "platform/ui/DBMemo.h"
 #include "platform/ui/EditBinding.h"
 
-#include <QGridLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace velmora {
 
 TTipoInforme::TTipoInforme(bool nuevo, QWidget* parent)
-    : TVentanaFicha(QStringLiteral("TipoInforme"), &TDatos::Informes, parent)
+    : TEditorInforme(QStringLiteral("TipoInforme"), &TDatos::Informes, parent)
 {
     setObjectName(QStringLiteral("TTipoInforme"));
     setWindowTitle(nuevo ? QStringLiteral(" Crear Informe") : QStringLiteral("Ver/Modificar Informe"));
     claimTable(*Datos->Informes);
     claimTable(*Datos->Empresas);
-
-    auto* raiz = new QVBoxLayout(this);
-    auto* caja = new QWidget(this);
-    QGridLayout* rejilla =
-        crearCampos(caja, Datos->InformesSource, Disposicion::RotuloEncima,
+    construirEditor(Datos->InformesSource,
                     {{.control = {&CampoNombreFichero, [](QWidget* padre) { return new QLineEdit(padre); }},
                       .nombre = "CampoNombreFichero",
                       .rotulo = {"Nombre del Informe"},
-                      .celda = {0, 0},
-                      .vecinos = {.abajo = "Texto"}},
-                     {.control = {&Texto,
-                                  [](QWidget* padre) {
-                                      return new ui::DBRichEdit(Datos->InformesSource,
-                                                                QStringLiteral("MEMO_INFORME"), padre);
-                                  }},
-                      .nombre = "Texto",
-                      .celda = {1, 0},
-                      .vecinos = {.arriba = "CampoNombreFichero"}}});
-    rejilla->setContentsMargins(0, 0, 0, 0);
-    PanelFuentes = new ui::RichTextToolbar(Texto, caja);
-    PanelFuentes->setObjectName(QStringLiteral("PanelFuentes"));
-    // The bar takes the editor's label row.
-    rejilla->addWidget(PanelFuentes, 2, 0);
-    rejilla->setRowStretch(3, 1);
-    raiz->addWidget(caja, 1);
-    raiz->addLayout(crearOrdenes(
-        {{&BotonImprimir, "BotonImprimir", "Imprimir Informe", Qt::Key_F3,
-          "Botón utilizado para imprimir el tipo de informe. La tecla de función asignada es F3",
-          [this] { BotonImprimirClick(); }},
-         navegacion(Paso::Salir,
-                    "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")},
-        false));
+                      .vecinos = {.abajo = "Texto"}}},
+                    "Botón utilizado para imprimir el tipo de informe. La tecla de función asignada es F3");
 
     CampoNombreFichero->setMaxLength(70);
     CampoNombreFichero->setText(
@@ -64,14 +35,13 @@ TTipoInforme::TTipoInforme(bool nuevo, QWidget* parent)
         CampoNombreFichero->setText(texto.toUpper());
         CampoNombreFichero->setCursorPosition(cursor);
     });
-    resize(720, 500);
 }
 
 TTipoInforme::~TTipoInforme() = default;
 
 void TTipoInforme::showEvent(QShowEvent* event)
 {
-    TVentanaFicha::showEvent(event);
+    TEditorInforme::showEvent(event);
     CampoNombreFichero->setFocus();
     CampoNombreFichero->selectAll();
 }
@@ -100,7 +70,7 @@ void TTipoInforme::BotonImprimirClick()
 void TTipoInforme::FormClose()
 {
     guardarNombre();
-    TVentanaFicha::FormClose();
+    TEditorInforme::FormClose();
 }
 
 } // namespace velmora

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "core/VentanaFicha.h"
+#include "clinical/EditorInforme.h"
 
 class QLineEdit;
 
 namespace velmora {
-
-namespace ui {
-class DBRichEdit;
-class RichTextToolbar;
-} // namespace ui
 
 // The editor of the report type on which Informes stands: " Crear Informe" for the type just
 // stored as "INFORME SIN NOMBRE", "Ver/Modificar Informe" for another. The name is typed in upper
 // case and stored when the window closes (and before printing): an empty name, or the name of
 // another type, gives message 42 and keeps the stored name, the text typed stored with it. The
 // text is edited in place, with the formatting bar. "Imprimir Informe" (F3) prints the type.
-class TTipoInforme : public TVentanaFicha
+class TTipoInforme : public TEditorInforme
 {
     Q_OBJECT
 
@@ -27,11 +22,8 @@ public:
     ~TTipoInforme() override;
 
     QLineEdit* CampoNombreFichero = nullptr;
-    ui::RichTextToolbar* PanelFuentes = nullptr;
-    ui::DBRichEdit* Texto = nullptr;
-    ui::FunctionKeyButton* BotonImprimir = nullptr; // F3
 
-    void BotonImprimirClick();
+    void BotonImprimirClick() override;
 
 protected:
     void FormClose() override;

@@ -519,6 +519,31 @@ TEST_P(InformesTest, AReportAnotherWorkstationHoldsIsNotOpened)
     suyos.Close();
 }
 
+TEST_P(InformesTest, ALayoutThatCannotBeReadGivesMessage41AndTheTextStays)
+{
+    informe(QStringLiteral("ALTA"), QStringLiteral("3"), QStringLiteral("Texto"));
+    ponerEmpresa({{"CHECK_EMPRESA", false}});
+    ASSERT_TRUE(
+        QFile::remove(QDir(folder.localDataDir()).filePath(QStringLiteral("Impreso Pacientes2.rtm"))));
+    TInformesPacientes& v = lista();
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TInformePaciente"), [&](QDialog& d) {
+        auto& editor = dynamic_cast<TInformePaciente&>(d);
+        EXPECT_TRUE(showActive(editor));
+        editor.Texto->setFocus();
+        editor.Texto->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor.Texto, QStringLiteral(" escrito"));
+        QTest::keyClick(&editor, Qt::Key_F3);
+        EXPECT_TRUE(editor.isVisible());
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        return editor.result();
+    });
+    guion.onMessageNumber(41);
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(textoGuardado(QStringLiteral("ALTA")), QStringLiteral("Texto escrito"));
+}
+
 TEST_P(InformesTest, InTheInformationModeTheCommandsDescribeThemselves)
 {
     tipo(QStringLiteral("ALTA"));

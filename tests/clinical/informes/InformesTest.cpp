@@ -22,7 +22,10 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora::test {
 namespace {
@@ -123,6 +126,29 @@ protected:
         return lista->currentItem() ? lista->currentItem()->text() : QString();
     }
 
+    // Scripts the next `Editor` window to run `accion` once it is shown, and to close with Esc
+    // unless it closed already.
+    template <class Editor> static void alAbrir(ScriptedDialogs& guion, std::function<void(Editor&)> accion)
+    {
+        const QString clase =
+            QString::fromLatin1(Editor::staticMetaObject.className()).section(QStringLiteral("::"), -1);
+        guion.onDialog(clase, [accion](QDialog& d) {
+            auto& editor = dynamic_cast<Editor&>(d);
+            EXPECT_TRUE(showActive(editor));
+            accion(editor);
+            if (editor.isVisible())
+                QTest::keyClick(&editor, Qt::Key_Escape);
+            return editor.result();
+        });
+    }
+    // Types `texto` at the end of a text, as a person would.
+    static void escribirAlFinal(QTextEdit* texto, const QString& escrito)
+    {
+        texto->setFocus();
+        texto->moveCursor(QTextCursor::End);
+        QTest::keyClicks(texto, escrito);
+    }
+
     TConfigurarInformes& configurar()
     {
         configuracion = std::make_unique<TConfigurarInformes>();
@@ -150,9 +176,7 @@ TEST_P(InformesTest, ANewTypeIsStoredAtOnceAndASecondOneMeanwhileIsRefused)
     EXPECT_EQ(elegida(v.ListaInformes), QStringLiteral("ALTA MÉDICA"));
     {
         ScriptedDialogs guion;
-        guion.onDialog(QStringLiteral("TTipoInforme"), [&](QDialog& d) {
-            auto& editor = dynamic_cast<TTipoInforme&>(d);
-            EXPECT_TRUE(showActive(editor));
+        alAbrir<TTipoInforme>(guion, [&](TTipoInforme& editor) {
             EXPECT_EQ(editor.windowTitle(), QStringLiteral(" Crear Informe"));
             EXPECT_EQ(editor.CampoNombreFichero->selectedText(), QStringLiteral("INFORME SIN NOMBRE"));
             EXPECT_EQ(filas(QStringLiteral("Informes"), QStringLiteral("NOMBRE_INFORME = ?"),
@@ -163,7 +187,6 @@ TEST_P(InformesTest, ANewTypeIsStoredAtOnceAndASecondOneMeanwhileIsRefused)
             EXPECT_TRUE(editor.CampoNombreFichero->text().isEmpty());
             QTest::keyClick(&editor, Qt::Key_Escape);
             EXPECT_FALSE(editor.isVisible()) << "the window closes after message 42";
-            return editor.result();
         });
         guion.onMessageNumber(42);
         QTest::keyClick(&v, Qt::Key_F4);
@@ -189,30 +212,20 @@ TEST_P(InformesTest, ANameIsTypedInUpperCaseAndARenameToAUsedNameKeepsTheNameAnd
     TConfigurarInformes& v = configurar();
     v.ListaInformes->setCurrentRow(0);
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TTipoInforme"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TTipoInforme&>(d);
-        EXPECT_TRUE(showActive(editor));
+    alAbrir<TTipoInforme>(guion, [&](TTipoInforme& editor) {
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Ver/Modificar Informe"));
         EXPECT_EQ(editor.CampoNombreFichero->text(), QStringLiteral("ALTA"));
-        editor.Texto->setFocus();
-        editor.Texto->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor.Texto, QStringLiteral(" voluntaria"));
+        escribirAlFinal(editor.Texto, QStringLiteral(" voluntaria"));
         editor.CampoNombreFichero->setFocus();
         editor.CampoNombreFichero->selectAll();
         QTest::keyClicks(editor.CampoNombreFichero, QStringLiteral("baja"));
         EXPECT_EQ(editor.CampoNombreFichero->text(), QStringLiteral("BAJA"));
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
     });
     guion.onMessageNumber(42);
-    guion.onDialog(QStringLiteral("TTipoInforme"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TTipoInforme&>(d);
-        EXPECT_TRUE(showActive(editor));
+    alAbrir<TTipoInforme>(guion, [&](TTipoInforme& editor) {
         editor.CampoNombreFichero->selectAll();
         typeText(editor.CampoNombreFichero, QStringLiteral("alta de señor"));
         EXPECT_EQ(editor.CampoNombreFichero->text(), QStringLiteral("ALTA DE SEÑOR"));
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
     });
     QTest::keyClick(&v, Qt::Key_F2);
     EXPECT_EQ(lineas(v.ListaInformes), (QStringList{QStringLiteral("ALTA"), QStringLiteral("BAJA")}));
@@ -297,9 +310,7 @@ TEST_P(InformesTest, TheTypePrintsByItsKeyWithTheCompanyOnlyInTheSecondLayout)
     TConfigurarInformes& v = configurar();
     v.ListaInformes->setCurrentRow(0);
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TTipoInforme"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TTipoInforme&>(d);
-        EXPECT_TRUE(showActive(editor));
+    alAbrir<TTipoInforme>(guion, [&](TTipoInforme& editor) {
         for (const bool sinEmpresa : {true, false}) {
             SCOPED_TRACE(sinEmpresa ? "without the company" : "with the company");
             ponerEmpresa({{"NOMBRE", QStringLiteral("Clínica Núñez")}, {"CHECK_EMPRESA", sinEmpresa}});
@@ -310,8 +321,6 @@ TEST_P(InformesTest, TheTypePrintsByItsKeyWithTheCompanyOnlyInTheSecondLayout)
             EXPECT_EQ(impreso.contains(QStringLiteral("Clínica Núñez")), !sinEmpresa)
                 << impreso.toStdString();
         }
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
     });
     QTest::keyClick(&v, Qt::Key_F2);
     EXPECT_TRUE(guion.allUsed());
@@ -412,9 +421,7 @@ TEST_P(InformesTest, TheReportOpensWithThePatientsDataAndPrintsWithOrWithoutTheC
     ponerBanderasConsulta(EstadoConsulta::CerradaPropia);
     TInformesPacientes& v = lista();
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TInformePaciente"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TInformePaciente&>(d);
-        EXPECT_TRUE(showActive(editor));
+    alAbrir<TInformePaciente>(guion, [&](TInformePaciente& editor) {
         EXPECT_EQ(editor.windowTitle(), QStringLiteral(" Informe : ALTA"));
         EXPECT_EQ(editor.Texto->toPlainText(), QStringLiteral("Paciente: Íñigo Muñoz Pérez, NIF 12345678Z"));
         EXPECT_EQ(InformesModificados, 0) << "filling the placeholders is not the person's change";
@@ -428,12 +435,8 @@ TEST_P(InformesTest, TheReportOpensWithThePatientsDataAndPrintsWithOrWithoutTheC
             EXPECT_EQ(impreso.contains(QStringLiteral("Clínica Núñez")), !sinEmpresa)
                 << impreso.toStdString();
         }
-        editor.Texto->setFocus();
-        editor.Texto->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor.Texto, QStringLiteral(". Alta."));
+        escribirAlFinal(editor.Texto, QStringLiteral(". Alta."));
         EXPECT_EQ(InformesModificados, 1) << "typing in a consultation I closed";
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
     });
     QTest::keyClick(&v, Qt::Key_F5);
     EXPECT_TRUE(guion.allUsed());
@@ -447,15 +450,8 @@ TEST_P(InformesTest, TypingRaisesTheFlagOnlyInAConsultationClosedByMe)
     informe(QStringLiteral("ALTA"), QStringLiteral("3"), QStringLiteral("Texto"));
     TInformesPacientes& v = lista();
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TInformePaciente"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TInformePaciente&>(d);
-        EXPECT_TRUE(showActive(editor));
-        editor.Texto->setFocus();
-        editor.Texto->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor.Texto, QStringLiteral(" nuevo"));
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
-    });
+    alAbrir<TInformePaciente>(
+        guion, [&](TInformePaciente& editor) { escribirAlFinal(editor.Texto, QStringLiteral(" nuevo")); });
     QTest::keyClick(&v, Qt::Key_F5);
     EXPECT_TRUE(guion.allUsed());
     EXPECT_EQ(InformesModificados, 0);
@@ -472,16 +468,12 @@ TEST_P(InformesTest, AnotherUsersClosedConsultationIsOnlyShown)
     EXPECT_FALSE(v.BotonAnadir->isEnabled());
     EXPECT_FALSE(v.BotonBorrar->isEnabled());
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TInformePaciente"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TInformePaciente&>(d);
-        EXPECT_TRUE(showActive(editor));
+    alAbrir<TInformePaciente>(guion, [&](TInformePaciente& editor) {
         EXPECT_EQ(editor.Texto->toPlainText(), QStringLiteral("Paciente: Íñigo"));
         EXPECT_TRUE(editor.Texto->isReadOnly());
         EXPECT_FALSE(editor.Panel2->isVisible());
         EXPECT_FALSE(editor.BotonImprimir->isEnabled());
         QTest::keyClick(&editor, Qt::Key_F3);
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
     });
     QTest::keyClick(&v, Qt::Key_F5);
     QTest::keyClick(&v, Qt::Key_F2);
@@ -527,16 +519,10 @@ TEST_P(InformesTest, ALayoutThatCannotBeReadGivesMessage41AndTheTextStays)
         QFile::remove(QDir(folder.localDataDir()).filePath(QStringLiteral("Impreso Pacientes2.rtm"))));
     TInformesPacientes& v = lista();
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TInformePaciente"), [&](QDialog& d) {
-        auto& editor = dynamic_cast<TInformePaciente&>(d);
-        EXPECT_TRUE(showActive(editor));
-        editor.Texto->setFocus();
-        editor.Texto->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor.Texto, QStringLiteral(" escrito"));
+    alAbrir<TInformePaciente>(guion, [&](TInformePaciente& editor) {
+        escribirAlFinal(editor.Texto, QStringLiteral(" escrito"));
         QTest::keyClick(&editor, Qt::Key_F3);
         EXPECT_TRUE(editor.isVisible());
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        return editor.result();
     });
     guion.onMessageNumber(41);
     QTest::keyClick(&v, Qt::Key_F5);

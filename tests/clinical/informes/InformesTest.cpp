@@ -294,8 +294,9 @@ TEST_P(InformesTest, ADeletedTypeTakesItsFileOnlyWhenTheFileIsNoneOfTheProgramsO
         EXPECT_TRUE(guion.allUsed());
         EXPECT_EQ(filas(QStringLiteral("Informes"), QStringLiteral("NOMBRE_INFORME = ?"), {nombre}), 0);
         EXPECT_FALSE(lineas(v.ListaInformes).contains(nombre));
-        if (caso.fichero)
+        if (caso.fichero) {
             EXPECT_EQ(QFile::exists(fichero), !caso.borrado);
+        }
         configuracion.reset();
     }
     EXPECT_TRUE(QFile::exists(QDir(RutaDatos).filePath(QStringLiteral("CARPETA"))));

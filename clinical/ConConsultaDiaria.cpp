@@ -973,6 +973,7 @@ void TConsultaDiaria::AbrirInformes()
     informesPacientes->setIndexName({});
     informesPacientes->SetRange({codigo, claveInforme(fecha)}, {codigo, claveInforme(fecha)});
     AlSalir sinRango{[this] { Datos->InformesPacientes->CancelRange(); }};
+    InformesModificados = 0;
     abrirSeccion(QStringLiteral("TInformesPacientes"), textoSeccion(ListaBotones, ListaBotones->count() - 1));
 }
 

@@ -3,7 +3,6 @@
 #include "clinical/DatosPacienteTexto.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
-#include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
@@ -53,16 +52,8 @@ TTextoTratamientoModificado::TTextoTratamientoModificado(QWidget* parent)
         false));
 
     // The standard text becomes the patient's own.
-    if (!Datos->AuxLista2->IsEmpty()) {
-        const QString guardado = Datos->AuxLista2MEMO_TRATAMIENTO->AsString();
-        const QString lleno = SustituirDatosPaciente(
-            guardado, datosPacienteTexto(*Datos, PacienteActual(*Datos)), QDate::currentDate());
-        // Written into the row at once: it is stored with the row, focused or not.
-        if (lleno != guardado && Texto->replaceContent(lleno))
-            if (ui::PendingEdit* pendiente = ui::PendingEdit::of(Texto);
-                pendiente && pendiente->hasPendingEdit())
-                pendiente->commitEdit();
-    }
+    if (!Datos->AuxLista2->IsEmpty())
+        llenarDatosPaciente(*Texto, *Datos);
 
     if (ConsultaSoloLectura) {
         // Closed by another user: shown only, the editor over the bar's place.

@@ -1,7 +1,10 @@
 #include "clinical/DatosPacienteTexto.h"
 
 #include "core/Datos.h"
+#include "core/PacienteActual.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/EditBinding.h"
 
 #include <QLocale>
 #include <QTextBlock>
@@ -155,6 +158,20 @@ QString SustituirDatosPaciente(const QString& guardado, const DatosPacienteTexto
     else
         documento.setPlainText(guardado);
     return SustituirDatosPaciente(documento, paciente, hoy) > 0 ? documento.toHtml() : guardado;
+}
+
+void llenarDatosPaciente(ui::DBRichEdit& editor, TDatos& datos)
+{
+    const db::Field* campo = editor.Field();
+    if (!campo)
+        return;
+    const QString guardado = campo->AsString();
+    const QString lleno = SustituirDatosPaciente(guardado, datosPacienteTexto(datos, PacienteActual(datos)),
+                                                 QDate::currentDate());
+    if (lleno == guardado || !editor.replaceContent(lleno))
+        return;
+    if (ui::PendingEdit* pendiente = ui::PendingEdit::of(&editor); pendiente && pendiente->hasPendingEdit())
+        pendiente->commitEdit();
 }
 
 } // namespace velmora

@@ -11,6 +11,10 @@ namespace velmora {
 
 class TDatos;
 
+namespace ui {
+class DBRichEdit;
+}
+
 // The patient's data that a standard text (a treatment of the catalogue, a report type) receives
 // where it holds a placeholder: "$" followed by a key that ends with "#" on one line, such as
 // "$NOMBRE#" or "$FECHA LARGA#".
@@ -51,5 +55,11 @@ int SustituirDatosPaciente(QTextDocument& texto, const DatosPacienteTexto& pacie
 // The same over a stored text (rich text, or plain text): the filled text as rich text, or the
 // stored text unchanged when it held nothing to fill.
 QString SustituirDatosPaciente(const QString& guardado, const DatosPacienteTexto& paciente, const QDate& hoy);
+
+// The same over the text `editor` shows, with the data of the patient in hand and today's date:
+// when anything is filled, the text is replaced as the person would replace it (the row's edit
+// starts) and written into its field at once, so that it is stored with the row whether the
+// editor takes the focus or not.
+void llenarDatosPaciente(ui::DBRichEdit& editor, TDatos& datos);
 
 } // namespace velmora

@@ -9,6 +9,7 @@ void registrarVentanasConsulta();
 void registrarVentanasHistoria();
 void registrarVentanasTratamientos();
 void registrarVentanasTratamientosConsulta();
+void registrarVentanasInformes();
 
 void registrarVentanasClinica()
 {
@@ -16,6 +17,7 @@ void registrarVentanasClinica()
     registrarVentanasHistoria();
     registrarVentanasTratamientos();
     registrarVentanasTratamientosConsulta();
+    registrarVentanasInformes();
 }
 
 } // namespace velmora

@@ -53,6 +53,7 @@ int CitaOtroDoctorAnio = 0;
 QString FechaConsultaActiva;
 quint8 ConsultaSoloLectura = 0;
 quint8 ConsultaCerradaPropia = 0;
+quint8 InformesModificados = 0;
 quint8 HistoriaModificada = 0;
 quint8 DiagnosticosModificados = 0;
 quint8 TratamientosModificados = 0;

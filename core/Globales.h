@@ -84,6 +84,11 @@ extern int CitaOtroDoctorAnio;
 extern QString FechaConsultaActiva;
 extern quint8 ConsultaSoloLectura;
 extern quint8 ConsultaCerradaPropia;
+// Raised by the reports of a consultation when a report is added or deleted, and when the person
+// types in a report of a consultation he closed himself: the daily consultation then copies the
+// reports into the history of modifications. The daily consultation clears it before it opens
+// the reports.
+extern quint8 InformesModificados;
 // Raised by the diagnosis and treatment lists when the person changes the diagnoses (or the
 // treatments) of a consultation he closed himself: the daily consultation then copies them into
 // the history of modifications. The daily consultation clears them before it opens the lists.

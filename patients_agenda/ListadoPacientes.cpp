@@ -2,6 +2,7 @@
 
 #include "core/Datos.h"
 #include "core/TableDefinitions.h"
+#include "patients_agenda/ColumnaIndexada.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
@@ -26,21 +27,6 @@ QString patronTexto(const QString& tecleado, const QString& columna)
            QLatin1Char('%');
 }
 
-const char* columnaOrden(OrdenPacientes orden)
-{
-    switch (orden) {
-    case OrdenPacientes::Codigo:
-        break;
-    case OrdenPacientes::Nombre:
-        return "APELLIDOS";
-    case OrdenPacientes::Direccion:
-        return "DIRECCION";
-    case OrdenPacientes::Localidad:
-        return "POBLACION";
-    }
-    return "CODIGO_PACIENTE";
-}
-
 const char* const kCamposOrden[] = {"ORDEN_PACIENTE_CODIGO", "ORDEN_PACIENTE_NOMBRE",
                                     "ORDEN_PACIENTE_DIRECCION", "ORDEN_PACIENTE_LOCALIDAD"};
 
@@ -57,15 +43,17 @@ QHash<QString, QString> nombres(db::Database& database, const QString& tabla, co
 
 } // namespace
 
-SentenciaListado sentenciaPacientes(const FiltrosPacientes& filtros)
+SentenciaListado sentenciaPacientes(const db::Database& database, const FiltrosPacientes& filtros)
 {
+    using db::FieldType;
+    const QString codigo = columnaIndexada(database, QStringLiteral("CODIGO_PACIENTE"), FieldType::String);
     SentenciaListado s;
     QStringList condiciones;
     auto valor = [&s](const char* nombre, const QVariant& v) {
         s.valores.emplace_back(QString::fromLatin1(nombre), v);
     };
     if (filtros.codigos) {
-        condiciones << QStringLiteral("CODIGO_PACIENTE>=:DE_PACIENTE AND CODIGO_PACIENTE<=:A_PACIENTE");
+        condiciones << QStringLiteral("%1>=:DE_PACIENTE AND %1<=:A_PACIENTE").arg(codigo);
         valor("DE_PACIENTE", filtros.codigos->first);
         valor("A_PACIENTE", filtros.codigos->second);
     }
@@ -95,16 +83,30 @@ SentenciaListado sentenciaPacientes(const FiltrosPacientes& filtros)
     for (int i = 0; i < condiciones.size(); ++i)
         s.sql +=
             QLatin1Char('\n') + (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + condiciones[i];
-    const QString orden = QString::fromLatin1(columnaOrden(filtros.orden));
-    s.sql += QStringLiteral("\nORDER BY ") + orden;
-    if (filtros.orden != OrdenPacientes::Codigo)
-        s.sql += QStringLiteral(", CODIGO_PACIENTE");
+    // The order by code and by surnames runs on their indexes; patients that tie follow their code.
+    QStringList orden;
+    switch (filtros.orden) {
+    case OrdenPacientes::Codigo:
+        break;
+    case OrdenPacientes::Nombre:
+        orden << columnaIndexada(database, QStringLiteral("APELLIDOS"), FieldType::String)
+              << columnaIndexada(database, QStringLiteral("NOMBRE"), FieldType::String);
+        break;
+    case OrdenPacientes::Direccion:
+        orden << QStringLiteral("DIRECCION");
+        break;
+    case OrdenPacientes::Localidad:
+        orden << QStringLiteral("POBLACION");
+        break;
+    }
+    orden << codigo;
+    s.sql += QStringLiteral("\nORDER BY ") + orden.join(QStringLiteral(", "));
     return s;
 }
 
 bool abrirListadoPacientes(db::Query& consulta, const FiltrosPacientes& filtros)
 {
-    const SentenciaListado s = sentenciaPacientes(filtros);
+    const SentenciaListado s = sentenciaPacientes(consulta.database(), filtros);
     consulta.Close();
     consulta.setSQL(s.sql);
     for (const auto& [nombre, v] : s.valores)

@@ -13,8 +13,9 @@ namespace velmora {
 class TDatos;
 
 namespace db {
+class Database;
 class Query;
-}
+} // namespace db
 
 namespace report {
 class Report;
@@ -47,13 +48,14 @@ struct FiltrosPacientes
 
 // The statement of CPacientes for `filtros` and its values: each ticked filter one condition
 // (the first opens with WHERE, the others with AND), every typed value a bound value, then the
-// order (patients that tie follow their code).
+// order (patients that tie follow their code), written for the store `database` so that the
+// code range and the orders by code and by surnames run on the indexes.
 struct SentenciaListado
 {
     QString sql;
     std::vector<std::pair<QString, QVariant>> valores;
 };
-SentenciaListado sentenciaPacientes(const FiltrosPacientes& filtros);
+SentenciaListado sentenciaPacientes(const db::Database& database, const FiltrosPacientes& filtros);
 
 // Runs the statement on `consulta` (CPacientes). Returns whether any patient was found.
 bool abrirListadoPacientes(db::Query& consulta, const FiltrosPacientes& filtros);

@@ -2,6 +2,7 @@
 
 #include "core/BulkInsert.h"
 #include "core/Datos.h"
+#include "patients_agenda/ColumnaIndexada.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -12,63 +13,85 @@
 
 namespace velmora::faltas {
 
-namespace {
-
-// The appointments of the period and patients asked for, as the index of appointments by year,
-// doctor, month and day reaches them: for each year of the period and each doctor, a range of
-// months; the day test keeps the period's exact bounds.
-struct CondicionCitas
+// The rows of the listing, one block per year of the period: the appointments of each user reached
+// through the index of AgendaConsulta by year, doctor, month and day (a range of months), the day
+// test keeping the period's exact bounds; an appointment whose patient has a consultation on that
+// date is left out, and each doctor, day and patient gives one row with the earliest hour. With
+// `soloSiHay`, whether the period holds any appointment of those patients at all.
+SentenciaFaltas sentenciaFaltas(const db::Database& database, const PeticionFaltas& p, bool soloSiHay)
 {
-    QString sql;
-    QVariantList valores;
-};
-
-CondicionCitas condicionCitas(const PeticionFaltas& p)
-{
-    CondicionCitas c;
-    QStringList anios;
-    for (int anio = p.desde.year(); anio <= p.hasta.year(); ++anio) {
-        anios << QStringLiteral("(a.ANIO = ? AND a.MES >= ? AND a.MES <= ?)");
-        c.valores << anio << (anio == p.desde.year() ? p.desde.month() : 1)
-                  << (anio == p.hasta.year() ? p.hasta.month() : 12);
-    }
-    if (anios.isEmpty())
-        anios << QStringLiteral("1 = 0");
-    c.sql = QStringLiteral(
-                "a.DOCTOR = d.DOCTOR AND (%1) "
-                "AND a.ANIO * 10000 + a.MES * 100 + a.DIA >= ? AND a.ANIO * 10000 + a.MES * 100 + a.DIA <= ? "
-                "AND a.CODIGO_PACIENTE >= ? AND a.CODIGO_PACIENTE <= ?")
-                .arg(anios.join(QStringLiteral(" OR ")));
+    using db::FieldType;
+    const QString a = QStringLiteral("a");
+    const QString anio = columnaIndexada(database, QStringLiteral("ANIO"), FieldType::Integer, a);
+    const QString mes = columnaIndexada(database, QStringLiteral("MES"), FieldType::Integer, a);
+    const QString doctor = columnaIndexada(database, QStringLiteral("DOCTOR"), FieldType::String, a);
+    const QString pacienteConsulta =
+        columnaIndexada(database, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("c"));
+    const QString fechaConsulta =
+        columnaIndexada(database, QStringLiteral("FECHA"), FieldType::Date, QStringLiteral("c"));
+    // Both sides of a join in the indexes' form: compared so, they run on the index of the
+    // table looked into.
+    const QString doctorUsuario =
+        columnaIndexada(database, QStringLiteral("DOCTOR"), FieldType::String, QStringLiteral("d"));
+    const QString pacienteCita =
+        columnaIndexada(database, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, a);
+    const QString pacienteFicha =
+        columnaIndexada(database, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("p"));
+    // The date of an appointment as the consultations store theirs.
+    const QString fechaCita = database.engine() == db::Engine::PostgreSQL
+                                  ? QStringLiteral("make_date(a.ANIO, a.MES, a.DIA)")
+                                  : QStringLiteral("printf('%04d-%02d-%02d', a.ANIO, a.MES, a.DIA)");
     auto numero = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
-    c.valores << numero(p.desde) << numero(p.hasta) << p.dePaciente << p.aPaciente;
-    if (!p.doctor.isEmpty()) {
-        c.sql += QStringLiteral(" AND d.DOCTOR = ?");
-        c.valores << p.doctor;
+
+    SentenciaFaltas s;
+    QStringList bloques;
+    for (int y = p.desde.year(); y <= p.hasta.year(); ++y) {
+        QString bloque =
+            soloSiHay ? QStringLiteral("SELECT 1 AS HAY ")
+                      : QStringLiteral(
+                            "SELECT a.DOCTOR, a.ANIO, a.MES, a.DIA, a.CODIGO_PACIENTE, MIN(a.HORA) AS HORA, "
+                            "MIN(p.APELLIDOS) AS APELLIDOS, MIN(p.NOMBRE) AS NOMBRE, "
+                            "COUNT(p.CODIGO_PACIENTE) AS FICHAS ");
+        // Each user in turn (the users are few), then his appointments of the year on the index.
+        bloque += QStringLiteral("FROM Doctores d CROSS JOIN AgendaConsulta a ");
+        if (!soloSiHay)
+            bloque += QStringLiteral("LEFT JOIN Pacientes p ON %1 = %2 ").arg(pacienteFicha, pacienteCita);
+        bloque += QStringLiteral("WHERE %1 = ? AND %2 = %3 AND %4 >= ? AND %4 <= ? "
+                                 "AND a.ANIO * 10000 + a.MES * 100 + a.DIA >= ? "
+                                 "AND a.ANIO * 10000 + a.MES * 100 + a.DIA <= ? "
+                                 "AND a.CODIGO_PACIENTE >= ? AND a.CODIGO_PACIENTE <= ?")
+                      .arg(anio, doctor, doctorUsuario, mes);
+        s.valores << y << (y == p.desde.year() ? p.desde.month() : 1)
+                  << (y == p.hasta.year() ? p.hasta.month() : 12);
+        s.valores << numero(p.desde) << numero(p.hasta) << p.dePaciente << p.aPaciente;
+        if (!p.doctor.isEmpty()) {
+            bloque += QStringLiteral(" AND %1 = ?").arg(doctorUsuario);
+            s.valores << p.doctor;
+        }
+        if (soloSiHay)
+            bloque = QStringLiteral("SELECT HAY FROM (%1 LIMIT 1) b%2").arg(bloque).arg(bloques.size());
+        else
+            bloque +=
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Consulta c WHERE %1 = %2 "
+                               "AND %3 = %4) GROUP BY a.DOCTOR, a.ANIO, a.MES, a.DIA, a.CODIGO_PACIENTE")
+                    .arg(pacienteConsulta, pacienteCita, fechaConsulta, fechaCita);
+        bloques << bloque;
     }
-    return c;
+    s.sql = bloques.join(QStringLiteral(" UNION ALL "));
+    if (soloSiHay)
+        s.sql = QStringLiteral("SELECT HAY FROM (%1) h LIMIT 1").arg(s.sql);
+    return s;
 }
-
-// The date of an appointment, built from its day, month and year, as the consultations store it.
-QString fechaCita(const db::Database& database)
-{
-    return database.engine() == db::Engine::PostgreSQL
-               ? QStringLiteral("make_date(a.ANIO, a.MES, a.DIA)")
-               : QStringLiteral("printf('%04d-%02d-%02d', a.ANIO, a.MES, a.DIA)");
-}
-
-} // namespace
 
 ResultadoFaltas llenarFaltas(TDatos& datos, const PeticionFaltas& peticion)
 {
     db::Database& compartida = *datos.Database1;
     db::Database& local = datos.AuxFaltasPacientes->database();
-    const CondicionCitas condicion = condicionCitas(peticion);
 
     ResultadoFaltas resultado;
     {
-        QSqlQuery hay = compartida.exec(
-            QStringLiteral("SELECT 1 FROM Doctores d JOIN AgendaConsulta a ON %1 LIMIT 1").arg(condicion.sql),
-            condicion.valores, QStringLiteral("AgendaConsulta"));
+        const SentenciaFaltas hayCitas = sentenciaFaltas(compartida, peticion, true);
+        QSqlQuery hay = compartida.exec(hayCitas.sql, hayCitas.valores, QStringLiteral("AgendaConsulta"));
         resultado.hayCitas = hay.next();
         hay.finish();
     }
@@ -78,17 +101,8 @@ ResultadoFaltas llenarFaltas(TDatos& datos, const PeticionFaltas& peticion)
         .execWrite(QStringLiteral("DELETE FROM AuxFaltasPacientes"), {}, QStringLiteral("AuxFaltasPacientes"))
         .finish();
     if (resultado.hayCitas) {
-        QSqlQuery q = compartida.exec(
-            QStringLiteral(
-                "SELECT a.DOCTOR, a.ANIO, a.MES, a.DIA, a.CODIGO_PACIENTE, MIN(a.HORA), "
-                "MIN(p.APELLIDOS), MIN(p.NOMBRE), COUNT(p.CODIGO_PACIENTE) "
-                "FROM Doctores d JOIN AgendaConsulta a ON %1 "
-                "LEFT JOIN Pacientes p ON p.CODIGO_PACIENTE = a.CODIGO_PACIENTE "
-                "WHERE NOT EXISTS (SELECT 1 FROM Consulta c WHERE c.CODIGO_PACIENTE = a.CODIGO_PACIENTE "
-                "AND c.FECHA = %2) "
-                "GROUP BY a.DOCTOR, a.ANIO, a.MES, a.DIA, a.CODIGO_PACIENTE")
-                .arg(condicion.sql, fechaCita(compartida)),
-            condicion.valores, QStringLiteral("AgendaConsulta"));
+        const SentenciaFaltas faltas = sentenciaFaltas(compartida, peticion, false);
+        QSqlQuery q = compartida.exec(faltas.sql, faltas.valores, QStringLiteral("AgendaConsulta"));
         BulkInsert filas(local, datos.AuxFaltasPacientes->definition(),
                          {QStringLiteral("DOCTOR"), QStringLiteral("FECHA"),
                           QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("HORA"),

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 namespace velmora {
@@ -10,6 +11,7 @@ class TDatos;
 
 namespace db {
 class DataSource;
+class Database;
 class Query;
 } // namespace db
 
@@ -43,6 +45,18 @@ struct ResultadoFaltas
 // ("APELLIDOS, NOMBRE", empty when the patient is missing). Reads the appointments with one
 // query of its own: the shared cursors of AgendaConsulta and Doctores are not touched.
 ResultadoFaltas llenarFaltas(TDatos& datos, const PeticionFaltas& peticion);
+
+// The statement of the rows llenarFaltas writes (with `soloSiHay`, of whether the period holds any
+// appointment of those patients) on the shared store `database`, and its values: each year of the
+// period reaches the appointments through the index of AgendaConsulta by year, doctor, month and
+// day; the exact day bounds, the patient codes and the doctor are bound values.
+struct SentenciaFaltas
+{
+    QString sql;
+    QVariantList valores;
+};
+SentenciaFaltas sentenciaFaltas(const db::Database& database, const PeticionFaltas& peticion,
+                                bool soloSiHay = false);
 
 // The templates: without the practice's header when CHECK_EMPRESA is set, with it otherwise.
 QString plantillaFaltas(bool sinMembrete);

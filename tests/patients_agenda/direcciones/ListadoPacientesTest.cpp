@@ -131,8 +131,8 @@ TEST_P(ListadoPacientesTest, TheTickedFiltersAndTheOrderChooseThePatients)
         EXPECT_EQ(codigos(c.filtros), c.esperados) << c.caso;
 
     // The conditions: the first opens with WHERE, the next with AND; no typed text in the statement.
-    const listado::SentenciaListado s =
-        listado::sentenciaPacientes({.apellidos = QStringLiteral("O'NEIL"), .compania = QVariant(1)});
+    const listado::SentenciaListado s = listado::sentenciaPacientes(
+        *datos->Database1, {.apellidos = QStringLiteral("O'NEIL"), .compania = QVariant(1)});
     EXPECT_TRUE(s.sql.contains(QStringLiteral("\nWHERE APELLIDOS LIKE"))) << s.sql.toStdString();
     EXPECT_TRUE(s.sql.contains(QStringLiteral("\nAND COMPANIA ="))) << s.sql.toStdString();
     EXPECT_FALSE(s.sql.contains(QStringLiteral("O'NEIL")));

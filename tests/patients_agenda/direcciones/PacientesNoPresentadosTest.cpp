@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,33 @@ TEST_P(PacientesNoPresentadosTest, ChoosingADoctorUnticksTodosAndItsMessagesSay1
     dialogos.onMessageNumber(55);
     v.Opciones->BotonImprimir->click();
     EXPECT_TRUE(dialogos.allUsed());
+}
+
+// The appointments are reached through an index by doctor and year, then month, and each one's
+// consultation and patient through their keys: no table is read whole but the few users.
+TEST_P(PacientesNoPresentadosTest, TheStatementRunsOnTheIndexesOfAppointmentsConsultationsAndPatients)
+{
+    if (datos->Database1->engine() != db::Engine::SQLite)
+        GTEST_SKIP() << "the plan is read from SQLite";
+    const faltas::SentenciaFaltas s =
+        faltas::sentenciaFaltas(*datos->Database1, {.desde = QDate(2025, 12, 20),
+                                                    .hasta = QDate(2026, 1, 10),
+                                                    .dePaciente = QStringLiteral("00001"),
+                                                    .aPaciente = QStringLiteral("00002")});
+    EXPECT_FALSE(s.sql.contains(QStringLiteral("00001"))) << "the values are bound";
+    QSqlQuery q = datos->Database1->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.valores);
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    q.finish();
+    const QString texto = plan.join(QLatin1Char('\n'));
+    // Each year's appointments: a doctor and a year on the index, and a range of months.
+    const QRegularExpression citas(QStringLiteral(
+        R"(SEARCH a USING INDEX \S+ \(<expr>=\? AND <expr>=\? AND <expr>>\? AND <expr><\?\))"));
+    EXPECT_EQ(texto.count(citas), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("SEARCH c USING INDEX consulta__pk (<expr>=? AND <expr>=?)")), 2)
+        << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("SEARCH p USING INDEX pacientes__pk (<expr>=?)")), 2) << texto.toStdString();
 }
 
 VELMORA_ENGINE_TESTS(PacientesNoPresentadosTest);

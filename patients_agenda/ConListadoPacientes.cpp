@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -62,7 +63,6 @@ TListadoPacientes::TListadoPacientes(QWidget* parent)
     for (db::Table* t : {Datos->Pacientes, Datos->Companias, Datos->ListadosPacientes, Datos->Auxiliar,
                          Datos->Configuracion, Datos->Busquedas, Datos->Empresas, Datos->Provincias})
         claimTable(*t);
-    Datos->Pacientes->setIndexName(QString());
     construir();
 
     // The choices of the listing before: its order and layout; every patient's codes.
@@ -99,8 +99,11 @@ TListadoPacientes::~TListadoPacientes() = default;
 
 void TListadoPacientes::construir()
 {
-    auto* raiz = new QHBoxLayout(this);
+    // The filters beside the order and the commands; the layouts below, across the window.
+    auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 10, 10, 10);
+    auto* arriba = new QHBoxLayout;
+    raiz->addLayout(arriba);
 
     auto* filtros = new QGroupBox(QStringLiteral(" Filtros "), this);
     filtros->setObjectName(QStringLiteral("GrupoFiltros"));
@@ -163,10 +166,10 @@ void TListadoPacientes::construir()
     Compania->setDataSource(Datos->BusquedasSource);
     rejilla->addWidget(Compania, 5, 1, 1, 2);
     rejilla->setRowStretch(6, 1);
-    raiz->addWidget(filtros, 3);
+    arriba->addWidget(filtros);
 
     auto* derecha = new QVBoxLayout;
-    raiz->addLayout(derecha, 2);
+    arriba->addLayout(derecha);
     auto* orden = new QGroupBox(QStringLiteral(" Orden "), this);
     orden->setObjectName(QStringLiteral("GrupoOrden"));
     auto* ordenes = new QGridLayout(orden);
@@ -206,10 +209,12 @@ void TListadoPacientes::construir()
         }
         q.finish();
     }
-    // Four rows high.
+    // Four rows high, as wide as the longest name.
     ListaListados->setFixedHeight(ListaListados->sizeHintForRow(0) * 4 + 2 * ListaListados->frameWidth() + 2);
+    ListaListados->setMinimumWidth(ListaListados->sizeHintForColumn(0) + 2 * ListaListados->frameWidth() +
+                                   ListaListados->verticalScrollBar()->sizeHint().width() + 4);
     listaCaja->addWidget(ListaListados);
-    derecha->addWidget(tipos);
+    raiz->addWidget(tipos);
     // Clicking a layout explains it in a balloon beside the list, until the list is left.
     connect(ListaListados, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         balloon()->showAt(ListaListados, item->data(kRolObservaciones).toString());

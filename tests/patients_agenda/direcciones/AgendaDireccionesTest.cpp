@@ -26,11 +26,7 @@ class AgendaDireccionesTest : public DireccionesTest
 protected:
     void TearDown() override
     {
-        if (ventana && ventana->isVisible()) {
-            ScriptedDialogs cierre;
-            ventana->close();
-        }
-        ventana.reset();
+        cerrar(ventana);
         DireccionesTest::TearDown();
     }
 

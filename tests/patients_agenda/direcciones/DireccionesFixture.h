@@ -42,6 +42,16 @@ protected:
             .toLongLong();
     }
 
+    // Closes a window a test left open (whatever it would ask then goes unanswered) and frees it.
+    template <class Ventana> static void cerrar(std::unique_ptr<Ventana>& ventana)
+    {
+        if (ventana && ventana->isVisible()) {
+            ScriptedDialogs cierre;
+            ventana->close();
+        }
+        ventana.reset();
+    }
+
     std::unique_ptr<TConsultas> consultas;
 };
 

@@ -41,11 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        if (ventana && ventana->isVisible()) {
-            ScriptedDialogs cierre;
-            ventana->close();
-        }
-        ventana.reset();
+        cerrar(ventana);
         DireccionesTest::TearDown();
     }
 

@@ -45,11 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        if (ventana && ventana->isVisible()) {
-            ScriptedDialogs cierre;
-            ventana->close();
-        }
-        ventana.reset();
+        cerrar(ventana);
         DireccionesTest::TearDown();
     }
 
@@ -261,7 +257,8 @@ TEST_P(PacientesNoPresentadosTest, TheStatementRunsOnTheIndexesOfAppointmentsCon
     EXPECT_EQ(texto.count(citas), 2) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("SEARCH c USING INDEX consulta__pk (<expr>=? AND <expr>=?)")), 2)
         << texto.toStdString();
-    EXPECT_EQ(texto.count(QStringLiteral("SEARCH p USING INDEX pacientes__pk (<expr>=?)")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("SEARCH p USING INDEX pacientes__pk (<expr>=?)")), 2)
+        << texto.toStdString();
 }
 
 VELMORA_ENGINE_TESTS(PacientesNoPresentadosTest);

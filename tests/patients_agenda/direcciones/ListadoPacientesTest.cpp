@@ -7,6 +7,7 @@
 #include "patients_agenda/ConListadoPacientes.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/UiTestSupport.h"
@@ -190,6 +191,28 @@ TEST_P(ListadoPacientesTest, NoMatchGivesMessage94AndAWrongDateMessage55)
     dialogos.onMessageNumber(55);
     v.BotonImprimir->click();
     EXPECT_TRUE(dialogos.allUsed());
+}
+
+TEST_P(ListadoPacientesTest, TheWindowListsTheCompanyPickedAndTheSurnameTyped)
+{
+    TListadoPacientes& v = abrir();
+    v.BCompania->click();
+    EXPECT_TRUE(v.Compania->isEnabled());
+    v.Compania->showPopup();
+    const int sanitas = v.Compania->findText(QStringLiteral("Sanitas"));
+    v.Compania->setCurrentIndex(sanitas);
+    Q_EMIT v.Compania->activated(sanitas); // the person's pick in the list
+    v.Compania->hidePopup();
+    v.BApellidos->click();
+    typeText(v.EditApellidos, QStringLiteral("o'neil"));
+    ScriptedDialogs dialogos;
+    dialogos.onDialog(QStringLiteral("ReportPreview"), [](QDialog&) { return int(QDialog::Accepted); });
+    QTest::keyClick(&v, Qt::Key_F3);
+    EXPECT_TRUE(dialogos.allUsed());
+    db::Query& q = *consultas->CPacientes;
+    ASSERT_EQ(q.RecordCount(), 1);
+    q.First();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00003"));
 }
 
 TEST_P(ListadoPacientesTest, ClosingKeepsTheChoicesEvenWhileAnotherWorkstationHoldsTheSharedRow)

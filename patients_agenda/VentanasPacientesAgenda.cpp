@@ -10,6 +10,7 @@ void registrarVentanasBusquedaPacientes();
 void registrarVentanasConfiguracionAgenda();
 void registrarVentanasCitasAgenda();
 void registrarVentanasEspera();
+void registrarVentanasDireccionesListados();
 
 void registrarVentanasPacientesAgenda()
 {
@@ -18,6 +19,7 @@ void registrarVentanasPacientesAgenda()
     registrarVentanasConfiguracionAgenda();
     registrarVentanasCitasAgenda();
     registrarVentanasEspera();
+    registrarVentanasDireccionesListados();
 }
 
 } // namespace velmora

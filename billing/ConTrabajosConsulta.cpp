@@ -1,6 +1,7 @@
 #include "billing/ConTrabajosConsulta.h"
 
 #include "billing/Trabajos.h"
+#include "billing/VentanaPresupuesto.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
@@ -25,6 +26,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace velmora {
 
 namespace {
@@ -34,12 +37,6 @@ const QString kFormulario = QStringLiteral("TrabajosConsulta");
 db::Table& trabajosTabla()
 {
     return *Datos->Trabajos;
-}
-
-void avisar(int numero)
-{
-    MensajeInformacion->PonerMensaje(numero);
-    MensajeInformacion->ShowModal();
 }
 
 } // namespace
@@ -118,18 +115,8 @@ TTrabajosConsulta::TTrabajosConsulta(QWidget* parent) : TVentanaFicha(kFormulari
     Rejilla->setMinimumWidth(680);
     Rejilla->installEventFilter(this);
 
-    MenuRejilla = new QMenu(this);
-    MenuRejilla->setObjectName(QStringLiteral("MenuRejilla"));
-    Cargo1 = MenuRejilla->addAction(QStringLiteral("Sin Cargo"));
-    Cargo1->setObjectName(QStringLiteral("Cargo1"));
-    Cargo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Cargo1->setShortcutContext(Qt::WidgetShortcut);
-    Rejilla->addAction(Cargo1);
-    connect(Cargo1, &QAction::triggered, this, ui::guarded([this] { Cargo1Click(); }));
-    connect(MenuRejilla, &QMenu::aboutToShow, this, ui::guarded([this] { MenuRejillaPopup(); }));
-    Rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Rejilla, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& donde) { MenuRejilla->popup(Rejilla->viewport()->mapToGlobal(donde)); });
+    std::tie(MenuRejilla, Cargo1) = crearMenuCargo(
+        this, Rejilla, [this] { MenuRejillaPopup(); }, [this] { Cargo1Click(); });
 
     QGridLayout* botones = crearOrdenes(
         {{&BotonIntroducir,
@@ -233,7 +220,8 @@ void TTrabajosConsulta::BotonModificarClick()
     if (!trabajos::hayTrabajos(*Datos))
         return;
     if (trabajos::cobrado(*Datos)) {
-        avisar(145);
+        MensajeInformacion->PonerMensaje(145);
+        MensajeInformacion->ShowModal();
         return;
     }
     ejecutarVentana(QStringLiteral("TModificarTrabajos2"), this, BotonModificar->text());
@@ -245,15 +233,19 @@ void TTrabajosConsulta::BotonEliminarClick()
     if (!trabajos::hayTrabajos(*Datos))
         return;
     if (trabajos::cobrado(*Datos)) {
-        avisar(146);
+        MensajeInformacion->PonerMensaje(146);
+        MensajeInformacion->ShowModal();
         return;
     }
     MensajePregunta->PonerMensaje(38);
     MensajePregunta->ShowModal();
     if (RespuestaMensaje != 1)
         return;
-    if (trabajos::borrarTrabajo(*Datos) == trabajos::Resultado::Cobrado)
-        avisar(146);
+    if (trabajos::borrarTrabajo(*Datos) == trabajos::Resultado::Cobrado) {
+        // Charged elsewhere since it was shown.
+        MensajeInformacion->PonerMensaje(146);
+        MensajeInformacion->ShowModal();
+    }
     if (!trabajos::hayTrabajos(*Datos))
         ActivarBotones(false);
 }
@@ -314,7 +306,8 @@ void TTrabajosConsulta::BotonEntregaClick()
     t.setFiltered(true);
     const auto quitarFiltro = qScopeGuard([this] { ui::guard([this] { prepararOrden(); }); });
     if (t.IsEmpty()) {
-        avisar(144);
+        MensajeInformacion->PonerMensaje(144);
+        MensajeInformacion->ShowModal();
         return;
     }
     t.First();

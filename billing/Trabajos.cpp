@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace velmora::trabajos {
@@ -165,32 +166,12 @@ bool sinCargo(TDatos& d)
     return hayTrabajos(d) && marcado(tabla(d), QStringLiteral("SIN_CARGO"));
 }
 
-Resultado borrarTrabajo(TDatos& d)
-{
-    db::Table& trab = tabla(d);
-    if (!hayFila(trab))
-        return Resultado::Hecho;
-    TablaDelPaso lineas(*d.Presupuestos, QStringLiteral("TrabajosConsulta"));
-    db::CursorState estadoLineas(*lineas);
-    db::TransactionGuard transaccion(*d.Database1, {&trab, &*lineas});
-    trab.Edit(); // the work read again under its lock
-    if (cobradoAlgo(trab)) {
-        trab.Cancel();
-        return Resultado::Cobrado;
-    }
-    if (marcado(trab, QStringLiteral("PRESUPUESTO")) && editarLineaDelTrabajo(trab, *lineas)) {
-        lineas->FieldByName(QStringLiteral("REALIZADO"))->Clear();
-        lineas->FieldByName(QStringLiteral("AUXCONSULTA"))->Clear();
-        lineas->Post();
-    }
-    // The lock stays taken to the end of the transaction.
-    trab.Cancel();
-    trab.Delete();
-    transaccion.commit();
-    return Resultado::Hecho;
-}
+namespace {
 
-Resultado cambiarCargo(TDatos& d)
+// A step on the selected work and the budget line it was made from, in one transaction: the work
+// is put in edit first (read again under its lock, kept to the commit), then `paso` decides on it
+// and writes. A step that refuses leaves everything as it was.
+Resultado pasoDelTrabajo(TDatos& d, const std::function<Resultado(db::Table& trab, db::Table& lineas)>& paso)
 {
     db::Table& trab = tabla(d);
     if (!hayFila(trab))
@@ -199,38 +180,68 @@ Resultado cambiarCargo(TDatos& d)
     db::CursorState estadoLineas(*lineas);
     db::TransactionGuard transaccion(*d.Database1, {&trab, &*lineas});
     trab.Edit();
-    if (cobradoAlgo(trab) || marcado(trab, QStringLiteral("NOTA"))) {
-        const bool cobradoYa = cobradoAlgo(trab);
+    const Resultado resultado = paso(trab, *lineas);
+    if (resultado != Resultado::Hecho) {
         trab.Cancel();
-        return cobradoYa ? Resultado::Cobrado : Resultado::Anotado;
-    }
-    db::Field& libre = *trab.FieldByName(QStringLiteral("SIN_CARGO"));
-    db::Field& total = *trab.FieldByName(kTotal);
-    db::Field& pendiente = *trab.FieldByName(kPendiente);
-    if (libre.AsString().trimmed() == kSi) {
-        // The works always round to cents, whatever the three-decimal switch.
-        libre.Clear();
-        const double bruto = importe(trab, QStringLiteral("PRECIO")) *
-                             double(trab.FieldByName(QStringLiteral("CANTIDAD"))->AsInteger());
-        const double cantidad =
-            TDatos::Redondear(2, bruto * (1.0 - importe(trab, QStringLiteral("DESCUENTO")) / 100.0));
-        total.setAsFloat(cantidad);
-        pendiente.setAsFloat(TDatos::Redondear(2, cantidad));
-    } else {
-        libre.setAsString(kSi);
-        total.Clear();
-        pendiente.Clear();
-    }
-    const QVariant libreNuevo = libre.Value();
-    const QVariant totalNuevo = total.Value();
-    trab.Post();
-    if (marcado(trab, QStringLiteral("PRESUPUESTO")) && editarLineaDelTrabajo(trab, *lineas)) {
-        lineas->FieldByName(QStringLiteral("SIN_CARGO"))->setValue(libreNuevo);
-        lineas->FieldByName(kTotal)->setValue(totalNuevo);
-        lineas->Post();
+        return resultado;
     }
     transaccion.commit();
-    return Resultado::Hecho;
+    return resultado;
+}
+
+} // namespace
+
+Resultado borrarTrabajo(TDatos& d)
+{
+    return pasoDelTrabajo(d, [](db::Table& trab, db::Table& lineas) {
+        if (cobradoAlgo(trab))
+            return Resultado::Cobrado;
+        if (marcado(trab, QStringLiteral("PRESUPUESTO")) && editarLineaDelTrabajo(trab, lineas)) {
+            lineas.FieldByName(QStringLiteral("REALIZADO"))->Clear();
+            lineas.FieldByName(QStringLiteral("AUXCONSULTA"))->Clear();
+            lineas.Post();
+        }
+        // The lock stays taken to the end of the transaction.
+        trab.Cancel();
+        trab.Delete();
+        return Resultado::Hecho;
+    });
+}
+
+Resultado cambiarCargo(TDatos& d)
+{
+    return pasoDelTrabajo(d, [](db::Table& trab, db::Table& lineas) {
+        if (cobradoAlgo(trab))
+            return Resultado::Cobrado;
+        if (marcado(trab, QStringLiteral("NOTA")))
+            return Resultado::Anotado;
+        db::Field& libre = *trab.FieldByName(QStringLiteral("SIN_CARGO"));
+        db::Field& total = *trab.FieldByName(kTotal);
+        db::Field& pendiente = *trab.FieldByName(kPendiente);
+        if (libre.AsString().trimmed() == kSi) {
+            // The works always round to cents, whatever the three-decimal switch.
+            libre.Clear();
+            const double bruto = importe(trab, QStringLiteral("PRECIO")) *
+                                 double(trab.FieldByName(QStringLiteral("CANTIDAD"))->AsInteger());
+            const double cantidad =
+                TDatos::Redondear(2, bruto * (1.0 - importe(trab, QStringLiteral("DESCUENTO")) / 100.0));
+            total.setAsFloat(cantidad);
+            pendiente.setAsFloat(TDatos::Redondear(2, cantidad));
+        } else {
+            libre.setAsString(kSi);
+            total.Clear();
+            pendiente.Clear();
+        }
+        const QVariant libreNuevo = libre.Value();
+        const QVariant totalNuevo = total.Value();
+        trab.Post();
+        if (marcado(trab, QStringLiteral("PRESUPUESTO")) && editarLineaDelTrabajo(trab, lineas)) {
+            lineas.FieldByName(QStringLiteral("SIN_CARGO"))->setValue(libreNuevo);
+            lineas.FieldByName(kTotal)->setValue(totalNuevo);
+            lineas.Post();
+        }
+        return Resultado::Hecho;
+    });
 }
 
 int anotarNota(TDatos& d, const QString& paciente, const QDate& fecha)

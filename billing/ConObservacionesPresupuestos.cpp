@@ -13,13 +13,23 @@
 namespace velmora {
 
 TObservacionesPresupuestos::TObservacionesPresupuestos(QWidget* parent)
-    : ui::FormBase(QStringLiteral("ObservacionesPresupuestos"), parent)
+    : TObservacionesPresupuestos(QStringLiteral("ObservacionesPresupuestos"),
+                                 QStringLiteral("TObservacionesPresupuestos"),
+                                 QStringLiteral(" Notas sobre el presupuesto "), *Datos->Presupuestos,
+                                 Datos->PresupuestosSource, parent)
 {
-    setObjectName(QStringLiteral("TObservacionesPresupuestos"));
-    setWindowTitle(QStringLiteral(" Notas sobre el presupuesto "));
+}
+
+TObservacionesPresupuestos::TObservacionesPresupuestos(const QString& formulario, const QString& objeto,
+                                                       const QString& titulo, db::Table& tabla,
+                                                       db::DataSource* fuente, QWidget* parent)
+    : ui::FormBase(formulario, parent), m_tabla(tabla)
+{
+    setObjectName(objeto);
+    setWindowTitle(titulo);
     setModal(true);
     auto* raiz = new QVBoxLayout(this);
-    Memo1 = new ui::DBMemo(Datos->PresupuestosSource, QStringLiteral("OBSERVACIONES"), this);
+    Memo1 = new ui::DBMemo(fuente, QStringLiteral("OBSERVACIONES"), this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMinimumSize(420, 140);
     raiz->addWidget(Memo1);
@@ -45,9 +55,8 @@ bool TObservacionesPresupuestos::FormKeyDown(QKeyEvent* event)
 
 void TObservacionesPresupuestos::FormClose()
 {
-    db::Table& lineas = *Datos->Presupuestos;
-    if (editando(lineas))
-        lineas.Post();
+    if (editando(m_tabla))
+        m_tabla.Post();
 }
 
 } // namespace velmora

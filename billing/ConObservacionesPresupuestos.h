@@ -6,6 +6,10 @@ class QPushButton;
 
 namespace velmora {
 
+namespace db {
+class DataSource;
+class Table;
+} // namespace db
 namespace ui {
 class DBMemo;
 }
@@ -23,8 +27,14 @@ public:
     QPushButton* BotonSalir = nullptr;
 
 protected:
+    // The notes (OBSERVACIONES) of the row `tabla` stands on, shown through `fuente`.
+    TObservacionesPresupuestos(const QString& formulario, const QString& objeto, const QString& titulo,
+                               db::Table& tabla, db::DataSource* fuente, QWidget* parent);
     bool FormKeyDown(QKeyEvent* event) override;
     void FormClose() override;
+
+private:
+    db::Table& m_tabla;
 };
 
 } // namespace velmora

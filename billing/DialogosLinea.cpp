@@ -370,9 +370,12 @@ bool TDialogoCambioLinea::FormCloseQuery()
     // Whatever way it closes, the dialog saves once; a write refused (a row another
     // workstation holds) is reported and leaves both rows as they were.
     ui::guard([&] {
-        if (m_destino == DestinoLinea::Trabajo)
-            presupuestos::modificarTrabajo(*Datos, cambio);
-        else if (!presupuestos::modificarLinea(*Datos, cambio))
+        if (m_destino == DestinoLinea::Trabajo) {
+            if (!presupuestos::modificarTrabajo(*Datos, cambio)) {
+                MensajeInformacion->PonerMensaje(145);
+                MensajeInformacion->ShowModal();
+            }
+        } else if (!presupuestos::modificarLinea(*Datos, cambio))
             avisarAceptado(m_destino);
     });
     return true;

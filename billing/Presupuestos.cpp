@@ -335,12 +335,17 @@ void anadirTrabajo(TDatos& d, const Linea& linea, const QString& paciente)
     }
 }
 
-void modificarTrabajo(TDatos& d, const Cambio& cambio)
+bool modificarTrabajo(TDatos& d, const Cambio& cambio)
 {
     db::Table& trabajos = *d.Trabajos;
     if (!trabajos.Active() || trabajos.IsEmpty())
-        return;
+        return true;
     trabajos.Edit();
+    // Read again under its lock: a work charged meanwhile keeps its amounts.
+    if (std::fabs(trabajos.FieldByName(QStringLiteral("COBRADO"))->AsFloat()) >= 0.0005) {
+        trabajos.Cancel();
+        return false;
+    }
     try {
         const double total =
             escribirImporte(trabajos, cambio.cantidad, cambio.precio, cambio.descuento, cambio.pieza);
@@ -354,6 +359,7 @@ void modificarTrabajo(TDatos& d, const Cambio& cambio)
             trabajos.Cancel();
         throw;
     }
+    return true;
 }
 
 QString plantillaImpreso(Clase clase, bool sinMembrete)

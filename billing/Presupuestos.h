@@ -103,8 +103,8 @@ bool borrarPresupuesto(TDatos& datos);
 // patient's, dated today, with nothing charged yet: PENDIENTE its whole TOTAL.
 void anadirTrabajo(TDatos& datos, const Linea& linea, const QString& paciente);
 // Writes `cambio` into the work Trabajos stands on: TOTAL and PENDIENTE recomputed; a free work
-// keeps both empty.
-void modificarTrabajo(TDatos& datos, const Cambio& cambio);
+// keeps both empty. False, changing nothing, when the work read under its lock has been charged.
+bool modificarTrabajo(TDatos& datos, const Cambio& cambio);
 
 // The printed budget's template: the layout without the practice's letterhead ("2") when the
 // company setting CHECK_EMPRESA is set.

@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <utility>
 
 namespace velmora {
@@ -62,6 +64,25 @@ QString movimiento(const char* registro, const char* tecla)
 const QColor kRealizado(255, 172, 172);
 
 } // namespace
+
+std::pair<QMenu*, QAction*> crearMenuCargo(QWidget* ventana, QAbstractItemView* rejilla,
+                                           std::function<void()> alAbrir, std::function<void()> alElegir)
+{
+    auto* menu = new QMenu(ventana);
+    menu->setObjectName(QStringLiteral("MenuRejilla"));
+    QAction* cargo = menu->addAction(QStringLiteral("Sin Cargo"));
+    cargo->setObjectName(QStringLiteral("Cargo1"));
+    cargo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    cargo->setShortcutContext(Qt::WidgetShortcut);
+    rejilla->addAction(cargo);
+    QObject::connect(cargo, &QAction::triggered, ventana, ui::guarded(std::move(alElegir)));
+    QObject::connect(menu, &QMenu::aboutToShow, ventana, ui::guarded(std::move(alAbrir)));
+    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        rejilla, &QWidget::customContextMenuRequested, ventana,
+        [menu, rejilla](const QPoint& donde) { menu->popup(rejilla->viewport()->mapToGlobal(donde)); });
+    return {menu, cargo};
+}
 
 TVentanaPresupuesto::TVentanaPresupuesto(const QString& formulario, QWidget* parent)
     : TVentanaFicha(formulario, &TDatos::PresupuestosCabecera, parent)
@@ -188,18 +209,8 @@ void TVentanaPresupuesto::construirLineas()
         color = realizado ? kRealizado : QColor(Qt::white);
     };
 
-    MenuRejilla = new QMenu(this);
-    MenuRejilla->setObjectName(QStringLiteral("MenuRejilla"));
-    Cargo1 = MenuRejilla->addAction(QStringLiteral("Sin Cargo"));
-    Cargo1->setObjectName(QStringLiteral("Cargo1"));
-    Cargo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Cargo1->setShortcutContext(Qt::WidgetShortcut);
-    Rejilla->addAction(Cargo1);
-    connect(Cargo1, &QAction::triggered, this, ui::guarded([this] { Cargo1Click(); }));
-    connect(MenuRejilla, &QMenu::aboutToShow, this, ui::guarded([this] { MenuRejillaPopup(); }));
-    Rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Rejilla, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& donde) { MenuRejilla->popup(Rejilla->viewport()->mapToGlobal(donde)); });
+    std::tie(MenuRejilla, Cargo1) = crearMenuCargo(
+        this, Rejilla, [this] { MenuRejillaPopup(); }, [this] { Cargo1Click(); });
 
     QGridLayout* botones = crearOrdenes(
         {{&BotonIntroducir,

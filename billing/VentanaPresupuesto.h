@@ -7,8 +7,11 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <utility>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
 class QGroupBox;
 class QMenu;
@@ -23,6 +26,13 @@ class DBText;
 class FunctionKeyButton;
 class TDrawDBGrid;
 } // namespace ui
+
+// The pop-up of a grid of priced lines (budget lines, works): its one entry Cargo1, "Sin Cargo" or
+// "Con Cargo" (also Ctrl+C in the grid). `alAbrir` runs as the menu opens (it sets the caption and
+// whether the entry acts), `alElegir` when the entry is chosen; both under the window's error
+// handling.
+std::pair<QMenu*, QAction*> crearMenuCargo(QWidget* ventana, QAbstractItemView* rejilla,
+                                           std::function<void()> alAbrir, std::function<void()> alElegir);
 
 // What one budget window is made of, within the frame. A refused change of an accepted budget
 // says message 156, or 141 in a patient's budgets.

@@ -13,6 +13,7 @@ void registrarVentanasProximaConsulta();
 void registrarVentanasLineasCobro();
 void registrarVentanasComisionesCobro();
 void registrarVentanasPresupuestos();
+void registrarVentanasTrabajos();
 
 void registrarVentanasFacturacion()
 {
@@ -24,6 +25,7 @@ void registrarVentanasFacturacion()
     registrarVentanasLineasCobro();
     registrarVentanasComisionesCobro();
     registrarVentanasPresupuestos();
+    registrarVentanasTrabajos();
 }
 
 } // namespace velmora

@@ -935,10 +935,14 @@ void TConsultaDiaria::AbrirPruebasConsulta()
 
 void TConsultaDiaria::AbrirTrabajos()
 {
-    // The works window stays open beside the hub and reads the patient in hand; it takes no
-    // lock flags.
+    // The works window is a child of the main window (its open flag keeps the change of user
+    // away) that reads the patient in hand and outlives the hub.
     situarPaciente();
-    mostrarVentana(QStringLiteral("TTrabajosConsulta"), this, textoSeccion(ListaBotones, 2));
+    const QString trabajos = QStringLiteral("TTrabajosConsulta");
+    if (Main)
+        Main->abrirVentana(0, trabajos);
+    else
+        mostrarVentana(trabajos, this, textoSeccion(ListaBotones, 2));
 }
 
 void TConsultaDiaria::AbrirExploracion()

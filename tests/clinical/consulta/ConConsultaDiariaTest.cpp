@@ -17,6 +17,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
+#include "platform/ui/UiTestSupport.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedDialogs.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -539,19 +541,38 @@ TEST_P(ConConsultaDiariaTest, DentalEditionOpensTheWorksBesideTheHub)
     ModoDental = QStringLiteral("SI");
     anadirConsulta(QStringLiteral("00001"), hoy, QStringLiteral("EMPASTE"), QStringLiteral("LUIS"));
     fingirVentana(QStringLiteral("TTrabajosConsulta"));
-    TConsultaDiaria& v = abrir();
-    EXPECT_EQ(v.ListaBotones->item(2)->text(), QStringLiteral("Trabajos (F7)"));
-    EXPECT_FALSE(v.BotonFinConsulta->isVisible());
+    auto main = std::make_unique<TMain>();
+    ASSERT_TRUE(showActive(*main));
+    ASSERT_TRUE(main->abrirVentana(4, QStringLiteral("TConsultaDiaria")));
+    auto* hub = main->areaHijas()->findChild<TConsultaDiaria*>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->ListaBotones->item(2)->text(), QStringLiteral("Trabajos (F7)"));
+    EXPECT_FALSE(hub->BotonFinConsulta->isVisible());
     ScriptedDialogs guion;
-    QTest::keyClick(&v, Qt::Key_F7);
-    // Not modal, and without lock flags.
-    auto* trabajos = v.findChild<ui::FormBase*>(QStringLiteral("TTrabajosConsulta"));
+    QTest::keyClick(hub, Qt::Key_F7);
+    // A child of the main window, not modal, on the consultation's patient, with its open flag.
+    auto* trabajos = main->areaHijas()->findChild<ui::FormBase*>(QStringLiteral("TTrabajosConsulta"));
     ASSERT_NE(trabajos, nullptr);
+    EXPECT_FALSE(hub->isAncestorOf(trabajos));
     EXPECT_TRUE(trabajos->isVisible());
     EXPECT_FALSE(trabajos->isModal());
     EXPECT_TRUE(guion.seen().isEmpty());
     EXPECT_EQ(ConsultaSoloLectura, 0);
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+    EXPECT_EQ(TrabajosConsultaAbierto, 1);
+    EXPECT_FALSE(main->Action(27)->isEnabled());
+
+    // The works outlive the hub, and keep the change of user away until they close.
+    hub->close();
+    QTRY_VERIFY(main->areaHijas()->findChild<TConsultaDiaria*>() == nullptr);
+    ASSERT_NE(main->areaHijas()->findChild<ui::FormBase*>(QStringLiteral("TTrabajosConsulta")), nullptr);
+    EXPECT_TRUE(trabajos->isVisible());
+    EXPECT_EQ(TrabajosConsultaAbierto, 1);
+    EXPECT_FALSE(main->Action(27)->isEnabled());
     trabajos->close();
+    QTRY_COMPARE(TrabajosConsultaAbierto, quint8(0));
+    main->areaHijas()->closeAllSubWindows();
+    QTRY_VERIFY(main->areaHijas()->subWindowList().isEmpty());
 }
 
 TEST_P(ConConsultaDiariaTest, SimilarConsultationsSearchHandsItsPatientOver)

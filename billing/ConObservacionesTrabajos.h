@@ -1,0 +1,17 @@
+#pragma once
+
+#include "billing/ConObservacionesPresupuestos.h"
+
+namespace velmora {
+
+// " Notas sobre el trabajo ": the notes of the selected work, stored when the dialog closes
+// ("Salir", Esc also in the memo).
+class TObservacionesTrabajos : public TObservacionesPresupuestos
+{
+    Q_OBJECT
+
+public:
+    explicit TObservacionesTrabajos(QWidget* parent = nullptr);
+};
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -301,6 +303,10 @@ bool isWindowShortcut(QWidget* widget, const QKeyEvent* key)
 
 bool movesOnEnter(QWidget* widget)
 {
+    // Qt's own file and input dialogs keep Enter as their default button's key: Enter saves or
+    // opens the file typed there.
+    if (qobject_cast<QFileDialog*>(widget->window()) || qobject_cast<QInputDialog*>(widget->window()))
+        return false;
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->view() == nullptr || !combo->view()->isVisible();
     if (qobject_cast<QLineEdit*>(widget))

@@ -12,6 +12,9 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -362,6 +365,24 @@ TEST_F(FormBaseTest, EnterMovesToTheNextFieldInEditsButNotInMemos)
     EXPECT_EQ(QApplication::focusWidget(), form.memo);
     EXPECT_EQ(form.memo->toPlainText(), QStringLiteral("a\nb"));
     EXPECT_TRUE(form.isVisible()) << "Enter is no default button's key";
+}
+
+TEST_F(FormBaseTest, EnterInAFileDialogTakesTheFileTyped)
+{
+    ui::KeyboardFilter::install(); // as the program runs it, Enter moving on in edits
+    QFileDialog dialog(nullptr, QStringLiteral("Guardar"), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* nombre = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    nombre->setFocus();
+    QTest::keyClicks(nombre, QStringLiteral("copia.zip"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(), QStringLiteral("copia.zip"));
 }
 
 TEST_F(FormBaseTest, DownOpensAClosedLookupCombo)

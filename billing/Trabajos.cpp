@@ -286,8 +286,9 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
     // The patient's lines through the lines' index on the patient, each one's header through the
     // headers' key (both compared as the indexes hold the columns; SQLite searches the key only
     // when the line's number is an expression too, not a bare column); the header decides whose
-    // budget it is and whether it was accepted. Empty marks are NULL: COALESCE lets them through
-    // as "not done".
+    // budget it is and whether it was accepted. A one-row subquery, not EXISTS: PostgreSQL would
+    // turn EXISTS into a join that scans the headers for the patient, who has no index there. Empty marks are
+    // NULL: COALESCE lets them through as "not done".
     db::Database& base = *d.Database1;
     const QString pacienteLinea =
         base.sortExpression(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String);
@@ -295,9 +296,9 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
         base.sortExpression(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String);
     QSqlQuery q = base.exec(
         QStringLiteral("SELECT NUMERO_PRESUPUESTO, CODIGO_PRUEBA, NOMBRE_PRUEBA FROM Presupuestos "
-                       "WHERE %1 = ? AND COALESCE(REALIZADO, '') <> 'SI' AND EXISTS (SELECT 1 FROM "
+                       "WHERE %1 = ? AND COALESCE(REALIZADO, '') <> 'SI' AND (SELECT ACEPTADO FROM "
                        "PresupuestosCabecera WHERE %2 = COALESCE(Presupuestos.NUMERO_PRESUPUESTO, '') "
-                       "AND CODIGO_PACIENTE = ? AND ACEPTADO = 'SI') ORDER BY NUMERO_PRESUPUESTO, AUX")
+                       "AND CODIGO_PACIENTE = ?) = 'SI' ORDER BY NUMERO_PRESUPUESTO, AUX")
             .arg(pacienteLinea, numeroCabecera),
         {paciente, paciente});
     while (q.next()) {

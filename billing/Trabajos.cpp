@@ -283,15 +283,24 @@ QString textoLinea(const QString& numero, int concepto, const QString& nombre)
 std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
 {
     std::vector<LineaPendiente> filas;
-    // Empty marks are NULL: COALESCE lets them through as "not done".
-    QSqlQuery q =
-        d.Database1->exec(QStringLiteral("SELECT L.NUMERO_PRESUPUESTO, L.CODIGO_PRUEBA, L.NOMBRE_PRUEBA "
-                                         "FROM PresupuestosCabecera C JOIN Presupuestos L "
-                                         "ON L.NUMERO_PRESUPUESTO = C.NUMERO_PRESUPUESTO "
-                                         "WHERE C.CODIGO_PACIENTE = ? AND C.ACEPTADO = 'SI' "
-                                         "AND COALESCE(L.REALIZADO, '') <> 'SI' "
-                                         "ORDER BY C.NUMERO_PRESUPUESTO, L.AUX"),
-                          {paciente});
+    // The patient's lines through the lines' index on the patient, each one's header through the
+    // headers' key (both compared as the indexes hold the columns; SQLite searches the key only
+    // when the line's number is an expression too, not a bare column); the header decides whose
+    // budget it is and whether it was accepted. A one-row subquery, not EXISTS: PostgreSQL would
+    // turn EXISTS into a join that scans the headers for the patient, who has no index there. Empty marks are
+    // NULL: COALESCE lets them through as "not done".
+    db::Database& base = *d.Database1;
+    const QString pacienteLinea =
+        base.sortExpression(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String);
+    const QString numeroCabecera =
+        base.sortExpression(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String);
+    QSqlQuery q = base.exec(
+        QStringLiteral("SELECT NUMERO_PRESUPUESTO, CODIGO_PRUEBA, NOMBRE_PRUEBA FROM Presupuestos "
+                       "WHERE %1 = ? AND COALESCE(REALIZADO, '') <> 'SI' AND (SELECT ACEPTADO FROM "
+                       "PresupuestosCabecera WHERE %2 = COALESCE(Presupuestos.NUMERO_PRESUPUESTO, '') "
+                       "AND CODIGO_PACIENTE = ?) = 'SI' ORDER BY NUMERO_PRESUPUESTO, AUX")
+            .arg(pacienteLinea, numeroCabecera),
+        {paciente, paciente});
     while (q.next()) {
         LineaPendiente linea;
         linea.numero = q.value(0).toString();
@@ -307,8 +316,10 @@ bool validarLinea(TDatos& d, const QString& paciente, const QString& numero, int
 {
     const bool aceptado =
         d.Database1
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM PresupuestosCabecera WHERE NUMERO_PRESUPUESTO = ? "
-                                    "AND CODIGO_PACIENTE = ? AND ACEPTADO = 'SI'"),
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM PresupuestosCabecera WHERE %1 = ? "
+                                    "AND CODIGO_PACIENTE = ? AND ACEPTADO = 'SI'")
+                         .arg(d.Database1->sortExpression(QStringLiteral("NUMERO_PRESUPUESTO"),
+                                                          db::FieldType::String)),
                      {numero, paciente})
             .toLongLong() > 0;
     if (!aceptado)

@@ -48,6 +48,16 @@ db::Query* consultaPropia(QObject* padre, const QString& tabla, const QString& o
     return consulta;
 }
 
+// A cursor of the dialog's own over the stored table of `compartida`, in the order of `indice`
+// ("" for the key): the shared cursor keeps its index, range, filter and row.
+db::Table* cursorPropio(QObject* padre, const db::Table& compartida, const QString& indice)
+{
+    auto* cursor = new db::Table(compartida.database(), compartida.definition(), padre);
+    cursor->setIndexName(indice);
+    cursor->Open();
+    return cursor;
+}
+
 bool dentroDe(const QWidget* control)
 {
     const QWidget* foco = QApplication::focusWidget();
@@ -68,10 +78,12 @@ TDialogoProtesis::TDialogoProtesis(const QString& clase, const QString& titulo, 
     claimTable(*Datos->Busquedas);
     claimTable(*Datos->Materiales);
 
-    m_pacientesPorCodigo =
-        consultaPropia(this, QStringLiteral("Pacientes"), QStringLiteral("CODIGO_PACIENTE"));
-    m_pacientesPorNombre = consultaPropia(this, QStringLiteral("Pacientes"),
-                                          QStringLiteral("APELLIDOS, NOMBRE, CODIGO_PACIENTE"));
+    // The patients through cursors of the dialog's own over Pacientes, in key order and by
+    // surname and name (INDICE_APELLIDOS, then the code): they read rows a few at a time when a
+    // list drops down or a patient is looked up, so opening costs the same with any number of
+    // patients.
+    m_pacientesPorCodigo = cursorPropio(this, *Datos->Pacientes, QString());
+    m_pacientesPorNombre = cursorPropio(this, *Datos->Pacientes, QStringLiteral("INDICE_APELLIDOS"));
     m_doctores = consultaPropia(this, QStringLiteral("Doctores"), QStringLiteral("DOCTOR"));
 
     auto* raiz = new QVBoxLayout(this);

@@ -14,6 +14,7 @@ class CampoCifra;
 namespace db {
 class DataSource;
 class Query;
+class Table;
 } // namespace db
 namespace ui {
 class DBLookupComboBox;
@@ -23,11 +24,11 @@ class DBLookupComboBox;
 // prosthesis in two lists over the prostheses of Materiales (code and description) bound to
 // Busquedas.BUSCAR_MATERIAL, the patient in two lists (code, and surname and name) bound to
 // BUSCAR_PACIENTE2, the doctor in a list bound to BUSCAR_DOCTOR, so they open on the prosthesis
-// and patient chosen last. Patients and users are read by queries of their own: the shared
-// Pacientes stays where it stood and Doctores limited to the logged-in user; every user is listed
-// and the first by name is proposed. F2 in a patient list opens the patient search and takes the
-// patient chosen there; a double click on "Paciente" or "Doctor" clears it. Choosing another
-// prosthesis starts the line again: quantity 1, tooth and the last box empty (and, in the
+// and patient chosen last. Patients and users are read by cursors and a query of their own (the
+// patients' rows only as a list needs them): the shared Pacientes stays where it stood and Doctores limited
+// to the logged-in user; every user is listed and the first by name is proposed. F2 in a patient list opens
+// the patient search and takes the patient chosen there; a double click on "Paciente" or "Doctor" clears it.
+// Choosing another prosthesis starts the line again: quantity 1, tooth and the last box empty (and, in the
 // deliveries, the prosthesis's catalogue price). "Aceptar" stores the line through `guardar`
 // and closes; without a prosthesis of the catalogue it says so and stays open. "Cancelar" (Esc)
 // closes without a line.
@@ -73,8 +74,8 @@ private:
     almacen::LineaProtesis linea() const;
 
     bool m_precio;
-    db::Query* m_pacientesPorCodigo = nullptr;
-    db::Query* m_pacientesPorNombre = nullptr;
+    db::Table* m_pacientesPorCodigo = nullptr;
+    db::Table* m_pacientesPorNombre = nullptr;
     db::Query* m_doctores = nullptr;
     QVariant m_protesisMostrada;
 };

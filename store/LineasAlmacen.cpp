@@ -236,39 +236,14 @@ Efecto borrarLineaEntrada(TDatos& datos)
 
 std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
 {
-    std::vector<LineaPendiente> pendientes;
-    db::Table& entradas = *datos.EntradaArticulo;
-    if (!conFila(entradas))
-        return pendientes;
+    if (!conFila(*datos.EntradaArticulo))
+        return {};
     const QString proveedor = datos.EntradaArticuloCODIGO_PROVEEDOR->AsString();
-    // The pending lines through their own index (INDICE_PENDIENTES: few of them among all the
-    // lines ever ordered), then the orders they belong to, each read once.
-    db::Database& base = *datos.Database1;
-    const QString realizado = base.sortExpression(QStringLiteral("REALIZADO"), db::FieldType::String);
-    // No ORDER BY: the planner would walk another index in that order instead.
-    QSqlQuery q = base.exec(QStringLiteral("SELECT NUMERO_PEDIDO, %2, CODIGO_ARTICULO, DESCRIPCION FROM "
-                                           "PedidoArticulosLineas WHERE %1 < ? OR %1 > ?")
-                                .arg(realizado, base.identifier(QStringLiteral("AUTO"))),
-                            {kSi, kSi});
-    // By order number as the orders' key sorts it, then line by line.
-    std::vector<LineaPendiente> lineasLeidas = leerPendientes(q, false);
-
-    db::Table pedidos(datos.PedidoArticulo->database(), datos.PedidoArticulo->definition());
-    pedidos.Open();
-    QHash<QString, bool> delProveedor;
-    for (LineaPendiente& linea : lineasLeidas) {
-        auto encontrado = delProveedor.find(linea.pedido);
-        if (encontrado == delProveedor.end()) {
-            const bool vale =
-                pedidos.FindKey({linea.pedido}) &&
-                pedidos.FieldByName(QStringLiteral("ACEPTADO"))->AsString() == kSi &&
-                pedidos.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->AsString() == proveedor;
-            encontrado = delProveedor.insert(linea.pedido, vale);
-        }
-        if (*encontrado)
-            pendientes.push_back(std::move(linea));
-    }
-    return pendientes;
+    return pendientesPorIndice(
+        *datos.PedidoArticulosLineas, *datos.PedidoArticulo, false, [&proveedor](db::Table& pedido) {
+            return pedido.FieldByName(QStringLiteral("ACEPTADO"))->AsString() == kSi &&
+                   pedido.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->AsString() == proveedor;
+        });
 }
 
 bool validarLinea(TDatos& datos, const LineaPendiente& linea)

@@ -13,7 +13,10 @@
 
 #include <QSqlQuery>
 
+#include <QHash>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace velmora::almacen::detalle {
@@ -196,6 +199,40 @@ inline std::vector<LineaPendiente> leerPendientes(QSqlQuery& q, bool conPaciente
     pendientes.reserve(leidas.size());
     for (Leida& leida : leidas)
         pendientes.push_back(std::move(leida.linea));
+    return pendientes;
+}
+
+// The pending lines of the order lines `lineas` (REALIZADO other than "SI", null included) whose
+// order in `pedidos` passes `delPedido`, as leerPendientes orders them. The lines are found
+// through their INDICE_PENDIENTES (few pending among all the lines ever ordered), then each
+// order is read once by its key: the cost follows the pending lines, not the stored ones.
+inline std::vector<LineaPendiente> pendientesPorIndice(db::Table& lineas, db::Table& pedidos,
+                                                       bool conPaciente,
+                                                       const std::function<bool(db::Table&)>& delPedido)
+{
+    db::Database& base = lineas.database();
+    const QString realizado = base.sortExpression(QStringLiteral("REALIZADO"), db::FieldType::String);
+    // No ORDER BY: the planner would walk another index in that order instead.
+    QSqlQuery q =
+        base.exec(QStringLiteral("SELECT NUMERO_PEDIDO, %2, CODIGO_ARTICULO, DESCRIPCION%3 FROM %4 "
+                                 "WHERE %1 < ? OR %1 > ?")
+                      .arg(realizado, base.identifier(QStringLiteral("AUTO")),
+                           conPaciente ? QStringLiteral(", PACIENTE") : QString(), lineas.definition().name),
+                  {kSi, kSi});
+    std::vector<LineaPendiente> leidas = leerPendientes(q, conPaciente);
+
+    db::Table cabeceras(pedidos.database(), pedidos.definition());
+    cabeceras.Open();
+    QHash<QString, bool> validos;
+    std::vector<LineaPendiente> pendientes;
+    for (LineaPendiente& linea : leidas) {
+        auto encontrado = validos.find(linea.pedido);
+        if (encontrado == validos.end())
+            encontrado =
+                validos.insert(linea.pedido, cabeceras.FindKey({linea.pedido}) && delPedido(cabeceras));
+        if (*encontrado)
+            pendientes.push_back(std::move(linea));
+    }
     return pendientes;
 }
 

@@ -216,17 +216,11 @@ std::vector<LineaPendiente> protesisPendientes(TDatos& datos)
 {
     if (!conFila(*datos.EntradaProtesis))
         return {};
-    db::Database& base = *datos.Database1;
-    const QString autoLinea = base.identifier(QStringLiteral("AUTO"));
-    QSqlQuery q = base.exec(
-        QStringLiteral(
-            "SELECT l.NUMERO_PEDIDO, l.%1, l.CODIGO_ARTICULO, l.DESCRIPCION, l.PACIENTE "
-            "FROM PedidoProtesisLineas l JOIN PedidoProtesis p ON p.NUMERO_PEDIDO = l.NUMERO_PEDIDO "
-            "WHERE COALESCE(p.CODIGO_PROVEEDOR, '') = COALESCE(?, '') "
-            "AND (l.REALIZADO IS NULL OR l.REALIZADO <> ?)")
-            .arg(autoLinea),
-        {datos.EntradaProtesisCODIGO_PROVEEDOR->AsString(), kSi});
-    return leerPendientes(q, true);
+    const QString laboratorio = datos.EntradaProtesisCODIGO_PROVEEDOR->AsString();
+    return pendientesPorIndice(
+        *datos.PedidoProtesisLineas, *datos.PedidoProtesis, true, [&laboratorio](db::Table& pedido) {
+            return pedido.FieldByName(QStringLiteral("CODIGO_PROVEEDOR"))->AsString() == laboratorio;
+        });
 }
 
 bool validarLineaProtesis(TDatos& datos, const LineaPendiente& linea)

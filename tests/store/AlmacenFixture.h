@@ -3,7 +3,7 @@
 // A run of the program on each engine as the start-up leaves it for the store: the data module
 // with its rules, the query module, the message dialogs, the table registry behind the windows'
 // claims, and helpers that put articles, suppliers and documents in the shared store.
-#include "core/Consultas.h"
+#include "core/ModuloConsultas.h"
 #include "core/ProgramaMotorFixture.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
@@ -35,15 +35,13 @@ protected:
         if (!datos)
             return;
         ModoDental = QStringLiteral("NO");
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
     }
 
     void TearDown() override
     {
         if (datos) {
-            Consultas = nullptr;
-            consultas.reset();
+            consultas.cerrar();
         }
         ProgramaMotorTest::TearDown();
     }
@@ -169,7 +167,7 @@ protected:
         QTest::keyClick(foco ? foco : ventana, Qt::Key(tecla), modificadores);
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

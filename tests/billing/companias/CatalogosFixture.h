@@ -3,10 +3,10 @@
 // The companies and concepts over a new store on both engines: the data module with its rules
 // and the query module, as the start-up leaves them, plus helpers that add rows and read what
 // is stored.
-#include "core/Consultas.h"
 #include "core/Datos.h"
 #include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
+#include "core/ModuloConsultas.h"
 #include "core/ReglasDatos.h"
 #include "core/TableDefinitions.h"
 #include "support/Rows.h"
@@ -42,14 +42,12 @@ protected:
             return;
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
     }
 
     void TearDown() override
     {
-        Consultas = nullptr;
-        consultas.reset();
+        consultas.cerrar();
         DatosMotorTest::TearDown();
     }
 
@@ -96,7 +94,7 @@ public:
     }
 
     using DatosMotorTest::datos;
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

@@ -3,6 +3,7 @@
 // The company and concept windows in a run as the start-up leaves it: the data module with its
 // rules, the query module, the message dialogs and the table registry behind the claims.
 #include "CatalogosFixture.h"
+#include "core/ModuloConsultas.h"
 #include "core/usuarios/MainFixture.h"
 
 #include "core/ReglasDatos.h"
@@ -21,16 +22,14 @@ protected:
     {
         MainFixture::SetUp();
         instalarReglasDatos(*datos);
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         ui::InformationMode::setOn(false);
     }
 
     void TearDown() override
     {
         ui::InformationMode::setOn(false);
-        Consultas = nullptr;
-        consultas.reset();
+        consultas.cerrar();
         MainFixture::TearDown();
     }
 
@@ -44,7 +43,7 @@ protected:
     // Types `texto` into a line edit as a person would, letters beyond ASCII included.
     static void teclear(QLineEdit* edit, const QString& texto) { typeText(edit, texto); }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

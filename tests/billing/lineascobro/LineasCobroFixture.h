@@ -6,6 +6,7 @@
 // (Companias positioned on the company in use, Busquedas, TarifasCompanias, CosteConsulta).
 #include "billing/companias/CatalogosFixture.h"
 #include "core/ConMain.h"
+#include "core/ModuloConsultas.h"
 #include "core/ProgramaFixture.h"
 #include "core/ProgramaMotorFixture.h"
 #include "platform/ui/InformationMode.h"
@@ -34,8 +35,7 @@ protected:
         ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         registrarVentanasLineasCobro();
         ConceptoElegido = 0;
         for (db::Table* t : tablasDelCobro())
@@ -47,8 +47,7 @@ protected:
         if (datos) {
             for (db::Table* t : tablasDelCobro())
                 datos->CerrarTabla(t, kCobro);
-            Consultas = nullptr;
-            consultas.reset();
+            consultas.cerrar();
             ConceptoElegido = 0;
         }
         ProgramaMotorTest::TearDown();
@@ -142,7 +141,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
     ScriptedDialogs dialogos;
 };
 

@@ -5,8 +5,8 @@
 // their tariff in that company, the one-row tables the budgets read, and helpers that read back
 // what is stored.
 #include "billing/Presupuestos.h"
-#include "core/Consultas.h"
 #include "core/Datos.h"
+#include "core/ModuloConsultas.h"
 #include "core/ProgramaMotorFixture.h"
 #include "core/Usuarios.h"
 #include "platform/db/Database.h"
@@ -35,8 +35,7 @@ protected:
         ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         addRow(*datos->Doctores, {{"DOCTOR", QStringLiteral("ANA")}, {"NOMBRE", QStringLiteral("Ana Ruiz")}});
         addRow(*datos->Doctores,
                {{"DOCTOR", QStringLiteral("LUIS")}, {"NOMBRE", QStringLiteral("Luis Gil")}});
@@ -67,8 +66,7 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            Consultas = nullptr;
-            consultas.reset();
+            consultas.cerrar();
             TresDecimales = QStringLiteral("NO");
         }
         ProgramaMotorTest::TearDown();
@@ -150,7 +148,7 @@ protected:
         return totales;
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

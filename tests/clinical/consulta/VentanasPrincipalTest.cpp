@@ -7,7 +7,7 @@
 #include "clinical/VentanasClinica.h"
 #include "core/ConClaveUsuario.h"
 #include "core/ConMain.h"
-#include "core/Consultas.h"
+#include "core/ModuloConsultas.h"
 #include "core/PacienteActual.h"
 #include "patients_agenda/ConBusquedaPacientes.h"
 #include "patients_agenda/ConCitasAgenda.h"
@@ -79,8 +79,7 @@ protected:
             anadirPaciente(QString::fromLatin1(p.codigo), QString::fromLatin1(p.nombre),
                            QString::fromLatin1(p.apellidos));
         anadirHuecos(QStringLiteral("ANA"), hoy, horas);
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         principal = std::make_unique<TMain>();
         principal->AplicarDerechos(derechos, FormularioClave::Principal, QStringLiteral("ANA"));
         ASSERT_TRUE(showActive(*principal));
@@ -95,8 +94,7 @@ protected:
             principal.reset();
         }
         Main = nullptr;
-        Consultas = nullptr;
-        consultas.reset();
+        consultas.cerrar();
         ConsultaDesdeAgenda = 0;
         ModoListaPacientes = 1;
         AgendaTest::TearDown();
@@ -165,7 +163,7 @@ protected:
     }
 
     DerechosUsuario derechos{true, true, true, true, true, true};
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
     std::unique_ptr<TMain> principal;
 };
 

@@ -6,7 +6,7 @@
 #include "../consulta/ConsultaFixture.h"
 
 #include "../VistaPrevia.h"
-#include "core/Consultas.h"
+#include "core/ModuloConsultas.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ProgramFolder.h"
 
@@ -22,16 +22,14 @@ protected:
         ConsultaTest::SetUp();
         if (!datos)
             return;
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         installReportTemplates(folder);
     }
 
     void TearDown() override
     {
         if (datos) {
-            Consultas = nullptr;
-            consultas.reset();
+            consultas.cerrar();
         }
         ConsultaTest::TearDown();
     }
@@ -63,7 +61,7 @@ protected:
             datos->Contadores->Refresh();
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

@@ -2,7 +2,7 @@
 // the display, the file names in the chosen folder.
 #include "ImagenesFixture.h"
 
-#include "core/Consultas.h"
+#include "core/ModuloConsultas.h"
 #include "exams_imaging/ExportacionImagenes.h"
 #include "platform/db/Query.h"
 
@@ -20,14 +20,14 @@ protected:
         ImagenesTest::SetUp();
         if (!datos)
             return;
-        consultas = std::make_unique<TConsultas>(*datos);
+        consultas.abrir(*datos);
         salida = folder.path(QStringLiteral("exportadas"));
         QDir().mkpath(salida);
     }
 
     void TearDown() override
     {
-        consultas.reset();
+        consultas.cerrar();
         ImagenesTest::TearDown();
     }
 
@@ -57,7 +57,7 @@ protected:
 
     static bool negro(const QImage& imagen, int x, int y) { return qGray(imagen.pixel(x, y)) < 60; }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
     QString salida;
 };
 

@@ -3,7 +3,7 @@
 #include "ImagenesFixture.h"
 
 #include "core/ConMensajeInformacion.h"
-#include "core/Consultas.h"
+#include "core/ModuloConsultas.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConExploracion.h"
@@ -422,19 +422,17 @@ protected:
         ImagenesTest::SetUp();
         if (!datos)
             return;
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
     }
 
     void TearDown() override
     {
         ventana.reset();
-        Consultas = nullptr;
-        consultas.reset();
+        consultas.cerrar();
         ImagenesTest::TearDown();
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
     std::unique_ptr<TExportarImagenes> ventana;
 };
 

@@ -4,9 +4,9 @@
 // patient dialogs: a new shared store (SQLite, and PostgreSQL when VELMORA_TEST_PGSQL is set)
 // and local store, the data module with its rules, the query module, the message dialogs, the
 // table registry behind the windows' claims, and the user ANA logged in.
-#include "core/Consultas.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ModuloConsultas.h"
 #include "core/PacienteActual.h"
 #include "core/ProgramaFixture.h"
 #include "core/ProgramaMotorFixture.h"
@@ -40,8 +40,7 @@ protected:
             return;
         SinCopiaPaciente = 0;
         IgnorarClick = 0;
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         anadirUsuario(QStringLiteral("ANA"));
         anadirUsuario(QStringLiteral("LUIS"));
         entrarComo(QStringLiteral("ANA"));
@@ -50,8 +49,7 @@ protected:
     void TearDown() override
     {
         if (datos) {
-            Consultas = nullptr;
-            consultas.reset();
+            consultas.cerrar();
         }
         ProgramaMotorTest::TearDown();
     }
@@ -131,7 +129,7 @@ protected:
         return codigo;
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

@@ -3,7 +3,7 @@
 // The address book and the patient listings on each engine: the appointment book's run of the
 // program (users ANA and LUIS, ANA logged in) with the query module and the report templates.
 
-#include "core/Consultas.h"
+#include "core/ModuloConsultas.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
@@ -22,16 +22,14 @@ protected:
         AgendaTest::SetUp();
         if (!datos)
             return;
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
+        consultas.abrir(*datos);
         installReportTemplates(folder);
     }
 
     void TearDown() override
     {
         if (datos) {
-            Consultas = nullptr;
-            consultas.reset();
+            consultas.cerrar();
         }
         AgendaTest::TearDown();
     }
@@ -52,7 +50,7 @@ protected:
         ventana.reset();
     }
 
-    std::unique_ptr<TConsultas> consultas;
+    ModuloConsultas consultas;
 };
 
 } // namespace velmora::test

@@ -7,6 +7,7 @@
 #include "core/TableDefinitions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowExists.h"
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -89,13 +90,7 @@ QString tomarNumeroPresupuesto(TDatos& d, Clase clase, const QString& formulario
     ReclamoTabla contadores(clase == Clase::Estandar ? *d.Contadores : *d.ContadoresDental, formulario);
     for (;;) {
         const QString numero = textoNumero(tomarNumero(*contadores, kNumero));
-        QVariantList valores;
-        const QString donde = d.Database1->indexedEquals(QStringLiteral("NUMERO_PRESUPUESTO"),
-                                                         db::FieldType::String, numero, valores);
-        const bool usado =
-            !d.Database1->scalar(QStringLiteral("SELECT 1 FROM PresupuestosCabecera WHERE ") + donde, valores)
-                 .isNull();
-        if (!usado)
+        if (!db::rowExists(cabecera(d), QStringLiteral("NUMERO_PRESUPUESTO"), numero))
             return numero;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/Datos.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowExists.h"
 
 namespace velmora {
 
@@ -33,14 +34,7 @@ CodigoNuevoNoRepetido::CodigoNuevoNoRepetido(db::Table& tabla, QString campoCodi
     tabla.BeforePost = [campoCodigo, siguiente, anterior](db::Table& t) {
         if (t.State() == db::DataSetState::Insert) {
             db::Field* codigo = t.FieldByName(campoCodigo);
-            db::Database& base = t.database();
-            const QVariant ocupado = codigo->IsNull()
-                                         ? QVariant()
-                                         : base.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                                           .arg(base.identifier(t.TableName()),
-                                                                base.identifier(codigo->FieldName())),
-                                                       {codigo->Value()});
-            if (!ocupado.isNull())
+            if (!codigo->IsNull() && db::rowExists(t, campoCodigo, codigo->Value()))
                 codigo->setAsInteger(siguiente());
         }
         if (anterior)

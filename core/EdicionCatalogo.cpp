@@ -3,6 +3,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowExists.h"
 
 #include <QStringList>
 #include <memory>
@@ -48,12 +49,7 @@ CodigoNuevoSinDuplicados::CodigoNuevoSinDuplicados(db::Table& tabla, QString cam
             db::Field* codigo = t.FieldByName(campoCodigo);
             // Only a code that another row holds now is taken again; a refusal for any other
             // key is not this rule's to mend.
-            const QVariant ocupado =
-                t.database().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                        .arg(t.database().identifier(t.TableName()),
-                                             t.database().identifier(codigo->FieldName())),
-                                    {codigo->Value()});
-            if (!ocupado.isNull()) {
+            if (!codigo->IsNull() && db::rowExists(t, campoCodigo, codigo->Value())) {
                 ++*intentos;
                 codigo->setAsInteger(siguiente());
                 accion = db::DataAction::Retry;

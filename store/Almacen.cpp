@@ -7,6 +7,7 @@
 #include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowExists.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
@@ -38,18 +39,6 @@ QVariant numeroMostrado(TDatos& datos, const TipoDocumento& tipo)
     if (!documentos.Active() || documentos.IsEmpty())
         return {};
     return documentos.FieldByName(tipo.numero)->Value();
-}
-
-bool numeroEnUso(db::Table& documentos, const QString& campo, const QString& numero)
-{
-    db::Database& store = documentos.database();
-    QVariantList valores;
-    const QString donde = store.indexedEquals(campo, db::FieldType::String, numero, valores);
-    return !store
-                .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
-                            .arg(store.identifier(documentos.TableName()), donde),
-                        valores)
-                .isNull();
 }
 
 bool mismoValor(const QVariant& a, const QVariant& b)
@@ -202,7 +191,7 @@ QString nuevoDocumento(TDatos& datos, const TipoDocumento& tipo)
     QString numero;
     do
         numero = numeroDocumento(tomarNumero(*contadores, tipo.contador));
-    while (numeroEnUso(documentos, tipo.numero, numero));
+    while (db::rowExists(documentos, tipo.numero, numero));
     documentos.Append();
     documentos.FieldByName(tipo.numero)->setAsString(numero);
     documentos.FieldByName(tipo.fecha)->setAsDate(QDate::currentDate());

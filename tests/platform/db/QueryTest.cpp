@@ -4,6 +4,7 @@
 #include "DbTestSupport.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/RowExists.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -22,8 +23,11 @@ protected:
         db::createTable(*db, visitsDef());
         db::Table patients(*db, patientsDef());
         patients.Open();
-        const char* rows[][3] = {{"00001", "Ana", "García"},   {"00002", "Luis", "Núñez"}, {"00003", "Eva", "O'Brien"},
-                                 {"00004", "Juan", "Zamora"}, {"00005", "Rosa", "nuñez"}};
+        const char* rows[][3] = {{"00001", "Ana", "García"},
+                                 {"00002", "Luis", "Núñez"},
+                                 {"00003", "Eva", "O'Brien"},
+                                 {"00004", "Juan", "Zamora"},
+                                 {"00005", "Rosa", "nuñez"}};
         for (const auto& r : rows) {
             patients.Append();
             patients.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromUtf8(r[0]));
@@ -42,6 +46,30 @@ protected:
         return out;
     }
 };
+
+TEST_P(QueryTest, RowExistsComparesTheStoredValueExactly)
+{
+    db::Table patients(*db, patientsDef());
+    struct Case
+    {
+        const char* field;
+        const char* value;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"CODIGO_PACIENTE", "00002", true},
+        {"CODIGO_PACIENTE", "00009", false},
+        {"CODIGO_PACIENTE", "0002", false},
+        {"APELLIDOS", "nuñez", true},
+        {"APELLIDOS", "NUÑEZ", false},
+        {"APELLIDOS", "O'Brien", true},
+        {"APELLIDOS", "'; DROP TABLE Pacientes; --", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::rowExists(patients, QString::fromLatin1(c.field), QString::fromUtf8(c.value)), c.exists)
+            << c.field << " = " << c.value;
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Pacientes")).toInt(), 5);
+}
 
 TEST_P(QueryTest, SearchWithParameterAndSpanishUpperKeepsRowsById)
 {
@@ -69,16 +97,19 @@ TEST_P(QueryTest, NavigationPositionsAndReadOnly)
     q.Open();
     EXPECT_EQ(q.RecordCount(), 5);
     EXPECT_TRUE(q.Bof());
-    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00001")); // key order
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(),
+              QStringLiteral("00001")); // key order
     q.Last();
     EXPECT_TRUE(q.Eof());
     EXPECT_EQ(q.RecNo(), 5);
     q.Prior();
     EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QStringLiteral("00004"));
     EXPECT_THROW(q.Edit(), db::EDatabaseError);
-    EXPECT_THROW(q.FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("x")), db::EDatabaseError);
-    EXPECT_EQ(q.Lookup(QStringLiteral("CODIGO_PACIENTE"), {QStringLiteral("00002")}, QStringLiteral("NOMBRE")),
-              QVariant(QStringLiteral("Luis")));
+    EXPECT_THROW(q.FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("x")),
+                 db::EDatabaseError);
+    EXPECT_EQ(
+        q.Lookup(QStringLiteral("CODIGO_PACIENTE"), {QStringLiteral("00002")}, QStringLiteral("NOMBRE")),
+        QVariant(QStringLiteral("Luis")));
     EXPECT_EQ(q.RecNo(), 4);
 }
 
@@ -89,7 +120,8 @@ TEST_P(QueryTest, DialectWithDoubleQuotedTextAndBooleansAndDeclaredFields)
     q.addField(QStringLiteral("NOMBRE"), db::FieldType::String, 30);
     q.setSQL(QStringLiteral("SELECT * FROM Pacientes WHERE TODOS = False OR NOMBRE = \"Rosa\""));
     q.Open();
-    EXPECT_EQ(column(q, QStringLiteral("CODIGO_PACIENTE")), (QStringList{QStringLiteral("00003"), QStringLiteral("00005")}));
+    EXPECT_EQ(column(q, QStringLiteral("CODIGO_PACIENTE")),
+              (QStringList{QStringLiteral("00003"), QStringLiteral("00005")}));
     EXPECT_EQ(q.FindField(QStringLiteral("APELLIDOS")), nullptr); // not declared, not reachable
 }
 

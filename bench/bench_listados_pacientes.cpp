@@ -12,6 +12,7 @@
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder; on
 // PostgreSQL with VELMORA_BENCH_PGSQL.
 #include "bench/BenchStores.h"
+#include "bench/FilledFolder.h"
 #include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/TableDefinitions.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using namespace velmora;
+using bench::tableOf;
 
 constexpr int kAppointments = 1000000;
 constexpr int kPerDay = 500; // ten doctors, fifty appointments each
@@ -42,46 +44,10 @@ constexpr int kPatientsOfTheAgenda = 10000;
 const QDate kDenseStart(2025, 1, 1);
 const QDate kEarlierStart(2010, 1, 1);
 
-const db::TableDef& tableOf(const char* component)
-{
-    return findTableDefinition(QString::fromLatin1(component))->table;
-}
-
 QString patientCode(int n)
 {
     return QString::number(n).rightJustified(5, QLatin1Char('0'));
 }
-
-// A data folder of the run, filled once by `fill` (SQLite, or PostgreSQL with VELMORA_BENCH_PGSQL).
-class Folder
-{
-public:
-    Folder(const QString& name, const std::function<void(db::Database&)>& fill)
-    {
-        const QString store = bench::engineQualified(name);
-        m_root = bench::buildOnce(store, [&](const QString& root) {
-            const QString data = QDir(root).filePath(QStringLiteral("datos"));
-            bench::prepareDataFolder(data, store);
-            createDataFolder(data);
-            createLocalDataFolder(QDir(root).filePath(QStringLiteral("local")));
-            db::Database shared(QStringLiteral("Relleno"));
-            shared.openFolder(data);
-            {
-                db::TransactionGuard transaction(shared);
-                fill(shared);
-                transaction.commit();
-            }
-            if (bench::onPostgres())
-                shared.exec(QStringLiteral("ANALYZE"));
-        });
-    }
-
-    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
-    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
-
-private:
-    QString m_root;
-};
 
 void addPatients(db::Database& shared, int count)
 {
@@ -105,9 +71,9 @@ void addPatients(db::Database& shared, int count)
 
 // The agenda: the first 100,000 appointments fill the 200 days from 1 January 2025, the others the
 // days from 2010 on; every fourth patient came.
-const Folder& agendaFolder()
+const bench::FilledFolder& agendaFolder()
 {
-    static const Folder folder(QStringLiteral("faltas-agenda"), [](db::Database& shared) {
+    static const bench::FilledFolder folder(QStringLiteral("faltas-agenda"), [](db::Database& shared) {
         addPatients(shared, kPatientsOfTheAgenda);
         BulkInsert doctors(shared, tableOf("Doctores"), {QStringLiteral("DOCTOR"), QStringLiteral("CLAVE")});
         for (int d = 0; d < 10; ++d)
@@ -139,7 +105,7 @@ const Folder& agendaFolder()
 
 void missedAppointments(benchmark::State& state, int days)
 {
-    const Folder& folder = agendaFolder();
+    const bench::FilledFolder& folder = agendaFolder();
     bench::ProgramRun run(folder.dataDir(), folder.localDir());
     const faltas::PeticionFaltas request{.desde = kDenseStart,
                                          .hasta = kDenseStart.addDays(days - 1),
@@ -161,20 +127,20 @@ void missedAppointments(benchmark::State& state, int days)
     }
 }
 
-const Folder& patientFolder(int patients)
+const bench::FilledFolder& patientFolder(int patients)
 {
-    static std::map<int, std::unique_ptr<Folder>> folders;
+    static std::map<int, std::unique_ptr<bench::FilledFolder>> folders;
     auto& folder = folders[patients];
     if (!folder)
-        folder =
-            std::make_unique<Folder>(QStringLiteral("listado-pacientes-%1").arg(patients),
-                                     [patients](db::Database& shared) { addPatients(shared, patients); });
+        folder = std::make_unique<bench::FilledFolder>(
+            QStringLiteral("listado-pacientes-%1").arg(patients),
+            [patients](db::Database& shared) { addPatients(shared, patients); });
     return *folder;
 }
 
 void patientListing(benchmark::State& state, int patients)
 {
-    const Folder& folder = patientFolder(patients);
+    const bench::FilledFolder& folder = patientFolder(patients);
     bench::ProgramRun run(folder.dataDir(), folder.localDir());
     const QString pdf =
         QDir(bench::sharedFolder()).filePath(QStringLiteral("listado-pacientes-%1.pdf").arg(patients));

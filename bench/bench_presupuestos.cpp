@@ -11,6 +11,7 @@
 // grid's first page drawn) and closed. Ours: among 100,000 budgets; Baseline: among 1,000.
 //
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
+#include "bench/FilledFolder.h"
 #include "bench/ProgramaBench.h"
 #include "billing/ConPresupuestoEstandar.h"
 #include "billing/Presupuestos.h"
@@ -37,28 +38,12 @@
 namespace {
 
 using namespace velmora;
+using bench::tableOf;
 
 constexpr int kLinesPerBudget = 10;
 constexpr int kPatients = 1000;
 constexpr int kBudgetsOfTheMonth = 100;
 const QDate kMonth(2024, 3, 1);
-
-QString baseFolder()
-{
-    static std::unique_ptr<QTemporaryDir> temporary;
-    QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (base.isEmpty()) {
-        if (!temporary)
-            temporary = std::make_unique<QTemporaryDir>();
-        base = temporary->path();
-    }
-    return base;
-}
-
-const db::TableDef& tableOf(const char* component)
-{
-    return findTableDefinition(QString::fromLatin1(component))->table;
-}
 
 QString patientCode(int n)
 {
@@ -67,71 +52,46 @@ QString patientCode(int n)
 
 // A data folder with `budgets` budgets of ten lines each, the first 100 of them in March 2024 and
 // the rest spread over the years before, and a thousand patients.
-class BudgetFolder
+bench::FilledFolder budgetFolder(int budgets)
 {
-public:
-    explicit BudgetFolder(int budgets)
-    {
-        m_root = QDir(baseFolder()).filePath(QStringLiteral("presupuestos-%1").arg(budgets));
-        const QString ready = m_root + QStringLiteral(".ready");
-        if (QFile::exists(ready))
-            return;
-        QDir(m_root).removeRecursively();
-        createDataFolder(dataDir());
-        createLocalDataFolder(localDir());
-        db::Database shared(QStringLiteral("Relleno"));
-        shared.openFolder(dataDir());
-        {
-            db::TransactionGuard transaction(shared);
-            BulkInsert patients(shared, tableOf("Pacientes"),
-                                {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
-                                 QStringLiteral("APELLIDOS"), QStringLiteral("COMPANIA")});
-            for (int p = 1; p <= kPatients; ++p)
-                patients.add({patientCode(p), QStringLiteral("Nombre %1").arg(p),
-                              QStringLiteral("Apellido %1").arg(kPatients - p), 1});
-            patients.finish();
-            BulkInsert headers(shared, tableOf("PresupuestosCabecera"),
-                               {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("FECHA_PRESUPUESTO"),
-                                QStringLiteral("FECHA_VALIDEZ"), QStringLiteral("CODIGO_PACIENTE"),
-                                QStringLiteral("TOTAL"), QStringLiteral("CONTADOR_PRESUPUESTO"),
-                                QStringLiteral("DOCTOR")});
-            BulkInsert lines(shared, tableOf("Presupuestos"),
-                             {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("CODIGO_PACIENTE"),
-                              QStringLiteral("FECHA"), QStringLiteral("CODIGO_PRUEBA"),
-                              QStringLiteral("NOMBRE_PRUEBA"), QStringLiteral("PRECIO"),
-                              QStringLiteral("CANTIDAD"), QStringLiteral("TOTAL"),
-                              QStringLiteral("DESCUENTO")});
-            for (int i = 1; i <= budgets; ++i) {
-                const QString number = presupuestos::textoNumero(i);
-                const QDate date =
-                    i <= kBudgetsOfTheMonth ? kMonth.addDays(i % 28) : QDate(2000, 1, 1).addDays(i % 8000);
-                const QString patient = patientCode(i % kPatients + 1);
-                headers.add({number, date, date.addDays(90), patient, 10.0 * kLinesPerBudget, i,
-                             QStringLiteral("ANA")});
-                for (int l = 0; l < kLinesPerBudget; ++l)
-                    lines.add({number, patient, date, l + 1, QStringLiteral("CONCEPTO %1").arg(l + 1), 10.0,
-                               1, 10.0, 0.0});
-            }
-            headers.finish();
-            lines.finish();
-            transaction.commit();
+    return bench::FilledFolder(QStringLiteral("presupuestos-%1").arg(budgets), [&](db::Database& shared) {
+        BulkInsert patients(shared, tableOf("Pacientes"),
+                            {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
+                             QStringLiteral("APELLIDOS"), QStringLiteral("COMPANIA")});
+        for (int p = 1; p <= kPatients; ++p)
+            patients.add({patientCode(p), QStringLiteral("Nombre %1").arg(p),
+                          QStringLiteral("Apellido %1").arg(kPatients - p), 1});
+        patients.finish();
+        BulkInsert headers(shared, tableOf("PresupuestosCabecera"),
+                           {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("FECHA_PRESUPUESTO"),
+                            QStringLiteral("FECHA_VALIDEZ"), QStringLiteral("CODIGO_PACIENTE"),
+                            QStringLiteral("TOTAL"), QStringLiteral("CONTADOR_PRESUPUESTO"),
+                            QStringLiteral("DOCTOR")});
+        BulkInsert lines(shared, tableOf("Presupuestos"),
+                         {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("CODIGO_PACIENTE"),
+                          QStringLiteral("FECHA"), QStringLiteral("CODIGO_PRUEBA"),
+                          QStringLiteral("NOMBRE_PRUEBA"), QStringLiteral("PRECIO"),
+                          QStringLiteral("CANTIDAD"), QStringLiteral("TOTAL"), QStringLiteral("DESCUENTO")});
+        for (int i = 1; i <= budgets; ++i) {
+            const QString number = presupuestos::textoNumero(i);
+            const QDate date =
+                i <= kBudgetsOfTheMonth ? kMonth.addDays(i % 28) : QDate(2000, 1, 1).addDays(i % 8000);
+            const QString patient = patientCode(i % kPatients + 1);
+            headers.add(
+                {number, date, date.addDays(90), patient, 10.0 * kLinesPerBudget, i, QStringLiteral("ANA")});
+            for (int l = 0; l < kLinesPerBudget; ++l)
+                lines.add({number, patient, date, l + 1, QStringLiteral("CONCEPTO %1").arg(l + 1), 10.0, 1,
+                           10.0, 0.0});
         }
-        QFile marker(ready);
-        if (!marker.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(ready));
-    }
-
-    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
-    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
-
-private:
-    QString m_root;
-};
+        headers.finish();
+        lines.finish();
+    });
+}
 
 // The templates of the summary in the "Datos" folder beside the program.
 void installTemplates()
 {
-    const QString home = QDir(baseFolder()).filePath(QStringLiteral("programa"));
+    const QString home = QDir(bench::sharedFolder()).filePath(QStringLiteral("programa"));
     QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
     for (const char* name :
          {"Impreso Listado Resumen Presupuestos.rtm", "Impreso Listado Resumen Presupuestos2.rtm"}) {
@@ -144,12 +104,12 @@ void installTemplates()
 
 struct Run : bench::ProgramRun
 {
-    explicit Run(const BudgetFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
+    explicit Run(const bench::FilledFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
 };
 
 void summaryOfAMonth(benchmark::State& state, int budgets)
 {
-    BudgetFolder folder(budgets);
+    const bench::FilledFolder folder = budgetFolder(budgets);
     installTemplates();
     Run run(folder);
     db::Table& empresas = *run.datos->Empresas;
@@ -170,7 +130,7 @@ void summaryOfAMonth(benchmark::State& state, int budgets)
 
 void openBudgetWindow(benchmark::State& state, int budgets)
 {
-    BudgetFolder folder(budgets);
+    const bench::FilledFolder folder = budgetFolder(budgets);
     Run run(folder);
     for (auto _ : state) {
         auto window = std::make_unique<TPresupuestoEstandar>();

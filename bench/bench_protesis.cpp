@@ -15,6 +15,7 @@
 // VELMORA_BENCH_PGSQL set their stores are on PostgreSQL.
 #include "bench/BenchStores.h"
 #include "bench/DemoFolder.h"
+#include "bench/FilledFolder.h"
 #include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/DataFolder.h"
@@ -32,15 +33,11 @@
 namespace {
 
 using namespace velmora;
+using bench::tableOf;
 
 constexpr int kLinesPerOrder = 10;
 constexpr int kPending = 50;
 constexpr int kPatientsBaseline = 1000;
-
-const db::TableDef& tableOf(const char* component)
-{
-    return findTableDefinition(QString::fromLatin1(component))->table;
-}
 
 void openIntroProtesis(benchmark::State& state, int patients)
 {
@@ -61,50 +58,44 @@ void openIntroProtesis(benchmark::State& state, int patients)
 // the lines not delivered yet (REALIZADO empty), the others delivered.
 QString validationFolder(int orderLines)
 {
-    const QString name = bench::engineQualified(QStringLiteral("protesis-validar-%1").arg(orderLines));
-    return bench::buildOnce(name, [name, orderLines](const QString& root) {
-        const QString data = QDir(root).filePath(QStringLiteral("datos"));
-        bench::prepareDataFolder(data, name);
-        createDataFolder(data);
-        createLocalDataFolder(QDir(root).filePath(QStringLiteral("local")));
-        db::Database shared(QStringLiteral("Relleno"));
-        shared.openFolder(data);
-        db::TransactionGuard transaction(shared);
-        BulkInsert entries(shared, tableOf("EntradaProtesis"),
-                           {QStringLiteral("NUMERO_ENTRADA"), QStringLiteral("FECHA_ENTRADA"),
-                            QStringLiteral("CODIGO_PROVEEDOR"), QStringLiteral("TOTAL")});
-        entries.add({QStringLiteral("0001"), QDate(2024, 1, 1), QStringLiteral("00001"), 0.0});
-        entries.finish();
-        BulkInsert orders(shared, tableOf("PedidoProtesis"),
-                          {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("FECHA_PEDIDO"),
-                           QStringLiteral("CODIGO_PROVEEDOR")});
-        for (int o = 0; o < orderLines / kLinesPerOrder; ++o)
-            orders.add({almacen::numeroDocumento(o + 1), QDate(2020, 1, 1).addDays(o % 1500),
-                        QStringLiteral("00001")});
-        orders.finish();
-        BulkInsert lines(shared, tableOf("PedidoProtesisLineas"),
-                         {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("CODIGO_ARTICULO"),
-                          QStringLiteral("DESCRIPCION"), QStringLiteral("CANTIDAD"),
-                          QStringLiteral("REALIZADO"), QStringLiteral("PIEZA"), QStringLiteral("COLOR"),
-                          QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("PACIENTE"),
-                          QStringLiteral("CODIGO_PROVEEDOR")});
-        for (int l = 0; l < orderLines; ++l)
-            lines.add({almacen::numeroDocumento(l / kLinesPerOrder + 1), almacen::codigoCatalogo(l % 100 + 1),
-                       QStringLiteral("CORONA METAL-CERÁMICA"), 1,
-                       l % (orderLines / kPending) == 0 ? QVariant() : QVariant(QStringLiteral("SI")),
-                       QStringLiteral("16"), QStringLiteral("A2"), QString::number(l % 1000 + 1),
-                       QStringLiteral("GARCÍA LÓPEZ, ANA"), QStringLiteral("00001")});
-        lines.finish();
-        BulkInsert catalogue(shared, tableOf("Materiales"),
-                             {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"),
-                              QStringLiteral("PRECIO"), QStringLiteral("IVA")});
-        for (int a = 1; a <= 100; ++a)
-            catalogue.add({almacen::codigoCatalogo(a), QStringLiteral("CORONA Nº%1").arg(a), 90.0, 0});
-        catalogue.finish();
-        transaction.commit();
-        if (bench::onPostgres())
-            shared.exec(QStringLiteral("ANALYZE"));
-    });
+    return bench::FilledFolder(
+               QStringLiteral("protesis-validar-%1").arg(orderLines),
+               [orderLines](db::Database& shared) {
+                   BulkInsert entries(shared, tableOf("EntradaProtesis"),
+                                      {QStringLiteral("NUMERO_ENTRADA"), QStringLiteral("FECHA_ENTRADA"),
+                                       QStringLiteral("CODIGO_PROVEEDOR"), QStringLiteral("TOTAL")});
+                   entries.add({QStringLiteral("0001"), QDate(2024, 1, 1), QStringLiteral("00001"), 0.0});
+                   entries.finish();
+                   BulkInsert orders(shared, tableOf("PedidoProtesis"),
+                                     {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("FECHA_PEDIDO"),
+                                      QStringLiteral("CODIGO_PROVEEDOR")});
+                   for (int o = 0; o < orderLines / kLinesPerOrder; ++o)
+                       orders.add({almacen::numeroDocumento(o + 1), QDate(2020, 1, 1).addDays(o % 1500),
+                                   QStringLiteral("00001")});
+                   orders.finish();
+                   BulkInsert lines(shared, tableOf("PedidoProtesisLineas"),
+                                    {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("CODIGO_ARTICULO"),
+                                     QStringLiteral("DESCRIPCION"), QStringLiteral("CANTIDAD"),
+                                     QStringLiteral("REALIZADO"), QStringLiteral("PIEZA"),
+                                     QStringLiteral("COLOR"), QStringLiteral("CODIGO_PACIENTE"),
+                                     QStringLiteral("PACIENTE"), QStringLiteral("CODIGO_PROVEEDOR")});
+                   for (int l = 0; l < orderLines; ++l)
+                       lines.add(
+                           {almacen::numeroDocumento(l / kLinesPerOrder + 1),
+                            almacen::codigoCatalogo(l % 100 + 1), QStringLiteral("CORONA METAL-CERÁMICA"), 1,
+                            l % (orderLines / kPending) == 0 ? QVariant() : QVariant(QStringLiteral("SI")),
+                            QStringLiteral("16"), QStringLiteral("A2"), QString::number(l % 1000 + 1),
+                            QStringLiteral("GARCÍA LÓPEZ, ANA"), QStringLiteral("00001")});
+                   lines.finish();
+                   BulkInsert catalogue(shared, tableOf("Materiales"),
+                                        {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"),
+                                         QStringLiteral("PRECIO"), QStringLiteral("IVA")});
+                   for (int a = 1; a <= 100; ++a)
+                       catalogue.add(
+                           {almacen::codigoCatalogo(a), QStringLiteral("CORONA Nº%1").arg(a), 90.0, 0});
+                   catalogue.finish();
+               })
+        .root();
 }
 
 void openValidation(benchmark::State& state, int orderLines)

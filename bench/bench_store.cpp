@@ -22,6 +22,7 @@
 // orders, 50 of them pending. Baseline: over 1,000 lines, 50 pending.
 //
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
+#include "bench/FilledFolder.h"
 #include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/Consultas.h"
@@ -51,6 +52,7 @@
 namespace {
 
 using namespace velmora;
+using bench::tableOf;
 
 constexpr int kArticles = 100000;
 constexpr int kLinesPerOrder = 10;
@@ -59,40 +61,11 @@ constexpr int kRowsShown = 7;
 const char* const kWords[] = {"GUANTE", "TORUNDA", "GASA", "AGUJA",  "JERINGA",  "ANESTESIA", "COMPOSITE",
                               "FRESA",  "LIMA",    "CONO", "RESINA", "ALGINATO", "TORNILLO",  "MASCARILLA"};
 
-QString baseFolder()
-{
-    static std::unique_ptr<QTemporaryDir> temporary;
-    QString base = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (base.isEmpty()) {
-        if (!temporary)
-            temporary = std::make_unique<QTemporaryDir>();
-        base = temporary->path();
-    }
-    return base;
-}
-
-const db::TableDef& tableOf(const char* component)
-{
-    return findTableDefinition(QString::fromLatin1(component))->table;
-}
-
 // A data folder with `orders` material orders of ten lines each and `articles` articles.
-class StoreFolder
+bench::FilledFolder storeFolder(int orders, int articles)
 {
-public:
-    StoreFolder(int orders, int articles)
-    {
-        m_root = QDir(baseFolder()).filePath(QStringLiteral("almacen-%1-%2").arg(orders).arg(articles));
-        const QString ready = m_root + QStringLiteral(".ready");
-        if (QFile::exists(ready))
-            return;
-        QDir(m_root).removeRecursively();
-        createDataFolder(dataDir());
-        createLocalDataFolder(localDir());
-        db::Database shared(QStringLiteral("Relleno"));
-        shared.openFolder(dataDir());
-        {
-            db::TransactionGuard transaction(shared);
+    return bench::FilledFolder(
+        QStringLiteral("almacen-%1-%2").arg(orders).arg(articles), [&](db::Database& shared) {
             BulkInsert headers(shared, tableOf("PedidoArticulo"),
                                {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("FECHA_PEDIDO"),
                                 QStringLiteral("CODIGO_PROVEEDOR"), QStringLiteral("NOMBRE_PROVEEDOR"),
@@ -125,30 +98,19 @@ public:
                                a % 3 ? QVariant(QStringLiteral("SI")) : QVariant(), 1.5, 21});
             }
             catalogue.finish();
-            transaction.commit();
-        }
-        QFile marker(ready);
-        if (!marker.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(ready));
-    }
-
-    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
-    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
-
-private:
-    QString m_root;
-};
+        });
+}
 
 // The data module and query module of a run over a store folder.
 struct Run : bench::ProgramRun
 {
-    explicit Run(const StoreFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
+    explicit Run(const bench::FilledFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
     using ProgramRun::ProgramRun;
 };
 
 void openOrderWindow(benchmark::State& state, int orders)
 {
-    StoreFolder folder(orders, 1000);
+    const bench::FilledFolder folder = storeFolder(orders, 1000);
     Run run(folder);
     for (auto _ : state) {
         auto window = std::make_unique<TPedidoMaterial>();
@@ -163,7 +125,7 @@ void openOrderWindow(benchmark::State& state, int orders)
 
 void searchOurs(benchmark::State& state)
 {
-    StoreFolder folder(10, kArticles);
+    const bench::FilledFolder folder = storeFolder(10, kArticles);
     Run run(folder);
     db::Query& consulta = *run.consultas->CMateriales;
     db::Field* codigo = run.consultas->CMaterialesCODIGO;
@@ -181,7 +143,7 @@ void searchOurs(benchmark::State& state)
 
 void searchBaseline(benchmark::State& state)
 {
-    StoreFolder folder(10, kArticles);
+    const bench::FilledFolder folder = storeFolder(10, kArticles);
     const QByteArray file =
         QFile::encodeName(QDir(folder.dataDir()).filePath(QStringLiteral("velmora.sqlite3")));
     sqlite3* handle = nullptr;
@@ -212,23 +174,11 @@ void searchBaseline(benchmark::State& state)
 
 // A data folder with one goods entry of `lines` lines and 10,000 orders' lines, all accepted
 // orders of supplier "00001", `pending` of them not validated yet.
-class EntryFolder
+bench::FilledFolder entryFolder(int lines, int orderLines, int pending)
 {
-public:
-    EntryFolder(int lines, int orderLines, int pending)
-    {
-        m_root = QDir(baseFolder())
-                     .filePath(QStringLiteral("entradas-%1-%2-%3").arg(lines).arg(orderLines).arg(pending));
-        const QString ready = m_root + QStringLiteral(".ready");
-        if (QFile::exists(ready))
-            return;
-        QDir(m_root).removeRecursively();
-        createDataFolder(dataDir());
-        createLocalDataFolder(localDir());
-        db::Database shared(QStringLiteral("Relleno"));
-        shared.openFolder(dataDir());
-        {
-            db::TransactionGuard transaction(shared);
+    return bench::FilledFolder(
+        QStringLiteral("entradas-%1-%2-%3").arg(lines).arg(orderLines).arg(pending),
+        [&](db::Database& shared) {
             BulkInsert entries(shared, tableOf("EntradaArticulo"),
                                {QStringLiteral("NUMERO_ENTRADA"), QStringLiteral("FECHA_ENTRADA"),
                                 QStringLiteral("CODIGO_PROVEEDOR"), QStringLiteral("TOTAL")});
@@ -268,23 +218,12 @@ public:
                 catalogue.add({almacen::codigoCatalogo(a), QString::fromLatin1(kWords[a % 14]),
                                QStringLiteral("SI"), 1.5, 21, 0.0});
             catalogue.finish();
-            transaction.commit();
-        }
-        QFile marker(ready);
-        if (!marker.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(ready));
-    }
-
-    QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
-    QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }
-
-private:
-    QString m_root;
-};
+        });
+}
 
 void addEntryLine(benchmark::State& state, int lines)
 {
-    EntryFolder folder(lines, 1000, 50);
+    const bench::FilledFolder folder = entryFolder(lines, 1000, 50);
     Run run(folder.dataDir(), folder.localDir());
     TDatos& datos = *run.datos;
     NumeroDecimales = 2;
@@ -301,7 +240,7 @@ void addEntryLine(benchmark::State& state, int lines)
 
 void openValidation(benchmark::State& state, int orderLines)
 {
-    EntryFolder folder(1000, orderLines, 50);
+    const bench::FilledFolder folder = entryFolder(1000, orderLines, 50);
     Run run(folder.dataDir(), folder.localDir());
     TDatos& datos = *run.datos;
     for (db::Table* table : {datos.EntradaArticulo, datos.EntradaArticulosLineas, datos.Materiales})

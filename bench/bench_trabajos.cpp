@@ -14,6 +14,7 @@
 // The stores are made once per run (bench::buildOnce); with VELMORA_BENCH_PGSQL set they are on
 // PostgreSQL.
 #include "bench/BenchStores.h"
+#include "bench/FilledFolder.h"
 #include "bench/ProgramaBench.h"
 #include "billing/ConCobroEfectivo.h"
 #include "billing/ConTrabajosConsulta.h"
@@ -67,15 +68,9 @@ QString otroPaciente(int n)
     return codigoPaciente(p >= kPacientes / 2 ? p + 1 : p);
 }
 
-const db::TableDef& tablaDe(const char* nombre)
-{
-    return findTableDefinition(QString::fromLatin1(nombre))->table;
-}
-
 void llenar(db::Database& base, int filas)
 {
-    db::TransactionGuard transaccion(base);
-    BulkInsert pacientes(base, tablaDe("Pacientes"),
+    BulkInsert pacientes(base, bench::tableOf("Pacientes"),
                          {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
                           QStringLiteral("APELLIDOS"), QStringLiteral("TELEFONO"),
                           QStringLiteral("COMPANIA")});
@@ -87,7 +82,7 @@ void llenar(db::Database& base, int filas)
 
     // The patient's 30 works over the last days, every fifth free of charge; the other works
     // spread over the other patients.
-    BulkInsert trabajos(base, tablaDe("Trabajos"),
+    BulkInsert trabajos(base, bench::tableOf("Trabajos"),
                         {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
                          QStringLiteral("USUARIO"), QStringLiteral("CODIGO_PRUEBA"),
                          QStringLiteral("NOMBRE_PRUEBA"), QStringLiteral("PRECIO"),
@@ -105,12 +100,12 @@ void llenar(db::Database& base, int filas)
 
     // The patient's budgets first (half of each one's lines done), then the others' budgets, half
     // of them accepted.
-    BulkInsert cabeceras(base, tablaDe("PresupuestosCabecera"),
+    BulkInsert cabeceras(base, bench::tableOf("PresupuestosCabecera"),
                          {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("FECHA_PRESUPUESTO"),
                           QStringLiteral("FECHA_VALIDEZ"), QStringLiteral("CODIGO_PACIENTE"),
                           QStringLiteral("TOTAL"), QStringLiteral("CONTADOR_PRESUPUESTO"),
                           QStringLiteral("ACEPTADO"), QStringLiteral("DOCTOR")});
-    BulkInsert lineas(base, tablaDe("Presupuestos"),
+    BulkInsert lineas(base, bench::tableOf("Presupuestos"),
                       {QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("CODIGO_PACIENTE"),
                        QStringLiteral("FECHA"), QStringLiteral("USUARIO"), QStringLiteral("CODIGO_PRUEBA"),
                        QStringLiteral("NOMBRE_PRUEBA"), QStringLiteral("PRECIO"), QStringLiteral("CANTIDAD"),
@@ -132,24 +127,14 @@ void llenar(db::Database& base, int filas)
     }
     cabeceras.finish();
     lineas.finish();
-    transaccion.commit();
 }
 
 // A data folder with `filas` works and `filas` budget lines; built once per run.
 QString carpeta(int filas)
 {
-    const QString nombre = QStringLiteral("trabajos-%1").arg(filas);
-    return bench::buildOnce(bench::engineQualified(nombre), [&](const QString& raiz) {
-        const QString datos = QDir(raiz).filePath(QStringLiteral("datos"));
-        bench::prepareDataFolder(datos, nombre);
-        createDataFolder(datos);
-        createLocalDataFolder(QDir(raiz).filePath(QStringLiteral("local")));
-        db::Database base(QStringLiteral("Relleno"));
-        base.openFolder(datos);
-        llenar(base, filas);
-        if (bench::onPostgres())
-            base.exec(QStringLiteral("ANALYZE"));
-    });
+    return bench::FilledFolder(QStringLiteral("trabajos-%1").arg(filas),
+                               [filas](db::Database& base) { llenar(base, filas); })
+        .root();
 }
 
 // The program as the daily consultation leaves it before opening the works: the patient in hand,

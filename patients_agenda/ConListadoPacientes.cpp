@@ -3,15 +3,14 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Consultas.h"
 #include "core/Datos.h"
+#include "core/ErrorListado.h"
 #include "core/Globales.h"
 #include "patients_agenda/BusquedaPacientes.h"
 #include "patients_agenda/CodigosPacientes.h"
 #include "patients_agenda/ListadoPacientes.h"
-#include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
-#include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
@@ -330,16 +329,7 @@ void TListadoPacientes::BotonImprimirClick()
 
 void TListadoPacientes::ErrorAplicacion(const std::exception& error)
 {
-    if (const auto* conversion = dynamic_cast<const db::EConvertError*>(&error)) {
-        const QString texto = conversion->message();
-        const int i = texto.indexOf(QLatin1Char('i'));
-        if (i >= 0 && texto.mid(i).trimmed() == QLatin1String("is not a valid date")) {
-            MensajeInformacion->PonerMensaje(55);
-            MensajeInformacion->ShowModal();
-            return;
-        }
-    }
-    ui::ApplicationErrors::showDefault(error);
+    errorAplicacionListado(error);
 }
 
 bool TListadoPacientes::FormKeyDown(QKeyEvent* event)

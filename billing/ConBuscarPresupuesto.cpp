@@ -6,14 +6,8 @@
 #include "core/Datos.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/FunctionKeyButton.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QTreeView>
-#include <QVBoxLayout>
 
 namespace velmora {
 
@@ -39,48 +33,36 @@ bool esFecha(Argumento argumento)
     return argumento == Argumento::FechaPresupuesto || argumento == Argumento::FechaValidez;
 }
 
+QStringList titulos()
+{
+    QStringList lista;
+    for (const auto& opcion : kOpciones)
+        lista << QString::fromUtf8(opcion.titulo);
+    return lista;
+}
+
 } // namespace
 
 TBuscarPresupuesto::TBuscarPresupuesto(QWidget* parent)
-    : MarcoBusqueda(QStringLiteral("BuscarPresupuesto"), QStringLiteral("TBuscarPresupuesto"),
-                    QStringLiteral(" Búsqueda de Presupuestos"),
-                    QStringLiteral(" Seleccione el argumento de Búsqueda "), parent)
+    : TBuscarPresupuesto(new CampoPrecio, parent)
+{
+}
+
+TBuscarPresupuesto::TBuscarPresupuesto(CampoPrecio* importe, QWidget* parent)
+    : MarcoBusquedaArgumentos(QStringLiteral("BuscarPresupuesto"), QStringLiteral("TBuscarPresupuesto"),
+                              QStringLiteral(" Búsqueda de Presupuestos"), titulos(), importe, parent),
+      CurrencyEdit1(importe)
 {
     claimTable(*Datos->Busquedas);
-
-    auto* caja = static_cast<QVBoxLayout*>(GroupBox1->layout());
-    caja->removeWidget(Edit1);
-    auto* fila = new QHBoxLayout;
-    caja->addLayout(fila);
-    auto* opciones = new QVBoxLayout;
-    fila->addLayout(opciones);
-    for (const auto& opcion : kOpciones) {
-        auto* boton = new QRadioButton(QString::fromUtf8(opcion.titulo), GroupBox1);
-        boton->setObjectName(QStringLiteral("Opcion%1").arg(Opciones.size() + 1));
-        opciones->addWidget(boton);
-        Opciones << boton;
-        connect(boton, &QRadioButton::clicked, this,
-                [this, argumento = opcion.argumento] { elegirOpcion(argumento); });
-    }
-    auto* entradas = new QVBoxLayout;
-    fila->addLayout(entradas, 1);
-    Calendario = new ui::DateEdit(GroupBox1);
-    Calendario->setObjectName(QStringLiteral("Calendario"));
-    Calendario->setDate(QDate::currentDate());
-    CurrencyEdit1 = new CampoPrecio(GroupBox1);
     CurrencyEdit1->setObjectName(QStringLiteral("CurrencyEdit1"));
     CurrencyEdit1->ponerDecimales(QStringLiteral(",0.00"));
     CurrencyEdit1->ponerPrecio(0);
-    for (QWidget* entrada : std::initializer_list<QWidget*>{Edit1, Calendario, CurrencyEdit1})
-        entradas->addWidget(entrada);
-    entradas->addStretch();
 
     const QStringList columnas{QStringLiteral("NUMERO_PRESUPUESTO"), QStringLiteral("FECHA_PRESUPUESTO"),
                                QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("DOCTOR"),
                                QStringLiteral("TOTAL")};
-    Lista = crearResultados(new ModeloResultados(columnas.first(), columnas, this),
-                            Datos->BusquedasBUSCAR_PRESUPUESTO, {70, 80, 80, 110, 90});
-    setTabOrder(CurrencyEdit1, BotonBuscar);
+    crearLista(new ModeloResultados(columnas.first(), columnas, this), Datos->BusquedasBUSCAR_PRESUPUESTO,
+               {70, 80, 80, 110, 90});
     elegirOpcion(Argumento::FechaPresupuesto);
 }
 
@@ -90,37 +72,20 @@ void TBuscarPresupuesto::elegirOpcion(Argumento argumento)
 {
     for (size_t i = 0; i < std::size(kOpciones); ++i)
         if (kOpciones[i].argumento == argumento)
-            Opciones[int(i)]->setChecked(true);
-    QWidget* elegida = esFecha(argumento)              ? static_cast<QWidget*>(Calendario)
-                       : argumento == Argumento::Total ? static_cast<QWidget*>(CurrencyEdit1)
-                                                       : static_cast<QWidget*>(Edit1);
-    for (QWidget* entrada : std::initializer_list<QWidget*>{Edit1, Calendario, CurrencyEdit1}) {
-        entrada->setVisible(entrada == elegida);
-        entrada->setEnabled(entrada == elegida);
-    }
-    elegida->setFocus();
+            elegirOpcionEn(int(i));
 }
 
-Argumento TBuscarPresupuesto::argumentoElegido() const
+void TBuscarPresupuesto::elegirOpcionEn(int indice)
 {
-    for (int i = 0; i < Opciones.size(); ++i)
-        if (Opciones[i]->isChecked())
-            return kOpciones[i].argumento;
-    return Argumento::FechaPresupuesto;
-}
-
-QWidget* TBuscarPresupuesto::entradaVisible() const
-{
-    if (!Edit1->isHidden())
-        return Edit1;
-    if (!Calendario->isHidden())
-        return Calendario;
-    return CurrencyEdit1;
+    const Argumento argumento = kOpciones[indice].argumento;
+    mostrarOpcion(indice, esFecha(argumento)              ? Entrada::Fecha
+                          : argumento == Argumento::Total ? Entrada::Importe
+                                                          : Entrada::Texto);
 }
 
 void TBuscarPresupuesto::BotonBuscarClick()
 {
-    const Argumento argumento = argumentoElegido();
+    const Argumento argumento = kOpciones[opcionElegida()].argumento;
     presupuestos::ValorBuscado valor;
     valor.texto = Edit1->text();
     if (esFecha(argumento)) {
@@ -138,14 +103,7 @@ void TBuscarPresupuesto::BotonBuscarClick()
     db::Query& consulta = *Consultas->CPresupuestosCabecera;
     vaciarResultados();
     const bool encontrados = presupuestos::buscarPresupuestos(consulta, argumento, valor);
-    mostrarResultados(consulta);
-    if (!encontrados) {
-        MensajeInformacion->PonerMensaje(157);
-        MensajeInformacion->ShowModal();
-        entradaVisible()->setFocus();
-        return;
-    }
-    Lista->setFocus();
+    terminarBusqueda(consulta, encontrados, [] { MensajeInformacion->PonerMensaje(157); });
 }
 
 void TBuscarPresupuesto::FormClose()

@@ -1,20 +1,11 @@
 #pragma once
 
 #include "billing/Presupuestos.h"
-#include "core/MarcoBusqueda.h"
-
-#include <QList>
-
-class QRadioButton;
-class QTreeView;
+#include "core/MarcoBusquedaArgumentos.h"
 
 namespace velmora {
 
 class CampoPrecio;
-
-namespace ui {
-class DateEdit;
-}
 
 // The budget search: the group " Seleccione el argumento de Búsqueda " with six choices (budget
 // date, chosen at start; validity date; number; patient code; total; user) and the input of the
@@ -22,7 +13,7 @@ class DateEdit;
 // "Buscar" (F2) and "Salir" (Esc). The budget window writes the shown budget's number into
 // Busquedas.BUSCAR_PRESUPUESTO before it opens the search; picking a budget in the list writes
 // its number there. A search that finds nothing says so (message 157).
-class TBuscarPresupuesto : public MarcoBusqueda
+class TBuscarPresupuesto : public MarcoBusquedaArgumentos
 {
     Q_OBJECT
 
@@ -30,21 +21,18 @@ public:
     explicit TBuscarPresupuesto(QWidget* parent = nullptr);
     ~TBuscarPresupuesto() override;
 
-    QList<QRadioButton*> Opciones; // in the order of presupuestos::Argumento
-    ui::DateEdit* Calendario = nullptr;
     CampoPrecio* CurrencyEdit1 = nullptr;
-    QTreeView* Lista = nullptr;
 
     // Chooses the radio button of `argumento`, shows its input and focuses it.
     void elegirOpcion(presupuestos::Argumento argumento);
     void BotonBuscarClick() override;
 
 protected:
+    void elegirOpcionEn(int indice) override;
     void FormClose() override;
 
 private:
-    presupuestos::Argumento argumentoElegido() const;
-    QWidget* entradaVisible() const;
+    TBuscarPresupuesto(CampoPrecio* importe, QWidget* parent);
 };
 
 } // namespace velmora

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "core/MarcoBusqueda.h"
+#include "core/MarcoBusquedaArgumentos.h"
 #include "store/BusquedasAlmacen.h"
 
 #include <QList>
 #include <QStringList>
 #include <functional>
 #include <vector>
-
-class QRadioButton;
-class QTreeView;
 
 namespace velmora {
 
@@ -23,7 +20,6 @@ class Query;
 
 namespace ui {
 class CurrencyEdit;
-class DateEdit;
 } // namespace ui
 
 // One choice of what a document search looks for: its radio button's caption.
@@ -55,17 +51,14 @@ struct DescripcionBusqueda
 // (their number first), "Buscar" (F2) and "Salir" (Esc). The document window writes the shown
 // document's number into the field of Busquedas before it opens the search; picking a document
 // in the list writes its number there.
-class TBuscarDocumento : public MarcoBusqueda
+class TBuscarDocumento : public MarcoBusquedaArgumentos
 {
     Q_OBJECT
 
 public:
     ~TBuscarDocumento() override;
 
-    QList<QRadioButton*> Opciones;      // in the order of the description
-    ui::DateEdit* Calendario = nullptr; // today at start
     ui::CurrencyEdit* CurrencyEdit1 = nullptr;
-    QTreeView* Lista = nullptr;
 
     // Chooses the radio button of `argumento` and shows its input.
     void elegirOpcion(almacen::ArgumentoDocumento argumento);
@@ -73,12 +66,11 @@ public:
 
 protected:
     TBuscarDocumento(DescripcionBusqueda descripcion, QWidget* parent);
+    void elegirOpcionEn(int indice) override;
     void FormClose() override;
 
 private:
-    almacen::ArgumentoDocumento argumentoElegido() const;
-    // The input that is shown: the text box, else the date, else the amount.
-    QWidget* entradaVisible() const;
+    TBuscarDocumento(DescripcionBusqueda descripcion, ui::CurrencyEdit* importe, QWidget* parent);
 
     DescripcionBusqueda m_descripcion;
 };

@@ -349,6 +349,10 @@ void copiarInformesDeConsulta(TDatos& d)
         return;
     const QVariant paciente = d.ConsultaCODIGO_PACIENTE->Value();
     const QString clave = claveInforme(d.ConsultaFECHA->AsDate());
+    // Most changes are to consultations without reports: one look through the key settles it
+    // before any table is claimed.
+    if (!filaGuardada(*d.InformesPacientes, {{"CODIGO_PACIENTE", paciente}, {"CONSULTA", clave}}))
+        return;
     ReclamoTabla informes(*d.InformesPacientes, kReclamo);
     const db::CursorState estado(*informes);
     if (informes->Filtered())

@@ -6,6 +6,7 @@
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/HistorialModificaciones.h"
 #include "core/ImpresionCertificados.h"
 #include "core/PacienteActual.h"
 #include "core/ReclamoTabla.h"
@@ -877,7 +878,7 @@ static QString textoSeccion(QListWidget* lista, int item)
     return i ? i->text().trimmed() : QString();
 }
 
-void TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada)
+EstadoConsulta TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada)
 {
     // The flags follow the edit-rights rule from the user who closed the consultation; the
     // look-up leaves Consulta restricted to it, as the section reads it.
@@ -886,6 +887,15 @@ void TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada)
         m_registros.estado(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
     BloqueoConsulta bloqueo(estado);
     ejecutarVentana(clase, this, entrada);
+    return estado;
+}
+
+bool TConsultaDiaria::copiarAlHistorial(EstadoConsulta estado, bool modificada)
+{
+    // The flags are cleared by the end of the section: the state it ran under decides. The copy
+    // is of the consultation the section worked on.
+    return modificada && consultaConHistorial(estado) &&
+           m_registros.situar(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
 }
 
 void TConsultaDiaria::AbrirHistorial()
@@ -912,7 +922,12 @@ void TConsultaDiaria::AbrirHistoriaActual()
         if (!antecedentes.toString().trimmed().isEmpty())
             VerAntecedentes();
     }
-    abrirSeccion(QStringLiteral("THistoriaActual"), textoSeccion(ListaBotones, 1));
+    HistoriaModificada = 0;
+    const EstadoConsulta estado =
+        abrirSeccion(QStringLiteral("THistoriaActual"), textoSeccion(ListaBotones, 1));
+    if (copiarAlHistorial(estado, HistoriaModificada))
+        CopiarConsultaP(*Datos);
+    HistoriaModificada = 0;
 }
 
 void TConsultaDiaria::mostrarEspera(QFrame* panel)
@@ -963,7 +978,16 @@ void TConsultaDiaria::AbrirDiagnosticoTratamiento()
     AlSalir ocultar{[this] { PanelEspera->hide(); }};
     DiagnosticosModificados = 0;
     TratamientosModificados = 0;
-    abrirSeccion(QStringLiteral("TTratamientoConsulta"), textoSeccion(ListaBotones, 4));
+    const EstadoConsulta estado =
+        abrirSeccion(QStringLiteral("TTratamientoConsulta"), textoSeccion(ListaBotones, 4));
+    AlSalir limpiar{[] {
+        DiagnosticosModificados = 0;
+        TratamientosModificados = 0;
+    }};
+    if (copiarAlHistorial(estado, DiagnosticosModificados))
+        CopiarDiagnosticosPacientesP(*Datos);
+    if (copiarAlHistorial(estado, TratamientosModificados))
+        CopiarTratamientosPacientesP(*Datos);
 }
 
 void TConsultaDiaria::AbrirInformes()
@@ -978,7 +1002,12 @@ void TConsultaDiaria::AbrirInformes()
     informesPacientes->SetRange({codigo, claveInforme(fecha)}, {codigo, claveInforme(fecha)});
     AlSalir sinRango{[this] { Datos->InformesPacientes->CancelRange(); }};
     InformesModificados = 0;
-    abrirSeccion(QStringLiteral("TInformesPacientes"), textoSeccion(ListaBotones, ListaBotones->count() - 1));
+    const EstadoConsulta estado = abrirSeccion(QStringLiteral("TInformesPacientes"),
+                                               textoSeccion(ListaBotones, ListaBotones->count() - 1));
+    AlSalir limpiar{[] { InformesModificados = 0; }};
+    // The copy walks the reports in the range, before it is dropped.
+    if (copiarAlHistorial(estado, InformesModificados))
+        CopiarInformesPacientesP(*Datos);
 }
 
 // ---- certificate-centre edition ----------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/HistorialModificaciones.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/CursorState.h"

@@ -188,6 +188,7 @@ void instalarReglasDatos(TDatos& d)
     buscarPueblos(*d.Proveedores);
     comprobarAudiometria(*d.Audiometrias);
     camposQueSiguen(d);
+    instalarHistorialModificaciones(d);
 }
 
 qint64 tomarNumero(db::Table& contadores, const QString& campo, int esperaMs)
@@ -245,11 +246,6 @@ QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString
             fila << q.value(i);
     }
     return fila;
-}
-
-QString claveInforme(const QDate& fecha)
-{
-    return fecha.toString(QStringLiteral("ddMMyy"));
 }
 
 QString numeroComoTexto(qint64 numero, int ancho)

@@ -1,5 +1,8 @@
 #pragma once
 
+// The report key (claveInforme) lives with the history of modifications, whose rules use it.
+#include "core/HistorialModificaciones.h"
+
 #include <QVariant>
 
 #include <QDate>
@@ -14,7 +17,8 @@ class Table;
 
 // The rules the data module's tables follow whatever window writes them: refused posts of
 // patients and suppliers, defaults of new rows, towns and provinces found from a typed postal
-// code or town, the range of audiometry values, and the fields that follow others.
+// code or town, the range of audiometry values, the fields that follow others, and the history of
+// modifications (HistorialModificaciones.h).
 void instalarReglasDatos(TDatos& datos);
 
 // Counters: the fields of the one-row tables `Contadores` and `ContadoresDental`. Both routines
@@ -53,9 +57,5 @@ bool sinDatosEmpresa(TDatos& datos);
 // The fields `campos` of patient `codigo` ("APELLIDOS, NOMBRE"), read through his key's index;
 // empty when there is no such patient.
 QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString& campos);
-
-// The six-character key that ties a consultation's reports (and their history copies) to it: day,
-// month, two-digit year.
-QString claveInforme(const QDate& fecha);
 
 } // namespace velmora

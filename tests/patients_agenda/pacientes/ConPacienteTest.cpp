@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -405,6 +406,10 @@ TEST_F(ConPacienteTest, DeleteRemovesOnlyThePatientRowAndARefusalLeavesEveryRow)
     const QStringList dependientes = {QStringLiteral("Consulta"), QStringLiteral("AgendaConsulta"),
                                       QStringLiteral("CosteConsulta"), QStringLiteral("InformesPacientes"),
                                       QStringLiteral("PacientesP")};
+    // The history of modifications also holds the snapshots of the patient's creation here.
+    QHash<QString, qint64> antes;
+    for (const QString& t : dependientes)
+        antes[t] = filasCon(t, codigo);
 
     TPaciente& v = abrir();
     tecla(&v, Qt::Key_F7);
@@ -433,7 +438,7 @@ TEST_F(ConPacienteTest, DeleteRemovesOnlyThePatientRowAndARefusalLeavesEveryRow)
         EXPECT_EQ(dialogs.messageNumbers(), (QList<int>{1, 53}));
         EXPECT_EQ(numeroPacientes(*datos), 5);
         for (const QString& t : dependientes)
-            EXPECT_EQ(filasCon(t, codigo), 1) << t.toStdString();
+            EXPECT_EQ(filasCon(t, codigo), antes.value(t)) << t.toStdString();
         ajena.Cancel();
     }
 
@@ -446,7 +451,7 @@ TEST_F(ConPacienteTest, DeleteRemovesOnlyThePatientRowAndARefusalLeavesEveryRow)
     EXPECT_EQ(numeroPacientes(*datos), 4);
     EXPECT_TRUE(campoPaciente(*datos, codigo, QStringLiteral("NOMBRE")).isNull());
     for (const QString& t : dependientes)
-        EXPECT_EQ(filasCon(t, codigo), 1) << t.toStdString();
+        EXPECT_EQ(filasCon(t, codigo), antes.value(t)) << t.toStdString();
     EXPECT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("00003"));
     EXPECT_EQ(v.Panel2->text(), QStringLiteral(" Paciente: 2/4  CELIA XIMENEZ 01/03/2024"));
 }

@@ -92,15 +92,15 @@ const bench::FilledFolder& chargesFolder()
         for (int i = 0; i < kLines; ++i) {
             const QDate day = kStart.addDays(i / kPerDay);
             const QString patient = patientCode(i % kPatients);
-            const int concept = i % 10 + 1;
+            const int conceptCode = i % 10 + 1;
             const double price = 10.0 + i % 90;
             const double first = price / 10.0;
             const double second = i % 2 == 0 ? price / 20.0 : 0.0;
-            lines.add({doctor(i), patient, day, i % kCompanies + 1, concept, price,
-                       QStringLiteral("Concepto %1").arg(concept), i + 1, first + second});
-            earnings.add({patient, day, doctor(i), concept, first});
+            lines.add({doctor(i), patient, day, i % kCompanies + 1, conceptCode, price,
+                       QStringLiteral("Concepto %1").arg(conceptCode), i + 1, first + second});
+            earnings.add({patient, day, doctor(i), conceptCode, first});
             if (second != 0.0)
-                earnings.add({patient, day, doctor(i + 1), concept, second});
+                earnings.add({patient, day, doctor(i + 1), conceptCode, second});
         }
         lines.finish();
         earnings.finish();

@@ -213,15 +213,16 @@ Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p
                            "MIN(k.COMISION), SUM(c.PRECIO)");
     if (conDetalle)
         s.sql += QStringLiteral(", ") + kColumnasNombres;
-    s.sql +=
-        QStringLiteral(" FROM CosteConsulta c JOIN ComisionesConsulta k ON %1 = %2 AND %3 = %4 AND %5 = %6")
-            .arg(k("CODIGO_PACIENTE", FieldType::String, "k"), k("CODIGO_PACIENTE", FieldType::String, "c"),
-                 k("FECHA", FieldType::Date, "k"), k("FECHA", FieldType::Date, "c"),
-                 k("CODIGO_PRUEBA", FieldType::Integer, "k"), k("CODIGO_PRUEBA", FieldType::Integer, "c"));
+    // CROSS JOIN keeps the lines the outer loop on SQLite, whatever the planner guesses.
+    s.sql += QStringLiteral(" FROM CosteConsulta c CROSS JOIN ComisionesConsulta k");
     if (conDetalle)
         s.sql += unionesNombres(d);
-    s.sql += QStringLiteral(" WHERE ") + periodo(d, p.desde, p.hasta, s.valores) +
-             QStringLiteral(" AND c.NUMERO_FACTURA IS NOT NULL");
+    s.sql +=
+        QStringLiteral(" WHERE %1 = %2 AND %3 = %4 AND %5 = %6 AND ")
+            .arg(k("CODIGO_PACIENTE", FieldType::String, "k"), k("CODIGO_PACIENTE", FieldType::String, "c"),
+                 k("FECHA", FieldType::Date, "k"), k("FECHA", FieldType::Date, "c"),
+                 k("CODIGO_PRUEBA", FieldType::Integer, "k"), k("CODIGO_PRUEBA", FieldType::Integer, "c")) +
+        periodo(d, p.desde, p.hasta, s.valores) + QStringLiteral(" AND c.NUMERO_FACTURA IS NOT NULL");
     if (p.compania) {
         s.sql += QStringLiteral(" AND c.COMPANIA = ?");
         s.valores << *p.compania;

@@ -257,6 +257,28 @@ TEST_P(ListadoComisionTest, NoLineGivesMessage59AndADateThatIsNoDateMessage55)
     comprobarUsuarios();
 }
 
+// One pass over the period's lines; each reaches its commission rows, concept and patient on their
+// keys, so no table but the lines is read whole.
+TEST_P(ListadoComisionTest, TheStatementReachesTheCommissionRowsConceptsAndPatientsOnTheirKeys)
+{
+    if (datos->Database1->engine() != db::Engine::SQLite)
+        GTEST_SKIP() << "the plan is read from SQLite";
+    const listadosfact::Sentencia s = listadosfact::sentenciaComisiones(
+        *datos->Database1, {kDiaAntes, kFechaConsulta, kCompania, QStringLiteral("ANA"), Detalle::Ambos});
+    EXPECT_FALSE(s.sql.contains(QStringLiteral("ANA"))) << "the values are bound";
+    QSqlQuery q = datos->Database1->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.valores);
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    q.finish();
+    const QString texto = plan.join(QLatin1Char('\n'));
+    EXPECT_TRUE(texto.contains(QStringLiteral("SCAN c"))) << texto.toStdString();
+    for (const char* busqueda :
+         {"SEARCH k USING INDEX comisionesconsulta__indice_concepto (<expr>=? AND <expr>=? AND <expr>=?)",
+          "SEARCH p USING INDEX pacientes__pk (<expr>=?)", "SEARCH r USING INDEX pruebas__pk (<expr>=?)"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(busqueda))) << busqueda << "\n" << texto.toStdString();
+}
+
 VELMORA_ENGINE_TESTS(ListadoComisionTest);
 
 } // namespace

@@ -5,7 +5,8 @@
 //
 // CommissionListingMonth: the commission listing of one month as "Imprimir" makes it for every
 // company and commissionist (the scratch tables filled, the template loaded, the pages laid out).
-// Baseline: one raw SQL statement of the same sums per commissionist, read to the end.
+// Baseline: one raw SQL statement of the same sums per commissionist (each commission row counted
+// once), read to the end.
 //
 // CompanyListingMonth: the listing of consultations by company of one month for every company and
 // doctor, by the same measure. Baseline: one raw SQL statement of the same sums per company.
@@ -132,7 +133,8 @@ void commissionListing(benchmark::State& state)
     }
 }
 
-// The same sums per commissionist in one statement of the store's own.
+// The same sums per commissionist in one statement of the store's own: each commission row once,
+// with the price of the lines that earned it.
 void commissionBaseline(benchmark::State& state)
 {
     const bench::FilledFolder& folder = chargesFolder();
@@ -143,9 +145,11 @@ void commissionBaseline(benchmark::State& state)
     };
     const QString sql =
         QStringLiteral(
-            "SELECT k.COMISIONISTA, SUM(c.PRECIO), SUM(k.COMISION) FROM CosteConsulta c "
-            "JOIN ComisionesConsulta k ON %1 = %2 AND %3 = %4 AND %5 = %6 "
-            "WHERE c.FECHA >= ? AND c.FECHA <= ? AND c.NUMERO_FACTURA IS NOT NULL GROUP BY k.COMISIONISTA")
+            "SELECT f.COMISIONISTA, SUM(f.PRECIO), SUM(f.COMISION) FROM ("
+            "SELECT k.COMISIONISTA AS COMISIONISTA, SUM(c.PRECIO) AS PRECIO, MIN(k.COMISION) AS COMISION "
+            "FROM CosteConsulta c JOIN ComisionesConsulta k ON %1 = %2 AND %3 = %4 AND %5 = %6 "
+            "WHERE c.FECHA >= ? AND c.FECHA <= ? AND c.NUMERO_FACTURA IS NOT NULL "
+            "GROUP BY k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, k.COMISIONISTA) f GROUP BY f.COMISIONISTA")
             .arg(k("CODIGO_PACIENTE", FieldType::String, "k"), k("CODIGO_PACIENTE", FieldType::String, "c"),
                  k("FECHA", FieldType::Date, "k"), k("FECHA", FieldType::Date, "c"),
                  k("CODIGO_PRUEBA", FieldType::Integer, "k"), k("CODIGO_PRUEBA", FieldType::Integer, "c"));

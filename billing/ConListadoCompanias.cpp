@@ -27,12 +27,6 @@ void postearBusquedas()
         Datos->Busquedas->Post();
 }
 
-void mostrarMensaje(int numero)
-{
-    MensajeInformacion->PonerMensaje(numero);
-    MensajeInformacion->ShowModal();
-}
-
 } // namespace
 
 TListadoCompanias::TListadoCompanias(QWidget* parent)
@@ -77,7 +71,8 @@ void TListadoCompanias::BotonImprimirClick()
     const QVariant a = Datos->BusquedasAUX_BUSCAR_COMPANIA2->Value();
     listadosfact::InformeCompanias informe(*Datos);
     if (de.isNull() || a.isNull() || !informe.seleccionarCompanias(de.toLongLong(), a.toLongLong())) {
-        mostrarMensaje(116);
+        MensajeInformacion->PonerMensaje(116);
+        MensajeInformacion->ShowModal();
         return;
     }
     report::Report listado;
@@ -121,7 +116,8 @@ void TListadoTarifasCompanias::BotonImprimirClick()
     postearBusquedas();
     listadosfact::InformeCompanias informe(*Datos);
     if (!informe.seleccionarTarifas(Datos->BusquedasBUSCAR_COMPANIA->Value())) {
-        mostrarMensaje(119);
+        MensajeInformacion->PonerMensaje(119);
+        MensajeInformacion->ShowModal();
         return;
     }
     report::Report listado;

@@ -235,6 +235,12 @@ Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p
     s.sql += QStringLiteral(" GROUP BY ") + fila;
     if (conDetalle)
         s.sql += QStringLiteral(", c.DESCRIPCION, c.CODIGO_PACIENTE ORDER BY ") + fila;
+    else
+        // Without detail only each commissionist's sums are wanted: the rows are added up there.
+        s.sql = QStringLiteral("SELECT f.COMISIONISTA, SUM(f.PRECIO), SUM(f.COMISION) FROM (") +
+                s.sql.replace(QStringLiteral("MIN(k.COMISION), SUM(c.PRECIO)"),
+                              QStringLiteral("MIN(k.COMISION) AS COMISION, SUM(c.PRECIO) AS PRECIO")) +
+                QStringLiteral(") f GROUP BY f.COMISIONISTA");
     return s;
 }
 
@@ -274,9 +280,14 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
 
     const Sentencia s = sentenciaComisiones(compartida, p);
     QSqlQuery q = compartida.exec(s.sql, s.valores, QStringLiteral("CosteConsulta"));
+    if (p.detalle == Detalle::Ninguno) {
+        while (q.next())
+            comisionistas[q.value(0).toString()].second.sumar(q.value(1).toDouble(), q.value(2).toDouble());
+        q.finish();
+    }
     std::optional<Fila> fila;
     std::tuple<QString, QDate, qint64, QString> clave;
-    while (q.next()) {
+    while (p.detalle != Detalle::Ninguno && q.next()) {
         const QDate fecha = compartida.fromSql(FieldType::Date, q.value(2)).toDate();
         std::tuple<QString, QDate, qint64, QString> esta{q.value(1).toString(), fecha,
                                                          q.value(3).toLongLong(), q.value(0).toString()};
@@ -288,8 +299,6 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
         }
         const double precio = q.value(5).toDouble();
         fila->precio += precio;
-        if (p.detalle == Detalle::Ninguno)
-            continue;
         const QString nombre = nombreDetalle(p.detalle, nombresDe(q, 6));
         auto igual = std::find_if(fila->nombres.begin(), fila->nombres.end(),
                                   [&](const auto& n) { return n.first == nombre; });

@@ -14,6 +14,7 @@ void registrarVentanasLineasCobro();
 void registrarVentanasComisionesCobro();
 void registrarVentanasPresupuestos();
 void registrarVentanasTrabajos();
+void registrarVentanasListadosFacturacion();
 
 void registrarVentanasFacturacion()
 {
@@ -26,6 +27,7 @@ void registrarVentanasFacturacion()
     registrarVentanasComisionesCobro();
     registrarVentanasPresupuestos();
     registrarVentanasTrabajos();
+    registrarVentanasListadosFacturacion();
 }
 
 } // namespace velmora

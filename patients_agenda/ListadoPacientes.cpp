@@ -2,7 +2,7 @@
 
 #include "core/Datos.h"
 #include "core/TableDefinitions.h"
-#include "patients_agenda/ColumnaIndexada.h"
+#include "core/ColumnaIndexada.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"

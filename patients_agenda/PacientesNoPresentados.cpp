@@ -2,7 +2,7 @@
 
 #include "core/BulkInsert.h"
 #include "core/Datos.h"
-#include "patients_agenda/ColumnaIndexada.h"
+#include "core/ColumnaIndexada.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"

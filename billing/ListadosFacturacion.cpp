@@ -1,0 +1,552 @@
+#include "billing/ListadosFacturacion.h"
+
+#include "core/BulkInsert.h"
+#include "core/ColumnaIndexada.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/TableDefinitions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/report/Report.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <map>
+#include <tuple>
+
+namespace velmora::listadosfact {
+
+namespace {
+
+using db::FieldType;
+
+const QString kFormatoDos = QStringLiteral("###,###,##0.00");
+const QString kFormatoTres = QStringLiteral("###,###,##0.000");
+
+QString texto(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The amount columns of the gathering templates, named alike in all of them.
+const char* const kImportes[] = {"ppPrecio",           "ppComision",    "ppSubtotalPrecio",
+                                 "ppSubtotalComision", "ppTotalPrecio", "ppTotalComision"};
+
+// Sums of one row of a scratch table.
+struct Sumas
+{
+    double precio = 0.0;
+    double comision = 0.0;
+    void sumar(double p, double c)
+    {
+        precio += p;
+        comision += c;
+    }
+};
+
+// A detail row's key: the master's key, the consultation date and the name.
+template <class Clave> using ClaveDetalle = std::tuple<Clave, QDate, QString>;
+
+// The names a gathering row carries, read from the columns `primera`.. of `q`: DESCRIPCION,
+// CODIGO_PACIENTE, the patient's surnames, name and whether he exists, the concept's name and
+// whether it exists.
+NombresLinea nombresDe(const QSqlQuery& q, int primera)
+{
+    NombresLinea n;
+    n.descripcion = q.value(primera).toString();
+    n.codigoPaciente = q.value(primera + 1).toString();
+    n.apellidos = q.value(primera + 2).toString();
+    n.nombre = q.value(primera + 3).toString();
+    n.hayPaciente = q.value(primera + 4).toLongLong() > 0;
+    if (q.value(primera + 6).toLongLong() > 0)
+        n.nombrePrueba = q.value(primera + 5).toString();
+    return n;
+}
+
+// The columns nombresDe() reads, over the line `c`, the patient `p` and the concept `r`.
+const QString kColumnasNombres = QStringLiteral(
+    "c.DESCRIPCION, c.CODIGO_PACIENTE, MIN(p.APELLIDOS), MIN(p.NOMBRE), COUNT(p.CODIGO_PACIENTE), "
+    "MIN(r.NOMBRE_PRUEBA), COUNT(r.CODIGO_PRUEBA)");
+
+// The patient and the concept of the line `c`, reached on their keys.
+QString unionesNombres(const db::Database& d)
+{
+    return QStringLiteral(" LEFT JOIN Pacientes p ON %1 = %2 LEFT JOIN Pruebas r ON %3 = %4")
+        .arg(columnaIndexada(d, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("p")),
+             columnaIndexada(d, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("c")),
+             columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("r")),
+             columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("c")));
+}
+
+// The period of the lines `c`, as dates.
+QString periodo(const db::Database& d, const QDate& desde, const QDate& hasta, QVariantList& valores)
+{
+    valores << d.toSql(FieldType::Date, desde) << d.toSql(FieldType::Date, hasta);
+    return QStringLiteral("c.FECHA >= ? AND c.FECHA <= ?");
+}
+
+// A window table of the local store, as its window opens it.
+db::Table tablaVentana(TDatos& datos, const char* componente)
+{
+    return db::Table(*datos.Database2, findTableDefinition(QString::fromLatin1(componente))->table);
+}
+
+bool hay(db::Database& d, const QString& where, const QVariantList& valores)
+{
+    QSqlQuery q =
+        d.exec(QStringLiteral("SELECT 1 FROM CosteConsulta c WHERE ") + where + QStringLiteral(" LIMIT 1"),
+               valores, QStringLiteral("CosteConsulta"));
+    const bool encontrada = q.next();
+    q.finish();
+    return encontrada;
+}
+
+// Writes the sums into a master table (key, [name,] price, commission) and its detail table (key,
+// date, name, price, commission), emptied first, in one transaction of the local store.
+template <class Clave>
+void escribir(db::Database& local, const db::TableDef& maestro, bool conNombre,
+              const std::map<Clave, std::pair<QString, Sumas>>& filas, const db::TableDef& detalle,
+              const std::map<ClaveDetalle<Clave>, Sumas>& detalles, int tamanoNombre)
+{
+    db::TransactionGuard transaccion(local);
+    for (const db::TableDef* t : {&maestro, &detalle})
+        local.execWrite(QStringLiteral("DELETE FROM ") + local.identifier(t->name), {}, t->name).finish();
+    {
+        QStringList campos{maestro.fields.at(0).name};
+        if (conNombre)
+            campos << QStringLiteral("NOMBRE");
+        campos << QStringLiteral("PRECIO") << QStringLiteral("COMISION");
+        BulkInsert m(local, maestro, campos);
+        for (const auto& [clave, fila] : filas) {
+            QVariantList valores{QVariant::fromValue(clave)};
+            if (conNombre)
+                valores << (fila.first.isEmpty() ? QVariant() : QVariant(fila.first));
+            valores << fila.second.precio << fila.second.comision;
+            m.add(valores);
+        }
+        m.finish();
+    }
+    {
+        BulkInsert d(local, detalle,
+                     {detalle.fields.at(0).name, QStringLiteral("FECHA"), QStringLiteral("NOMBRE"),
+                      QStringLiteral("PRECIO"), QStringLiteral("COMISION")});
+        for (const auto& [clave, sumas] : detalles) {
+            const QString& nombre = std::get<2>(clave);
+            d.add({QVariant::fromValue(std::get<0>(clave)), std::get<1>(clave),
+                   nombre.isEmpty() ? QVariant() : QVariant(nombre.left(tamanoNombre)), sumas.precio,
+                   sumas.comision});
+        }
+        d.finish();
+    }
+    transaccion.commit();
+}
+
+} // namespace
+
+Detalle detallePor(bool conceptos, bool pacientes)
+{
+    if (conceptos && pacientes)
+        return Detalle::Ambos;
+    if (conceptos)
+        return Detalle::Conceptos;
+    return pacientes ? Detalle::Pacientes : Detalle::Ninguno;
+}
+
+QString tituloDetalle(Detalle detalle)
+{
+    switch (detalle) {
+    case Detalle::Conceptos:
+        return texto("Conceptos de Facturación");
+    case Detalle::Pacientes:
+        return QStringLiteral("Pacientes");
+    case Detalle::Ambos:
+        return texto("Paciente/Concepto de Facturación");
+    case Detalle::Ninguno:
+        break;
+    }
+    return {};
+}
+
+QString nombreDetalle(Detalle detalle, const NombresLinea& linea)
+{
+    const QString paciente =
+        linea.hayPaciente ? linea.apellidos + QStringLiteral(" ,") + linea.nombre : linea.codigoPaciente;
+    switch (detalle) {
+    case Detalle::Conceptos:
+        return linea.nombrePrueba ? *linea.nombrePrueba : linea.descripcion;
+    case Detalle::Pacientes:
+        return paciente;
+    case Detalle::Ambos:
+        return paciente + QStringLiteral("  (") + linea.descripcion + QLatin1Char(')');
+    case Detalle::Ninguno:
+        break;
+    }
+    return {};
+}
+
+// ---- Commission listing ----------------------------------------------------------------------
+
+bool hayLineasComisiones(TDatos& datos, const PeticionComisiones& p)
+{
+    db::Database& d = *datos.Database1;
+    QVariantList valores;
+    QString where = periodo(d, p.desde, p.hasta, valores);
+    if (p.compania) {
+        where += QStringLiteral(" AND c.COMPANIA = ?");
+        valores << *p.compania;
+    }
+    return hay(d, where, valores);
+}
+
+Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p)
+{
+    // Each charged line of the period reaches the commission rows of its consultation and concept
+    // on the key (patient, date, concept) of INDICE_CONCEPTO. The rows come grouped by commission
+    // row, so each is counted once; with a detail also by the lines' texts, which the detail may
+    // keep apart, and in row order, so the parts of one row come together.
+    const auto k = [&](const char* columna, FieldType tipo, const char* alias) {
+        return columnaIndexada(d, QString::fromLatin1(columna), tipo, QString::fromLatin1(alias));
+    };
+    const bool conDetalle = p.detalle != Detalle::Ninguno;
+    Sentencia s;
+    s.sql = QStringLiteral("SELECT k.COMISIONISTA, k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, "
+                           "MIN(k.COMISION), SUM(c.PRECIO)");
+    if (conDetalle)
+        s.sql += QStringLiteral(", ") + kColumnasNombres;
+    // CROSS JOIN keeps the lines the outer loop on SQLite, whatever the planner guesses.
+    s.sql += QStringLiteral(" FROM CosteConsulta c CROSS JOIN ComisionesConsulta k");
+    if (conDetalle)
+        s.sql += unionesNombres(d);
+    s.sql +=
+        QStringLiteral(" WHERE %1 = %2 AND %3 = %4 AND %5 = %6 AND ")
+            .arg(k("CODIGO_PACIENTE", FieldType::String, "k"), k("CODIGO_PACIENTE", FieldType::String, "c"),
+                 k("FECHA", FieldType::Date, "k"), k("FECHA", FieldType::Date, "c"),
+                 k("CODIGO_PRUEBA", FieldType::Integer, "k"), k("CODIGO_PRUEBA", FieldType::Integer, "c")) +
+        periodo(d, p.desde, p.hasta, s.valores) + QStringLiteral(" AND c.NUMERO_FACTURA IS NOT NULL");
+    if (p.compania) {
+        s.sql += QStringLiteral(" AND c.COMPANIA = ?");
+        s.valores << *p.compania;
+    }
+    if (p.comisionista) {
+        s.sql += QStringLiteral(" AND k.COMISIONISTA = ?");
+        s.valores << *p.comisionista;
+    }
+    const QString fila = QStringLiteral("k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, k.COMISIONISTA");
+    s.sql += QStringLiteral(" GROUP BY ") + fila;
+    if (conDetalle)
+        s.sql += QStringLiteral(", c.DESCRIPCION, c.CODIGO_PACIENTE ORDER BY ") + fila;
+    else
+        // Without detail only each commissionist's sums are wanted: the rows are added up there.
+        s.sql = QStringLiteral("SELECT f.COMISIONISTA, SUM(f.PRECIO), SUM(f.COMISION) FROM (") +
+                s.sql.replace(QStringLiteral("MIN(k.COMISION), SUM(c.PRECIO)"),
+                              QStringLiteral("MIN(k.COMISION) AS COMISION, SUM(c.PRECIO) AS PRECIO")) +
+                QStringLiteral(") f GROUP BY f.COMISIONISTA");
+    return s;
+}
+
+qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
+{
+    db::Database& compartida = *datos.Database1;
+    std::map<QString, std::pair<QString, Sumas>> comisionistas;
+    std::map<ClaveDetalle<QString>, Sumas> detalles;
+
+    // One commission row: its commissionist, date and commission, the price of its lines and that
+    // price by the name the detail files the lines under.
+    struct Fila
+    {
+        QString comisionista;
+        QDate fecha;
+        double comision = 0.0;
+        double precio = 0.0;
+        std::vector<std::pair<QString, double>> nombres;
+    };
+    const auto anotar = [&](const Fila& fila) {
+        comisionistas[fila.comisionista].second.sumar(fila.precio, fila.comision);
+        // The commission goes to the names in proportion to their prices (equally when the lines
+        // are free), the last name taking what is left, so the detail adds up to the row.
+        double repartido = 0.0;
+        for (size_t i = 0; i < fila.nombres.size(); ++i) {
+            const auto& [nombre, precio] = fila.nombres[i];
+            double parte = fila.comision - repartido;
+            if (i + 1 < fila.nombres.size()) {
+                parte = fila.precio != 0.0 ? fila.comision * precio / fila.precio
+                                           : fila.comision / double(fila.nombres.size());
+                parte = TDatos::Redondear(NumeroDecimales, parte);
+            }
+            repartido += parte;
+            detalles[{fila.comisionista, fila.fecha, nombre}].sumar(precio, parte);
+        }
+    };
+
+    const Sentencia s = sentenciaComisiones(compartida, p);
+    QSqlQuery q = compartida.exec(s.sql, s.valores, QStringLiteral("CosteConsulta"));
+    if (p.detalle == Detalle::Ninguno) {
+        while (q.next())
+            comisionistas[q.value(0).toString()].second.sumar(q.value(1).toDouble(), q.value(2).toDouble());
+        q.finish();
+    }
+    std::optional<Fila> fila;
+    std::tuple<QString, QDate, qint64, QString> clave;
+    while (p.detalle != Detalle::Ninguno && q.next()) {
+        const QDate fecha = compartida.fromSql(FieldType::Date, q.value(2)).toDate();
+        std::tuple<QString, QDate, qint64, QString> esta{q.value(1).toString(), fecha,
+                                                         q.value(3).toLongLong(), q.value(0).toString()};
+        if (!fila || esta != clave) {
+            if (fila)
+                anotar(*fila);
+            fila = Fila{q.value(0).toString(), fecha, q.value(4).toDouble(), 0.0, {}};
+            clave = std::move(esta);
+        }
+        const double precio = q.value(5).toDouble();
+        fila->precio += precio;
+        const QString nombre = nombreDetalle(p.detalle, nombresDe(q, 6));
+        auto igual = std::find_if(fila->nombres.begin(), fila->nombres.end(),
+                                  [&](const auto& n) { return n.first == nombre; });
+        if (igual == fila->nombres.end())
+            fila->nombres.emplace_back(nombre, precio);
+        else
+            igual->second += precio;
+    }
+    q.finish();
+    if (fila)
+        anotar(*fila);
+
+    const db::Table maestro = tablaVentana(datos, "AuxComisiones");
+    const db::Table detalle = tablaVentana(datos, "AuxDetalleComisiones");
+    escribir(*datos.Database2, maestro.definition(), false, comisionistas, detalle.definition(), detalles,
+             126);
+    return qint64(comisionistas.size());
+}
+
+QString plantillaComisiones(bool sinMembrete)
+{
+    return sinMembrete ? QStringLiteral("Impreso Listado Comisiones.rtm")
+                       : QStringLiteral("Impreso Listado Comisiones2.rtm");
+}
+
+// ---- Consultations by company -----------------------------------------------------------------
+
+namespace {
+
+QString filtroConsultas(const db::Database& d, const PeticionConsultas& p, QVariantList& valores)
+{
+    QString where =
+        periodo(d, p.desde, p.hasta, valores) + QStringLiteral(" AND c.COMPANIA >= ? AND c.COMPANIA <= ?");
+    valores << p.deCompania << p.aCompania;
+    if (p.doctor) {
+        // The lines' key starts with the doctor.
+        where +=
+            QStringLiteral(" AND %1 = ? AND c.DOCTOR = ?")
+                .arg(columnaIndexada(d, QStringLiteral("DOCTOR"), FieldType::String, QStringLiteral("c")));
+        valores << *p.doctor << *p.doctor;
+    }
+    return where;
+}
+
+} // namespace
+
+bool hayLineasConsultas(TDatos& datos, const PeticionConsultas& p)
+{
+    db::Database& d = *datos.Database1;
+    QVariantList valores;
+    const QString where = filtroConsultas(d, p, valores);
+    return hay(d, where, valores);
+}
+
+Sentencia sentenciaConsultas(const db::Database& d, const PeticionConsultas& p)
+{
+    // Without detail one row per company; with one, per company, date and what names the line
+    // (its concept, patient and text), the names merged afterwards.
+    const bool conDetalle = p.detalle != Detalle::Ninguno;
+    Sentencia s;
+    s.sql = QStringLiteral("SELECT c.COMPANIA, MIN(e.NOMBRE), %1, SUM(c.PRECIO), SUM(c.COMISION)")
+                .arg(conDetalle ? QStringLiteral("c.FECHA") : QStringLiteral("MIN(c.FECHA)"));
+    if (conDetalle)
+        s.sql += QStringLiteral(", ") + kColumnasNombres;
+    // The line's company must still exist.
+    s.sql +=
+        QStringLiteral(" FROM CosteConsulta c JOIN Companias e ON %1 = %2")
+            .arg(columnaIndexada(d, QStringLiteral("COMPANIA"), FieldType::Integer, QStringLiteral("e")),
+                 columnaIndexada(d, QStringLiteral("COMPANIA"), FieldType::Integer, QStringLiteral("c")));
+    if (conDetalle)
+        s.sql += unionesNombres(d);
+    s.sql +=
+        QStringLiteral(" WHERE ") + filtroConsultas(d, p, s.valores) + QStringLiteral(" GROUP BY c.COMPANIA");
+    if (conDetalle)
+        s.sql += QStringLiteral(", c.FECHA, c.CODIGO_PACIENTE, c.CODIGO_PRUEBA, c.DESCRIPCION");
+    return s;
+}
+
+qint64 llenarConsultas(TDatos& datos, const PeticionConsultas& p)
+{
+    db::Database& compartida = *datos.Database1;
+    std::map<qint64, std::pair<QString, Sumas>> companias;
+    std::map<ClaveDetalle<qint64>, Sumas> detalles;
+    const int tamano = fieldSize(QStringLiteral("AuxDetalleCompania"), QStringLiteral("NOMBRE"));
+
+    const Sentencia s = sentenciaConsultas(compartida, p);
+    QSqlQuery q = compartida.exec(s.sql, s.valores, QStringLiteral("CosteConsulta"));
+    while (q.next()) {
+        const qint64 compania = q.value(0).toLongLong();
+        const double precio = q.value(3).toDouble();
+        const double comision = q.value(4).toDouble();
+        auto& fila = companias[compania];
+        fila.first = q.value(1).toString();
+        fila.second.sumar(precio, comision);
+        if (p.detalle == Detalle::Ninguno)
+            continue;
+        const QDate fecha = compartida.fromSql(FieldType::Date, q.value(2)).toDate();
+        const QString nombre = nombreDetalle(p.detalle, nombresDe(q, 5)).left(tamano);
+        detalles[{compania, fecha, nombre}].sumar(precio, comision);
+    }
+    q.finish();
+
+    escribir(*datos.Database2, datos.AuxCompania->definition(), true, companias,
+             datos.AuxDetalleCompania->definition(), detalles, tamano);
+    return qint64(companias.size());
+}
+
+QString plantillaConsultas(bool sinMembrete, bool comisiones)
+{
+    QString nombre = QStringLiteral("Impreso Listado Consulta");
+    if (comisiones)
+        nombre += QStringLiteral(" Comision");
+    if (!sinMembrete)
+        nombre += QLatin1Char('2');
+    return nombre + QStringLiteral(".rtm");
+}
+
+// ---- Printing the scratch tables ----------------------------------------------------------------
+
+InformeAuxiliar::InformeAuxiliar(TDatos& datos, const QString& maestro, const QString& detalle,
+                                 const QString& clave, db::FieldType tipoClave)
+    : m_datos(datos), m_maestro(std::make_unique<db::Query>(*datos.Database2, maestro)),
+      m_detalle(std::make_unique<db::Query>(*datos.Database2, detalle)),
+      m_fuente(std::make_unique<db::DataSource>(m_maestro.get()))
+{
+    const db::Database& local = *datos.Database2;
+    m_maestro->setSQL(
+        QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(maestro, local.sortExpression(clave, tipoClave)));
+    m_detalle->setSQL(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 ORDER BY FECHA, %3")
+            .arg(detalle, clave, local.sortExpression(QStringLiteral("NOMBRE"), FieldType::String)));
+    m_detalle->setMasterSource(m_fuente.get());
+}
+
+InformeAuxiliar::~InformeAuxiliar() = default;
+
+void InformeAuxiliar::preparar(report::Report& informe, const QString& plantilla, const OpcionesInforme& o)
+{
+    m_detalle->Close();
+    m_maestro->Close();
+    m_maestro->Open();
+    m_detalle->Open();
+    informe.loadTemplate(plantilla);
+    informe.bindPipeline(QStringLiteral("Maestro"), m_maestro.get());
+    informe.bindPipeline(QStringLiteral("Detalle"), m_detalle.get());
+    if (!m_datos.Empresas->Active())
+        m_datos.Empresas->Open();
+    informe.bindPipeline(QStringLiteral("Empresas"), m_datos.Empresas);
+
+    if (auto* etiqueta = informe.findComponent(QStringLiteral("ppEtiquetaSeleccion")))
+        etiqueta->setCaption(o.etiqueta);
+    if (auto* valor = informe.findComponent(QStringLiteral("ppSeleccion"))) {
+        valor->setCaption(o.valor);
+        valor->setVisible(!o.etiqueta.isEmpty());
+    }
+    if (o.detalle == Detalle::Ninguno)
+        informe.component(QStringLiteral("ppDetalle"))->setVisible(false);
+    else
+        informe.component(QStringLiteral("ppTituloNombre"))->setCaption(tituloDetalle(o.detalle));
+    for (const char* nombre : kImportes)
+        if (auto* importe = informe.findComponent(QString::fromLatin1(nombre)))
+            importe->setDisplayFormat(o.tresDecimales ? kFormatoTres : kFormatoDos);
+    if (o.certificados) {
+        informe.component(QStringLiteral("ppTitulo"))
+            ->setCaption(QStringLiteral("Listado de Consultas por Tipo de Tarifa"));
+        informe.component(QStringLiteral("ppEtiquetaCompania"))->setCaption(QStringLiteral("Tarifa"));
+    }
+}
+
+// ---- Company and tariff listings ---------------------------------------------------------------
+
+std::pair<QVariant, QVariant> companiasExtremas(TDatos& datos)
+{
+    QSqlQuery q = datos.Database1->exec(QStringLiteral("SELECT MIN(COMPANIA), MAX(COMPANIA) FROM Companias"),
+                                        {}, QStringLiteral("Companias"));
+    std::pair<QVariant, QVariant> extremos;
+    if (q.next())
+        extremos = {q.value(0), q.value(1)};
+    q.finish();
+    return extremos;
+}
+
+QString plantillaCompanias(bool detallado, bool sinMembrete)
+{
+    return QStringLiteral("Informe Companias%1%2.rtm")
+        .arg(detallado ? QString() : QStringLiteral("2"), sinMembrete ? QString() : QStringLiteral("L"));
+}
+
+InformeCompanias::InformeCompanias(TDatos& datos)
+    : m_datos(datos), m_filas(std::make_unique<db::Query>(*datos.Database1))
+{
+}
+
+InformeCompanias::~InformeCompanias() = default;
+
+bool InformeCompanias::seleccionarCompanias(qint64 de, qint64 a)
+{
+    m_filas->Close();
+    m_filas->setSQL(
+        QStringLiteral("SELECT * FROM Companias WHERE COMPANIA >= :DE AND COMPANIA <= :A ORDER BY COMPANIA"));
+    m_filas->ParamByName(QStringLiteral("DE"))->setAsInteger(de);
+    m_filas->ParamByName(QStringLiteral("A"))->setAsInteger(a);
+    m_filas->Open();
+    return !m_filas->IsEmpty();
+}
+
+void InformeCompanias::prepararCompanias(report::Report& informe, bool detallado, bool sinMembrete)
+{
+    informe.loadTemplate(plantillaCompanias(detallado, sinMembrete));
+    informe.bindPipeline(QStringLiteral("Companias"), m_filas.get());
+    if (!m_datos.Empresas->Active())
+        m_datos.Empresas->Open();
+    informe.bindPipeline(QStringLiteral("Empresas"), m_datos.Empresas);
+}
+
+bool InformeCompanias::seleccionarTarifas(const QVariant& compania)
+{
+    m_filas->Close();
+    m_nombreCompania.clear();
+    if (compania.isNull())
+        return false;
+    {
+        QSqlQuery q =
+            m_datos.Database1->exec(QStringLiteral("SELECT NOMBRE FROM Companias WHERE COMPANIA = ?"),
+                                    {compania}, QStringLiteral("Companias"));
+        if (q.next())
+            m_nombreCompania = q.value(0).toString();
+        q.finish();
+    }
+    m_filas->setSQL(
+        QStringLiteral("SELECT * FROM TarifasCompanias WHERE COMPANIA = :COMPANIA ORDER BY CODIGO_PRUEBA"));
+    m_filas->ParamByName(QStringLiteral("COMPANIA"))->Value = compania;
+    m_filas->Open();
+    return !m_filas->IsEmpty();
+}
+
+void InformeCompanias::prepararTarifas(report::Report& informe, bool tresDecimales, bool certificados)
+{
+    informe.loadTemplate(plantillaTarifas());
+    informe.bindPipeline(QStringLiteral("TarifasCompanias"), m_filas.get());
+    informe.component(QStringLiteral("ppCompania"))->setCaption(m_nombreCompania);
+    informe.component(QStringLiteral("ppPrecio"))
+        ->setDisplayFormat(tresDecimales ? kFormatoTres : kFormatoDos);
+    if (certificados) {
+        informe.component(QStringLiteral("ppTitulo"))->setCaption(texto("Listado de Asignación de Tarifas"));
+        informe.component(QStringLiteral("ppEtiquetaCompania"))->setCaption(QStringLiteral("TARIFA:"));
+        informe.component(QStringLiteral("ppColumnaNombre"))->setCaption(texto("CONCEPTO DE FACTURACIÓN"));
+    }
+}
+
+} // namespace velmora::listadosfact

@@ -1,0 +1,155 @@
+#include "billing/VentanaListado.h"
+
+#include "core/Datos.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
+#include "platform/ui/ListingFrame.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace velmora {
+
+TVentanaListado::TVentanaListado(const QString& formName, const QString& titulo, QWidget* parent)
+    : ui::FormBase(formName, parent)
+{
+    setObjectName(QLatin1Char('T') + formName);
+    setWindowTitle(titulo);
+    setModal(true);
+
+    auto* raiz = new QHBoxLayout(this);
+    Opciones = new ui::ListingFrame(this); // switches the information mode off
+    raiz->addWidget(Opciones);
+    m_derecha = new QVBoxLayout;
+    raiz->addLayout(m_derecha, 1);
+
+    const struct
+    {
+        QWidget* control;
+        const char* texto;
+    } descripciones[] = {
+        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
+                               "documento excel o como documento .pdf"},
+        {Opciones->BotonImprimir,
+         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
+        {Opciones->BotonSalir,
+         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
+    };
+    for (const auto& d : descripciones)
+        ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
+
+    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
+                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
+                    BotonImprimirClick();
+            }));
+    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
+        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
+            close();
+    });
+}
+
+QGroupBox* TVentanaListado::grupo(const char* nombre, const QString& titulo, const QString& descripcion)
+{
+    auto* g = new QGroupBox(titulo, this);
+    g->setObjectName(QString::fromLatin1(nombre));
+    ui::InformationMode::setDescription(g, descripcion);
+    m_derecha->addWidget(g);
+    return g;
+}
+
+void TVentanaListado::fechas(QGroupBox* grupo, ui::DateEdit** desde, ui::DateEdit** hasta)
+{
+    auto* rejilla = new QGridLayout(grupo);
+    int fila = 0;
+    for (auto [miembro, nombre, texto] :
+         {std::tuple{desde, "Calendario1", "De"}, std::tuple{hasta, "Calendario2", "A"}}) {
+        auto* caja = new ui::DateEdit(grupo);
+        caja->setObjectName(QString::fromLatin1(nombre));
+        caja->setDate(QDate::currentDate());
+        caja->setFixedWidth(120);
+        ui::InformationMode::setDescription(caja, ui::InformationMode::description(grupo));
+        auto* etiqueta = new QLabel(QString::fromLatin1(texto), grupo);
+        etiqueta->setBuddy(caja);
+        rejilla->addWidget(etiqueta, fila, 0);
+        rejilla->addWidget(caja, fila, 1);
+        ++fila;
+        *miembro = caja;
+    }
+    rejilla->setColumnStretch(2, 1);
+}
+
+ui::DBLookupComboBox* TVentanaListado::listaBusqueda(QWidget* grupo, const char* nombre, const QString& campo,
+                                                     db::DataSource* lista, const QString& clave,
+                                                     const QString& texto)
+{
+    auto* combo = new ui::DBLookupComboBox(grupo);
+    combo->setObjectName(QString::fromLatin1(nombre));
+    combo->setListSource(lista);
+    combo->setLookupField(clave);
+    combo->setLookupDisplay(texto);
+    combo->setDataField(campo);
+    combo->setDataSource(Datos->BusquedasSource);
+    combo->setMinimumWidth(200);
+    combo->view()->installEventFilter(this);
+    m_listas << combo;
+    return combo;
+}
+
+void TVentanaListado::terminar()
+{
+    m_derecha->addStretch();
+    auto* fila = new QHBoxLayout;
+    fila->addStretch();
+    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
+    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
+    BotonAyuda->setFixedWidth(44);
+    fila->addWidget(BotonAyuda);
+    m_derecha->addLayout(fila);
+}
+
+bool TVentanaListado::FormKeyDown(QKeyEvent* event)
+{
+    // Esc closes a dropped-down list, not the window.
+    if (event->key() == Qt::Key_Escape)
+        for (QComboBox* lista : std::as_const(m_listas))
+            if (lista->view()->isVisible()) {
+                lista->hidePopup();
+                return true;
+            }
+    return false;
+}
+
+bool TVentanaListado::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            for (ui::DBLookupComboBox* lista : std::as_const(m_listas)) {
+                // The key reaches a list's view only while the list is dropped down.
+                if (lista->view() != watched)
+                    continue;
+                // The highlighted entry is taken as a click would take it, then the window
+                // decides where the focus goes.
+                const int fila = lista->view()->currentIndex().row();
+                lista->hidePopup();
+                if (fila >= 0) {
+                    lista->setCurrentIndex(fila);
+                    Q_EMIT lista->activated(fila);
+                }
+                listaElegida(lista);
+                return true;
+            }
+        }
+    }
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+} // namespace velmora

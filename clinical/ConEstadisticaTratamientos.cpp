@@ -3,8 +3,8 @@
 #include "clinical/ConGraficoVentas.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
-#include "core/ErrorListado.h"
 #include "core/ReglasDatos.h"
+#include "patients_agenda/ConListadoPacientes.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
@@ -32,7 +32,9 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
     setObjectName(QStringLiteral("TEstadisticaTratamientos"));
     setWindowTitle(QStringLiteral(" Estadística de Diagnósticos por Pacientes"));
     setModal(true);
-    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    // The listings' handler: a date typed in a wrong form gives message 55.
+    installExceptionHandler(
+        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
     ui::InformationMode::setOn(false);
     for (db::Table* t : {Datos->Pacientes, Datos->Consulta, Datos->Diagnosticos, Datos->DiagnosticosPacientes,
                          Datos->AuxEstadistica, Datos->AuxEstadistica2, Datos->Empresas})

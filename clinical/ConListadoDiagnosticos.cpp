@@ -2,8 +2,8 @@
 
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
-#include "core/ErrorListado.h"
 #include "core/ReglasDatos.h"
+#include "patients_agenda/ConListadoPacientes.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -39,7 +39,9 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
     setObjectName(QStringLiteral("TListadoDiagnosticos"));
     setWindowTitle(QStringLiteral(" Listado de Diagnósticos por Pacientes"));
     setModal(true);
-    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    // The listings' handler: a date typed in a wrong form gives message 55.
+    installExceptionHandler(
+        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
     for (db::Table* t : {Datos->Pacientes, Datos->Diagnosticos, Datos->DiagnosticosPacientes, Datos->Consulta,
                          Datos->Companias, Datos->AuxDiagnosticos, Datos->AuxDiagnosticos2, Datos->Empresas,
                          Datos->AuxEstadistica})

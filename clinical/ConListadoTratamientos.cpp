@@ -2,9 +2,9 @@
 
 #include "clinical/ListadosDiagnosticos.h"
 #include "core/Datos.h"
-#include "core/ErrorListado.h"
 #include "core/ReglasDatos.h"
 #include "patients_agenda/BusquedaPacientes.h"
+#include "patients_agenda/ConListadoPacientes.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -36,7 +36,9 @@ TListadoTratamientos::TListadoTratamientos(QWidget* parent)
     setObjectName(QStringLiteral("TListadoTratamientos"));
     setWindowTitle(QStringLiteral(" Listado de Diagnósticos/Tratamientos"));
     setModal(true);
-    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    // The listings' handler: a date typed in a wrong form gives message 55.
+    installExceptionHandler(
+        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
     for (db::Table* t : {Datos->Diagnosticos, Datos->Tratamientos, Datos->Busquedas, Datos->Empresas})
         claimTable(*t);
 

@@ -238,7 +238,8 @@ TEST_P(ConListadosTest, StatisticsListGloballyOrByAgeWithTheirTitles)
     const QString global =
         textoImpreso(folder.path(QStringLiteral("global.pdf")), [&] { v.BotonImprimir->click(); });
     EXPECT_TRUE(global.contains(QStringLiteral("Estadística de Diagnósticos por Pacientes Diagnóstico Total "
-                                               "OTITIS MEDIA 2 RINITIS 1 Total: 3")))
+                                               "OTITIS MEDIA 2 RINITIS 1 Total: 3 %1")
+                                    .arg(hoy.toString(QStringLiteral("dd/MM/yyyy")))))
         << global.toStdString();
 
     v.Edades->click();
@@ -247,7 +248,8 @@ TEST_P(ConListadosTest, StatisticsListGloballyOrByAgeWithTheirTitles)
         textoImpreso(folder.path(QStringLiteral("edades.pdf")), [&] { v.BotonImprimir->click(); });
     EXPECT_TRUE(
         edades.contains(QStringLiteral("Estadística de Diagnósticos por Pacientes OTITIS MEDIA EDAD Total "
-                                       "35 1 1 Total: 2")))
+                                       "35 1 1 Total: 2 %1")
+                            .arg(hoy.toString(QStringLiteral("dd/MM/yyyy")))))
         << edades.toStdString();
     EXPECT_EQ(edadGuardada(QStringLiteral("00001")), QStringLiteral("35"));
     EXPECT_EQ(v.Lista->selectedItems().first()->text(), QStringLiteral("OTITIS MEDIA"))

@@ -783,18 +783,13 @@ void TConsultaDiaria::BuscarConsultasSimilares()
     MostrarTodosPacientes();
     {
         ReclamoTabla busquedas(*Datos->Busquedas, formName());
-        const int resultado = ejecutarVentana(QStringLiteral("TBusquedaCoincidentes"), this,
-                                              QStringLiteral("Buscar consultas Similares"));
-        // The search leaves the chosen consultation's patient as a number; patient codes are
-        // at least five digits, padded with zeros.
-        if (resultado >= 0 && !busquedas->IsEmpty() && !Datos->BusquedasBUSCAR_PACIENTE->IsNull()) {
-            QString codigo = QString::number(Datos->BusquedasBUSCAR_PACIENTE->AsInteger());
-            while (codigo.size() <= 4)
-                codigo.prepend(QLatin1Char('0'));
-            elegirPaciente(codigo);
-            situarPaciente();
-        }
+        ejecutarVentana(QStringLiteral("TBusquedaCoincidentes"), this,
+                        QStringLiteral("Buscar consultas Similares"));
     }
+    // The search hands the chosen consultation's patient over as the patient in hand, exactly as
+    // his code reads, and only when a line was chosen; the hub hears of the change as every window
+    // does, and the list of all patients shows him.
+    situarPaciente();
     listaVisible()->setFocus();
 }
 

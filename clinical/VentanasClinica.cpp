@@ -10,6 +10,7 @@ void registrarVentanasHistoria();
 void registrarVentanasTratamientos();
 void registrarVentanasTratamientosConsulta();
 void registrarVentanasInformes();
+void registrarVentanasListados();
 
 void registrarVentanasClinica()
 {
@@ -18,6 +19,7 @@ void registrarVentanasClinica()
     registrarVentanasTratamientos();
     registrarVentanasTratamientosConsulta();
     registrarVentanasInformes();
+    registrarVentanasListados();
 }
 
 } // namespace velmora

@@ -3,14 +3,17 @@
 
 #include "ConsultaFixture.h"
 
+#include "clinical/ConBusquedaCoincidentes.h"
 #include "clinical/ConConsultaDiaria.h"
 #include "clinical/ConMotivoConsulta.h"
 #include "clinical/VentanasClinica.h"
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
+#include "core/ModuloConsultas.h"
 #include "core/PacienteActual.h"
 #include "exams_imaging/ConImpresionCC.h"
 #include "exams_imaging/VentanasExploraciones.h"
+#include "patients_agenda/BusquedaPacientes.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBLookupList.h"
@@ -32,6 +35,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -577,28 +581,53 @@ TEST_P(ConConsultaDiariaTest, DentalEditionOpensTheWorksBesideTheHub)
 
 TEST_P(ConConsultaDiariaTest, SimilarConsultationsSearchHandsItsPatientOver)
 {
-    anadirConsulta(QStringLiteral("00002"), hoy, QStringLiteral("DE BERTA"));
-    registrarVentana(QStringLiteral("TBusquedaCoincidentes"), [](QWidget* padre) {
-        auto* v = new ui::FormBase(QStringLiteral("BusquedaCoincidentes"), padre);
-        v->setObjectName(QStringLiteral("TBusquedaCoincidentes"));
-        return v;
-    });
+    // The real search over the query module; the patient code is not a five-digit number.
+    ModuloConsultas consultas;
+    consultas.abrir(*datos);
+    anadirPaciente(QStringLiteral("0001234"), QStringLiteral("Carla"), QStringLiteral("Cano"));
+    anadirConsulta(QStringLiteral("0001234"), hoy, QStringLiteral("DE CARLA"), {},
+                   {{"NUMERO_TRATAMIENTO", QStringLiteral("T9")}});
+    datos->Database1
+        ->execWrite(
+            QStringLiteral("INSERT INTO DiagnosticosPacientes (NUMERO_TRATAMIENTO, NUMERO_DIAGNOSTICO, "
+                           "DIAGNOSTICO) VALUES (?, ?, ?)"),
+            {QStringLiteral("T9"), QStringLiteral("1"), QStringLiteral("OTITIS")})
+        .finish();
     TConsultaDiaria& v = abrir();
     ASSERT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+
+    // Closed without choosing, after an earlier search left another patient: nobody changes.
+    guardarBusqueda(*datos, QStringLiteral("BUSCAR_PACIENTE"), 2);
     ScriptedDialogs guion;
-    guion.onDialog(QStringLiteral("TBusquedaCoincidentes"), [](QDialog&) {
-        db::Table& busquedas = *Datos->Busquedas;
-        busquedas.IsEmpty() ? busquedas.Append() : busquedas.Edit();
-        Datos->BusquedasBUSCAR_PACIENTE->setAsInteger(2);
-        busquedas.Post();
+    guion.onDialog(QStringLiteral("TBusquedaCoincidentes"), [](QDialog& d) {
+        auto& busqueda = static_cast<TBusquedaCoincidentes&>(d);
+        busqueda.Edit1->setText(QStringLiteral("otitis"));
+        busqueda.BotonBuscar->click();
+        busqueda.BotonSalir->click();
+        return int(QDialog::Rejected);
+    });
+    v.ListaBotones2Elegir(3);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00001"));
+    EXPECT_EQ(ModoListaPacientes, 1);
+
+    // A line chosen: its patient exactly as his code reads.
+    guion.onDialog(QStringLiteral("TBusquedaCoincidentes"), [](QDialog& d) {
+        auto& busqueda = static_cast<TBusquedaCoincidentes&>(d);
+        busqueda.Edit1->setText(QStringLiteral("otitis"));
+        busqueda.BotonBuscar->click();
+        busqueda.Lista->selectionModel()->select(busqueda.Lista->model()->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+        busqueda.BotonSalir->click();
         return int(QDialog::Accepted);
     });
     v.ListaBotones2Elegir(3);
     EXPECT_TRUE(guion.allUsed());
-    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("00002"));
+    EXPECT_EQ(PacienteActual(*datos), QStringLiteral("0001234"));
+    EXPECT_EQ(busquedaGuardada(*datos, QStringLiteral("BUSCAR_PACIENTE")).toInt(), 1234);
     EXPECT_EQ(v.lineasConsultas(),
-              QStringList{hoy.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(";;DE BERTA")});
-    EXPECT_EQ(ModoListaPacientes, 1);
+              QStringList{hoy.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(";;DE CARLA")});
 }
 
 // ---- certificate-centre edition ----

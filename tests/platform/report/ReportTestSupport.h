@@ -6,6 +6,7 @@
 #include "platform/report/RenderedDocument.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
+#include "support/ZipText.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,18 +116,6 @@ inline void insertRows(db::Database& store, const db::TableDef& def, const std::
     }
     query.finish();
     store.Commit();
-}
-
-// One entry of a zip file (an xlsx workbook) as text.
-inline QString zipEntry(const QString& zip, const QString& entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "unzip failed on " << zip.toStdString() << " " << entry.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Visual checks: the page as a PNG picture. Saved in VELMORA_REPORT_PNG_DIR when set (to look

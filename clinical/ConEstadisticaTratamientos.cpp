@@ -1,0 +1,273 @@
+#include "clinical/ConEstadisticaTratamientos.h"
+
+#include "clinical/ConGraficoVentas.h"
+#include "core/ConMensajeInformacion.h"
+#include "core/Datos.h"
+#include "core/ReglasDatos.h"
+#include "patients_agenda/ConListadoPacientes.h"
+#include "platform/db/Table.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
+    : ui::FormBase(QStringLiteral("EstadisticaTratamientos"), parent)
+{
+    setObjectName(QStringLiteral("TEstadisticaTratamientos"));
+    setWindowTitle(QStringLiteral(" Estadística de Diagnósticos por Pacientes"));
+    setModal(true);
+    // The listings' handler: a date typed in a wrong form gives message 55.
+    installExceptionHandler(
+        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
+    ui::InformationMode::setOn(false);
+    for (db::Table* t : {Datos->Pacientes, Datos->Consulta, Datos->Diagnosticos, Datos->DiagnosticosPacientes,
+                         Datos->AuxEstadistica, Datos->AuxEstadistica2, Datos->Empresas})
+        claimTable(*t);
+    Datos->Diagnosticos->setIndexName(QStringLiteral("INDICE_DESCRIPCION"));
+
+    auto* raiz = new QHBoxLayout(this);
+    Lista = new QListWidget(this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setMinimumSize(320, 300);
+    Lista->viewport()->installEventFilter(this);
+    raiz->addWidget(Lista, 1);
+    auto* derecha = new QVBoxLayout;
+    raiz->addLayout(derecha);
+
+    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
+    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
+    auto* fechas = new QGridLayout(GrupoFechas);
+    const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
+    auto fecha = [&](const char* nombre, const char* texto, const QDate& dia, int fila) {
+        auto* caja = new ui::DateEdit(GrupoFechas);
+        caja->setObjectName(QString::fromLatin1(nombre));
+        caja->setDate(dia);
+        caja->setFixedWidth(120);
+        auto* etiqueta = new QLabel(QString::fromLatin1(texto), GrupoFechas);
+        etiqueta->setBuddy(caja);
+        fechas->addWidget(etiqueta, fila, 0);
+        fechas->addWidget(caja, fila, 1);
+        return caja;
+    };
+    Calendario1 = fecha("Calendario1", "De", periodo.desde, 0);
+    Calendario2 = fecha("Calendario2", "A", periodo.hasta, 1);
+    derecha->addWidget(GrupoFechas);
+
+    GrupoEstadistica = new QGroupBox(QStringLiteral(" Estadística por..."), this);
+    GrupoEstadistica->setObjectName(QStringLiteral("GrupoEstadistica"));
+    auto* estadistica = new QHBoxLayout(GrupoEstadistica);
+    Edades = new QCheckBox(QStringLiteral("Edades"), GrupoEstadistica);
+    Edades->setObjectName(QStringLiteral("Edades"));
+    Global = new QCheckBox(QStringLiteral("Global"), GrupoEstadistica);
+    Global->setObjectName(QStringLiteral("Global"));
+    estadistica->addWidget(Edades);
+    estadistica->addWidget(Global);
+    derecha->addWidget(GrupoEstadistica);
+
+    GrupoImpresion = new QGroupBox(QStringLiteral(" Forma de Impresión"), this);
+    GrupoImpresion->setObjectName(QStringLiteral("GrupoImpresion"));
+    auto* impresion = new QHBoxLayout(GrupoImpresion);
+    BListado = new QRadioButton(QStringLiteral("&Listado"), GrupoImpresion);
+    BListado->setObjectName(QStringLiteral("BListado"));
+    BGrafico = new QRadioButton(QStringLiteral("&Gráfico"), GrupoImpresion);
+    BGrafico->setObjectName(QStringLiteral("BGrafico"));
+    impresion->addWidget(BListado);
+    impresion->addWidget(BGrafico);
+    derecha->addWidget(GrupoImpresion);
+
+    Progreso = new QProgressBar(this);
+    Progreso->setObjectName(QStringLiteral("Progreso"));
+    Progreso->setRange(0, 0);
+    Progreso->hide();
+    derecha->addWidget(Progreso);
+    derecha->addStretch();
+
+    auto* botones = new QHBoxLayout;
+    BotonImprimir = new ui::FunctionKeyButton(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F3), this);
+    BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
+    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
+    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
+    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
+    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
+    BotonAyuda->setFixedWidth(44);
+    botones->addWidget(BotonImprimir);
+    botones->addWidget(BotonSalir);
+    botones->addStretch();
+    botones->addWidget(BotonAyuda);
+    derecha->addLayout(botones);
+
+    const struct
+    {
+        QWidget* control;
+        const char* texto;
+    } descripciones[] = {
+        {GrupoImpresion, "Seleccione la forma de impresión: tipo listado o tipo gráfico."},
+        {GrupoEstadistica, "Seleccione el tipo de estadística que quiere ver."},
+        {GrupoFechas, "Seleccione el rango de fechas por las que quiera obtener el listado."},
+        {Calendario1, "Seleccione el rango de fechas por las que quiera obtener el listado."},
+        {Calendario2, "Seleccione el rango de fechas por las que quiera obtener el listado."},
+        {Lista,
+         "Seleccione el diagnóstico por el cual quiere ver la estadística: Si previamente eligió acotar "
+         "por edades seleccione uno de ellos. Si por el contario su elección fue global seleccione "
+         "cuantos diagnósticos quiera."},
+        {BotonImprimir, "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
+        {BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
+    };
+    for (const auto& d : descripciones)
+        ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
+
+    connect(Global, &QCheckBox::clicked, this, ui::guarded([this] { GlobalClick(); }));
+    connect(Edades, &QCheckBox::clicked, this, ui::guarded([this] { EdadesClick(); }));
+    connect(BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
+                if (!ui::InformationMode::intercept(BotonImprimir))
+                    BotonImprimirClick();
+            }));
+    connect(BotonSalir, &QAbstractButton::clicked, this, [this] {
+        if (!ui::InformationMode::intercept(BotonSalir))
+            close();
+    });
+
+    BListado->setChecked(true);
+    CargarDiagnosticos();
+    EdadesClick();
+    Calendario1->setFocus();
+}
+
+void TEstadisticaTratamientos::CargarDiagnosticos()
+{
+    m_lineas = diagnosticos::cargarDiagnosticos(*Datos);
+    Lista->clear();
+    for (const diagnosticos::LineaDiagnostico& linea : m_lineas) {
+        auto* item = new QListWidgetItem(linea.texto, Lista);
+        item->setData(Qt::UserRole, linea.numero);
+    }
+}
+
+void TEstadisticaTratamientos::GlobalClick()
+{
+    Global->setChecked(true);
+    Edades->setChecked(false);
+    Lista->setSelectionMode(QAbstractItemView::MultiSelection);
+    Lista->selectAll();
+}
+
+void TEstadisticaTratamientos::EdadesClick()
+{
+    Edades->setChecked(true);
+    Global->setChecked(false);
+    Lista->clearSelection();
+    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (Lista->count() > 0) {
+        Lista->setCurrentRow(0);
+        Lista->item(0)->setSelected(true);
+    }
+}
+
+diagnosticos::Eleccion TEstadisticaTratamientos::eleccion() const
+{
+    QStringList numeros;
+    for (int i = 0; i < Lista->count(); ++i)
+        if (Lista->item(i)->isSelected())
+            numeros << Lista->item(i)->data(Qt::UserRole).toString();
+    if (numeros.size() == Lista->count() && !numeros.isEmpty())
+        return std::nullopt;
+    return numeros;
+}
+
+void TEstadisticaTratamientos::BotonImprimirClick()
+{
+    Calendario1->checkValidDate();
+    Calendario2->checkValidDate();
+    const diagnosticos::Periodo periodo{Calendario1->date(), Calendario2->date()};
+    const bool porEdades = !Global->isChecked();
+
+    Progreso->show();
+    const auto ocultar = qScopeGuard([this] { Progreso->hide(); });
+    QSet<QString> elegidos;
+    for (int i = 0; i < Lista->count(); ++i)
+        if (Lista->item(i)->isSelected())
+            elegidos.insert(Lista->item(i)->data(Qt::UserRole).toString());
+    // The selection is back on the list read anew however the run ends.
+    const auto reponer = qScopeGuard([this, elegidos] {
+        ui::guard([&] {
+            CargarDiagnosticos();
+            for (int i = 0; i < Lista->count(); ++i) {
+                QListWidgetItem* item = Lista->item(i);
+                if (elegidos.contains(item->data(Qt::UserRole).toString())) {
+                    item->setSelected(true);
+                    if (Lista->selectionMode() == QAbstractItemView::SingleSelection)
+                        Lista->setCurrentItem(item);
+                }
+            }
+        });
+    });
+
+    int filas = 0;
+    if (porEdades) {
+        const QList<QListWidgetItem*> elegida = Lista->selectedItems();
+        if (!elegida.isEmpty())
+            filas = diagnosticos::estadisticaEdades(
+                *Datos, periodo, {elegida.first()->data(Qt::UserRole).toString(), elegida.first()->text()},
+                QDate::currentDate());
+        else
+            filas = diagnosticos::estadisticaGlobal(*Datos, periodo, QStringList(), m_lineas);
+    } else {
+        filas = diagnosticos::estadisticaGlobal(*Datos, periodo, eleccion(), m_lineas);
+    }
+    if (filas == 0) {
+        MensajeInformacion->PonerMensaje(54);
+        MensajeInformacion->ShowModal();
+        return;
+    }
+    mostrar(porEdades);
+}
+
+void TEstadisticaTratamientos::mostrar(bool porEdades)
+{
+    if (BGrafico->isChecked()) {
+        if (porEdades) {
+            TGraficoVentas2 grafico(this);
+            ui::DialogRunner::exec(grafico);
+        } else {
+            TGraficoVentas grafico(this);
+            ui::DialogRunner::exec(grafico);
+        }
+        return;
+    }
+    report::Report informe;
+    diagnosticos::prepararEstadistica(informe, *Datos, sinDatosEmpresa(*Datos), porEdades);
+    informe.setDeviceType(QStringLiteral("Screen"));
+    informe.print(this);
+}
+
+bool TEstadisticaTratamientos::eventFilter(QObject* watched, QEvent* event)
+{
+    // A mouse press on the list in the information mode explains the list instead of choosing.
+    if (watched == Lista->viewport() && event->type() == QEvent::MouseButtonPress &&
+        ui::InformationMode::intercept(Lista))
+        return true;
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+void TEstadisticaTratamientos::FormClose()
+{
+    ui::guard([] { Datos->Diagnosticos->setIndexName(QStringLiteral("INDICE_DESCRIPCION")); });
+}
+
+} // namespace velmora

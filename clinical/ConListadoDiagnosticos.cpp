@@ -1,0 +1,192 @@
+#include "clinical/ConListadoDiagnosticos.h"
+
+#include "core/ConMensajeInformacion.h"
+#include "core/Datos.h"
+#include "core/ReglasDatos.h"
+#include "patients_agenda/ConListadoPacientes.h"
+#include "platform/db/CursorState.h"
+#include "platform/db/Table.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
+#include "platform/ui/ListingFrame.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const char* const kAyudaLista =
+    "Seleccione el diagnóstico por el cual quiere ver el listado: Puede seleccionar uno, varios o todos.";
+
+} // namespace
+
+TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
+    : ui::FormBase(QStringLiteral("ListadoDiagnosticos"), parent)
+{
+    setObjectName(QStringLiteral("TListadoDiagnosticos"));
+    setWindowTitle(QStringLiteral(" Listado de Diagnósticos por Pacientes"));
+    setModal(true);
+    // The listings' handler: a date typed in a wrong form gives message 55.
+    installExceptionHandler(
+        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
+    for (db::Table* t : {Datos->Pacientes, Datos->Diagnosticos, Datos->DiagnosticosPacientes, Datos->Consulta,
+                         Datos->Companias, Datos->AuxDiagnosticos, Datos->AuxDiagnosticos2, Datos->Empresas,
+                         Datos->AuxEstadistica})
+        claimTable(*t);
+    Datos->Diagnosticos->setIndexName(QStringLiteral("INDICE_DESCRIPCION"));
+
+    auto* raiz = new QHBoxLayout(this);
+    auto* izquierda = new QVBoxLayout;
+    raiz->addLayout(izquierda);
+    Opciones = new ui::ListingFrame(this); // switches the information mode off
+    Opciones->BExcell->setText(QStringLiteral("&Excel"));
+    izquierda->addWidget(Opciones);
+
+    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
+    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
+    auto* fechas = new QGridLayout(GrupoFechas);
+    const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
+    auto fecha = [&](const char* nombre, const char* texto, const QDate& dia, int fila) {
+        auto* caja = new ui::DateEdit(GrupoFechas);
+        caja->setObjectName(QString::fromLatin1(nombre));
+        caja->setDate(dia);
+        caja->setFixedWidth(120);
+        auto* etiqueta = new QLabel(QString::fromLatin1(texto), GrupoFechas);
+        etiqueta->setBuddy(caja);
+        fechas->addWidget(etiqueta, fila, 0);
+        fechas->addWidget(caja, fila, 1);
+        return caja;
+    };
+    Calendario1 = fecha("Calendario1", "De", periodo.desde, 0);
+    Calendario2 = fecha("Calendario2", "A", periodo.hasta, 1);
+    izquierda->addWidget(GrupoFechas);
+    Progreso = new QProgressBar(this);
+    Progreso->setObjectName(QStringLiteral("Progreso"));
+    Progreso->setRange(0, 0);
+    Progreso->hide();
+    izquierda->addWidget(Progreso);
+    izquierda->addStretch();
+
+    Lista = new QListWidget(this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setSelectionMode(QAbstractItemView::MultiSelection);
+    Lista->setMinimumSize(320, 260);
+    Lista->viewport()->installEventFilter(this);
+    raiz->addWidget(Lista, 1);
+
+    const struct
+    {
+        QWidget* control;
+        const char* texto;
+    } descripciones[] = {
+        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
+                               "documento excel o como documento .pdf"},
+        {GrupoFechas, "Seleccione el rango de fechas por las que quiera obtener el listado."},
+        {Calendario1, "Seleccione el rango de fechas por las que quiera obtener el listado."},
+        {Calendario2, "Seleccione el rango de fechas por las que quiera obtener el listado."},
+        {Lista, kAyudaLista},
+        {Opciones->BotonSalir,
+         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
+    };
+    for (const auto& d : descripciones)
+        ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
+
+    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
+                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
+                    BotonImprimirClick();
+            }));
+    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
+        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
+            close();
+    });
+
+    CargarDiagnosticos();
+    Lista->selectAll();
+    Calendario1->setFocus();
+}
+
+void TListadoDiagnosticos::CargarDiagnosticos()
+{
+    const std::vector<diagnosticos::LineaDiagnostico> lineas = diagnosticos::cargarDiagnosticos(*Datos);
+    Lista->clear();
+    for (const diagnosticos::LineaDiagnostico& linea : lineas) {
+        auto* item = new QListWidgetItem(linea.texto, Lista);
+        item->setData(Qt::UserRole, linea.numero);
+    }
+}
+
+diagnosticos::Eleccion TListadoDiagnosticos::eleccion() const
+{
+    QStringList numeros;
+    for (int i = 0; i < Lista->count(); ++i)
+        if (Lista->item(i)->isSelected())
+            numeros << Lista->item(i)->data(Qt::UserRole).toString();
+    if (numeros.size() == Lista->count() && !numeros.isEmpty())
+        return std::nullopt;
+    return numeros;
+}
+
+void TListadoDiagnosticos::BotonImprimirClick()
+{
+    Calendario1->checkValidDate();
+    Calendario2->checkValidDate();
+    const diagnosticos::Periodo periodo{Calendario1->date(), Calendario2->date()};
+
+    Progreso->show();
+    const auto ocultar = qScopeGuard([this] { Progreso->hide(); });
+    QSet<QString> elegidos;
+    for (int i = 0; i < Lista->count(); ++i)
+        if (Lista->item(i)->isSelected())
+            elegidos.insert(Lista->item(i)->data(Qt::UserRole).toString());
+    const diagnosticos::Eleccion lineas = eleccion();
+
+    const bool hayDatos = diagnosticos::llenarListado(*Datos, periodo, lineas);
+    // The catalogue is read again, so the list shows what it holds now; the lines chosen stay so.
+    CargarDiagnosticos();
+    for (int i = 0; i < Lista->count(); ++i)
+        Lista->item(i)->setSelected(elegidos.contains(Lista->item(i)->data(Qt::UserRole).toString()));
+
+    if (!hayDatos) {
+        MensajeInformacion->PonerMensaje(94);
+        MensajeInformacion->ShowModal();
+        return;
+    }
+    db::Table& filas = *Datos->AuxDiagnosticos2;
+    if (!filas.Active())
+        filas.Open();
+    const db::CursorState estado(filas);
+    report::Report informe;
+    diagnosticos::prepararListado(informe, *Datos, sinDatosEmpresa(*Datos));
+    informe.setDeviceType(Opciones->outputDevice());
+    informe.print(this);
+}
+
+bool TListadoDiagnosticos::eventFilter(QObject* watched, QEvent* event)
+{
+    // A mouse press on the list in the information mode explains the list instead of choosing.
+    if (watched == Lista->viewport() && event->type() == QEvent::MouseButtonPress &&
+        ui::InformationMode::intercept(Lista))
+        return true;
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+void TListadoDiagnosticos::FormClose()
+{
+    // The catalogue is left on its description order, as the other windows expect it.
+    ui::guard([] { Datos->Diagnosticos->setIndexName(QStringLiteral("INDICE_DESCRIPCION")); });
+}
+
+} // namespace velmora

@@ -81,9 +81,11 @@ void registerUserDataSource(const QString& name, const QString& driver, const QS
     const QByteArray database = databaseFile.toUtf8();
     UserSourceMode mode;
     if (!SQLWriteDSNToIni(dsn.constData(), driverName.constData()))
-        throw Error(QStringLiteral("No se puede registrar el origen de datos %1: %2").arg(name, installerError()));
+        throw Error(
+            QStringLiteral("No se puede registrar el origen de datos %1: %2").arg(name, installerError()));
     if (!SQLWritePrivateProfileString(dsn.constData(), "Database", database.constData(), "odbc.ini"))
-        throw Error(QStringLiteral("No se puede registrar el origen de datos %1: %2").arg(name, installerError()));
+        throw Error(
+            QStringLiteral("No se puede registrar el origen de datos %1: %2").arg(name, installerError()));
 }
 
 // ---- Cursor --------------------------------------------------------------------------------------
@@ -193,8 +195,8 @@ Connection::Connection(const QString& connectionString)
     SQLCHAR out[1024] = {};
     SQLSMALLINT outLength = 0;
     // The connection string is not named in the error: it holds the password.
-    check(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()), out,
-                           sizeof out, &outLength, SQL_DRIVER_NOPROMPT),
+    check(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()),
+                           out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT),
           SQL_HANDLE_DBC, dbc, QStringLiteral("No se puede conectar con el origen de datos"));
     SQLCHAR quote[8] = {};
     SQLSMALLINT quoteLength = 0;
@@ -237,8 +239,8 @@ qint64 Connection::rowCount(const QString& table)
     Cursor cursor(newStatement(), {{QStringLiteral("COUNT(*)"), ColumnType::Integer}});
     QByteArray sql = (QStringLiteral("SELECT COUNT(*) FROM ") + quote(table)).toUtf8();
     const SQLHSTMT stmt = statementOf(cursor.m_statement);
-    check(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size())), SQL_HANDLE_STMT,
-          stmt, QStringLiteral("Error al contar las filas de %1").arg(table));
+    check(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size())),
+          SQL_HANDLE_STMT, stmt, QStringLiteral("Error al contar las filas de %1").arg(table));
     return cursor.next() ? cursor.value(0).toLongLong() : 0;
 }
 
@@ -248,12 +250,12 @@ Cursor Connection::select(const QString& table, std::vector<Column> columns)
     for (const Column& c : columns)
         names << quote(c.name);
     Cursor cursor(newStatement(), std::move(columns));
-    QByteArray sql =
-        (QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quote(table))
-            .toUtf8();
+    QByteArray sql = (QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM ") + quote(table))
+                         .toUtf8();
     const SQLHSTMT stmt = statementOf(cursor.m_statement);
-    check(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size())), SQL_HANDLE_STMT,
-          stmt, QStringLiteral("Error al leer la tabla %1").arg(table));
+    check(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size())),
+          SQL_HANDLE_STMT, stmt, QStringLiteral("Error al leer la tabla %1").arg(table));
     return cursor;
 }
 

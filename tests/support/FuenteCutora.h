@@ -94,7 +94,8 @@ public:
             if (v.isNull()) {
                 sqlite3_bind_null(st, i);
             } else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
-                const QByteArray texto = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                const QByteArray texto =
+                    v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
                 sqlite3_bind_text(st, i, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
             } else if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int ||
                        v.typeId() == QMetaType::LongLong) {

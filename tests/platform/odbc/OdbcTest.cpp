@@ -25,7 +25,8 @@ protected:
 TEST_F(OdbcTest, RegistersAUserSourceInTheFileOdbciniNames)
 {
     OdbcIniDePrueba odbcIni(ini());
-    odbc::registerUserDataSource(QStringLiteral("CUTOR2"), QStringLiteral("SQLite3"), QStringLiteral("/a/b.dat"));
+    odbc::registerUserDataSource(QStringLiteral("CUTOR2"), QStringLiteral("SQLite3"),
+                                 QStringLiteral("/a/b.dat"));
     // Registering again replaces the source: one section, the last file.
     odbc::registerUserDataSource(QStringLiteral("CUTOR2"), QStringLiteral("SQLite3"), base());
     QFile file(ini());

@@ -425,7 +425,6 @@ TEST_P(AsistentesTest, TheLinksWindowHas21UnderlinedLinks)
     EXPECT_EQ(direcciones.size(), 21);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, AsistentesTest,
-                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
+VELMORA_ENGINE_TESTS(AsistentesTest);
 
 } // namespace

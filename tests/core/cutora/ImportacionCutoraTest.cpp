@@ -314,7 +314,6 @@ TEST_P(ImportacionCutoraTest, TheDataSourceNamesTheFileFoundAndNoPassword)
     EXPECT_FALSE(ini.contains(QStringLiteral("cu204"))) << ini.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, ImportacionCutoraTest,
-                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL));
+VELMORA_ENGINE_TESTS(ImportacionCutoraTest);
 
 } // namespace

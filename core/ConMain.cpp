@@ -1,6 +1,7 @@
 #include "core/ConMain.h"
 
 #include "core/Arranque.h"
+#include "core/Ayuda.h"
 #include "core/ConClaveUsuario.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
@@ -622,10 +623,7 @@ void TMain::crearPanel()
         connect(boton, &QToolButton::clicked, this, [this, accion] {
             switch (accion) {
             case kBotonAyuda:
-                if (!os::openWithDesktop(QDir(os::programFolder()).filePath(QStringLiteral("Cutora.hlp"))))
-                    ui::DialogRunner::message(
-                        QMessageBox::Warning, this, windowTitle(),
-                        QStringLiteral("No se encuentra el fichero de ayuda \"Cutora.hlp\"."));
+                abrirAyuda(this);
                 break;
             case kBotonEnlaces:
                 ActivarPanelBotones(false);
@@ -1098,14 +1096,7 @@ void TMain::Timer2Timer()
 
 void TMain::ayuda()
 {
-    QString fichero = QStringLiteral("Velmora.hlp");
-    if (activo(EdicionZEV))
-        fichero = QStringLiteral("ZEV.hlp");
-    else if (activo(EdicionCutora))
-        fichero = QStringLiteral("Cutora.hlp");
-    if (!os::openWithDesktop(QDir(os::programFolder()).filePath(fichero)))
-        ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(),
-                                  QStringLiteral("No se encuentra el fichero de ayuda \"%1\".").arg(fichero));
+    abrirAyuda(this);
 }
 
 void TMain::Timer1Timer()

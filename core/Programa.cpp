@@ -1,6 +1,7 @@
 #include "core/Programa.h"
 
 #include "core/Arranque.h"
+#include "core/Ayuda.h"
 #include "core/ConClaveUsuario.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
@@ -169,6 +170,18 @@ int ejecutar(QApplication& app, Edicion edicion)
         }
     };
 
+    // First run: the edition's wizard makes the first user (Cutora's shows its notice and help
+    // first, and may bring over the previous version's data).
+    if (PrimeraEjecucion == 1) {
+        if (activo(EdicionCutora)) {
+            ejecutarVentana(QStringLiteral("TDisclaimer"), main.get());
+            abrirAyuda(main.get(), QStringLiteral("Iniciandoporprimeravez"));
+            ejecutarVentana(QStringLiteral("TAsistenteInicio"), main.get());
+        } else {
+            ejecutarVentana(QStringLiteral("TAsistenteInicio2"), main.get());
+        }
+    }
+
     int estado = 0;
     Datos->Doctores->Open();
     ClaveCorrecta = 0;
@@ -180,6 +193,8 @@ int ejecutar(QApplication& app, Edicion edicion)
         ejecutarClaveUsuario(formularioClaveEdicion());
         if (ClaveCorrecta == 0)
             main->OcultarMenu();
+        else if (PrimeraEjecucion == 1 && activo(EdicionCutora))
+            abrirAyuda(main.get(), QStringLiteral("ConfigurandoCUTORA2004"));
         if (!os::terminateRequested())
             estado = app.exec();
         Datos->Doctores->Close();

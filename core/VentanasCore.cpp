@@ -1,13 +1,19 @@
 #include "core/VentanasCore.h"
 
 #include "core/Arranque.h"
+#include "core/ConAcercaDe.h"
 #include "core/ConActualizacionBD.h"
+#include "core/ConAsistenteInicio.h"
+#include "core/ConAsistenteInicio2.h"
 #include "core/ConConfigurarClaveUsuario.h"
 #include "core/ConConfigurarDatosEmpresa.h"
 #include "core/ConConfigurarEComplementarias.h"
 #include "core/ConConfigurarProfesiones.h"
 #include "core/ConConfigurarVademecum.h"
 #include "core/ConCopiaSeguridad.h"
+#include "core/ConDisclaimer.h"
+#include "core/ConEnlacesInteres.h"
+#include "core/ConFiltrarCutora.h"
 #include "core/ConMain.h"
 #include "core/ConVerificarDatos.h"
 #include "platform/ui/DialogRunner.h"
@@ -34,6 +40,16 @@ void registrarVentanasCore()
                      [](QWidget* parent) { return new TActualizacionBD(parent); });
     registrarVentana(QStringLiteral("TCopiaSeguridad"),
                      [](QWidget* parent) { return new TCopiaSeguridad(parent); });
+    registrarVentana(QStringLiteral("TDisclaimer"), [](QWidget* parent) { return new TDisclaimer(parent); });
+    registrarVentana(QStringLiteral("TAsistenteInicio"),
+                     [](QWidget* parent) { return new TAsistenteInicio(parent); });
+    registrarVentana(QStringLiteral("TAsistenteInicio2"),
+                     [](QWidget* parent) { return new TAsistenteInicio2(parent); });
+    registrarVentana(QStringLiteral("TFiltrarCutora"),
+                     [](QWidget* parent) { return new TFiltrarCutora(parent); });
+    registrarVentana(QStringLiteral("TAcercaDe"), [](QWidget* parent) { return new TAcercaDe(parent); });
+    registrarVentana(QStringLiteral("TEnlacesInteres"),
+                     [](QWidget* parent) { return new TEnlacesInteres(parent); });
 
     // The first tick of the main window runs them.
     VerificarDatos = [] { ejecutarVentana(QStringLiteral("TVerificarDatos"), Main); };

@@ -161,6 +161,26 @@ TEST_F(ProgramStartTest, SettingsCasesEndWithTheirMessageAndStatus)
     }
 }
 
+// A first run (no "Sistema.ini") over a store the program folder already holds, as on a
+// workstation installed again: the settings point at it, the first-run wizard comes before the
+// login, and unattended it makes nobody, so the start ends with message 56.
+TEST_F(ProgramStartTest, AFirstRunShowsTheWizardBeforeTheUsersAreLookedFor)
+{
+    velmora::createDataFolder(folder.localDataDir());
+    QProcess program;
+    start(program);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = logLines(readFile(dialogLog()));
+    ASSERT_EQ(lines.size(), 2) << readFile(dialogLog()).toStdString();
+    EXPECT_EQ(lines.at(0), QByteArray("0| Asistente Inicial|"));
+    EXPECT_TRUE(lines.at(1).startsWith("56|")) << lines.at(1).toStdString();
+    EXPECT_EQ(
+        readFile(ini()).toStdString(),
+        settings("[Sesion]\r\nNetDir=%P/\r\nDatos=%P/Datos\r\nVERIFICACION=NO\r\nVideo=1\r\n").toStdString());
+}
+
 // A store damaged in a way no settings check foresees (here its users table is gone) ends the
 // start with a message in Spanish and status 1, never with an uncaught exception.
 TEST_F(ProgramStartTest, AnUnforeseenErrorAtStartEndsWithASpanishMessage)

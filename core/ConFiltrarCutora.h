@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/FormBase.h"
+
+#include <QStringList>
+
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+
+namespace velmora {
+
+class PanelDesplazable;
+
+// The main window's import of the previous Cutora version (Cutora edition): "Continuar" looks for
+// the old database on the disk and adds to the present data what they do not hold yet (message
+// 125), or says that none was found (message 126); "Cancelar" leaves without change.
+class TFiltrarCutora : public ui::FormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TFiltrarCutora(QWidget* parent = nullptr);
+
+    PanelDesplazable* Texto = nullptr;
+    QGroupBox* GrupoFiltrando = nullptr;
+    QProgressBar* Progreso = nullptr;
+    QPushButton* BotonContinuar = nullptr;
+    QPushButton* BotonCancelar = nullptr;
+
+    void BotonContinuarClick();
+    void BotonCancelarClick();
+
+    void BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista);
+    // The later import; message 125 when it is done.
+    void TraspasarDatos();
+
+protected:
+    void FormClose() override;
+};
+
+} // namespace velmora

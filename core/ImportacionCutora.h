@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace velmora {
+
+class TDatos;
+
+// The data of the previous Cutora version: its database file "di.dat" is looked for on the disk,
+// reached through the ODBC data source "CUTOR2" that the program registers for the user, and
+// its patients, companies and consultations are brought into Pacientes, Companias and Consulta.
+
+inline constexpr const char* kFicheroCutora = "di.dat";
+inline constexpr const char* kOrigenCutora = "CUTOR2";
+
+// Where the search starts and which ODBC driver reads the file: the whole disk and the
+// MDBTools driver in the program; tests point them at a folder of their own and the SQLite driver.
+struct ConfiguracionCutora
+{
+    QString raiz = QStringLiteral("/");
+    QString controlador = QStringLiteral("MDBTools");
+};
+ConfiguracionCutora& configuracionCutora();
+
+// Adds to `lista` the full path of every file called `nombre` (in any case) in `carpeta` and,
+// with `recursivo`, in its subfolders: the entries of a folder in name order, each subfolder
+// searched before the folder's own match is added, so the first path of the list is the first
+// match of a depth-first walk. Symbolic links are not followed (they can loop), unreadable folders
+// are passed over, and so are the system's "/proc", "/sys" and "/dev". `paso` runs once per entry.
+void BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista,
+                   const std::function<void()>& paso = {});
+
+// Registers the data source CUTOR2 over `fichero` with the configured driver.
+void registrarOrigenCutora(const QString& fichero);
+
+// How the import goes: the first run (the wizard) or later (the main window's import).
+enum class VarianteTraspaso { PrimeraEjecucion, Posterior };
+
+// The import of the three source tables "Paciente", "Compañia" and "Consulta", in that order, from
+// the data source CUTOR2. `progreso(valor, maximo)` follows each table: (0, rows) at its start,
+// (n, rows) after each row, (0, rows) at its end.
+//
+// Nothing is ever deleted. A patient or a company is added only when its code is not there yet,
+// a consultation only when its patient has none on that date; into a table that was empty the
+// rows go without looking (the first run's usual case). A consultation without patient or date is
+// passed over. Patients are creations: no history copy is made of them (SinCopiaPaciente is 1
+// meanwhile, and 0 again however the import ends). Rows are committed in batches; a driver or
+// engine error goes on to the caller, the rows posted before it stay, and running the import
+// again adds what is missing.
+void TraspasarDatos(TDatos& datos, VarianteTraspaso variante,
+                    const std::function<void(qint64 valor, qint64 maximo)>& progreso = {});
+
+// Rows committed together by the import.
+inline constexpr int kFilasPorLote = 2000;
+
+} // namespace velmora

@@ -1,0 +1,319 @@
+// The import of the previous Cutora version: the search of the disk for its database, and both
+// variants of the import on each engine, read through unixODBC's SQLite driver.
+#include "CutoraFixture.h"
+#include "platform/odbc/Odbc.h"
+#include "support/Rows.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+using namespace velmora;
+using velmora::test::CutoraTest;
+
+namespace {
+
+void crearFichero(const QString& ruta)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile fichero(ruta);
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+}
+
+TEST(BuscarFicheroTest, WalksSubfoldersFirstInNameOrderWithoutFollowingLinks)
+{
+    QTemporaryDir disco;
+    const QString raiz = disco.path();
+    crearFichero(raiz + QStringLiteral("/b/DI.DAT"));
+    crearFichero(raiz + QStringLiteral("/a/di.dat"));
+    crearFichero(raiz + QStringLiteral("/a/sub/di.dat"));
+    crearFichero(raiz + QStringLiteral("/a/sub/otro.dat"));
+    // A link back to the top would loop; a link to a file is not the file.
+    ASSERT_EQ(::symlink(qPrintable(raiz), qPrintable(raiz + QStringLiteral("/a/bucle"))), 0);
+    QDir().mkpath(raiz + QStringLiteral("/c"));
+    ASSERT_EQ(::symlink(qPrintable(raiz + QStringLiteral("/a/di.dat")),
+                        qPrintable(raiz + QStringLiteral("/c/di.dat"))),
+              0);
+    // A folder that cannot be read is passed over (root reads it all the same).
+    crearFichero(raiz + QStringLiteral("/cerrada/di.dat"));
+    QFile::setPermissions(raiz + QStringLiteral("/cerrada"), QFileDevice::Permissions());
+    const bool rootLee = ::geteuid() == 0;
+
+    struct Caso
+    {
+        const char* nombre;
+        QString carpeta;
+        bool recursivo;
+        QStringList esperada;
+    };
+    QStringList todas = {raiz + QStringLiteral("/a/sub/di.dat"), raiz + QStringLiteral("/a/di.dat"),
+                         raiz + QStringLiteral("/b/DI.DAT")};
+    if (rootLee)
+        todas << raiz + QStringLiteral("/cerrada/di.dat");
+    const Caso casos[] = {
+        {"the whole disk", raiz, true, todas},
+        {"one folder without its subfolders",
+         raiz + QStringLiteral("/a"),
+         false,
+         {raiz + QStringLiteral("/a/di.dat")}},
+        {"a folder given with its slash",
+         raiz + QStringLiteral("/a/"),
+         false,
+         {raiz + QStringLiteral("/a/di.dat")}},
+        {"the top alone", raiz, false, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QStringList lista;
+        int pasos = 0;
+        BuscarFichero(caso.carpeta, QStringLiteral("di.dat"), caso.recursivo, lista, [&pasos] { ++pasos; });
+        EXPECT_EQ(lista, caso.esperada);
+        EXPECT_EQ(pasos > 0, caso.recursivo);
+    }
+    QFile::setPermissions(raiz + QStringLiteral("/cerrada"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(BuscarFicheroTest, SystemFoldersAreNotSearched)
+{
+    for (const char* carpeta : {"/proc", "/sys/", "/dev"}) {
+        QStringList lista;
+        int pasos = 0;
+        BuscarFichero(QString::fromLatin1(carpeta), QStringLiteral("status"), true, lista,
+                      [&pasos] { ++pasos; });
+        EXPECT_TRUE(lista.isEmpty()) << carpeta;
+        EXPECT_EQ(pasos, 0) << carpeta;
+    }
+}
+
+class ImportacionCutoraTest : public CutoraTest
+{
+protected:
+    void importar(VarianteTraspaso variante)
+    {
+        registrarOrigenCutora(base());
+        TraspasarDatos(*datos, variante);
+    }
+};
+
+TEST_P(ImportacionCutoraTest, IntoAnEmptyStoreEveryRowComesMappedAsANewPatient)
+{
+    if (!datos)
+        return;
+    const QString memo = QString(70000 - 9, QLatin1Char('m')) + QStringLiteral(" España ñ");
+    paciente(7, {{QStringLiteral("historia"), QStringLiteral("H-77")},
+                 {QStringLiteral("nombre"), QString(50, QLatin1Char('N'))},
+                 {QStringLiteral("apellidos"), QStringLiteral("Muñoz Peña")},
+                 {QStringLiteral("fecha de nacimiento"), QDateTime(QDate(1961, 3, 9), QTime(23, 30))},
+                 {QStringLiteral("sexo"), true},
+                 {QStringLiteral("domicilio"), QStringLiteral("Calle Mayor 1")},
+                 {QStringLiteral("localidad"), QStringLiteral("Ávila")},
+                 {QStringLiteral("cp"), QStringLiteral("05001")},
+                 {QStringLiteral("telefono1"), QStringLiteral("920111111")},
+                 {QStringLiteral("telefono2"), QStringLiteral("600222222")},
+                 {QStringLiteral("email"), QStringLiteral("a@b.es")},
+                 {QStringLiteral("idCompañia"), 3},
+                 {QStringLiteral("numSS"), QStringLiteral("SS-1")},
+                 {QStringLiteral("observaciones"), memo},
+                 {QStringLiteral("remitidoPor"), QStringLiteral("Dr. López")},
+                 {QStringLiteral("antecedentes personales"), QStringLiteral("asma")},
+                 {QStringLiteral("antecedentes familiares"), QStringLiteral("psoriasis")}});
+    // No company, no sex, no history number, no memos.
+    paciente(8, {{QStringLiteral("sexo"), false}});
+    compania(3, QStringLiteral("Aseguradora del Norte"));
+    consulta(7, QDateTime(QDate(2003, 11, 4), QTime(10, 15)),
+             {{QStringLiteral("comentarios"), QStringLiteral("picor")},
+              {QStringLiteral("tratamiento"), QStringLiteral("crema")},
+              {QStringLiteral("estudio"), QStringLiteral("biopsia")}});
+
+    importar(VarianteTraspaso::PrimeraEjecucion);
+
+    EXPECT_EQ(filas(QStringLiteral("Pacientes")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Companias")), 1);
+    EXPECT_EQ(filas(QStringLiteral("Consulta")), 1);
+    EXPECT_EQ(filas(QStringLiteral("PacientesP")), 0);
+    EXPECT_EQ(SinCopiaPaciente, 0);
+
+    db::Table& p = *datos->Pacientes;
+    const QVariantList siete{QStringLiteral("7")};
+    EXPECT_EQ(campo(p, siete, QStringLiteral("NUM_HIST_CLINICA")).toString(), QStringLiteral("H-77"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("NOMBRE")).toString(), QString(30, QLatin1Char('N')));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("APELLIDOS")).toString(), QStringLiteral("Muñoz Peña"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("FECHA_NACIMIENTO")).toDate(), QDate(1961, 3, 9));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("SEXO")).toString(), QStringLiteral("V"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("DIRECCION")).toString(), QStringLiteral("Calle Mayor 1"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("POBLACION")).toString(), QStringLiteral("Ávila"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("CODIGO_POSTAL")).toString(), QStringLiteral("05001"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("TELEFONO")).toString(), QStringLiteral("920111111"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("MOVIL")).toString(), QStringLiteral("600222222"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("E_MAIL")).toString(), QStringLiteral("a@b.es"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("COMPANIA")).toInt(), 3);
+    EXPECT_EQ(campo(p, siete, QStringLiteral("NUMERO_MUTUA")).toString(), QStringLiteral("SS-1"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("REFERENCIA")).toString(), QStringLiteral("Dr. López"));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("ANTECEDENTES")).toString(),
+              QStringLiteral("ANTECEDENTES PERSONALES: \rasma\r\rANTECEDENTES FAMILIARES: \rpsoriasis"));
+    const QString agenda = campo(p, siete, QStringLiteral("AGENDA")).toString();
+    EXPECT_EQ(agenda.size(), memo.size());
+    EXPECT_TRUE(agenda == memo) << "the 70,000-character memo came back changed";
+    EXPECT_EQ(campo(p, siete, QStringLiteral("FECHA_ALTA")).toDate(), QDate::currentDate());
+    EXPECT_EQ(campo(p, siete, QStringLiteral("TODOS")), QVariant(true));
+    EXPECT_EQ(campo(p, siete, QStringLiteral("FILTRO_TODOS")).toString(), QStringLiteral("SI"));
+
+    const QVariantList ocho{QStringLiteral("8")};
+    EXPECT_EQ(campo(p, ocho, QStringLiteral("SEXO")).toString(), QStringLiteral("H"));
+    EXPECT_TRUE(campo(p, ocho, QStringLiteral("COMPANIA")).isNull());
+    EXPECT_TRUE(campo(p, ocho, QStringLiteral("NUM_HIST_CLINICA")).isNull());
+    EXPECT_EQ(campo(p, ocho, QStringLiteral("ANTECEDENTES")).toString(),
+              QStringLiteral("ANTECEDENTES PERSONALES: \r\r\rANTECEDENTES FAMILIARES: \r"));
+
+    EXPECT_EQ(campo(*datos->Companias, {3}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("Aseguradora del Norte"));
+
+    db::Table& c = *datos->Consulta;
+    const QVariantList visita{QStringLiteral("7"), QDate(2003, 11, 4)};
+    EXPECT_EQ(campo(c, visita, QStringLiteral("DIAGNOSTICO")).toString(),
+              QStringLiteral("CONSULTAS ANTERIORES"));
+    EXPECT_EQ(campo(c, visita, QStringLiteral("CONSULTA")).toString(),
+              QStringLiteral("COMENTARIOS : \rpicor\r\rTRATAMIENTO : \rcrema\r\rANALISIS : \r\r\r"
+                             "ESTUDIO : \rbiopsia\r\r"));
+}
+
+// A consultation is known by its patient and its day: one the store (or the old data itself)
+// already has on that day is passed over, and one without patient or date has no place.
+TEST_P(ImportacionCutoraTest, ConsultationsOnADayThePatientHasAndIncompleteOnesAreSkipped)
+{
+    if (!datos)
+        return;
+    test::addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", QStringLiteral("5")}});
+    test::addRow(*datos->Consulta, {{"CODIGO_PACIENTE", QStringLiteral("5")},
+                                    {"FECHA", QDate(2002, 2, 1)},
+                                    {"CONSULTA", QStringLiteral("la de ahora")}});
+    paciente(5);
+    consulta(5, QDateTime(QDate(2002, 2, 1), QTime(9, 0)),
+             {{QStringLiteral("comentarios"), QStringLiteral("vieja")}});
+    consulta(5, QDateTime(QDate(2002, 3, 1), QTime(9, 0)),
+             {{QStringLiteral("comentarios"), QStringLiteral("primera")}});
+    consulta(5, QDateTime(QDate(2002, 3, 1), QTime(17, 0)),
+             {{QStringLiteral("comentarios"), QStringLiteral("segunda")}});
+    consulta(QVariant(), QDateTime(QDate(2002, 4, 1), QTime(9, 0)));
+    consulta(5, QVariant());
+
+    for (VarianteTraspaso variante : {VarianteTraspaso::Posterior, VarianteTraspaso::PrimeraEjecucion}) {
+        importar(variante);
+        EXPECT_EQ(filas(QStringLiteral("Consulta")), 2);
+        EXPECT_EQ(
+            campo(*datos->Consulta, {QStringLiteral("5"), QDate(2002, 2, 1)}, QStringLiteral("CONSULTA"))
+                .toString(),
+            QStringLiteral("la de ahora"));
+        EXPECT_TRUE(
+            campo(*datos->Consulta, {QStringLiteral("5"), QDate(2002, 3, 1)}, QStringLiteral("CONSULTA"))
+                .toString()
+                .contains(QStringLiteral("primera")));
+    }
+}
+
+TEST_P(ImportacionCutoraTest, TheLaterImportRunTwiceAddsNothingTheSecondTime)
+{
+    if (!datos)
+        return;
+    for (int id = 1; id <= 3; ++id) {
+        paciente(id, {{QStringLiteral("nombre"), QStringLiteral("P%1").arg(id)}});
+        consulta(id, QDateTime(QDate(2001, 1, id), QTime(8, 0)));
+    }
+    compania(1, QStringLiteral("UNA"));
+    compania(2, QStringLiteral("OTRA"));
+    importar(VarianteTraspaso::Posterior);
+    EXPECT_EQ(filas(QStringLiteral("Pacientes")), 3);
+    EXPECT_EQ(filas(QStringLiteral("Companias")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Consulta")), 3);
+    // What a person changed since stays as he left it.
+    datos->Pacientes->Open();
+    ASSERT_TRUE(datos->Pacientes->FindKey({QStringLiteral("2")}));
+    datos->Pacientes->Edit();
+    datos->PacientesNOMBRE->setAsString(QStringLiteral("CAMBIADO"));
+    datos->Pacientes->Post();
+    datos->Pacientes->Close();
+
+    importar(VarianteTraspaso::Posterior);
+    EXPECT_EQ(filas(QStringLiteral("Pacientes")), 3);
+    EXPECT_EQ(filas(QStringLiteral("Companias")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Consulta")), 3);
+    EXPECT_EQ(campo(*datos->Pacientes, {QStringLiteral("2")}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("CAMBIADO"));
+    EXPECT_EQ(SinCopiaPaciente, 0);
+}
+
+// The first run only means the settings file was missing: the data folder may hold the
+// practice's data. Nothing of it is deleted or replaced; only what is missing comes.
+TEST_P(ImportacionCutoraTest, TheFirstRunImportOverAStoreWithDataDeletesNothing)
+{
+    if (!datos)
+        return;
+    test::addRow(*datos->Pacientes,
+                 {{"CODIGO_PACIENTE", QStringLiteral("1")}, {"NOMBRE", QStringLiteral("ACTUAL")}});
+    test::addRow(*datos->Pacientes,
+                 {{"CODIGO_PACIENTE", QStringLiteral("9")}, {"NOMBRE", QStringLiteral("SOLO AQUI")}});
+    test::addRow(*datos->Companias, {{"COMPANIA", 1}, {"NOMBRE", QStringLiteral("ACTUAL")}});
+    test::addRow(*datos->Consulta, {{"CODIGO_PACIENTE", QStringLiteral("9")}, {"FECHA", QDate(2004, 5, 5)}});
+    paciente(1, {{QStringLiteral("nombre"), QStringLiteral("VIEJO")}});
+    paciente(2, {{QStringLiteral("nombre"), QStringLiteral("NUEVO")}});
+    compania(1, QStringLiteral("VIEJA"));
+    compania(2, QStringLiteral("NUEVA"));
+    consulta(2, QDateTime(QDate(2003, 1, 1), QTime(12, 0)));
+
+    importar(VarianteTraspaso::PrimeraEjecucion);
+
+    EXPECT_EQ(filas(QStringLiteral("Pacientes")), 3);
+    EXPECT_EQ(filas(QStringLiteral("Companias")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Consulta")), 2);
+    EXPECT_EQ(campo(*datos->Pacientes, {QStringLiteral("1")}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("ACTUAL"));
+    EXPECT_EQ(campo(*datos->Pacientes, {QStringLiteral("9")}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("SOLO AQUI"));
+    EXPECT_EQ(campo(*datos->Pacientes, {QStringLiteral("2")}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("NUEVO"));
+    EXPECT_EQ(campo(*datos->Companias, {1}, QStringLiteral("NOMBRE")).toString(), QStringLiteral("ACTUAL"));
+    EXPECT_EQ(campo(*datos->Companias, {2}, QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVA"));
+}
+
+// A source table the old database lacks: the driver's error goes on, what came before it stays,
+// patients may be copied into the history again afterwards, and a second run completes the rest.
+TEST_P(ImportacionCutoraTest, ADriverErrorKeepsWhatCameBeforeIt)
+{
+    if (!datos)
+        return;
+    fuente.reset();
+    QFile::remove(base());
+    fuente = std::make_unique<test::FuenteCutora>(base(), QStringLiteral("Consulta"));
+    paciente(1);
+    paciente(2);
+    compania(4, QStringLiteral("CUARTA"));
+    EXPECT_THROW(importar(VarianteTraspaso::Posterior), odbc::Error);
+    EXPECT_EQ(SinCopiaPaciente, 0);
+    EXPECT_EQ(filas(QStringLiteral("Pacientes")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Companias")), 1);
+    EXPECT_FALSE(datos->Pacientes->Active());
+
+    fuente->exec(R"(CREATE TABLE "Consulta" ("idPaciente" INTEGER, "fecha" DATETIME, "comentarios" TEXT,
+                    "tratamiento" TEXT, "analisis" TEXT, "estudio" TEXT))");
+    consulta(1, QDateTime(QDate(2000, 6, 6), QTime(6, 0)));
+    importar(VarianteTraspaso::Posterior);
+    EXPECT_EQ(filas(QStringLiteral("Pacientes")), 2);
+    EXPECT_EQ(filas(QStringLiteral("Consulta")), 1);
+}
+
+TEST_P(ImportacionCutoraTest, TheDataSourceNamesTheFileFoundAndNoPassword)
+{
+    if (!datos)
+        return;
+    registrarOrigenCutora(base());
+    const QString ini = odbcIniTexto();
+    EXPECT_TRUE(ini.contains(QStringLiteral("[CUTOR2]"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(base())) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("SQLite3"))) << ini.toStdString();
+    EXPECT_FALSE(ini.contains(QStringLiteral("cu204"))) << ini.toStdString();
+}
+
+VELMORA_ENGINE_TESTS(ImportacionCutoraTest);
+
+} // namespace

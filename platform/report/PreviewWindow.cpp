@@ -172,8 +172,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_view && m_opener && !m_spots.empty()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton &&
-                openDrillDownAt(pagePoint(mouse->position().toPoint())))
+            if (mouse->button() == Qt::LeftButton && openDrillDownAt(pagePoint(mouse->position().toPoint())))
                 return true;
         } else if (event->type() == QEvent::MouseMove) {
             auto* mouse = static_cast<QMouseEvent*>(event);

@@ -23,9 +23,9 @@ struct PageItem
         Rectangle, // shapes: pen `color`/`penWidth`/`penStyle`, fill `fill` (alpha 0: none)
         RoundRect, // `radius` for the corners
         Ellipse,
-        Image,    // resource `resource` drawn into `rect`
-        RichText, // the slice [docTop, docTop + rect.height()) of rich-text resource `resource`
-        CheckBox, // a box, ticked when `flags` has kChecked; kCross draws a cross
+        Image,     // resource `resource` drawn into `rect`
+        RichText,  // the slice [docTop, docTop + rect.height()) of rich-text resource `resource`
+        CheckBox,  // a box, ticked when `flags` has kChecked; kCross draws a cross
         DrillDown, // not drawn: the row of collapsed drill-down `resource`, master row `occurrence`
     };
     static constexpr quint16 kChecked = 0x1;

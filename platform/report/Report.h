@@ -4,9 +4,9 @@
 #include "platform/report/Template.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <memory>
 

@@ -56,13 +56,12 @@ ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
 {
     InformationMode::setOn(false);
 
-    m_group = new ChoiceGroup(
-        QStringLiteral(" Opciones de Impresión "),
-        {QStringLiteral("&Pantalla "), QStringLiteral("&Impresora "), QStringLiteral("&Excel "),
-         QStringLiteral("P&DF ")},
-        {QStringLiteral("BPantalla"), QStringLiteral("BImpresora"), QStringLiteral("BExcell"),
-         QStringLiteral("BPDF")},
-        this);
+    m_group = new ChoiceGroup(QStringLiteral(" Opciones de Impresión "),
+                              {QStringLiteral("&Pantalla "), QStringLiteral("&Impresora "),
+                               QStringLiteral("&Excel "), QStringLiteral("P&DF ")},
+                              {QStringLiteral("BPantalla"), QStringLiteral("BImpresora"),
+                               QStringLiteral("BExcell"), QStringLiteral("BPDF")},
+                              this);
     m_group->setObjectName(QStringLiteral("LMDGroupBox4"));
     BPantalla = m_group->box(0);
     BImpresora = m_group->box(1);

@@ -80,7 +80,8 @@ TEST_F(DrillDownTest, AClickOnACollapsedRowOpensItsLinesAndOnlyThose)
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&preview));
         QTest::mouseClick(preview.pageView(), Qt::LeftButton, {}, preview.viewPoint(spots[1].rect.center()));
         const QString after = shown(preview, QStringLiteral("abierto.pdf"));
-        EXPECT_TRUE(after.contains(QRegularExpression(QStringLiteral("Revisión +1 +40.00 +40.00")))) << after.toStdString();
+        EXPECT_TRUE(after.contains(QRegularExpression(QStringLiteral("Revisión +1 +40.00 +40.00"))))
+            << after.toStdString();
         EXPECT_FALSE(after.contains(QStringLiteral("Limpieza")));
         EXPECT_TRUE(after.contains(QRegularExpression(QStringLiteral("P0003 +03/03/2024"))));
         const std::vector<report::DrillDownSpot> left = preview.document().drillDowns(0);

@@ -57,7 +57,8 @@ TEST(ListingFrame, ABoxTickedByAnyMeansBecomesTheOnlyChoice)
     EXPECT_EQ(frame.outputDevice(), QStringLiteral("ExcelFile"));
     EXPECT_FALSE(frame.BPantalla->isChecked());
 
-    ui::ChoiceGroup orden(QStringLiteral(" Ordenado por ... "), {QStringLiteral("&Código "), QStringLiteral("De&scripción")},
+    ui::ChoiceGroup orden(QStringLiteral(" Ordenado por ... "),
+                          {QStringLiteral("&Código "), QStringLiteral("De&scripción")},
                           {QStringLiteral("Codigo"), QStringLiteral("Descripcion")});
     QList<int> cambios;
     QObject::connect(&orden, &ui::ChoiceGroup::choiceChanged, [&](int i) { cambios << i; });

@@ -6,9 +6,10 @@
 // shown, the pages laid out). Ours: the month's 100 orders among 100,000 orders with 1,000,000
 // lines. Baseline: the same 100 orders among 1,000 with 10,000 lines.
 //
-// ConsumablesListingPerPage: the consumables listing by description written to a PDF file, the
-// time divided by its pages. Ours: 100,000 articles; Baseline: 1,000. The ratio shows how much
-// a larger catalogue costs each printed page.
+// ConsumablesListingPerPage: the consumables listing by code (the window's default order) written
+// to a PDF file, the time divided by its pages. Ours: 100,000 articles; Baseline: 1,000. The ratio
+// shows how much a larger catalogue costs each printed page. ConsumablesByDescriptionPerPage: the
+// same ordered by description, which has no index: the sort grows as n log n.
 //
 // The stores are made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
 #include "bench/FilledFolder.h"
@@ -148,7 +149,7 @@ void orderSummaryOfAMonth(benchmark::State& state, int orders)
     state.counters["pages"] = pages;
 }
 
-void consumablesListingPerPage(benchmark::State& state, int articles)
+void consumablesListingPerPage(benchmark::State& state, int articles, bool byDescription)
 {
     const bench::FilledFolder folder = catalogueFolder(articles);
     installTemplates();
@@ -156,7 +157,7 @@ void consumablesListingPerPage(benchmark::State& state, int articles)
     db::Table& empresas = *run.datos->Empresas;
     empresas.Open();
     const QString pdf = QDir(bench::sharedFolder()).filePath(QStringLiteral("listado-%1.pdf").arg(articles));
-    const almacen::ListadoCatalogo listing{almacen::Catalogo::Materiales, false, true};
+    const almacen::ListadoCatalogo listing{almacen::Catalogo::Materiales, false, byDescription};
     int pages = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -183,10 +184,14 @@ void registerCases()
          {benchmark::RegisterBenchmark("OrderSummaryOfAMonth/Ours", orderSummaryOfAMonth, 100000),
           benchmark::RegisterBenchmark("OrderSummaryOfAMonth/Baseline", orderSummaryOfAMonth, 1000)})
         benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-    for (auto* benchmark :
-         {benchmark::RegisterBenchmark("ConsumablesListingPerPage/Ours", consumablesListingPerPage, 100000),
-          benchmark::RegisterBenchmark("ConsumablesListingPerPage/Baseline", consumablesListingPerPage,
-                                       1000)})
+    for (auto* benchmark : {benchmark::RegisterBenchmark("ConsumablesListingPerPage/Ours",
+                                                         consumablesListingPerPage, 100000, false),
+                            benchmark::RegisterBenchmark("ConsumablesListingPerPage/Baseline",
+                                                         consumablesListingPerPage, 1000, false),
+                            benchmark::RegisterBenchmark("ConsumablesByDescriptionPerPage/Ours",
+                                                         consumablesListingPerPage, 100000, true),
+                            benchmark::RegisterBenchmark("ConsumablesByDescriptionPerPage/Baseline",
+                                                         consumablesListingPerPage, 1000, true)})
         benchmark->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/FormBase.h"
+#include "core/VentanaResumen.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -18,15 +18,14 @@ class ListingFrame;
 // validity box ticked, of validity dates (all four dates today at start), each with its lines
 // below it when "&Mostrar Líneas Presupuesto" is ticked. The output is chosen among the
 // screen, the printer, an Excel file and a PDF file. Nothing in the ranges: message 94.
-class TResumenPresupuestos : public ui::FormBase
+class TResumenPresupuestos : public TVentanaResumen
 {
     Q_OBJECT
 
 public:
     explicit TResumenPresupuestos(QWidget* parent = nullptr);
 
-    ui::ListingFrame* Opciones = nullptr; // BPantalla.., BotonImprimir (F3), BotonSalir (Esc)
-    QGroupBox* LMDGroupBox6 = nullptr;    // " Rango de Fechas Prespuesto "
+    QGroupBox* LMDGroupBox6 = nullptr; // " Rango de Fechas Prespuesto "
     ui::DateEdit* Calendario1 = nullptr;
     ui::DateEdit* Calendario2 = nullptr;
     QGroupBox* LMDGroupBox1 = nullptr; // " Rango de Fechas Validez "
@@ -36,9 +35,8 @@ public:
     QGroupBox* LMDGroupBox2 = nullptr; // " Pacientes "
     ui::DBLookupComboBox* DePaciente = nullptr;
     ui::DBLookupComboBox* APaciente = nullptr;
-    QCheckBox* BMostrar = nullptr;
 
-    void BotonImprimirClick();
+    void BotonImprimirClick() override;
     void BValidezClick();
 };
 

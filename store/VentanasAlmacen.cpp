@@ -16,6 +16,8 @@
 #include "store/ConIntroProtesis.h"
 #include "store/ConIntroProtesis2.h"
 #include "store/ConLaboratorioProveedor.h"
+#include "store/ConListadoLaboratorios.h"
+#include "store/ConListadoMateriales.h"
 #include "store/ConMaterialFProtesis.h"
 #include "store/ConModificarArticulos.h"
 #include "store/ConModificarArticulos2.h"
@@ -24,6 +26,11 @@
 #include "store/ConModificarProtesis2.h"
 #include "store/ConPedidoMaterial.h"
 #include "store/ConPedidoProtesico.h"
+#include "store/ConResumenEntradasMateriales.h"
+#include "store/ConResumenEntradasProtesicos.h"
+#include "store/ConResumenPedidosMateriales.h"
+#include "store/ConResumenPedidosProtesicos.h"
+#include "store/ConResumenSalidasMateriales.h"
 #include "store/ConSalidaMaterial.h"
 #include "store/ConValidarPedidoProveedor.h"
 #include "store/ConValidarPedidoProveedor2.h"
@@ -68,6 +75,13 @@ void registrarVentanasAlmacen()
     registrar<TValidarPedidoProveedor2>("TValidarPedidoProveedor2");
     registrar<TBuscarPedidoProtesis>("TBuscarPedidoProtesis");
     registrar<TBuscarEntradaProtesis>("TBuscarEntradaProtesis");
+    registrar<TListadoMateriales>("TListadoMateriales");
+    registrar<TListadoLaboratorios>("TListadoLaboratorios");
+    registrar<TResumenPedidosMateriales>("TResumenPedidosMateriales");
+    registrar<TResumenEntradasMateriales>("TResumenEntradasMateriales");
+    registrar<TResumenSalidasMateriales>("TResumenSalidasMateriales");
+    registrar<TResumenPedidosProtesicos>("TResumenPedidosProtesicos");
+    registrar<TResumenEntradasProtesicos>("TResumenEntradasProtesicos");
 }
 
 } // namespace velmora

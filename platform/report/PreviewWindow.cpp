@@ -2,6 +2,7 @@
 
 #include "platform/report/Output.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/Typesetter.h"
 #include "platform/ui/DialogRunner.h"
 
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,7 +45,7 @@ QToolButton* button(const QString& text, const QString& tip, QWidget* parent)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDialog(parent), m_doc(&doc)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(doc.documentName().isEmpty() ? QStringLiteral("Vista preliminar")
@@ -101,7 +103,9 @@ PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDi
     connect(first, &QToolButton::clicked, this, [this] { setCurrentPage(0); });
     connect(previous, &QToolButton::clicked, this, [this] { setCurrentPage(m_page - 1); });
     connect(next, &QToolButton::clicked, this, [this] { setCurrentPage(m_page + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { setCurrentPage(m_doc.pageCount() - 1); });
+    connect(last, &QToolButton::clicked, this, [this] { setCurrentPage(m_doc->pageCount() - 1); });
+    m_view->setMouseTracking(true);
+    m_view->installEventFilter(this);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { setCurrentPage(value - 1); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
@@ -109,9 +113,81 @@ PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDi
     showPage();
 }
 
+PreviewWindow::~PreviewWindow() = default;
+
+QPointF PreviewWindow::pagePoint(const QPoint& viewPoint) const
+{
+    // The page picture sits centred in the view.
+    const QSizeF shown = QSizeF(m_shown.size()) / devicePixelRatioF();
+    const QPointF origin((m_view->width() - shown.width()) / 2, (m_view->height() - shown.height()) / 2);
+    const double unitsPerPixel = kLayoutDpi / (effectiveDpi());
+    return (QPointF(viewPoint) - origin) * unitsPerPixel;
+}
+
+QPoint PreviewWindow::viewPoint(const QPointF& pagePoint) const
+{
+    const QSizeF shown = QSizeF(m_shown.size()) / devicePixelRatioF();
+    const QPointF origin((m_view->width() - shown.width()) / 2, (m_view->height() - shown.height()) / 2);
+    return (origin + pagePoint * (effectiveDpi() / kLayoutDpi)).toPoint();
+}
+
+void PreviewWindow::setDrillDownOpener(DrillDownOpener opener)
+{
+    m_opener = std::move(opener);
+    m_spots = m_opener ? m_doc->drillDowns(m_page) : std::vector<DrillDownSpot>{};
+}
+
+bool PreviewWindow::openDrillDownAt(const QPointF& pagePoint)
+{
+    if (!m_opener)
+        return false;
+    for (const DrillDownSpot& spot : m_spots) {
+        if (!spot.rect.contains(pagePoint))
+            continue;
+        std::unique_ptr<RenderedDocument> reopened;
+        try {
+            reopened = m_opener(spot);
+        } catch (const db::Exception& e) { // the data's error or the report's
+            ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(), e.message());
+            return false;
+        }
+        if (!reopened)
+            return false;
+        m_reopened = std::move(reopened);
+        m_doc = m_reopened.get();
+        m_pageBox->setRange(1, std::max(1, m_doc->pageCount()));
+        m_pageTotal->setText(QStringLiteral(" de %1").arg(m_doc->pageCount()));
+        const int page = std::clamp(m_page, 0, std::max(0, m_doc->pageCount() - 1));
+        m_page = page;
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setValue(page + 1);
+        showPage();
+        return true;
+    }
+    return false;
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && m_opener && !m_spots.empty()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && openDrillDownAt(pagePoint(mouse->position().toPoint())))
+                return true;
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF at = pagePoint(mouse->position().toPoint());
+            const bool over = std::any_of(m_spots.begin(), m_spots.end(),
+                                          [&](const DrillDownSpot& s) { return s.rect.contains(at); });
+            m_view->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void PreviewWindow::setCurrentPage(int page)
 {
-    page = std::clamp(page, 0, std::max(0, m_doc.pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, m_doc->pageCount() - 1));
     if (page == m_page && !m_shown.isNull())
         return;
     m_page = page;
@@ -133,7 +209,7 @@ void PreviewWindow::setZoom(int percent)
 double PreviewWindow::effectiveDpi() const
 {
     const double screenDpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-    const QSizeF pageInches = m_doc.pageSizeMm() / 25.4;
+    const QSizeF pageInches = m_doc->pageSizeMm() / 25.4;
     const QSize room = m_scroll->viewport()->size() - QSize(24, 24);
     if (m_zoom == 0)
         return std::max(10.0, room.width() / pageInches.width());
@@ -145,12 +221,13 @@ double PreviewWindow::effectiveDpi() const
 
 void PreviewWindow::showPage()
 {
-    if (m_doc.pageCount() == 0) {
+    if (m_doc->pageCount() == 0) {
         m_view->setText(QStringLiteral("El informe no tiene páginas."));
         return;
     }
     const double dpi = effectiveDpi() * devicePixelRatioF();
-    m_shown = m_doc.pageImage(m_page, dpi);
+    m_shown = m_doc->pageImage(m_page, dpi);
+    m_spots = m_opener ? m_doc->drillDowns(m_page) : std::vector<DrillDownSpot>{};
     QPixmap pixmap = QPixmap::fromImage(m_shown);
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     m_view->setPixmap(pixmap);
@@ -180,7 +257,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier) {
-            setCurrentPage(m_doc.pageCount() - 1);
+            setCurrentPage(m_doc->pageCount() - 1);
             return;
         }
         break;
@@ -193,7 +270,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
 void PreviewWindow::print()
 {
     try {
-        printWithDialog(m_doc, this, m_page);
+        printWithDialog(*m_doc, this, m_page);
     } catch (const ReportError& e) {
         ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(), e.message());
     }
@@ -209,9 +286,9 @@ void PreviewWindow::save()
     try {
         const QString suffix = QFileInfo(name).suffix().toLower();
         if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-            m_doc.savePageAsJpeg(m_page, name);
+            m_doc->savePageAsJpeg(m_page, name);
         else
-            writePdf(m_doc, suffix.isEmpty() ? name + QStringLiteral(".pdf") : name);
+            writePdf(*m_doc, suffix.isEmpty() ? name + QStringLiteral(".pdf") : name);
     } catch (const db::Exception& e) { // the file's error or the report's
         ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(), e.message());
     }

@@ -3,6 +3,8 @@
 #include "platform/report/RenderedDocument.h"
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -14,15 +16,31 @@ namespace velmora::report {
 
 // The on-screen preview: one page at a time, page navigation, zoom, printing (printer
 // choice first) and saving as PDF or as a JPEG picture of the page. Shown maximised, at
-// 100 %, as a modal dialog through the dialog runner.
+// 100 %, as a modal dialog through the dialog runner. A click on the row of a collapsed
+// drill-down opens its sub-report: the opener lays the report out again with that row open,
+// and the preview shows the new pages from the page it was on.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit PreviewWindow(const RenderedDocument& doc, QWidget* parent = nullptr);
+    using DrillDownOpener = std::function<std::unique_ptr<RenderedDocument>(const DrillDownSpot&)>;
 
-    int pageCount() const { return m_doc.pageCount(); }
+    explicit PreviewWindow(const RenderedDocument& doc, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    // Without an opener, collapsed drill-downs stay collapsed.
+    void setDrillDownOpener(DrillDownOpener opener);
+    // Opens the collapsed drill-down under `pagePoint` (layout units on the current page);
+    // false when there is none there or no opener.
+    bool openDrillDownAt(const QPointF& pagePoint);
+    // The point of the page view that shows `pagePoint` of the current page, and back.
+    QPoint viewPoint(const QPointF& pagePoint) const;
+    QPointF pagePoint(const QPoint& viewPoint) const;
+    QLabel* pageView() const { return m_view; }
+    const RenderedDocument& document() const { return *m_doc; }
+
+    int pageCount() const { return m_doc->pageCount(); }
     int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int page);
     // Zoom in percent of the real size; 0 fits the page width, -1 the whole page.
@@ -35,6 +53,7 @@ public:
     QToolButton* saveButton() const { return m_save; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -44,7 +63,10 @@ private:
     void showPage();
     double effectiveDpi() const;
 
-    const RenderedDocument& m_doc;
+    const RenderedDocument* m_doc;
+    std::unique_ptr<RenderedDocument> m_reopened; // the pages after a drill-down was opened
+    DrillDownOpener m_opener;
+    std::vector<DrillDownSpot> m_spots; // the current page's collapsed drill-downs
     int m_page = 0;
     int m_zoom = 100;
     QImage m_shown;

@@ -63,6 +63,8 @@ QByteArray serialise(const std::vector<PageItem>& items)
             out << qint32(item.resource) << item.docTop;
         } else if (item.kind == PageItem::Kind::CheckBox) {
             out << quint32(item.color) << item.flags << item.penWidth;
+        } else if (item.kind == PageItem::Kind::DrillDown) {
+            out << qint32(item.resource) << qint32(item.occurrence);
         }
     }
     return bytes;
@@ -96,6 +98,11 @@ void deserialise(const QByteArray& bytes, std::vector<PageItem>& items)
             item.resource = number;
         } else if (item.kind == PageItem::Kind::CheckBox) {
             in >> color >> item.flags >> item.penWidth;
+        } else if (item.kind == PageItem::Kind::DrillDown) {
+            qint32 occurrence = 0;
+            in >> number >> occurrence;
+            item.resource = number;
+            item.occurrence = occurrence;
         }
         item.color = color;
         item.fill = fill;
@@ -367,9 +374,24 @@ void RenderedDocument::paintPage(QPainter& painter, int index) const
             }
             break;
         }
+        case PageItem::Kind::DrillDown:
+            break;
         }
     }
     painter.restore();
+}
+
+std::vector<DrillDownSpot> RenderedDocument::drillDowns(int index) const
+{
+    std::vector<DrillDownSpot> spots;
+    if (index < 0 || index >= pageCount())
+        return spots;
+    readInto(m_pages.at(size_t(index)), m_pageBytes);
+    deserialise(m_pageBytes, m_pageItems);
+    for (const PageItem& item : m_pageItems)
+        if (item.kind == PageItem::Kind::DrillDown)
+            spots.push_back({item.rect, item.resource, item.occurrence});
+    return spots;
 }
 
 QImage RenderedDocument::pageImage(int index, double dpi) const

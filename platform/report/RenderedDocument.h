@@ -23,9 +23,10 @@ struct PageItem
         Rectangle, // shapes: pen `color`/`penWidth`/`penStyle`, fill `fill` (alpha 0: none)
         RoundRect, // `radius` for the corners
         Ellipse,
-        Image,    // resource `resource` drawn into `rect`
-        RichText, // the slice [docTop, docTop + rect.height()) of rich-text resource `resource`
-        CheckBox, // a box, ticked when `flags` has kChecked; kCross draws a cross
+        Image,     // resource `resource` drawn into `rect`
+        RichText,  // the slice [docTop, docTop + rect.height()) of rich-text resource `resource`
+        CheckBox,  // a box, ticked when `flags` has kChecked; kCross draws a cross
+        DrillDown, // not drawn: the row of collapsed drill-down `resource`, master row `occurrence`
     };
     static constexpr quint16 kChecked = 0x1;
     static constexpr quint16 kCross = 0x2;
@@ -41,7 +42,18 @@ struct PageItem
     qint32 resource = -1;
     float radius = 0;
     float docTop = 0;
+    qint32 occurrence = -1;
     QString text;
+};
+
+// Where a click opens a collapsed drill-down sub-report: the master row's area on a page (layout
+// units), the drill-down (its place among the template's drill-downs) and which of the rows that
+// drill-down printed under (0 for the first master row, counted through the whole run).
+struct DrillDownSpot
+{
+    QRectF rect;
+    int drillDown = -1;
+    int occurrence = -1;
 };
 
 // The pages of one run, kept in a temporary file so memory does not grow with the page count:
@@ -69,6 +81,8 @@ public:
     // Graphic export of a page as a JPEG file, written whole or not at all; throws ReportError
     // for a page that does not exist, os::EWriteError when the file cannot be written.
     void savePageAsJpeg(int index, const QString& fileName, double dpi = 150, int quality = 90) const;
+    // The collapsed drill-downs page `index` shows, in the order they were laid out.
+    std::vector<DrillDownSpot> drillDowns(int index) const;
 
     // Building, used by the layout pass.
     int fontId(const FontSpec& font);

@@ -228,6 +228,9 @@ private:
     // export line collects them; nested bands printed meanwhile keep their own).
     QHash<const Component*, ExportCell>* m_printedValues = nullptr;
     bool m_columnsSent = false;
+    // Drill-downs: their index in the template, and how many master rows each has printed under.
+    QHash<const Component*, int> m_drillIndex;
+    QHash<const Component*, int> m_drillRows;
 
     // The layout font of a component, kept while its font stays the same.
     struct FontInfo
@@ -272,6 +275,9 @@ std::unique_ptr<RenderedDocument> Renderer::run()
 
     m_doc = std::make_unique<RenderedDocument>(page, m_report.documentName());
     m_printTime = QDateTime::currentDateTime();
+    const std::vector<Component*> drillDowns = m_report.drillDowns();
+    for (size_t i = 0; i < drillDowns.size(); ++i)
+        m_drillIndex.insert(drillDowns[i], int(i));
     collectCalcs(root);
 
     const Band* footer = root.band(BandKind::PageFooter);
@@ -575,9 +581,31 @@ void Renderer::printBand(Band* band, double xOrigin, int level)
         for (Component* c : parts)
             if (c->rect.y() >= top && c->rect.y() < sub->rect.y())
                 above.push_back(c);
-        place(layout(above, top, sub->rect.y() - top));
-        // Hidden and collapsed sub-reports take no room.
-        if (sub->visible && (!sub->drillDown || sub->expanded))
+        Block piece = layout(above, top, sub->rect.y() - top);
+        const double pieceHeight = piece.height;
+        place(std::move(piece));
+        if (!sub->visible) {
+            top = sub->rect.bottom();
+            continue; // hidden sub-reports take no room
+        }
+        bool shown = true;
+        if (sub->drillDown) {
+            const int index = m_drillIndex.value(sub, -1);
+            const int occurrence = m_drillRows[sub]++;
+            shown = sub->expanded || m_report.drillDownRowOpen(index, occurrence);
+            if (!shown) {
+                // Collapsed, it takes no room; the master row above it opens it in the preview.
+                PageItem spot;
+                spot.kind = PageItem::Kind::DrillDown;
+                const double rowTop = std::max(m_bodyTop, m_cursor - pieceHeight);
+                const double right = toUnits(m_template.page().width - m_template.page().marginRight);
+                spot.rect = QRectF(xOrigin, rowTop, std::max(0.0, right - xOrigin), m_cursor - rowTop);
+                spot.resource = index;
+                spot.occurrence = occurrence;
+                m_page.push_back(std::move(spot));
+            }
+        }
+        if (shown)
             runSection(*sub->subReport(), xOrigin + toUnits(sub->rect.x()), level + 1);
         top = sub->rect.bottom();
     }

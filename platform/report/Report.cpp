@@ -77,6 +77,26 @@ private:
     db::Bookmark m_bookmark;
 };
 
+// The template's drill-down sub-reports, in a fixed order (bands in kind order, nested ones after
+// their parent).
+std::vector<Component*> drillDownsOf(const ReportTemplate* tpl)
+{
+    std::vector<Component*> found;
+    if (!tpl)
+        return found;
+    std::function<void(const Section&)> visit = [&](const Section& s) {
+        for (Band* b : bandsOf(s))
+            for (const auto& c : b->components())
+                if (c->type() == ComponentType::SubReport) {
+                    if (c->drillDown)
+                        found.push_back(c.get());
+                    visit(*c->subReport());
+                }
+    };
+    visit(tpl->root());
+    return found;
+}
+
 QString withSuffix(const QString& fileName, const QString& suffix)
 {
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + suffix : fileName;
@@ -139,6 +159,7 @@ QString Report::templateFolder()
 void Report::loadTemplate(const QString& nameOrPath)
 {
     m_template.reset();
+    m_openedRows.clear();
     if (nameOrPath.isEmpty())
         throw TemplateError(QStringLiteral("No se ha indicado la plantilla del informe."), QString());
     const QString path =
@@ -196,18 +217,26 @@ Group* Report::group(const QString& name) const
 
 void Report::setDrillDownsExpanded(bool on)
 {
-    if (!m_template)
-        return;
-    std::function<void(const Section&)> visit = [&](const Section& s) {
-        for (Band* b : bandsOf(s))
-            for (const auto& c : b->components())
-                if (c->type() == ComponentType::SubReport) {
-                    if (c->drillDown)
-                        c->expanded = on;
-                    visit(*c->subReport());
-                }
-    };
-    visit(m_template->root());
+    m_openedRows.clear();
+    for (Component* c : drillDownsOf(m_template.get()))
+        c->expanded = on;
+}
+
+void Report::openDrillDown(const DrillDownSpot& spot)
+{
+    if (spot.drillDown >= 0 && spot.occurrence >= 0)
+        m_openedRows[spot.drillDown].insert(spot.occurrence);
+}
+
+bool Report::drillDownRowOpen(int index, int occurrence) const
+{
+    const auto it = m_openedRows.find(index);
+    return it != m_openedRows.end() && it->contains(occurrence);
+}
+
+std::vector<Component*> Report::drillDowns() const
+{
+    return drillDownsOf(m_template.get());
 }
 
 void Report::setHandler(const QString& name, Handler handler)
@@ -386,6 +415,11 @@ PrintOutcome Report::printToScreen(QWidget* parent)
     if (!doc)
         return PrintOutcome::NoData;
     PreviewWindow preview(*doc, parent);
+    // A click on a collapsed document's row lays the report out again with that row open.
+    preview.setDrillDownOpener([this](const DrillDownSpot& spot) {
+        openDrillDown(spot);
+        return render();
+    });
     ui::DialogRunner::exec(preview);
     return PrintOutcome::Printed;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <memory>
 
@@ -80,8 +81,15 @@ public:
     Group* group(const QString& name) const;
     Component* findComponent(const QString& name) const;
     Band* findBand(const QString& name) const;
-    // Expands (or collapses) every drill-down sub-report.
+    // Expands (or collapses) every drill-down sub-report, and forgets the rows opened one by one.
     void setDrillDownsExpanded(bool on);
+    // Opens one master row's collapsed drill-down, as a click on it in the preview does; the
+    // next layout shows that row's sub-report.
+    void openDrillDown(const DrillDownSpot& spot);
+    // Whether master row `occurrence` of drill-down number `index` was opened by openDrillDown().
+    bool drillDownRowOpen(int index, int occurrence) const;
+    // The template's drill-down sub-reports; a spot's drill-down is an index into them.
+    std::vector<Component*> drillDowns() const;
 
     // Handlers the template names in "beforePrint"; they outlive template loads.
     void setHandler(const QString& name, Handler handler);
@@ -143,6 +151,8 @@ private:
     QString m_documentName;
     NoDataAction m_noDataAction = NoDataAction::PrintEmptyReport;
     QString m_noDataMessage;
+    // Master rows opened one by one, per drill-down index.
+    QHash<int, QSet<int>> m_openedRows;
 };
 
 } // namespace velmora::report

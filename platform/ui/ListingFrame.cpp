@@ -10,23 +10,63 @@
 
 namespace velmora::ui {
 
+ChoiceGroup::ChoiceGroup(const QString& title, const QStringList& captions, const QStringList& names,
+                         QWidget* parent)
+    : QGroupBox(title, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* check = new QCheckBox(captions.at(i), this);
+        check->setObjectName(names.value(i));
+        layout->addWidget(check);
+        m_boxes.push_back(check);
+        // Ticked by any means, it becomes the choice; unticking the chosen box (a click on
+        // it) ticks it again.
+        connect(check, &QCheckBox::toggled, this, [this, i](bool on) {
+            if (on || i == m_choice)
+                setChoice(i);
+        });
+    }
+    if (!m_boxes.empty())
+        m_boxes.front()->setChecked(true);
+}
+
+void ChoiceGroup::setChoice(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const bool differs = index != m_choice;
+    m_choice = index;
+    for (int i = 0; i < count(); ++i) {
+        const QSignalBlocker block(m_boxes[size_t(i)]);
+        m_boxes[size_t(i)]->setChecked(i == index);
+    }
+    if (differs)
+        Q_EMIT choiceChanged(index);
+}
+
+namespace {
+
+constexpr ListingFrame::Output kOutputs[] = {ListingFrame::Output::Screen, ListingFrame::Output::Printer,
+                                             ListingFrame::Output::ExcelFile, ListingFrame::Output::PDFFile};
+
+} // namespace
+
 ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
 {
     InformationMode::setOn(false);
 
-    m_group = new QGroupBox(QStringLiteral(" Opciones de Impresión "), this);
+    m_group = new ChoiceGroup(QStringLiteral(" Opciones de Impresión "),
+                              {QStringLiteral("&Pantalla "), QStringLiteral("&Impresora "),
+                               QStringLiteral("&Excel "), QStringLiteral("P&DF ")},
+                              {QStringLiteral("BPantalla"), QStringLiteral("BImpresora"),
+                               QStringLiteral("BExcell"), QStringLiteral("BPDF")},
+                              this);
     m_group->setObjectName(QStringLiteral("LMDGroupBox4"));
-    BPantalla = new QCheckBox(QStringLiteral("&Pantalla "), m_group);
-    BPantalla->setObjectName(QStringLiteral("BPantalla"));
-    BImpresora = new QCheckBox(QStringLiteral("&Impresora "), m_group);
-    BImpresora->setObjectName(QStringLiteral("BImpresora"));
-    BExcell = new QCheckBox(QStringLiteral("&Excel "), m_group);
-    BExcell->setObjectName(QStringLiteral("BExcell"));
-    BPDF = new QCheckBox(QStringLiteral("P&DF "), m_group);
-    BPDF->setObjectName(QStringLiteral("BPDF"));
-    auto* choices = new QVBoxLayout(m_group);
-    for (QCheckBox* check : {BPantalla, BImpresora, BExcell, BPDF})
-        choices->addWidget(check);
+    BPantalla = m_group->box(0);
+    BImpresora = m_group->box(1);
+    BExcell = m_group->box(2);
+    BPDF = m_group->box(3);
 
     BotonImprimir = new FunctionKeyButton(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F3), this);
     BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
@@ -42,36 +82,17 @@ ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_group);
     layout->addLayout(buttons);
 
-    for (Output output : {Output::Screen, Output::Printer, Output::ExcelFile, Output::PDFFile}) {
-        // A click on the ticked box keeps it ticked; a click on another moves the choice.
-        connect(box(output), &QCheckBox::clicked, this, [this, output] { setOutput(output); });
-    }
-    setOutput(Output::Screen);
-}
-
-QCheckBox* ListingFrame::box(Output output) const
-{
-    switch (output) {
-    case Output::Screen:
-        return BPantalla;
-    case Output::Printer:
-        return BImpresora;
-    case Output::ExcelFile:
-        return BExcell;
-    case Output::PDFFile:
-        return BPDF;
-    }
-    return BPantalla;
+    connect(m_group, &ChoiceGroup::choiceChanged, this, [this](int index) {
+        m_output = kOutputs[index];
+        Q_EMIT outputChanged(m_output);
+    });
 }
 
 void ListingFrame::setOutput(Output output)
 {
-    const bool differs = output != m_output;
-    m_output = output;
-    for (Output each : {Output::Screen, Output::Printer, Output::ExcelFile, Output::PDFFile})
-        box(each)->setChecked(each == output);
-    if (differs)
-        Q_EMIT outputChanged(output);
+    for (int i = 0; i < 4; ++i)
+        if (kOutputs[i] == output)
+            m_group->setChoice(i);
 }
 
 QString ListingFrame::deviceName(Output output)

@@ -1,13 +1,40 @@
 #pragma once
 
+#include <QGroupBox>
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
-class QGroupBox;
 
 namespace velmora::ui {
 
 class FunctionKeyButton;
+
+// A group of check boxes that act as one choice, as the listings' groups do: clicking a box
+// ticks it and unticks the others; a box that becomes ticked by any means (a click, code, its
+// accelerator) unticks the others; clicking the ticked box keeps it ticked. Exactly one box is
+// ticked at any time; the first at start.
+class ChoiceGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    // One box per caption, stacked; `names` are the boxes' object names.
+    ChoiceGroup(const QString& title, const QStringList& captions, const QStringList& names,
+                QWidget* parent = nullptr);
+
+    int choice() const { return m_choice; }
+    void setChoice(int index);
+    QCheckBox* box(int index) const { return m_boxes.at(size_t(index)); }
+    int count() const { return int(m_boxes.size()); }
+
+Q_SIGNALS:
+    void choiceChanged(int index);
+
+private:
+    std::vector<QCheckBox*> m_boxes;
+    int m_choice = 0;
+};
 
 // The frame shared by the listing windows: the group " Opciones de Impresión " of four check
 // boxes that act as one choice ("&Pantalla " ticked at start, "&Impresora ", "&Excel ",
@@ -28,7 +55,7 @@ public:
     QString outputDevice() const;
     static QString deviceName(Output output);
 
-    QGroupBox* opciones() const { return m_group; }
+    ChoiceGroup* opciones() const { return m_group; }
     QCheckBox* BPantalla;
     QCheckBox* BImpresora;
     QCheckBox* BExcell;
@@ -40,9 +67,7 @@ Q_SIGNALS:
     void outputChanged(velmora::ui::ListingFrame::Output output);
 
 private:
-    QCheckBox* box(Output output) const;
-
-    QGroupBox* m_group;
+    ChoiceGroup* m_group;
     Output m_output = Output::Screen;
 };
 

@@ -50,6 +50,33 @@ TEST(ListingFrame, FourBoxesActAsOneChoice)
     }
 }
 
+TEST(ListingFrame, ABoxTickedByAnyMeansBecomesTheOnlyChoice)
+{
+    ListingFrame frame;
+    frame.BExcell->setChecked(true); // by code, not by a click
+    EXPECT_EQ(frame.outputDevice(), QStringLiteral("ExcelFile"));
+    EXPECT_FALSE(frame.BPantalla->isChecked());
+
+    ui::ChoiceGroup orden(QStringLiteral(" Ordenado por ... "),
+                          {QStringLiteral("&Código "), QStringLiteral("De&scripción")},
+                          {QStringLiteral("Codigo"), QStringLiteral("Descripcion")});
+    QList<int> cambios;
+    QObject::connect(&orden, &ui::ChoiceGroup::choiceChanged, [&](int i) { cambios << i; });
+    EXPECT_EQ(orden.choice(), 0);
+    EXPECT_TRUE(orden.box(0)->isChecked());
+    EXPECT_EQ(orden.box(1)->objectName(), QStringLiteral("Descripcion"));
+    orden.box(1)->setChecked(true);
+    EXPECT_FALSE(orden.box(0)->isChecked());
+    orden.box(1)->setChecked(false); // the chosen box cannot be unticked
+    EXPECT_TRUE(orden.box(1)->isChecked());
+    orden.box(1)->click();
+    EXPECT_TRUE(orden.box(1)->isChecked());
+    orden.box(0)->click();
+    EXPECT_EQ(orden.choice(), 0);
+    EXPECT_FALSE(orden.box(1)->isChecked());
+    EXPECT_EQ(cambios, (QList<int>{1, 0}));
+}
+
 TEST(ListingFrame, PrintIsF3AndExitIsEsc)
 {
     ui::FormBase form(QStringLiteral("ListadoPrueba"));

@@ -1,0 +1,120 @@
+#include "core/VentanaResumen.h"
+
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/InformationMode.h"
+#include "platform/ui/ListingFrame.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+TVentanaResumen::TVentanaResumen(const QString& formulario, QWidget* parent)
+    : ui::FormBase(formulario, parent)
+{
+    setModal(true);
+    auto* raiz = new QHBoxLayout(this);
+    Opciones = new ui::ListingFrame(this);
+    raiz->addWidget(Opciones);
+    m_columna = new QVBoxLayout;
+    raiz->addLayout(m_columna, 1);
+    describir({
+        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
+                               "documento excel o como documento .pdf"},
+        {Opciones->BotonImprimir,
+         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
+        {Opciones->BotonSalir,
+         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
+    });
+    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this,
+            ui::guarded([this] { BotonImprimirClick(); }));
+    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] { close(); });
+}
+
+QGroupBox* TVentanaResumen::grupo(const char* nombre, const QString& titulo)
+{
+    auto* caja = new QGroupBox(titulo, this);
+    caja->setObjectName(QString::fromLatin1(nombre));
+    new QGridLayout(caja);
+    m_columna->addWidget(caja);
+    return caja;
+}
+
+ui::DateEdit* TVentanaResumen::fecha(QGroupBox* grupo, int fila, const char* nombre, const QString& texto)
+{
+    auto* caja = new ui::DateEdit(grupo);
+    caja->setObjectName(QString::fromLatin1(nombre));
+    caja->setDate(QDate::currentDate());
+    caja->setFixedWidth(120);
+    auto* etiqueta = new QLabel(texto, grupo);
+    etiqueta->setBuddy(caja);
+    auto* rejilla = static_cast<QGridLayout*>(grupo->layout());
+    rejilla->addWidget(etiqueta, fila, 0);
+    rejilla->addWidget(caja, fila, 1);
+    return caja;
+}
+
+ui::DBLookupComboBox* TVentanaResumen::rango(QGroupBox* grupo, int fila, const char* nombre,
+                                             const QString& texto, db::DataSource* fuente,
+                                             const QString& campo, db::DataSource* lista,
+                                             const QString& clave, const QString& muestra)
+{
+    auto* combo = new ui::DBLookupComboBox(grupo);
+    combo->setObjectName(QString::fromLatin1(nombre));
+    combo->setDataSource(fuente);
+    combo->setDataField(campo);
+    combo->setListSource(lista);
+    combo->setLookupField(clave);
+    combo->setLookupDisplay(muestra);
+    combo->setMaxVisibleItems(8);
+    combo->setMinimumWidth(140);
+    auto* etiqueta = new QLabel(texto, grupo);
+    etiqueta->setBuddy(combo);
+    auto* rejilla = static_cast<QGridLayout*>(grupo->layout());
+    rejilla->addWidget(etiqueta, fila, 0);
+    rejilla->addWidget(combo, fila, 1);
+    m_rangos.push_back(combo);
+    return combo;
+}
+
+QCheckBox* TVentanaResumen::mostrar(const QString& texto, QGroupBox* grupo)
+{
+    BMostrar = new QCheckBox(texto, grupo ? static_cast<QWidget*>(grupo) : this);
+    BMostrar->setObjectName(QStringLiteral("BMostrar"));
+    if (grupo)
+        grupo->layout()->addWidget(BMostrar);
+    else
+        m_columna->addWidget(BMostrar);
+    m_columna->addStretch();
+    return BMostrar;
+}
+
+void TVentanaResumen::describir(std::initializer_list<std::pair<QWidget*, const char*>> textos)
+{
+    for (const auto& [control, texto] : textos)
+        ui::InformationMode::setDescription(control, QString::fromUtf8(texto));
+}
+
+bool TVentanaResumen::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    for (ui::DBLookupComboBox* combo : m_rangos)
+        if (combo->view() && combo->view()->isVisible()) {
+            combo->hidePopup();
+            Opciones->BotonSalir->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return false;
+}
+
+} // namespace velmora

@@ -10,6 +10,8 @@ void registrarVentanasHistoria();
 void registrarVentanasTratamientos();
 void registrarVentanasTratamientosConsulta();
 void registrarVentanasInformes();
+// The history of modifications and its read-only viewers.
+void registrarVentanasModificaciones();
 
 void registrarVentanasClinica()
 {
@@ -18,6 +20,7 @@ void registrarVentanasClinica()
     registrarVentanasTratamientos();
     registrarVentanasTratamientosConsulta();
     registrarVentanasInformes();
+    registrarVentanasModificaciones();
 }
 
 } // namespace velmora

@@ -28,8 +28,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
-#include <QDate>
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -64,8 +64,9 @@ const bench::FilledFolder& carpetaPacientes(int pacientes)
                                  {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
                                   QStringLiteral("APELLIDOS"), QStringLiteral("USUARIO")});
                 BulkInsert copias(compartida, tableOf("ConsultaP"),
-                                  {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"), QStringLiteral("AUTO"),
-                                   QStringLiteral("USUARIO"), QStringLiteral("CONSULTA")});
+                                  {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
+                                   QStringLiteral("AUTO"), QStringLiteral("USUARIO"),
+                                   QStringLiteral("CONSULTA")});
                 BulkInsert versiones(compartida, tableOf("PacientesP"),
                                      {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("AUTO"),
                                       QStringLiteral("NOMBRE"), QStringLiteral("APELLIDOS"),
@@ -96,16 +97,18 @@ const bench::FilledFolder& carpetaPacientes(int pacientes)
 // 1,000,000 consultations of 100,000 patients over ten days, all closed but 100 spread among them.
 const bench::FilledFolder& carpetaConsultas()
 {
-    static const bench::FilledFolder carpeta(QStringLiteral("modificaciones-cierre"), [](db::Database& compartida) {
-        BulkInsert filas(compartida, tableOf("Consulta"),
-                         {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"), QStringLiteral("DIAGNOSTICO"),
-                          QStringLiteral("USUARIO")});
-        for (int i = 0; i < kConsultas; ++i)
-            filas.add({codigo(i % kPacientesCierre + 1), kPrimeraFecha.addDays(i / kPacientesCierre),
-                       QStringLiteral("MOTIVO"),
-                       i % (kConsultas / kAbiertas) == 0 ? QVariant() : QVariant(QStringLiteral("LUIS"))});
-        filas.finish();
-    });
+    static const bench::FilledFolder carpeta(
+        QStringLiteral("modificaciones-cierre"), [](db::Database& compartida) {
+            BulkInsert filas(compartida, tableOf("Consulta"),
+                             {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
+                              QStringLiteral("DIAGNOSTICO"), QStringLiteral("USUARIO")});
+            for (int i = 0; i < kConsultas; ++i)
+                filas.add(
+                    {codigo(i % kPacientesCierre + 1), kPrimeraFecha.addDays(i / kPacientesCierre),
+                     QStringLiteral("MOTIVO"),
+                     i % (kConsultas / kAbiertas) == 0 ? QVariant() : QVariant(QStringLiteral("LUIS"))});
+            filas.finish();
+        });
     return carpeta;
 }
 
@@ -160,9 +163,10 @@ void cierre(benchmark::State& state, bool nuestro)
         if (nuestro) {
             cerradas = cerrarConsultasAbiertas(datos, QStringLiteral("ConsultaDiariaP"));
         } else {
-            QSqlQuery cambio = base.execWrite(QStringLiteral("UPDATE %1 SET USUARIO = ? WHERE USUARIO IS NULL")
-                                                  .arg(base.identifier(QStringLiteral("Consulta"))),
-                                              {kUsuario}, QStringLiteral("Consulta"));
+            QSqlQuery cambio =
+                base.execWrite(QStringLiteral("UPDATE %1 SET USUARIO = ? WHERE USUARIO IS NULL")
+                                   .arg(base.identifier(QStringLiteral("Consulta"))),
+                               {kUsuario}, QStringLiteral("Consulta"));
             cerradas = cambio.numRowsAffected();
             cambio.finish();
         }
@@ -180,10 +184,18 @@ void registerCases()
           benchmark::RegisterBenchmark("SnapshotBrowserOpen/Baseline", abrirVentana<TConsultaDiariaP>, 1000),
           benchmark::RegisterBenchmark("PatientVersionsOpen/Ours", abrirVentana<TPacientesP>, 100000),
           benchmark::RegisterBenchmark("PatientVersionsOpen/Baseline", abrirVentana<TPacientesP>, 1000)})
-        caso->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+        caso->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     for (auto* caso : {benchmark::RegisterBenchmark("CloseAllOpen/Ours", cierre, true),
                        benchmark::RegisterBenchmark("CloseAllOpen/Baseline", cierre, false)})
-        caso->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+        caso->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
 }
 
 } // namespace

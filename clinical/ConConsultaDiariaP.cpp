@@ -86,8 +86,8 @@ TConsultaDiariaP::TConsultaDiariaP(QWidget* parent) : TVentanaFicha(kFormulario,
     describirControles();
 
     // The first patient of the list is the patient in hand.
-    ponerPacienteActual(*Datos,
-                        Datos->Pacientes->IsEmpty() ? QString() : Datos->PacientesCODIGO_PACIENTE->AsString());
+    ponerPacienteActual(*Datos, Datos->Pacientes->IsEmpty() ? QString()
+                                                            : Datos->PacientesCODIGO_PACIENTE->AsString());
     seguirPacienteActual();
     connect(&AvisoPacienteActual::instancia(), &AvisoPacienteActual::cambiado, this,
             [this] { ui::guard([this] { seguirPacienteActual(); }); });
@@ -123,7 +123,8 @@ void TConsultaDiariaP::construir()
     ListaConsultas->setObjectName(QStringLiteral("ListaConsultas"));
     ListaConsultas->setRootIsDecorated(false);
     ListaConsultas->setColumnCount(3);
-    ListaConsultas->setHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Modificación"), QStringLiteral("Doctor")});
+    ListaConsultas->setHeaderLabels(
+        {QStringLiteral("Fecha"), QStringLiteral("Modificación"), QStringLiteral("Doctor")});
     ui::fitColumnsToWidth(ListaConsultas, ListaConsultas->header(), {85, 105, 324});
     connect(ListaConsultas, &QTreeWidget::itemDoubleClicked, this,
             ui::guarded([this] { ListaConsultasDblClick(); }));
@@ -205,17 +206,20 @@ void TConsultaDiariaP::construir()
           .tecla = Qt::Key_F10,
           .accion = [this] { BotonCierreClick(); },
           .describe = false},
-         navegacion(Paso::Salir,
-                    "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
+         navegacion(
+             Paso::Salir,
+             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
     resize(800, 560);
 }
 
 void TConsultaDiariaP::describirControles()
 {
     using ui::InformationMode;
-    InformationMode::setDescription(ListaPacientes, QStringLiteral("Lista de todos los pacientes de la clínica."));
+    InformationMode::setDescription(ListaPacientes,
+                                    QStringLiteral("Lista de todos los pacientes de la clínica."));
     InformationMode::setDescription(
-        ListaConsultas, QStringLiteral("Todas las consultas modificadas del paciente seleccionado en la lista."));
+        ListaConsultas,
+        QStringLiteral("Todas las consultas modificadas del paciente seleccionado en la lista."));
     InformationMode::setDescription(
         ListaBotones,
         QStringLiteral("Lista de opciones para obtener información sobre el paciente: historial (tecla de "
@@ -251,10 +255,10 @@ void TConsultaDiariaP::CargarConsultas()
         return;
     }
     for (const Instantanea& copia : copias) {
-        auto* item = new QTreeWidgetItem(ListaConsultas, {copia.fecha.toString(kFormatoFecha),
-                                                          QLatin1Char('(') + numeroInstantanea(copia.numero) +
-                                                              QLatin1Char(')'),
-                                                          copia.usuario});
+        auto* item = new QTreeWidgetItem(
+            ListaConsultas,
+            {copia.fecha.toString(kFormatoFecha),
+             QLatin1Char('(') + numeroInstantanea(copia.numero) + QLatin1Char(')'), copia.usuario});
         // The snapshot travels with its row: never read back from the text.
         item->setData(0, kRolFecha, copia.fecha);
         item->setData(0, kRolNumero, copia.numero);

@@ -44,7 +44,7 @@ public:
 
     ui::DBLookupList* ListaPacientes = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    QAction* VerAntecedentes1 = nullptr; // "&Ver Antecedentes Familiares/Personales"
+    QAction* VerAntecedentes1 = nullptr;   // "&Ver Antecedentes Familiares/Personales"
     QTreeWidget* ListaConsultas = nullptr; // the snapshots; each item carries its date and number
     QListWidget* ListaBotones = nullptr;   // the sections
     QFrame* Panel1 = nullptr;              // the details of a snapshot
@@ -55,7 +55,7 @@ public:
     QLabel* EtiquetaModificadaPor = nullptr;
     QLabel* EtiquetaFechaMod = nullptr;
     QLabel* EtiquetaHoraMod = nullptr;
-    QFrame* PanelEspera = nullptr; // "Espere unos instantes" while the diagnoses load
+    QFrame* PanelEspera = nullptr;                // "Espere unos instantes" while the diagnoses load
     ui::FunctionKeyButton* BotonBuscar = nullptr; // F2
     ui::FunctionKeyButton* BotonCierre = nullptr; // F10
 

@@ -64,7 +64,8 @@ QVBoxLayout* crearRaizHistoria(QWidget& ventana, QLabel*& titulo)
 }
 
 THistoriaActual::THistoriaActual(QWidget* parent, Origen origen)
-    : TVentanaFicha(kFormulario, origen == Origen::Instantanea ? &TDatos::ConsultaP : &TDatos::Consulta, parent),
+    : TVentanaFicha(kFormulario, origen == Origen::Instantanea ? &TDatos::ConsultaP : &TDatos::Consulta,
+                    parent),
       m_origen(origen)
 {
     const bool instantanea = origen == Origen::Instantanea;
@@ -108,18 +109,17 @@ void THistoriaActual::construir()
 
     auto* caja = new QWidget(this);
     caja->setObjectName(QStringLiteral("CajaHistoria"));
-    db::DataSource* fuente =
-        m_origen == Origen::Instantanea ? Datos->ConsultaPSource : Datos->ConsultaSource;
-    QGridLayout* rejilla = crearCampos(
-        caja, fuente, Disposicion::RotuloEncima,
-        {{.control = {&Texto,
-                      [fuente](QWidget* padre) {
-                          return new ui::DBRichEdit(fuente, QStringLiteral("CONSULTA"), padre);
-                      }},
-          .nombre = "Texto",
-          .celda = {0, 0},
-          .descripcion = "Espacio reservado para editar el historial",
-          .vecinos = {.derecha = "BotonSalir"}}});
+    db::DataSource* fuente = m_origen == Origen::Instantanea ? Datos->ConsultaPSource : Datos->ConsultaSource;
+    QGridLayout* rejilla =
+        crearCampos(caja, fuente, Disposicion::RotuloEncima,
+                    {{.control = {&Texto,
+                                  [fuente](QWidget* padre) {
+                                      return new ui::DBRichEdit(fuente, QStringLiteral("CONSULTA"), padre);
+                                  }},
+                      .nombre = "Texto",
+                      .celda = {0, 0},
+                      .descripcion = "Espacio reservado para editar el historial",
+                      .vecinos = {.derecha = "BotonSalir"}}});
     rejilla->setContentsMargins(0, 0, 0, 0);
     Panel2 = new ui::RichTextToolbar(Texto, caja);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -135,7 +135,8 @@ void THistorial::construir()
                           return new ui::DBRichEdit(fuente, QStringLiteral("CONSULTA"), padre);
                       }},
           .nombre = "Texto",
-          .descripcion = m_instantaneas ? QString() : QStringLiteral("Espacio reservado para editar el historial"),
+          .descripcion =
+              m_instantaneas ? QString() : QStringLiteral("Espacio reservado para editar el historial"),
           .vecinos = {.derecha = "BotonSalir"}}});
     rejilla->setContentsMargins(0, 0, 0, 0);
     Texto->setReadOnly(true);
@@ -143,13 +144,20 @@ void THistorial::construir()
 
     if (m_instantaneas) {
         // The history of modifications has no information mode.
-        raiz->addLayout(crearOrdenes(
-            {{&BotonImprimirHistorial, "BotonImprimirHistorial", "Imprimir Historial", Qt::Key_F3, {},
-              [this] { BotonImprimirHistorialClick(); }},
-             {&BotonExportar, "BotonExportar", "Exportar Historial", Qt::Key_F2, {},
-              [this] { BotonExportarClick(); }},
-             navegacion(Paso::Salir, {})},
-            false));
+        raiz->addLayout(crearOrdenes({{&BotonImprimirHistorial,
+                                       "BotonImprimirHistorial",
+                                       "Imprimir Historial",
+                                       Qt::Key_F3,
+                                       {},
+                                       [this] { BotonImprimirHistorialClick(); }},
+                                      {&BotonExportar,
+                                       "BotonExportar",
+                                       "Exportar Historial",
+                                       Qt::Key_F2,
+                                       {},
+                                       [this] { BotonExportarClick(); }},
+                                      navegacion(Paso::Salir, {})},
+                                     false));
     } else {
         raiz->addLayout(crearOrdenes(
             {{&BotonImprimirHistorial, "BotonImprimirHistorial", "Imprimir Historial", Qt::Key_F3,
@@ -244,8 +252,8 @@ void THistorial::BotonExportarClick()
     if (!m_instantaneas)
         return;
     const QString propuesto = nombre().join(QLatin1Char(' '));
-    const QString fichero = ui::DialogRunner::saveFileName(this, QStringLiteral("Grabar"), propuesto,
-                                                           QStringLiteral("*.rtf"));
+    const QString fichero =
+        ui::DialogRunner::saveFileName(this, QStringLiteral("Grabar"), propuesto, QStringLiteral("*.rtf"));
     if (fichero.isEmpty())
         return;
     // RTF, as "Importar Historia" reads it; the file is replaced whole or left as it was.

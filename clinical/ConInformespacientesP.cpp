@@ -79,7 +79,8 @@ TInformespacientesP::TInformespacientesP(QWidget* parent)
 
     // The snapshot's reports, the current one chosen.
     db::Table& informes = *Datos->InformesPacientesP;
-    const QString actual = informes.IsEmpty() ? QString() : Datos->InformesPacientesPNOMBRE_INFORME->AsString();
+    const QString actual =
+        informes.IsEmpty() ? QString() : Datos->InformesPacientesPNOMBRE_INFORME->AsString();
     {
         const QSignalBlocker silencio(ListaInformes);
         ListaInformes->addItems(nombresInformes(informes));

@@ -19,9 +19,9 @@ public:
     explicit TInformespacientesP(QWidget* parent = nullptr);
     ~TInformespacientesP() override;
 
-    QLabel* Panel = nullptr;                    // the patient
-    QListWidget* ListaInformes = nullptr;       // the snapshot's reports
-    ui::FunctionKeyButton* BotonVer = nullptr;  // F5
+    QLabel* Panel = nullptr;                   // the patient
+    QListWidget* ListaInformes = nullptr;      // the snapshot's reports
+    ui::FunctionKeyButton* BotonVer = nullptr; // F5
 
     void BotonVerClick();
     void ListaInformesClick();

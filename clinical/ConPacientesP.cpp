@@ -72,9 +72,10 @@ std::vector<ficha::Campo> camposPanel(TPacientesP::Campos& c, bool version)
          .rotulo = {QString::fromUtf8(tituloHistoria)},
          .dato = "NUM_HIST_CLINICA",
          .celda = {0, 2},
-         .descripcion = version ? QString()
-                                : QStringLiteral("Número de historial clínico del paciente. Debe ser distinto "
-                                                 "para cada paciente. Máximo 20 caracteres."),
+         .descripcion = version
+                            ? QString()
+                            : QStringLiteral("Número de historial clínico del paciente. Debe ser distinto "
+                                             "para cada paciente. Máximo 20 caracteres."),
          .vecinos = vecinos("DBEdit1", nullptr, "CampoCodigo")},
         {.control = &c.Nombre,
          .nombre = n("CampoNombre"),
@@ -113,8 +114,8 @@ std::vector<ficha::Campo> camposPanel(TPacientesP::Campos& c, bool version)
          .rotulo = {"Fecha Nto."},
          .dato = "FECHA_NACIMIENTO",
          .celda = {2, 4},
-         .descripcion = version ? QString()
-                                : QStringLiteral("Fecha de Nacimiento del paciente. Máximo 10 caracteres."),
+         .descripcion =
+             version ? QString() : QStringLiteral("Fecha de Nacimiento del paciente. Máximo 10 caracteres."),
          .vecinos = vecinos("CampoEdad", nullptr, "CampoSexo")},
         {.control = &c.Direccion,
          .nombre = n("CampoDireccion"),
@@ -155,8 +156,8 @@ std::vector<ficha::Campo> camposPanel(TPacientesP::Campos& c, bool version)
          .rotulo = {"Provincia"},
          .dato = "PROVINCIA",
          .celda = {4, 4},
-         .descripcion = version ? QString()
-                                : QStringLiteral("Provincia a la que pertenece la población del paciente."),
+         .descripcion =
+             version ? QString() : QStringLiteral("Provincia a la que pertenece la población del paciente."),
          .vecinos = vecinos("CampoProvincia", nullptr, "CampoPoblacion"),
          .lista = {Datos->ProvinciasSource, "PROVINCIA", "NOMBRE"}},
         {.control = &c.Compania,
@@ -180,8 +181,8 @@ std::vector<ficha::Campo> camposPanel(TPacientesP::Campos& c, bool version)
 
 void camposSoloLectura(TPacientesP::Campos& c)
 {
-    for (ui::DBEdit* e : {c.Codigo, c.Historia, c.Nombre, c.Apellidos, c.NIF, c.Direccion, c.Telefono, c.CPostal,
-                          c.Poblacion})
+    for (ui::DBEdit* e : {c.Codigo, c.Historia, c.Nombre, c.Apellidos, c.NIF, c.Direccion, c.Telefono,
+                          c.CPostal, c.Poblacion})
         e->setReadOnly(true);
     for (ui::DBLookupComboBox* l : {c.Sexo, c.Provincia, c.Compania, c.Profesion})
         l->setReadOnly(true);
@@ -212,7 +213,8 @@ TPacientesP::TPacientesP(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::
     pacientes.setFilter(kConVersiones);
     pacientes.setFiltered(true);
     pacientes.First();
-    for (db::Table* tabla : {Datos->Pueblos, Datos->Companias, Datos->Provincias, Datos->Profesiones, Datos->Sexos})
+    for (db::Table* tabla :
+         {Datos->Pueblos, Datos->Companias, Datos->Provincias, Datos->Profesiones, Datos->Sexos})
         claimTable(*tabla);
 
     construir();
@@ -257,9 +259,10 @@ void TPacientesP::construir()
     auto* cajaActual = new QFrame(this);
     cajaActual->setObjectName(QStringLiteral("CajaPacientes"));
     cajaActual->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    QGridLayout* rejillaActual =
-        crearCampos(cajaActual, Datos->PacientesSource, Disposicion::RotuloDelante, camposPanel(Actual, false));
-    BotonAntecedentes = botonDialogo(QStringLiteral("BotonAntecedentes"), QStringLiteral("&Antecedentes"), cajaActual);
+    QGridLayout* rejillaActual = crearCampos(cajaActual, Datos->PacientesSource, Disposicion::RotuloDelante,
+                                             camposPanel(Actual, false));
+    BotonAntecedentes =
+        botonDialogo(QStringLiteral("BotonAntecedentes"), QStringLiteral("&Antecedentes"), cajaActual);
     BotonAgenda = botonDialogo(QStringLiteral("BotonAgenda"), QStringLiteral(" Ver Agenda"), cajaActual);
     rejillaActual->addWidget(BotonAntecedentes, 5, 4);
     rejillaActual->addWidget(BotonAgenda, 5, 5);
@@ -270,15 +273,17 @@ void TPacientesP::construir()
                     "Botón utilizado para moverse al primer paciente. La tecla de función asignada es F5."),
          navegacion(Paso::Anterior,
                     "Botón utilizado para moverse al anterior paciente. La tecla de función asignada es F6."),
-         navegacion(Paso::Siguiente,
-                    "Botón utilizado para moverse al siguiente paciente. La tecla de función asignada es F7."),
+         navegacion(
+             Paso::Siguiente,
+             "Botón utilizado para moverse al siguiente paciente. La tecla de función asignada es F7."),
          navegacion(Paso::Final,
                     "Botón utilizado para moverse al último paciente. La tecla de función asignada es F8."),
          {&BotonBuscar, "BotonBuscar", "Buscar", Qt::Key_F2,
           "Botón utilizado para buscar un paciente. La tecla de función asignada es F2",
           [this] { BotonBuscarClick(); }},
-         navegacion(Paso::Salir,
-                    "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
+         navegacion(
+             Paso::Salir,
+             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
 
     Label222 = new QLabel(this);
     Label222->setObjectName(QStringLiteral("Label222"));
@@ -289,10 +294,10 @@ void TPacientesP::construir()
     auto* cajaVersion = new QFrame(this);
     cajaVersion->setObjectName(QStringLiteral("CajaVersion"));
     cajaVersion->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ui::InformationMode::setDescription(cajaVersion,
-                                        QStringLiteral("Muestra las modificaciones hechas al paciente seleccionado."));
-    QGridLayout* rejillaVersion = crearCampos(cajaVersion, Datos->PacientesPSource, Disposicion::RotuloDelante,
-                                              camposPanel(Version, true));
+    ui::InformationMode::setDescription(
+        cajaVersion, QStringLiteral("Muestra las modificaciones hechas al paciente seleccionado."));
+    QGridLayout* rejillaVersion = crearCampos(cajaVersion, Datos->PacientesPSource,
+                                              Disposicion::RotuloDelante, camposPanel(Version, true));
     BitBtn1 = botonDialogo(QStringLiteral("BitBtn1"), QStringLiteral("&Antecedentes"), cajaVersion);
     BitBtn2 = botonDialogo(QStringLiteral("BitBtn2"), QStringLiteral(" Ver Agenda"), cajaVersion);
     rejillaVersion->addWidget(BitBtn1, 5, 4);
@@ -340,9 +345,10 @@ void TPacientesP::cambioPaciente()
 {
     db::Table& pacientes = *Datos->Pacientes;
     const QString codigo = pacientes.IsEmpty() ? QString() : Datos->PacientesCODIGO_PACIENTE->AsString();
-    Panel2->setText(pacientes.IsEmpty() ? QString()
-                                        : QStringLiteral(" Paciente: ") + Datos->PacientesAPELLIDOS->AsString() +
-                                              QStringLiteral(", ") + Datos->PacientesNOMBRE->AsString());
+    Panel2->setText(pacientes.IsEmpty()
+                        ? QString()
+                        : QStringLiteral(" Paciente: ") + Datos->PacientesAPELLIDOS->AsString() +
+                              QStringLiteral(", ") + Datos->PacientesNOMBRE->AsString());
     if (codigo == m_paciente && !m_paciente.isEmpty())
         return;
     m_paciente = codigo;
@@ -474,8 +480,10 @@ bool TPacientesP::FormKeyDown(QKeyEvent* event)
     // Ctrl+F5 to Ctrl+F8 move through the versions; while there are none, they move through the
     // patients as F5 to F8 do.
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && !BitBtn5->isEnabled()) {
-        const std::pair<int, ui::FunctionKeyButton*> pasos[] = {
-            {Qt::Key_F5, BotonInicio}, {Qt::Key_F6, BotonAnterior}, {Qt::Key_F7, BotonSiguiente}, {Qt::Key_F8, BotonFinal}};
+        const std::pair<int, ui::FunctionKeyButton*> pasos[] = {{Qt::Key_F5, BotonInicio},
+                                                                {Qt::Key_F6, BotonAnterior},
+                                                                {Qt::Key_F7, BotonSiguiente},
+                                                                {Qt::Key_F8, BotonFinal}};
         for (const auto& [tecla, boton] : pasos)
             if (event->key() == tecla) {
                 if (boton->isEnabled())

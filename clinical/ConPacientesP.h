@@ -49,14 +49,14 @@ public:
         ui::DBLookupComboBox* Profesion = nullptr;
     };
 
-    QLabel* Panel2 = nullptr; // " Paciente: " and the name
-    Campos Actual;            // Pacientes
-    Campos Version;           // PacientesP
+    QLabel* Panel2 = nullptr;   // " Paciente: " and the name
+    Campos Actual;              // Pacientes
+    Campos Version;             // PacientesP
     QLabel* Label222 = nullptr; // " Modificación: n/m Realizada por: USUARIO_MOD "
     QPushButton* BotonAntecedentes = nullptr;
     QPushButton* BotonAgenda = nullptr;
-    QPushButton* BitBtn1 = nullptr; // the version's antecedents
-    QPushButton* BitBtn2 = nullptr; // the version's agenda
+    QPushButton* BitBtn1 = nullptr;               // the version's antecedents
+    QPushButton* BitBtn2 = nullptr;               // the version's agenda
     ui::FunctionKeyButton* BotonBuscar = nullptr; // F2
     ui::FunctionKeyButton* BitBtn5 = nullptr;     // Ctrl+F5
     ui::FunctionKeyButton* BitBtn4 = nullptr;     // Ctrl+F6

@@ -60,20 +60,31 @@ TTratamientoConsulta::TTratamientoConsulta(QWidget* parent, bool instantanea)
                     parent),
       m_instantanea(instantanea)
 {
-    setObjectName(instantanea ? QStringLiteral("TTratamientoConsultaP") : QStringLiteral("TTratamientoConsulta"));
+    setObjectName(instantanea ? QStringLiteral("TTratamientoConsultaP")
+                              : QStringLiteral("TTratamientoConsulta"));
     setWindowTitle(QStringLiteral(" Diagnóstico/Tratamientos del paciente "));
     // The snapshot's viewer leaves the consultation's own window closed.
     TratamientoConsultaAbierto = instantanea ? 0 : 1;
     installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
     if (FicheroLog == QLatin1String("SI") && !instantanea)
         Datos->AnotarFicheroF(QStringLiteral("Tratamiento Consulta"), QStringLiteral("Abrir"));
-    const std::vector<db::Table*> tablas =
-        instantanea ? std::vector<db::Table*>{Datos->Pacientes, Datos->ConsultaP, Datos->Diagnosticos,
-                                              Datos->Tratamientos, Datos->DiagnosticosPacientesP,
-                                              Datos->TratamientosPacientesP, Datos->AuxLista, Datos->AuxLista2}
-                    : std::vector<db::Table*>{Datos->Pacientes, Datos->Consulta, Datos->Diagnosticos,
-                                              Datos->Tratamientos, Datos->DiagnosticosPacientes,
-                                              Datos->TratamientosPacientes, Datos->AuxLista, Datos->AuxLista2};
+    const std::vector<db::Table*> tablas = instantanea
+                                               ? std::vector<db::Table*>{Datos->Pacientes,
+                                                                         Datos->ConsultaP,
+                                                                         Datos->Diagnosticos,
+                                                                         Datos->Tratamientos,
+                                                                         Datos->DiagnosticosPacientesP,
+                                                                         Datos->TratamientosPacientesP,
+                                                                         Datos->AuxLista,
+                                                                         Datos->AuxLista2}
+                                               : std::vector<db::Table*>{Datos->Pacientes,
+                                                                         Datos->Consulta,
+                                                                         Datos->Diagnosticos,
+                                                                         Datos->Tratamientos,
+                                                                         Datos->DiagnosticosPacientes,
+                                                                         Datos->TratamientosPacientes,
+                                                                         Datos->AuxLista,
+                                                                         Datos->AuxLista2};
     for (db::Table* tabla : tablas)
         claimTable(*tabla);
 
@@ -150,16 +161,24 @@ void TTratamientoConsulta::construir()
     rejilla->addWidget(Progreso, rejilla->rowCount(), 0);
     raiz->addWidget(GroupBox2, 2);
 
-    const Orden buscar{&BotonBuscar, "BotonBuscar", "Buscar", Qt::Key_F2,
-                       "Botón que permite la búsqueda de diagnósticos/tratamientos por el nombre de éstos. La "
-                       "tecla de función asignada es F2",
-                       [this] { BotonBuscarClick(); }};
+    const Orden buscar{
+        &BotonBuscar,
+        "BotonBuscar",
+        "Buscar",
+        Qt::Key_F2,
+        "Botón que permite la búsqueda de diagnósticos/tratamientos por el nombre de éstos. La "
+        "tecla de función asignada es F2",
+        [this] { BotonBuscarClick(); }};
     const Orden salir = navegacion(
         Paso::Salir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
     if (m_instantanea) {
         // The snapshot's viewer only shows: no new treatment, no information mode.
         raiz->addLayout(crearOrdenes({buscar,
-                                      {&BotonVerModificar, "BotonVerModificar", "Ver", Qt::Key_F5, {},
+                                      {&BotonVerModificar,
+                                       "BotonVerModificar",
+                                       "Ver",
+                                       Qt::Key_F5,
+                                       {},
                                        [this] { BotonVerModificarClick(); }},
                                       salir},
                                      false));
@@ -172,7 +191,8 @@ void TTratamientoConsulta::construir()
               "función asignada es F5",
               [this] { BotonVerModificarClick(); }},
              {&BotonNuevo, "BotonNuevo", "Nuevo Tratamiento", Qt::Key_F4,
-              "Botón utilizado para introducir el nombre de un nuevo tratamiento. La tecla de función asignada "
+              "Botón utilizado para introducir el nombre de un nuevo tratamiento. La tecla de función "
+              "asignada "
               "es F4",
               [this] { BotonNuevoClick(); }},
              salir}));

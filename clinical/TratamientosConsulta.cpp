@@ -189,10 +189,10 @@ QList<LineaLista> ListasTratamientoConsulta::cargar(const std::function<void(int
         QVariantList clave{m_numero};
         if (m_instantanea)
             clave.append(*m_instantanea);
-        const QString diagnosticos =
-            m_instantanea ? QStringLiteral("DiagnosticosPacientesP") : QStringLiteral("DiagnosticosPacientes");
-        const QString tratamientos =
-            m_instantanea ? QStringLiteral("TratamientosPacientesP") : QStringLiteral("TratamientosPacientes");
+        const QString diagnosticos = m_instantanea ? QStringLiteral("DiagnosticosPacientesP")
+                                                   : QStringLiteral("DiagnosticosPacientes");
+        const QString tratamientos = m_instantanea ? QStringLiteral("TratamientosPacientesP")
+                                                   : QStringLiteral("TratamientosPacientes");
         leerFilas(base,
                   QStringLiteral("SELECT NUMERO_DIAGNOSTICO, DIAGNOSTICO FROM %1 WHERE %3 = ?%4 ORDER BY %2")
                       .arg(base.identifier(diagnosticos), orden(base, "NUMERO_DIAGNOSTICO"),

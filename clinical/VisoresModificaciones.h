@@ -41,12 +41,12 @@ bool situarInstantanea(TDatos& datos, const QString& paciente, const QDate& fech
 // first copy (number 1) is the consultation as it was closed: it has no modification lines.
 struct DetalleInstantanea
 {
-    QString fecha;          // "dd/mm/yyyy"
-    QString realizadaPor;   // the consultation's closer
-    QString numero;         // padded as in the list; empty for the first copy
-    QString modificadaPor;  // empty for the first copy
-    QString fechaMod;       // "dd/mm/yyyy"; empty for the first copy
-    QString horaMod;        // "hh:mm:ss"; empty for the first copy
+    QString fecha;         // "dd/mm/yyyy"
+    QString realizadaPor;  // the consultation's closer
+    QString numero;        // padded as in the list; empty for the first copy
+    QString modificadaPor; // empty for the first copy
+    QString fechaMod;      // "dd/mm/yyyy"; empty for the first copy
+    QString horaMod;       // "hh:mm:ss"; empty for the first copy
 };
 DetalleInstantanea detalleInstantanea(TDatos& datos);
 

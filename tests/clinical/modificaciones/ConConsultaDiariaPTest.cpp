@@ -15,8 +15,8 @@
 #include "platform/ui/Rtf.h"
 
 #include <QFile>
-#include <QGroupBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -75,7 +75,8 @@ TEST_P(ConConsultaDiariaPTest, TheChooserOpensTheViewerChosenHoweverItCloses)
         const char* visor;
     } casos[] = {
         {"Aceptar", false, [](TConsultaModificaciones& c) { c.BotonAceptar->click(); }, "TConsultaDiariaP"},
-        {"Esc", false, [](TConsultaModificaciones& c) { QTest::keyClick(&c, Qt::Key_Escape); }, "TConsultaDiariaP"},
+        {"Esc", false, [](TConsultaModificaciones& c) { QTest::keyClick(&c, Qt::Key_Escape); },
+         "TConsultaDiariaP"},
         {"Pacientes", true, [](TConsultaModificaciones& c) { c.BotonAceptar->click(); }, "TPacientesP"},
     };
     for (const auto& c : casos) {
@@ -188,7 +189,8 @@ TEST_P(ConConsultaDiariaPTest, TheSectionsShowTheSnapshotReadOnlyAndWriteNothing
     ScriptedDialogs guion;
     guion.onDialog(QStringLiteral("THistoriaActual"), [](QDialog& d) {
         auto& editor = static_cast<THistoriaActual&>(d);
-        EXPECT_TRUE(editor.Panel->text().endsWith(QStringLiteral("05/03/2026"))) << editor.Panel->text().toStdString();
+        EXPECT_TRUE(editor.Panel->text().endsWith(QStringLiteral("05/03/2026")))
+            << editor.Panel->text().toStdString();
         EXPECT_EQ(editor.Texto->toPlainText(), QStringLiteral("historia siete"));
         EXPECT_TRUE(editor.Texto->isReadOnly());
         EXPECT_FALSE(editor.BotonImportar->isEnabled());
@@ -362,10 +364,12 @@ TEST_P(ConConsultaDiariaPTest, CierreStopsAtARowAnotherWorkstationHoldsWithMessa
 
 TEST_P(ConConsultaDiariaPTest, TheHistoryPrintsEverySnapshotAndExportsTheOneShownAsRtf)
 {
-    anadirInstantanea(kPaciente, QDate(2026, 3, 5), 7, QStringLiteral("LUIS"), {{"CONSULTA", "historia siete"}});
+    anadirInstantanea(kPaciente, QDate(2026, 3, 5), 7, QStringLiteral("LUIS"),
+                      {{"CONSULTA", "historia siete"}});
     anadirInstantanea(kPaciente, QDate(2026, 3, 5), 8, QStringLiteral("LUIS"),
                       {{"CONSULTA", "<p>historia <b>ocho</b> con ñ</p>"}});
-    anadirInstantanea(kPaciente2, QDate(2026, 3, 5), 9, QStringLiteral("LUIS"), {{"CONSULTA", "de otra paciente"}});
+    anadirInstantanea(kPaciente2, QDate(2026, 3, 5), 9, QStringLiteral("LUIS"),
+                      {{"CONSULTA", "de otra paciente"}});
     ponerPacienteActual(*datos, kPaciente);
     ConsultaSoloLectura = 1;
     THistorialP historial;

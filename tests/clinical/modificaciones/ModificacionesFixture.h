@@ -88,7 +88,8 @@ protected:
     QString cerrador(const QString& paciente, const QDate& fecha)
     {
         const QVariant usuario = datos->Database1->scalar(
-            QStringLiteral("SELECT COALESCE(USUARIO, '') FROM Consulta WHERE CODIGO_PACIENTE = ? AND FECHA = ?"),
+            QStringLiteral(
+                "SELECT COALESCE(USUARIO, '') FROM Consulta WHERE CODIGO_PACIENTE = ? AND FECHA = ?"),
             {paciente, datos->Database1->toSql(db::FieldType::Date, fecha)});
         return usuario.isValid() ? usuario.toString() : QStringLiteral("(ninguna)");
     }

@@ -80,8 +80,8 @@ TEST_P(PacientesPTest, WithNoModifiedPatientOnlySalirActs)
     TPacientesP& v = abrir();
     EXPECT_EQ(v.windowTitle(), QStringLiteral(" Pacientes (Modificaciones)"));
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             v.BotonBuscar, v.BotonInicio, v.BotonAnterior, v.BotonSiguiente, v.BotonFinal, v.BitBtn1, v.BitBtn2,
-             v.BitBtn3, v.BitBtn4, v.BitBtn5, v.BitBtn6, v.BotonAntecedentes, v.BotonAgenda})
+             v.BotonBuscar, v.BotonInicio, v.BotonAnterior, v.BotonSiguiente, v.BotonFinal, v.BitBtn1,
+             v.BitBtn2, v.BitBtn3, v.BitBtn4, v.BitBtn5, v.BitBtn6, v.BotonAntecedentes, v.BotonAgenda})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(v.BotonSalir->isEnabled());
     ScriptedDialogs guion;
@@ -128,8 +128,8 @@ TEST_P(PacientesPTest, MovesThroughPatientsAndVersionsAndKeepsTheLineOfAPatientW
     // Berta has no versions: their buttons go off and the line stays.
     QTest::keyClick(&v, Qt::Key_F7);
     EXPECT_EQ(v.Panel2->text(), QStringLiteral(" Paciente: Bueno, Berta"));
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{v.BitBtn1, v.BitBtn2, v.BitBtn3, v.BitBtn4,
-                                                                      v.BitBtn5, v.BitBtn6})
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{v.BitBtn1, v.BitBtn2, v.BitBtn3,
+                                                                      v.BitBtn4, v.BitBtn5, v.BitBtn6})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(v.Label222->text(), QStringLiteral(" Modificación: 3/3 Realizada por: LUIS "));
     // Carla was never modified: she is not among them.
@@ -157,7 +157,8 @@ TEST_P(PacientesPTest, TheVersionsAntecedentsAreItsOwn)
     datos->Database1
         ->execWrite(QStringLiteral("UPDATE Pacientes SET ANTECEDENTES = ?, ANT_FAMILIARES = ? WHERE "
                                    "CODIGO_PACIENTE = ?"),
-                    {QStringLiteral("ahora"), QStringLiteral("familia ahora"), kPaciente}, QStringLiteral("Pacientes"))
+                    {QStringLiteral("ahora"), QStringLiteral("familia ahora"), kPaciente},
+                    QStringLiteral("Pacientes"))
         .finish();
     modificado(kPaciente);
     version(kPaciente, 2, "Ana uno", "LUIS", "antes");

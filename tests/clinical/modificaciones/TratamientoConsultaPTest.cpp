@@ -45,7 +45,8 @@ protected:
         // Snapshot 3: Otitis with its drops; snapshot 4: Faringitis, and a diagnosis the catalogue
         // has lost since.
         for (const int numero : {3, 4})
-            anadirInstantanea(kPaciente, kFecha, numero, QStringLiteral("ANA"), {{"NUMERO_TRATAMIENTO", kClave}});
+            anadirInstantanea(kPaciente, kFecha, numero, QStringLiteral("ANA"),
+                              {{"NUMERO_TRATAMIENTO", kClave}});
         diagnosticoCopia(3, "2", "Otitis media");
         tratamientoCopia(3, "2", "3", "Gotas (copia)", "Tres gotas a Ana");
         diagnosticoCopia(4, "1", "Faringitis");
@@ -108,7 +109,8 @@ protected:
         opcion.initFrom(lista);
         opcion.rect = lista->visualItemRect(lista->item(fila));
         opcion.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect casilla = lista->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, lista);
+        const QRect casilla =
+            lista->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, lista);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, casilla.center());
     }
 
@@ -125,7 +127,8 @@ TEST_P(TratamientoConsultaPTest, EachSnapshotShowsOnlyItsOwnChecks)
         EXPECT_EQ(v.BotonNuevo, nullptr);
         EXPECT_EQ(v.BotonAyuda, nullptr);
         EXPECT_EQ(v.BotonVerModificar->text(), QStringLiteral("Ver"));
-        EXPECT_EQ(lineas(v.Lista), (QStringList{QStringLiteral("[x] Otitis media"), QStringLiteral("Faringitis")}));
+        EXPECT_EQ(lineas(v.Lista),
+                  (QStringList{QStringLiteral("[x] Otitis media"), QStringLiteral("Faringitis")}));
         EXPECT_EQ(lineas(v.Lista2),
                   (QStringList{QStringLiteral("Analgésico"), QStringLiteral("[x] Gotas (copia)")}));
         EXPECT_EQ(TratamientoConsultaAbierto, 0);
@@ -148,11 +151,13 @@ TEST_P(TratamientoConsultaPTest, ClicksAreUndoneAndTheTextOpensReadOnlyWithoutPr
     TTratamientoConsultaP& v = abrir(3);
     pulsarCasilla(v.Lista, 0);
     pulsarCasilla(v.Lista, 1);
-    EXPECT_EQ(lineas(v.Lista), (QStringList{QStringLiteral("[x] Otitis media"), QStringLiteral("Faringitis")}));
+    EXPECT_EQ(lineas(v.Lista),
+              (QStringList{QStringLiteral("[x] Otitis media"), QStringLiteral("Faringitis")}));
     v.Lista->setCurrentRow(0);
     pulsarCasilla(v.Lista2, 0);
     pulsarCasilla(v.Lista2, 1);
-    EXPECT_EQ(lineas(v.Lista2), (QStringList{QStringLiteral("Analgésico"), QStringLiteral("[x] Gotas (copia)")}));
+    EXPECT_EQ(lineas(v.Lista2),
+              (QStringList{QStringLiteral("Analgésico"), QStringLiteral("[x] Gotas (copia)")}));
     EXPECT_EQ(DiagnosticosModificados, 0);
     EXPECT_EQ(TratamientosModificados, 0);
 

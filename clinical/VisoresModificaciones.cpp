@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -88,19 +89,20 @@ int cerrarConsultasAbiertas(TDatos& datos, const QString& formulario)
     ReclamoTabla consulta(*datos.Consulta, formulario);
     db::Database& base = *datos.Database1;
 
-    // The open consultations in key order, read whole before any is written: blank is stored as
-    // null, and the statement is finished before the edits begin.
+    // The open consultations, read whole before any is written (blank is stored as null, and the
+    // statement is finished before the edits begin), then put in key order here: ordered by the
+    // engine, the query would walk the key's index and look every row up instead of one scan.
     std::vector<std::pair<QString, QDate>> abiertas;
     {
-        QSqlQuery fila = base.exec(
-            QStringLiteral("SELECT CODIGO_PACIENTE, FECHA FROM %1 WHERE USUARIO IS NULL ORDER BY %2, FECHA")
-                .arg(base.identifier(QStringLiteral("Consulta")),
-                     base.sortExpression(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String)));
+        QSqlQuery fila =
+            base.exec(QStringLiteral("SELECT CODIGO_PACIENTE, FECHA FROM %1 WHERE USUARIO IS NULL")
+                          .arg(base.identifier(QStringLiteral("Consulta"))));
         while (fila.next())
             abiertas.emplace_back(fila.value(0).toString(),
                                   base.fromSql(db::FieldType::Date, fila.value(1)).toDate());
         fila.finish();
     }
+    std::sort(abiertas.begin(), abiertas.end());
     const auto sinRango = qScopeGuard([&consulta] { consulta->CancelRange(); });
 
     RegistrosConsulta registros(datos);

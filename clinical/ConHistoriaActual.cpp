@@ -63,29 +63,34 @@ QVBoxLayout* crearRaizHistoria(QWidget& ventana, QLabel*& titulo)
     return raiz;
 }
 
-THistoriaActual::THistoriaActual(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::Consulta, parent)
+THistoriaActual::THistoriaActual(QWidget* parent, Origen origen)
+    : TVentanaFicha(kFormulario, origen == Origen::Instantanea ? &TDatos::ConsultaP : &TDatos::Consulta,
+                    parent),
+      m_origen(origen)
 {
+    const bool instantanea = origen == Origen::Instantanea;
     setObjectName(QStringLiteral("THistoriaActual"));
     setWindowTitle(QStringLiteral(" Historia actual del paciente "));
     if (FicheroLog == QLatin1String("SI"))
         Datos->AnotarFicheroF(QStringLiteral("Historia Actual"), QStringLiteral("Abrir"));
     installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
     claimTable(*Datos->Pacientes);
-    claimTable(*Datos->Consulta);
+    claimTable(tabla());
 
     construir();
 
     const DatosPaciente paciente = datosPaciente();
     const bool notas = activo(ModoNotasAgenda);
-    Panel->setText(tituloHistoriaActual(paciente.nombre, paciente.apellidos, FechaConsultaActiva,
+    Panel->setText(tituloHistoriaActual(paciente.nombre, paciente.apellidos,
+                                        instantanea ? FechaConsultaP : FechaConsultaActiva,
                                         paciente.nacimiento, notas));
     if (notas && !paciente.nacimiento.isValid()) {
         MensajeInformacion->PonerMensaje(129);
         MensajeInformacion->ShowModal();
     }
 
-    if (ConsultaSoloLectura) {
-        // Closed by another user: shown only, the editor over the bar's place.
+    if (ConsultaSoloLectura || instantanea) {
+        // Closed by another user, or a snapshot: shown only, the editor over the bar's place.
         Panel2->setEnabled(false);
         Panel2->hide();
         Texto->setReadOnly(true);
@@ -104,16 +109,17 @@ void THistoriaActual::construir()
 
     auto* caja = new QWidget(this);
     caja->setObjectName(QStringLiteral("CajaHistoria"));
-    QGridLayout* rejilla = crearCampos(
-        caja, Datos->ConsultaSource, Disposicion::RotuloEncima,
-        {{.control = {&Texto,
-                      [](QWidget* padre) {
-                          return new ui::DBRichEdit(Datos->ConsultaSource, QStringLiteral("CONSULTA"), padre);
-                      }},
-          .nombre = "Texto",
-          .celda = {0, 0},
-          .descripcion = "Espacio reservado para editar el historial",
-          .vecinos = {.derecha = "BotonSalir"}}});
+    db::DataSource* fuente = m_origen == Origen::Instantanea ? Datos->ConsultaPSource : Datos->ConsultaSource;
+    QGridLayout* rejilla =
+        crearCampos(caja, fuente, Disposicion::RotuloEncima,
+                    {{.control = {&Texto,
+                                  [fuente](QWidget* padre) {
+                                      return new ui::DBRichEdit(fuente, QStringLiteral("CONSULTA"), padre);
+                                  }},
+                      .nombre = "Texto",
+                      .celda = {0, 0},
+                      .descripcion = "Espacio reservado para editar el historial",
+                      .vecinos = {.derecha = "BotonSalir"}}});
     rejilla->setContentsMargins(0, 0, 0, 0);
     Panel2 = new ui::RichTextToolbar(Texto, caja);
     Panel2->setObjectName(QStringLiteral("Panel2"));

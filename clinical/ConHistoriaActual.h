@@ -24,12 +24,18 @@ QVBoxLayout* crearRaizHistoria(QWidget& ventana, QLabel*& titulo);
 // another user is shown read-only, without import or print. "Importar Historia" (F4) loads an
 // ".rtf" file, and may make it the file captured into every new history; "Imprimir Historia"
 // (F3) prints the history.
+//
+// Opened on a snapshot (Origen::Instantanea, ConsultaP standing on it), it shows the history as
+// the snapshot holds it, dated FechaConsultaP, always read-only: nothing is imported, printed
+// or posted.
 class THistoriaActual : public TVentanaFicha
 {
     Q_OBJECT
 
 public:
-    explicit THistoriaActual(QWidget* parent = nullptr);
+    enum class Origen { Consulta, Instantanea };
+
+    explicit THistoriaActual(QWidget* parent = nullptr, Origen origen = Origen::Consulta);
     ~THistoriaActual() override;
 
     QLabel* Panel = nullptr; // the patient and the date
@@ -55,6 +61,8 @@ private:
     // Replaces the history with the content of `fichero`; false when it could not start the edit.
     bool cargar(const QString& fichero);
     void TextoChange();
+
+    Origen m_origen;
 };
 
 } // namespace velmora

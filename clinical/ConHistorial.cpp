@@ -3,6 +3,7 @@
 #include "clinical/ConHistoriaActual.h"
 
 #include "clinical/HistoriaClinica.h"
+#include "clinical/VisoresModificaciones.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
@@ -11,9 +12,12 @@
 #include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/InformationMode.h"
+#include "platform/ui/Rtf.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -25,7 +29,6 @@ namespace velmora {
 
 namespace {
 
-const QString kFormulario = QStringLiteral("Historial");
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 const QString kDescripcionCarpeta = QStringLiteral(
     "Muestra la evolución del historial del paciente a lo largo de todas las consultas realizadas.");
@@ -41,33 +44,71 @@ QStringList nombrePaciente(const QString& codigo)
 
 } // namespace
 
-THistorial::THistorial(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::Consulta, parent)
+THistorial::THistorial(QWidget* parent) : THistorial(parent, false) {}
+
+THistorial::THistorial(QWidget* parent, bool instantaneas)
+    : TVentanaFicha(instantaneas ? QStringLiteral("HistorialP") : QStringLiteral("Historial"),
+                    instantaneas ? &TDatos::ConsultaP : &TDatos::Consulta, parent),
+      m_instantaneas(instantaneas)
 {
-    setObjectName(QStringLiteral("THistorial"));
+    setObjectName(instantaneas ? QStringLiteral("THistorialP") : QStringLiteral("THistorial"));
     setWindowTitle(QStringLiteral(" Historial del paciente"));
     installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
     claimTable(*Datos->Pacientes);
-    claimTable(*Datos->Consulta);
+    claimTable(consultas());
     construir();
 
     m_paciente = PacienteActual(*Datos);
-    db::Table& consulta = *Datos->Consulta;
-    consulta.setIndexName(QString());
-    consulta.SetRange({m_paciente}, {m_paciente});
-    m_fechas = fechasHistorial(consulta);
+    // Each tab carries its consultation's date and, over the snapshots, its number.
+    QList<std::pair<QDate, int>> hojas;
+    if (m_instantaneas) {
+        const QList<Instantanea> copias = instantaneasPaciente(*Datos, m_paciente);
+        for (qsizetype n = std::max<qsizetype>(0, copias.size() - kHojasHistorial); n < copias.size(); ++n)
+            hojas.append({copias.at(n).fecha, copias.at(n).numero});
+    } else {
+        db::Table& consulta = *Datos->Consulta;
+        consulta.setIndexName(QString());
+        consulta.SetRange({m_paciente}, {m_paciente});
+        for (const QDate& fecha : fechasHistorial(consulta))
+            hojas.append({fecha, 0});
+    }
     {
         const QSignalBlocker bloqueo(Carpeta);
-        for (const QDate& fecha : m_fechas)
-            Carpeta->addTab(fecha.toString(kFormatoFecha));
-        Carpeta->setCurrentIndex(int(m_fechas.size()) - 1);
+        for (const auto& [fecha, numero] : hojas) {
+            const int hoja = Carpeta->addTab(m_instantaneas ? hojaInstantanea({fecha, numero, {}})
+                                                            : fecha.toString(kFormatoFecha));
+            Carpeta->setTabData(hoja, QVariantList{fecha, numero});
+        }
+        Carpeta->setCurrentIndex(int(hojas.size()) - 1);
     }
     connect(Carpeta, &QTabBar::currentChanged, this, ui::guarded([this] { MostrarConsulta(); }));
     ui::guard([this] { MostrarConsulta(); });
-    if (ConsultaSoloLectura)
+    // The snapshots print whatever the lock flags say.
+    if (ConsultaSoloLectura && !m_instantaneas)
         BotonImprimirHistorial->setEnabled(false);
 }
 
 THistorial::~THistorial() = default;
+
+db::Table& THistorial::consultas() const
+{
+    return m_instantaneas ? *Datos->ConsultaP : *Datos->Consulta;
+}
+
+QStringList THistorial::nombre() const
+{
+    return nombrePaciente(m_paciente);
+}
+
+QDate THistorial::fechaHoja(int hoja) const
+{
+    return Carpeta->tabData(hoja).toList().value(0).toDate();
+}
+
+int THistorial::numeroHoja(int hoja) const
+{
+    return Carpeta->tabData(hoja).toList().value(1).toInt();
+}
 
 void THistorial::construir()
 {
@@ -78,64 +119,103 @@ void THistorial::construir()
     Carpeta->setExpanding(false);
     Carpeta->setUsesScrollButtons(true);
     Carpeta->setDocumentMode(true);
-    ui::InformationMode::setDescription(Carpeta, kDescripcionCarpeta);
-    Carpeta->installEventFilter(this);
+    if (!m_instantaneas) {
+        ui::InformationMode::setDescription(Carpeta, kDescripcionCarpeta);
+        Carpeta->installEventFilter(this);
+    }
     raiz->addWidget(Carpeta);
 
+    db::DataSource* fuente = m_instantaneas ? Datos->ConsultaPSource : Datos->ConsultaSource;
     auto* caja = new QWidget(this);
     caja->setObjectName(QStringLiteral("CajaHistorial"));
     QGridLayout* rejilla = crearCampos(
-        caja, Datos->ConsultaSource, Disposicion::RotuloEncima,
+        caja, fuente, Disposicion::RotuloEncima,
         {{.control = {&Texto,
-                      [](QWidget* padre) {
-                          return new ui::DBRichEdit(Datos->ConsultaSource, QStringLiteral("CONSULTA"), padre);
+                      [fuente](QWidget* padre) {
+                          return new ui::DBRichEdit(fuente, QStringLiteral("CONSULTA"), padre);
                       }},
           .nombre = "Texto",
-          .descripcion = "Espacio reservado para editar el historial",
+          .descripcion =
+              m_instantaneas ? QString() : QStringLiteral("Espacio reservado para editar el historial"),
           .vecinos = {.derecha = "BotonSalir"}}});
     rejilla->setContentsMargins(0, 0, 0, 0);
     Texto->setReadOnly(true);
     raiz->addWidget(caja, 1);
 
-    raiz->addLayout(crearOrdenes(
-        {{&BotonImprimirHistorial, "BotonImprimirHistorial", "Imprimir Historial", Qt::Key_F3,
-          "Botón que imprime el historial activo en pantalla. La tecla de función asignada es F3",
-          [this] { BotonImprimirHistorialClick(); }},
-         navegacion(
-             Paso::Salir,
-             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
+    if (m_instantaneas) {
+        // The history of modifications has no information mode.
+        raiz->addLayout(crearOrdenes({{&BotonImprimirHistorial,
+                                       "BotonImprimirHistorial",
+                                       "Imprimir Historial",
+                                       Qt::Key_F3,
+                                       {},
+                                       [this] { BotonImprimirHistorialClick(); }},
+                                      {&BotonExportar,
+                                       "BotonExportar",
+                                       "Exportar Historial",
+                                       Qt::Key_F2,
+                                       {},
+                                       [this] { BotonExportarClick(); }},
+                                      navegacion(Paso::Salir, {})},
+                                     false));
+    } else {
+        raiz->addLayout(crearOrdenes(
+            {{&BotonImprimirHistorial, "BotonImprimirHistorial", "Imprimir Historial", Qt::Key_F3,
+              "Botón que imprime el historial activo en pantalla. La tecla de función asignada es F3",
+              [this] { BotonImprimirHistorialClick(); }},
+             navegacion(
+                 Paso::Salir,
+                 "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
+    }
     resize(760, 540);
 }
 
 void THistorial::MostrarConsulta()
 {
     const QStringList nombre = nombrePaciente(m_paciente);
-    db::Table& consulta = *Datos->Consulta;
     const int hoja = Carpeta->currentIndex();
-    if (hoja < 0 || hoja >= m_fechas.size()) {
+    if (hoja < 0 || hoja >= Carpeta->count()) {
         Panel->setText(nombre.join(QLatin1Char(' ')));
         return;
     }
-    const QDate fecha = m_fechas.at(hoja);
-    consulta.setIndexName(QString());
-    consulta.SetRange({m_paciente, fecha}, {m_paciente, fecha});
-    consulta.First();
-    Panel->setText(tituloHistorial(nombre.value(0), nombre.value(1), Datos->ConsultaDIAGNOSTICO->AsString()));
+    const QDate fecha = fechaHoja(hoja);
+    if (m_instantaneas) {
+        situarInstantanea(*Datos, m_paciente, fecha, numeroHoja(hoja));
+    } else {
+        db::Table& consulta = *Datos->Consulta;
+        consulta.setIndexName(QString());
+        consulta.SetRange({m_paciente, fecha}, {m_paciente, fecha});
+        consulta.First();
+    }
+    Panel->setText(tituloHistorial(nombre.value(0), nombre.value(1),
+                                   consultas().FieldByName(QStringLiteral("DIAGNOSTICO"))->AsString()));
 }
 
 void THistorial::BotonImprimirHistorialClick()
 {
-    ReclamoTabla consulta(*Datos->Consulta, kFormulario);
-    ReclamoTabla empresas(*Datos->Empresas, kFormulario);
+    ReclamoTabla empresas(*Datos->Empresas, formName());
     {
-        // The report walks the consultation; the editor stays on it.
-        db::CursorState estado(*Datos->Consulta, db::CursorState::KeepRow);
         const QStringList nombre = nombrePaciente(m_paciente);
+        const QString titulo = QStringLiteral("Historial del paciente: ") + nombre.join(QLatin1Char(' '));
         report::Report informe;
-        prepararImpresionHistoria(informe, *Datos, plantillaHistorial(sinDatosEmpresa(*Datos)),
-                                  QStringLiteral("Historial del paciente: ") + nombre.join(QLatin1Char(' ')));
-        informe.setDeviceType(QStringLiteral("Screen"));
-        informe.print(this);
+        if (m_instantaneas) {
+            // Every snapshot of the patient, walked by a cursor of the print's own: the editor
+            // stays on the tab's snapshot.
+            db::Table copias(consultas().database(), consultas().definition());
+            copias.Open();
+            copias.SetRange({m_paciente}, {m_paciente});
+            prepararImpresionHistoria(informe, *Datos, plantillaHistorial(sinDatosEmpresa(*Datos)), titulo,
+                                      &copias);
+            informe.setDeviceType(QStringLiteral("Screen"));
+            informe.print(this);
+        } else {
+            // The report walks the consultation; the editor stays on it.
+            ReclamoTabla consulta(consultas(), formName());
+            db::CursorState estado(consultas(), db::CursorState::KeepRow);
+            prepararImpresionHistoria(informe, *Datos, plantillaHistorial(sinDatosEmpresa(*Datos)), titulo);
+            informe.setDeviceType(QStringLiteral("Screen"));
+            informe.print(this);
+        }
     }
     MostrarConsulta();
 }
@@ -161,6 +241,23 @@ void THistorial::ErrorAplicacion(const std::exception& error)
     if (avisarRegistroBloqueado(error))
         return;
     ui::ApplicationErrors::showDefault(error);
+}
+
+THistorialP::THistorialP(QWidget* parent) : THistorial(parent, true) {}
+
+THistorialP::~THistorialP() = default;
+
+void THistorial::BotonExportarClick()
+{
+    if (!m_instantaneas)
+        return;
+    const QString propuesto = nombre().join(QLatin1Char(' '));
+    const QString fichero =
+        ui::DialogRunner::saveFileName(this, QStringLiteral("Grabar"), propuesto, QStringLiteral("*.rtf"));
+    if (fichero.isEmpty())
+        return;
+    // RTF, as "Importar Historia" reads it; the file is replaced whole or left as it was.
+    os::writeFileAtomically(fichero, ui::writeRtf(*Texto->document()));
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "clinical/ConHistoriaActual.h"
 #include "clinical/ConTratamiento.h"
 #include "clinical/TratamientosConsulta.h"
+#include "clinical/VisoresModificaciones.h"
 #include "core/ConMain.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
@@ -25,6 +26,8 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace velmora {
 
@@ -50,18 +53,39 @@ bool marcada(const QListWidgetItem* item)
 
 } // namespace
 
-TTratamientoConsulta::TTratamientoConsulta(QWidget* parent)
-    : TVentanaFicha(kFormulario, &TDatos::AuxLista, parent)
+TTratamientoConsulta::TTratamientoConsulta(QWidget* parent) : TTratamientoConsulta(parent, false) {}
+
+TTratamientoConsulta::TTratamientoConsulta(QWidget* parent, bool instantanea)
+    : TVentanaFicha(instantanea ? QStringLiteral("TratamientoConsultaP") : kFormulario, &TDatos::AuxLista,
+                    parent),
+      m_instantanea(instantanea)
 {
-    setObjectName(QStringLiteral("TTratamientoConsulta"));
+    setObjectName(instantanea ? QStringLiteral("TTratamientoConsultaP")
+                              : QStringLiteral("TTratamientoConsulta"));
     setWindowTitle(QStringLiteral(" Diagnóstico/Tratamientos del paciente "));
-    TratamientoConsultaAbierto = 1;
+    // The snapshot's viewer leaves the consultation's own window closed.
+    TratamientoConsultaAbierto = instantanea ? 0 : 1;
     installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
-    if (FicheroLog == QLatin1String("SI"))
+    if (FicheroLog == QLatin1String("SI") && !instantanea)
         Datos->AnotarFicheroF(QStringLiteral("Tratamiento Consulta"), QStringLiteral("Abrir"));
-    for (db::Table* tabla :
-         {Datos->Pacientes, Datos->Consulta, Datos->Diagnosticos, Datos->Tratamientos,
-          Datos->DiagnosticosPacientes, Datos->TratamientosPacientes, Datos->AuxLista, Datos->AuxLista2})
+    const std::vector<db::Table*> tablas = instantanea
+                                               ? std::vector<db::Table*>{Datos->Pacientes,
+                                                                         Datos->ConsultaP,
+                                                                         Datos->Diagnosticos,
+                                                                         Datos->Tratamientos,
+                                                                         Datos->DiagnosticosPacientesP,
+                                                                         Datos->TratamientosPacientesP,
+                                                                         Datos->AuxLista,
+                                                                         Datos->AuxLista2}
+                                               : std::vector<db::Table*>{Datos->Pacientes,
+                                                                         Datos->Consulta,
+                                                                         Datos->Diagnosticos,
+                                                                         Datos->Tratamientos,
+                                                                         Datos->DiagnosticosPacientes,
+                                                                         Datos->TratamientosPacientes,
+                                                                         Datos->AuxLista,
+                                                                         Datos->AuxLista2};
+    for (db::Table* tabla : tablas)
         claimTable(*tabla);
 
     construir();
@@ -72,21 +96,30 @@ TTratamientoConsulta::TTratamientoConsulta(QWidget* parent)
             ->Lookup(QStringLiteral("CODIGO_PACIENTE"), {paciente}, QStringLiteral("NOMBRE;APELLIDOS"))
             .toList();
     Panel->setText(nombre.value(0).toString() + QLatin1Char(' ') + nombre.value(1).toString() +
-                   QStringLiteral(". ") + FechaConsultaActiva);
+                   QStringLiteral(". ") + (instantanea ? FechaConsultaP : FechaConsultaActiva));
 
-    // Consulta on the consultation, as the daily consultation leaves it.
-    db::Table& consulta = *Datos->Consulta;
-    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
-    if (consulta.IsEmpty() || Datos->ConsultaCODIGO_PACIENTE->AsString() != paciente ||
-        Datos->ConsultaFECHA->AsDate() != fecha) {
-        consulta.setIndexName({});
-        consulta.SetRange({paciente, fecha}, {paciente, fecha});
+    if (instantanea) {
+        // ConsultaP on the snapshot; its lists are read, never written.
+        const QDate fecha = QDate::fromString(FechaConsultaP, kFormatoFecha);
+        const QString numero = situarInstantanea(*Datos, paciente, fecha, AutoConsultaP)
+                                   ? Datos->ConsultaPNUMERO_TRATAMIENTO->AsString()
+                                   : QString();
+        m_listas = std::make_unique<ListasTratamientoConsulta>(*Datos, numero, AutoConsultaP);
+    } else {
+        // Consulta on the consultation, as the daily consultation leaves it.
+        db::Table& consulta = *Datos->Consulta;
+        const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+        if (consulta.IsEmpty() || Datos->ConsultaCODIGO_PACIENTE->AsString() != paciente ||
+            Datos->ConsultaFECHA->AsDate() != fecha) {
+            consulta.setIndexName({});
+            consulta.SetRange({paciente, fecha}, {paciente, fecha});
+        }
+        // Another user's closed consultation gets nothing written, not even its key.
+        m_listas = std::make_unique<ListasTratamientoConsulta>(
+            *Datos, numeroTratamientoConsulta(*Datos, !ConsultaSoloLectura));
     }
-    // Another user's closed consultation gets nothing written, not even its key.
-    m_listas = std::make_unique<ListasTratamientoConsulta>(
-        *Datos, numeroTratamientoConsulta(*Datos, !ConsultaSoloLectura));
     FilaTratamientoBuscado = -1;
-    if (ConsultaSoloLectura)
+    if (ConsultaSoloLectura && BotonNuevo)
         BotonNuevo->setEnabled(false);
     CargarListas();
 }
@@ -128,23 +161,42 @@ void TTratamientoConsulta::construir()
     rejilla->addWidget(Progreso, rejilla->rowCount(), 0);
     raiz->addWidget(GroupBox2, 2);
 
-    raiz->addLayout(crearOrdenes(
-        {{&BotonBuscar, "BotonBuscar", "Buscar", Qt::Key_F2,
-          "Botón que permite la búsqueda de diagnósticos/tratamientos por el nombre de éstos. La tecla de "
-          "función asignada es F2",
-          [this] { BotonBuscarClick(); }},
-         {&BotonVerModificar, "BotonVerModificar", "Ver/Modificar", Qt::Key_F5,
-          "Botón utilizado para ver o modificar el contenido de un tratamiento en un editor de texto. La "
-          "tecla de "
-          "función asignada es F5",
-          [this] { BotonVerModificarClick(); }},
-         {&BotonNuevo, "BotonNuevo", "Nuevo Tratamiento", Qt::Key_F4,
-          "Botón utilizado para introducir el nombre de un nuevo tratamiento. La tecla de función asignada "
-          "es F4",
-          [this] { BotonNuevoClick(); }},
-         navegacion(
-             Paso::Salir,
-             "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
+    const Orden buscar{
+        &BotonBuscar,
+        "BotonBuscar",
+        "Buscar",
+        Qt::Key_F2,
+        "Botón que permite la búsqueda de diagnósticos/tratamientos por el nombre de éstos. La "
+        "tecla de función asignada es F2",
+        [this] { BotonBuscarClick(); }};
+    const Orden salir = navegacion(
+        Paso::Salir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
+    if (m_instantanea) {
+        // The snapshot's viewer only shows: no new treatment, no information mode.
+        raiz->addLayout(crearOrdenes({buscar,
+                                      {&BotonVerModificar,
+                                       "BotonVerModificar",
+                                       "Ver",
+                                       Qt::Key_F5,
+                                       {},
+                                       [this] { BotonVerModificarClick(); }},
+                                      salir},
+                                     false));
+    } else {
+        raiz->addLayout(crearOrdenes(
+            {buscar,
+             {&BotonVerModificar, "BotonVerModificar", "Ver/Modificar", Qt::Key_F5,
+              "Botón utilizado para ver o modificar el contenido de un tratamiento en un editor de texto. La "
+              "tecla de "
+              "función asignada es F5",
+              [this] { BotonVerModificarClick(); }},
+             {&BotonNuevo, "BotonNuevo", "Nuevo Tratamiento", Qt::Key_F4,
+              "Botón utilizado para introducir el nombre de un nuevo tratamiento. La tecla de función "
+              "asignada "
+              "es F4",
+              [this] { BotonNuevoClick(); }},
+             salir}));
+    }
 
     for (QListWidget* lista : {Lista, Lista2})
         lista->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -267,8 +319,8 @@ bool TTratamientoConsulta::aceptarMarca(QListWidget* lista, int fila, quint8& mo
     QListWidgetItem* item = lista->item(fila);
     if (!item)
         return false;
-    if (ConsultaSoloLectura) {
-        // Another user's closed consultation: the click is undone.
+    if (ConsultaSoloLectura || m_instantanea) {
+        // Another user's closed consultation, or a snapshot: the click is undone.
         enSilencio([&] { item->setCheckState(marcada(item) ? Qt::Unchecked : Qt::Checked); });
         return false;
     }
@@ -316,6 +368,11 @@ void TTratamientoConsulta::BotonVerModificarClick()
     const int tratamiento = item->data(Qt::UserRole).toInt();
     if (!m_listas->situarTratamiento(ordenDiagnostico(), tratamiento))
         return;
+    // A snapshot's text is shown read-only and does not print, whatever opened the viewer.
+    const quint8 soloLectura = ConsultaSoloLectura;
+    if (m_instantanea)
+        ConsultaSoloLectura = 1;
+    const auto devolver = qScopeGuard([soloLectura] { ConsultaSoloLectura = soloLectura; });
     ejecutarVentana(QStringLiteral("TTextoTratamientoModificado"), this);
     // The line shows the name the consultation gives the treatment now.
     mostrarTratamientos(tratamiento, false);
@@ -326,7 +383,7 @@ void TTratamientoConsulta::BotonNuevoClick()
     QListWidgetItem* item = Lista->currentItem();
     const int orden = ordenDiagnostico();
     const QString diagnostico = orden < 0 ? QString() : m_listas->diagnostico(orden);
-    if (ConsultaSoloLectura || !item || diagnostico.isEmpty())
+    if (ConsultaSoloLectura || m_instantanea || !item || diagnostico.isEmpty())
         return;
     const bool yaMarcado = marcada(item);
     enSilencio([&] { item->setCheckState(Qt::Checked); });
@@ -408,8 +465,8 @@ bool TTratamientoConsulta::FormKeyDown(QKeyEvent* event)
 
 bool TTratamientoConsulta::FormCloseQuery()
 {
-    // Another user's closed consultation is only shown: nothing of it is written.
-    if (!ConsultaSoloLectura)
+    // Another user's closed consultation, and a snapshot, are only shown: nothing of them is written.
+    if (!ConsultaSoloLectura && !m_instantanea)
         m_listas->guardar();
     return true;
 }
@@ -418,9 +475,13 @@ void TTratamientoConsulta::FormClose()
 {
     TratamientoConsultaAbierto = 0;
     TVentanaFicha::FormClose();
-    if (FicheroLog == QLatin1String("SI"))
+    if (FicheroLog == QLatin1String("SI") && !m_instantanea)
         Datos->AnotarFicheroF(QStringLiteral("Tratamiento Consulta"), QStringLiteral("Cerrar"));
 }
+
+TTratamientoConsultaP::TTratamientoConsultaP(QWidget* parent) : TTratamientoConsulta(parent, true) {}
+
+TTratamientoConsultaP::~TTratamientoConsultaP() = default;
 
 void TTratamientoConsulta::ErrorAplicacion(const std::exception& error)
 {

@@ -64,6 +64,10 @@ public:
     static void ErrorAplicacion(const std::exception& error);
 
 protected:
+    // The window over the consultation, or (`instantanea`) over the snapshot the history of
+    // modifications chose, as TTratamientoConsultaP shows it.
+    TTratamientoConsulta(QWidget* parent, bool instantanea);
+
     bool FormKeyDown(QKeyEvent* event) override;
     bool FormCloseQuery() override;
     void FormClose() override;
@@ -87,6 +91,21 @@ private:
 
     std::unique_ptr<ListasTratamientoConsulta> m_listas;
     bool m_llenando = false;
+    bool m_instantanea = false;
+};
+
+// " Diagnóstico/Tratamientos del paciente " of the history of modifications: the diagnoses and
+// treatments of the snapshot (patient in hand, FechaConsultaP, AutoConsultaP) as they were then,
+// the snapshot's diagnoses first and checked. Nothing can be checked, unchecked, added or saved:
+// a click on a check box is undone at once. "Ver" (F5) shows a checked treatment's text,
+// read-only and without printing; "Buscar" (F2) finds a line by name.
+class TTratamientoConsultaP : public TTratamientoConsulta
+{
+    Q_OBJECT
+
+public:
+    explicit TTratamientoConsultaP(QWidget* parent = nullptr);
+    ~TTratamientoConsultaP() override;
 };
 
 } // namespace velmora

@@ -103,10 +103,10 @@ QString plantillaHistorial(bool sinDatosEmpresa)
 }
 
 void prepararImpresionHistoria(report::Report& informe, TDatos& datos, const QString& plantilla,
-                               const QString& titulo)
+                               const QString& titulo, db::Table* consulta)
 {
     informe.loadTemplate(plantilla);
-    informe.bindPipeline(QStringLiteral("Consulta"), datos.Consulta);
+    informe.bindPipeline(QStringLiteral("Consulta"), consulta ? consulta : datos.Consulta);
     informe.bindPipeline(QStringLiteral("Empresas"), datos.Empresas);
     informe.component(QStringLiteral("ppTitulo"))->setCaption(titulo);
 }

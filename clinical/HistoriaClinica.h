@@ -49,8 +49,9 @@ QList<QDate> fechasHistorial(db::Table& consulta, int maximo = kHojasHistorial);
 // The layouts of the printed histories, without or with the company's header.
 QString plantillaHistoriaActual(bool sinDatosEmpresa);
 QString plantillaHistorial(bool sinDatosEmpresa);
-// Loads `plantilla`, binds Consulta and Empresas to it, and puts `titulo` in its title.
+// Loads `plantilla`, binds `consulta` (Consulta when none; the history of modifications gives
+// ConsultaP) as its "Consulta" pipeline and Empresas to it, and puts `titulo` in its title.
 void prepararImpresionHistoria(report::Report& informe, TDatos& datos, const QString& plantilla,
-                               const QString& titulo);
+                               const QString& titulo, db::Table* consulta = nullptr);
 
 } // namespace velmora

@@ -156,8 +156,9 @@ int ordenTratamientoEnLista(TDatos& datos, const QString& diagnostico, const QSt
     return orden.isValid() && !orden.isNull() ? orden.toInt() : -1;
 }
 
-ListasTratamientoConsulta::ListasTratamientoConsulta(TDatos& datos, QString numeroTratamiento)
-    : m_datos(datos), m_numero(std::move(numeroTratamiento))
+ListasTratamientoConsulta::ListasTratamientoConsulta(TDatos& datos, QString numeroTratamiento,
+                                                     std::optional<int> instantanea)
+    : m_datos(datos), m_numero(std::move(numeroTratamiento)), m_instantanea(instantanea)
 {
 }
 
@@ -183,11 +184,20 @@ QList<LineaLista> ListasTratamientoConsulta::cargar(const std::function<void(int
     QSet<QString> propios;
     QHash<QString, std::pair<QString, QString>> tratamientosPropios;
     if (!m_numero.isEmpty()) {
+        // A snapshot's rows are those of its number.
+        const QString deLaCopia = m_instantanea ? QStringLiteral(" AND AUTO = ?") : QString();
+        QVariantList clave{m_numero};
+        if (m_instantanea)
+            clave.append(*m_instantanea);
+        const QString diagnosticos = m_instantanea ? QStringLiteral("DiagnosticosPacientesP")
+                                                   : QStringLiteral("DiagnosticosPacientes");
+        const QString tratamientos = m_instantanea ? QStringLiteral("TratamientosPacientesP")
+                                                   : QStringLiteral("TratamientosPacientes");
         leerFilas(base,
-                  QStringLiteral("SELECT NUMERO_DIAGNOSTICO, DIAGNOSTICO FROM %1 WHERE %3 = ? ORDER BY %2")
-                      .arg(base.identifier("DiagnosticosPacientes"), orden(base, "NUMERO_DIAGNOSTICO"),
-                           orden(base, "NUMERO_TRATAMIENTO")),
-                  {m_numero}, [&](const QSqlQuery& fila) {
+                  QStringLiteral("SELECT NUMERO_DIAGNOSTICO, DIAGNOSTICO FROM %1 WHERE %3 = ?%4 ORDER BY %2")
+                      .arg(base.identifier(diagnosticos), orden(base, "NUMERO_DIAGNOSTICO"),
+                           orden(base, "NUMERO_TRATAMIENTO"), deLaCopia),
+                  clave, [&](const QSqlQuery& fila) {
                       const QString numero = texto(fila, 0);
                       // One the catalogue no longer has keeps the text stored with it.
                       const auto nombre = nombres.constFind(numero);
@@ -198,9 +208,9 @@ QList<LineaLista> ListasTratamientoConsulta::cargar(const std::function<void(int
         leerFilas(
             base,
             QStringLiteral("SELECT NUMERO_DIAGNOSTICO, TRATAMIENTO, NOMBRE_TRATAMIENTO, MEMO_TRATAMIENTO "
-                           "FROM %1 WHERE %2 = ?")
-                .arg(base.identifier("TratamientosPacientes"), orden(base, "NUMERO_TRATAMIENTO")),
-            {m_numero}, [&](const QSqlQuery& fila) {
+                           "FROM %1 WHERE %2 = ?%3")
+                .arg(base.identifier(tratamientos), orden(base, "NUMERO_TRATAMIENTO"), deLaCopia),
+            clave, [&](const QSqlQuery& fila) {
                 tratamientosPropios.insert(claveDe(texto(fila, 0), texto(fila, 1)),
                                            {texto(fila, 2), texto(fila, 3)});
             });
@@ -349,6 +359,8 @@ bool ListasTratamientoConsulta::situarTratamiento(int ordenDiagnostico, int orde
 
 void ListasTratamientoConsulta::anadirTratamiento(const QString& diagnostico, const QString& tratamiento)
 {
+    if (m_instantanea)
+        return;
     db::Database& base = *m_datos.Database1;
     db::Database& local = *m_datos.Database2;
     QString nombre;
@@ -429,7 +441,7 @@ void ListasTratamientoConsulta::anadirTratamiento(const QString& diagnostico, co
 
 void ListasTratamientoConsulta::guardar()
 {
-    if (m_numero.isEmpty())
+    if (m_numero.isEmpty() || m_instantanea)
         return;
     db::Database& base = *m_datos.Database1;
     db::Database& local = *m_datos.Database2;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -51,10 +52,15 @@ int ordenTratamientoEnLista(TDatos& datos, const QString& diagnostico, const QSt
 
 // The lists of one consultation (key `numeroTratamiento`, empty for a consultation that has
 // none) in the scratch tables. AuxLista and AuxLista2 must be open.
+//
+// Over a snapshot (`instantanea`, its number in the history of modifications) the checks are
+// those of the snapshot's rows in DiagnosticosPacientesP and TratamientosPacientesP with that
+// number; such lists are only shown: nothing is ever written back.
 class ListasTratamientoConsulta
 {
 public:
-    ListasTratamientoConsulta(TDatos& datos, QString numeroTratamiento);
+    ListasTratamientoConsulta(TDatos& datos, QString numeroTratamiento,
+                              std::optional<int> instantanea = std::nullopt);
 
     const QString& numeroTratamiento() const { return m_numero; }
 
@@ -101,6 +107,7 @@ public:
 private:
     TDatos& m_datos;
     QString m_numero;
+    std::optional<int> m_instantanea;
 };
 
 } // namespace velmora

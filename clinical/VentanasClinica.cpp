@@ -11,6 +11,8 @@ void registrarVentanasTratamientos();
 void registrarVentanasTratamientosConsulta();
 void registrarVentanasInformes();
 void registrarVentanasListados();
+// The history of modifications and its read-only viewers.
+void registrarVentanasModificaciones();
 
 void registrarVentanasClinica()
 {
@@ -20,6 +22,7 @@ void registrarVentanasClinica()
     registrarVentanasTratamientosConsulta();
     registrarVentanasInformes();
     registrarVentanasListados();
+    registrarVentanasModificaciones();
 }
 
 } // namespace velmora

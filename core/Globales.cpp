@@ -53,6 +53,8 @@ int CitaOtroDoctorAnio = 0;
 QString FechaConsultaActiva;
 quint8 ConsultaSoloLectura = 0;
 quint8 ConsultaCerradaPropia = 0;
+QString FechaConsultaP;
+int AutoConsultaP = 0;
 quint8 InformesModificados = 0;
 quint8 HistoriaModificada = 0;
 quint8 DiagnosticosModificados = 0;

@@ -84,6 +84,10 @@ extern int CitaOtroDoctorAnio;
 extern QString FechaConsultaActiva;
 extern quint8 ConsultaSoloLectura;
 extern quint8 ConsultaCerradaPropia;
+// The snapshot of a consultation chosen in the history of modifications, passed on to its
+// viewers: its date "dd/mm/yyyy" and its snapshot number (ConsultaP.AUTO).
+extern QString FechaConsultaP;
+extern int AutoConsultaP;
 // Raised by the reports of a consultation when a report is added or deleted, and when the person
 // types in a report of a consultation he closed himself: the daily consultation then copies the
 // reports into the history of modifications. The daily consultation clears it before it opens

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+namespace velmora {
+
+class TDatos;
+
+// The history of modifications as its viewers read it, without their windows. A snapshot of a
+// consultation is a row of ConsultaP (key patient, date, AUTO); its diagnoses, treatments and
+// reports are the rows of DiagnosticosPacientesP, TratamientosPacientesP and InformesPacientesP
+// with the same AUTO. The viewers read these tables and never write them.
+
+// One snapshot as the list of a patient's snapshots shows it.
+struct Instantanea
+{
+    QDate fecha;
+    int numero = 0;  // ConsultaP.AUTO
+    QString usuario; // the consultation's closer, as copied
+};
+
+// A snapshot number as the lists show it: decimal, padded with "0" to at least 4 digits
+// ("0007", "12345").
+QString numeroInstantanea(int numero);
+// The list row of a snapshot: "dd/mm/yyyy;(nnnn);USUARIO".
+QString lineaInstantanea(const Instantanea& instantanea);
+// The tab caption of a snapshot: "dd/mm/yyyy (nnnn)".
+QString hojaInstantanea(const Instantanea& instantanea);
+
+// The patient's snapshots in ConsultaP's key order (by date, then number). Leaves ConsultaP
+// ranged on the patient.
+QList<Instantanea> instantaneasPaciente(TDatos& datos, const QString& paciente);
+// Ranges ConsultaP on the snapshot (patient, date, number) and stands on it; false when there is
+// no such snapshot.
+bool situarInstantanea(TDatos& datos, const QString& paciente, const QDate& fecha, int numero);
+
+// The details of the snapshot ConsultaP stands on, as the viewer's panel shows them. The
+// first copy (number 1) is the consultation as it was closed: it has no modification lines.
+struct DetalleInstantanea
+{
+    QString fecha;         // "dd/mm/yyyy"
+    QString realizadaPor;  // the consultation's closer
+    QString numero;        // padded as in the list; empty for the first copy
+    QString modificadaPor; // empty for the first copy
+    QString fechaMod;      // "dd/mm/yyyy"; empty for the first copy
+    QString horaMod;       // "hh:mm:ss"; empty for the first copy
+};
+DetalleInstantanea detalleInstantanea(TDatos& datos);
+
+// "Cierre" of the history browser: closes every open consultation (USUARIO blank) to the
+// current user, the name every comparison with Consulta.USUARIO uses, each under its record
+// lock; consultations already closed keep their closer. The open ones are found by one query.
+// A row another workstation holds stops the run with its error: the consultations closed before
+// it stay closed (running it again finishes the rest). Consulta is claimed under `formulario`
+// and left without range. Returns how many it closed.
+int cerrarConsultasAbiertas(TDatos& datos, const QString& formulario);
+
+} // namespace velmora

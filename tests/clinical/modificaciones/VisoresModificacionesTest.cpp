@@ -1,0 +1,85 @@
+// The history of modifications without its windows: how a snapshot is shown and "Cierre" of
+// every open consultation.
+#include "ModificacionesFixture.h"
+
+#include "clinical/VisoresModificaciones.h"
+#include "core/EdicionCatalogo.h"
+#include "platform/db/Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+TEST(NumeroInstantanea, PaddedToFourDigitsAndNeverCut)
+{
+    const struct
+    {
+        int numero;
+        const char* texto;
+    } casos[] = {{1, "0001"}, {7, "0007"}, {9999, "9999"}, {12345, "12345"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(numeroInstantanea(c.numero), QString::fromLatin1(c.texto)) << c.numero;
+    EXPECT_EQ(lineaInstantanea({QDate(2026, 3, 5), 7, QStringLiteral("LUIS")}),
+              QStringLiteral("05/03/2026;(0007);LUIS"));
+    EXPECT_EQ(hojaInstantanea({QDate(2026, 3, 5), 7, {}}), QStringLiteral("05/03/2026 (0007)"));
+    EXPECT_EQ(hojaInstantanea({QDate(2026, 3, 5), 12345, {}}), QStringLiteral("05/03/2026 (12345)"));
+}
+
+class CierreConsultasTest : public ModificacionesTest
+{
+};
+
+TEST_P(CierreConsultasTest, ClosesEveryOpenConsultationToTheUserAndKeepsEarlierClosers)
+{
+    anadirConsulta(kPaciente, QDate(2026, 1, 5), QStringLiteral("A"));
+    anadirConsulta(kPaciente, QDate(2026, 2, 5), QStringLiteral("B"), QStringLiteral("LUIS"));
+    anadirConsulta(kPaciente2, QDate(2026, 1, 7), QStringLiteral("C"));
+    const auto antes = tablasCompartidas(QStringLiteral("Consulta"));
+
+    EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")), 2);
+    EXPECT_EQ(cerrador(kPaciente, QDate(2026, 1, 5)), QStringLiteral("ANA"));
+    EXPECT_EQ(cerrador(kPaciente, QDate(2026, 2, 5)), QStringLiteral("LUIS"));
+    EXPECT_EQ(cerrador(kPaciente2, QDate(2026, 1, 7)), QStringLiteral("ANA"));
+    EXPECT_EQ(tablasCompartidas(QStringLiteral("Consulta")), antes);
+    EXPECT_FALSE(datos->Consulta->rangeActive()) << "no range is left on Consulta";
+
+    // Nothing left to close.
+    EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")), 0);
+}
+
+TEST_P(CierreConsultasTest, ARowAnotherWorkstationHoldsStopsTheRunAndWhatWasClosedStays)
+{
+    anadirConsulta(kPaciente, QDate(2026, 1, 5), QStringLiteral("A"));
+    anadirConsulta(kPaciente2, QDate(2026, 1, 7), QStringLiteral("B"));
+    addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", "00003"}, {"NOMBRE", "Carla"}, {"APELLIDOS", "Cano"}});
+    anadirConsulta(QStringLiteral("00003"), QDate(2026, 1, 9), QStringLiteral("C"));
+
+    auto otro = segundoPuesto();
+    db::Table& suya = *otro->Consulta;
+    suya.Open();
+    ASSERT_TRUE(suya.FindKey({kPaciente2, QDate(2026, 1, 7)}));
+    suya.Edit();
+
+    try {
+        cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP"));
+        ADD_FAILURE() << "the held row stops the run";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(esRegistroBloqueado(error)) << error.what();
+    }
+    EXPECT_EQ(cerrador(kPaciente, QDate(2026, 1, 5)), QStringLiteral("ANA"));
+    EXPECT_EQ(cerrador(kPaciente2, QDate(2026, 1, 7)), QString());
+    EXPECT_EQ(cerrador(QStringLiteral("00003"), QDate(2026, 1, 9)), QString());
+    EXPECT_FALSE(datos->Consulta->rangeActive());
+
+    // Once the row is let go, running it again finishes.
+    suya.Cancel();
+    EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")), 2);
+    EXPECT_EQ(cerrador(kPaciente2, QDate(2026, 1, 7)), QStringLiteral("ANA"));
+    EXPECT_EQ(cerrador(QStringLiteral("00003"), QDate(2026, 1, 9)), QStringLiteral("ANA"));
+}
+
+VELMORA_ENGINE_TESTS(CierreConsultasTest);
+
+} // namespace
+} // namespace velmora::test

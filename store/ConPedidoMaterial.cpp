@@ -5,19 +5,20 @@
 #include "core/ConMensajePregunta.h"
 #include "core/ConMensajePregunta2.h"
 #include "core/Datos.h"
+#include "core/ReclamoTabla.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
+#include "platform/mail/SendJob.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/DialogRunner.h"
 #include "store/Almacen.h"
 #include "store/EnvioPedido.h"
-#include "core/ReclamoTabla.h"
-#include "platform/db/CursorState.h"
-#include "platform/mail/SendJob.h"
-#include "platform/ui/DialogRunner.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QMenu>
 
 namespace velmora {
@@ -46,7 +47,8 @@ public:
     {
         connect(m_trabajo, &mail::SendJob::finished, this,
                 [this](const mail::SendResult& resultado) { terminar(resultado); });
-        m_alSalir = connect(qApp, &QCoreApplication::aboutToQuit, qApp, [yo = QPointer<QObject>(this)] { delete yo; });
+        m_alSalir = connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                            [yo = QPointer<QObject>(this)] { delete yo; });
         m_trabajo->start();
     }
     ~EnvioEnCurso() override { disconnect(m_alSalir); }
@@ -241,7 +243,8 @@ void TPedidoMaterial::enviarPorCorreo()
     m_envio = enCurso;
     if (m_accionCorreo) {
         m_accionCorreo->setEnabled(false);
-        connect(enCurso, &QObject::destroyed, m_accionCorreo, [accion = m_accionCorreo] { accion->setEnabled(true); });
+        connect(enCurso, &QObject::destroyed, m_accionCorreo,
+                [accion = m_accionCorreo] { accion->setEnabled(true); });
     }
 }
 

@@ -73,7 +73,8 @@ EnvioPedido prepararEnvioPedido(TDatos& datos)
 
     // The order's own supplier, read apart: the shared Proveedores may stand on any row.
     db::Query proveedor(*datos.Database1);
-    proveedor.setSQL(QStringLiteral("SELECT DESCRIPCION, E_MAIL FROM Proveedores WHERE CODIGO_PROVEEDORES = :CODIGO"));
+    proveedor.setSQL(
+        QStringLiteral("SELECT DESCRIPCION, E_MAIL FROM Proveedores WHERE CODIGO_PROVEEDORES = :CODIGO"));
     proveedor.ParamByName(QStringLiteral("CODIGO"))->Value = datos.PedidoArticuloCODIGO_PROVEEDOR->Value();
     proveedor.Open();
     if (datos.PedidoArticuloCODIGO_PROVEEDOR->AsString().trimmed().isEmpty() || proveedor.IsEmpty()) {
@@ -87,10 +88,11 @@ EnvioPedido prepararEnvioPedido(TDatos& datos)
     proveedor.Close();
     const QStringList destinatarios = destinatariosPedido(direcciones);
     if (destinatarios.isEmpty()) {
-        envio.rechazo = QStringLiteral("El proveedor %1 no tiene dirección de correo electrónico: escríbala "
-                                       "en su ficha antes de enviarle el pedido.")
-                            .arg(nombreProveedor.trimmed().isEmpty() ? QStringLiteral("del pedido")
-                                                                     : QStringLiteral("«%1»").arg(nombreProveedor));
+        envio.rechazo =
+            QStringLiteral("El proveedor %1 no tiene dirección de correo electrónico: escríbala "
+                           "en su ficha antes de enviarle el pedido.")
+                .arg(nombreProveedor.trimmed().isEmpty() ? QStringLiteral("del pedido")
+                                                         : QStringLiteral("«%1»").arg(nombreProveedor));
         return envio;
     }
 
@@ -101,7 +103,8 @@ EnvioPedido prepararEnvioPedido(TDatos& datos)
     // The PDF is laid out once; the file and the attachment are the same bytes, so another
     // workstation writing the shared file meanwhile cannot change what this one sends.
     report::Report impreso;
-    const DatosImpreso leidos = prepararImpreso(impreso, datos, pedidoMaterial(), QStringLiteral("Impreso Pedido MaterialE"));
+    const DatosImpreso leidos =
+        prepararImpreso(impreso, datos, pedidoMaterial(), QStringLiteral("Impreso Pedido MaterialE"));
     const std::unique_ptr<report::RenderedDocument> paginas = impreso.render();
     const QByteArray pdf = paginas ? report::pdfBytes(*paginas) : QByteArray();
     envio.fichero = ficheroPedidoCorreo();

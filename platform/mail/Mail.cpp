@@ -108,7 +108,8 @@ QByteArray envelopeAddress(const QString& address)
 QByteArray encodeBody(const QString& body, const QByteArray& charset)
 {
     QString text = body;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QStringEncoder encoder(charset.constData());
     if (!encoder.isValid())
         return text.toUtf8();

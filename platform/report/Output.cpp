@@ -67,7 +67,8 @@ QByteArray pdfBytes(const RenderedDocument& doc)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!drawPdf(doc, buffer))
-        throw ReportError(QStringLiteral("No se puede componer el documento PDF «%1».").arg(doc.documentName()));
+        throw ReportError(
+            QStringLiteral("No se puede componer el documento PDF «%1».").arg(doc.documentName()));
     buffer.close();
     return bytes;
 }

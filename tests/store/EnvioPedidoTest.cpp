@@ -146,8 +146,10 @@ TEST(EnvioPedidoReglas, RecipientsAreTheTrimmedNonEmptyPartsInOrder)
         {"", {}},
     };
     for (const Caso& caso : casos)
-        EXPECT_EQ(almacen::destinatariosPedido(QString::fromUtf8(caso.guardado)), caso.esperados) << caso.guardado;
-    EXPECT_EQ(almacen::asuntoPedido(QStringLiteral("0012"), QStringLiteral("X")), QStringLiteral("Pedido Nro. 0012 de X"));
+        EXPECT_EQ(almacen::destinatariosPedido(QString::fromUtf8(caso.guardado)), caso.esperados)
+            << caso.guardado;
+    EXPECT_EQ(almacen::asuntoPedido(QStringLiteral("0012"), QStringLiteral("X")),
+              QStringLiteral("Pedido Nro. 0012 de X"));
     EXPECT_EQ(almacen::mensajeEnvioPedido(mail::SendStatus::Sent), 203);
     EXPECT_EQ(almacen::mensajeEnvioPedido(mail::SendStatus::ConnectionFailed), 202);
     EXPECT_EQ(almacen::mensajeEnvioPedido(mail::SendStatus::Refused), 204);
@@ -198,7 +200,8 @@ TEST_P(EnvioPedidoTest, SubjectTextAndAttachmentReadBackAsSentAndAsWritten)
     EXPECT_EQ(recibido.parsed.value(QStringLiteral("body_charset")).toString(), QStringLiteral("iso-8859-1"));
     const QJsonArray adjuntos = recibido.parsed.value(QStringLiteral("attachments")).toArray();
     ASSERT_EQ(adjuntos.size(), 1);
-    EXPECT_EQ(adjuntos.at(0).toObject().value(QStringLiteral("filename")).toString(), QStringLiteral("Pedido.pdf"));
+    EXPECT_EQ(adjuntos.at(0).toObject().value(QStringLiteral("filename")).toString(),
+              QStringLiteral("Pedido.pdf"));
     EXPECT_EQ(recibido.attachment(0), readFile(fichero())) << "the bytes written are the bytes sent";
     const QString texto = pdfPages(fichero()).join(QLatin1Char('\n'));
     EXPECT_TRUE(texto.contains(QStringLiteral("0012")));
@@ -273,7 +276,8 @@ TEST_P(VentanaEnvioPedidoTest, AnOrderWithoutSupplierOrAddressIsRefusedBeforePri
     almacen::ajustesCorreo().puerto = sink.port();
     proveedorConCorreo(QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"), QStringLiteral("a@x.es"));
     proveedorConCorreo(QStringLiteral("P2"), QStringLiteral("SIN CORREO"), QStringLiteral(" ; "));
-    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"));
+    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"),
+           QStringLiteral("DEPÓSITO DENTAL"));
     pedido(QStringLiteral("0002"), QDate(2024, 3, 2));
     pedido(QStringLiteral("0003"), QDate(2024, 3, 3), QStringLiteral("P2"), QStringLiteral("SIN CORREO"));
     TPedidoMaterial& v = abrirVentana();
@@ -309,8 +313,10 @@ TEST_P(VentanaEnvioPedidoTest, OutcomesOfTheSendingAreShownOnceAndTheCursorComes
     SmtpSink rechaza({.refuse = {QStringLiteral("b@y.es")}});
     SmtpSink paraEnData({.stall = QStringLiteral("data")});
     SilentServer mudo;
-    proveedorConCorreo(QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"), QStringLiteral("a@x.es; b@y.es"));
-    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"));
+    proveedorConCorreo(QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"),
+                       QStringLiteral("a@x.es; b@y.es"));
+    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"),
+           QStringLiteral("DEPÓSITO DENTAL"));
     struct Caso
     {
         const char* nombre;
@@ -356,7 +362,8 @@ TEST_P(VentanaEnvioPedidoTest, ClosingTheWindowWhileSendingStillShowsTheOutcomeO
     ASSERT_NE(sink.port(), 0);
     almacen::ajustesCorreo().puerto = sink.port();
     proveedorConCorreo(QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"), QStringLiteral("a@x.es"));
-    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"));
+    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"),
+           QStringLiteral("DEPÓSITO DENTAL"));
     TPedidoMaterial& v = abrirVentana();
     ScriptedDialogs dialogos;
     dialogos.onMessageNumber(203);

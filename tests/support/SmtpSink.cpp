@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>

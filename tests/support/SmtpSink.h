@@ -18,9 +18,9 @@ class SmtpSink
 public:
     struct Options
     {
-        QStringList refuse;  // recipients answered 550
-        QString stall;       // "rcpt" or "data": never answers that command
-        double delay = 0.0;  // seconds taken before accepting a message's data
+        QStringList refuse; // recipients answered 550
+        QString stall;      // "rcpt" or "data": never answers that command
+        double delay = 0.0; // seconds taken before accepting a message's data
     };
 
     // One accepted message.

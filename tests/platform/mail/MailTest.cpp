@@ -38,7 +38,8 @@ mail::Message pedido(const QStringList& recipients, const QString& to)
     m.to = to;
     m.subject = QStringLiteral("Pedido Nro. 0012 de Clínica Núñez");
     m.body = QStringLiteral("Muy Sres. Nuestros, sírvanse remitirnos el pedido adjunto en formato PDF:");
-    m.attachments.push_back({QStringLiteral("Pedido.pdf"), QStringLiteral("application/pdf"), pdfLikeBytes()});
+    m.attachments.push_back(
+        {QStringLiteral("Pedido.pdf"), QStringLiteral("application/pdf"), pdfLikeBytes()});
     return m;
 }
 
@@ -51,8 +52,8 @@ TEST(MailTest, ReceiverReadsEnvelopeHeadersTextAndAttachmentIntact)
 {
     SmtpSink sink;
     ASSERT_NE(sink.port(), 0);
-    const mail::Message m = pedido({QStringLiteral("a@x.es"), QStringLiteral("b@y.es")},
-                                   QStringLiteral("a@x.es; b@y.es"));
+    const mail::Message m =
+        pedido({QStringLiteral("a@x.es"), QStringLiteral("b@y.es")}, QStringLiteral("a@x.es; b@y.es"));
     const mail::SendResult r = mail::send({QStringLiteral("127.0.0.1"), sink.port()}, m);
     ASSERT_EQ(r.status, mail::SendStatus::Sent) << r.detail.toStdString();
     ASSERT_EQ(sink.count(), 1);
@@ -66,7 +67,8 @@ TEST(MailTest, ReceiverReadsEnvelopeHeadersTextAndAttachmentIntact)
     EXPECT_EQ(text(p, "subject"), QStringLiteral("Pedido Nro. 0012 de Clínica Núñez"));
     EXPECT_TRUE(text(p, "raw_subject").startsWith(QStringLiteral("=?UTF-8?B?"))) << "an encoded word";
     EXPECT_FALSE(text(p, "date").isEmpty());
-    EXPECT_TRUE(text(p, "message_id").endsWith(QStringLiteral("@ejemplo.es>"))) << text(p, "message_id").toStdString();
+    EXPECT_TRUE(text(p, "message_id").endsWith(QStringLiteral("@ejemplo.es>")))
+        << text(p, "message_id").toStdString();
     EXPECT_EQ(text(p, "content_type"), QStringLiteral("multipart/mixed"));
 
     EXPECT_EQ(text(p, "body").trimmed(), m.body);
@@ -98,8 +100,10 @@ TEST(MailTest, LineBreaksInHeaderTextsAddNoHeader)
 
 TEST(MailTest, EncodedWordsStayWithinTheirLengthAndNeverSplitACharacter)
 {
-    EXPECT_EQ(mail::encodedHeaderText(QStringLiteral("Pedido Nro. 0012 de X")), QByteArray("Pedido Nro. 0012 de X"));
-    const QString largo = QStringLiteral("Pedido Nro. 0012 de Clínica Dental Núñez y Peñalver, Señoras y Señores ñññ €€€");
+    EXPECT_EQ(mail::encodedHeaderText(QStringLiteral("Pedido Nro. 0012 de X")),
+              QByteArray("Pedido Nro. 0012 de X"));
+    const QString largo =
+        QStringLiteral("Pedido Nro. 0012 de Clínica Dental Núñez y Peñalver, Señoras y Señores ñññ €€€");
     const QByteArray encoded = mail::encodedHeaderText(largo);
     QString decoded;
     for (const QByteArray& word : encoded.split(' ')) {
@@ -117,8 +121,8 @@ TEST(MailTest, DateHeaderIsInTheInternetFormat)
 {
     const QString date = QString::fromLatin1(mail::dateHeaderValue());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
-                                                   "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                                   "\\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
+                                                  "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                  "\\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
                     .match(date)
                     .hasMatch())
         << date.toStdString();
@@ -146,8 +150,10 @@ TEST(MailTest, FailuresSayWhetherTheServerWasReachedAndNothingIsDelivered)
         {"no server name", QString(), 25, nullptr, mail::SendStatus::ConnectionFailed},
         {"a name that is no host", QStringLiteral("mal/servidor"), 25, nullptr,
          mail::SendStatus::ConnectionFailed},
-        {"no greeting", QStringLiteral("127.0.0.1"), mudo.port(), nullptr, mail::SendStatus::ConnectionFailed},
-        {"a recipient refused", QStringLiteral("127.0.0.1"), rechaza.port(), &rechaza, mail::SendStatus::Refused},
+        {"no greeting", QStringLiteral("127.0.0.1"), mudo.port(), nullptr,
+         mail::SendStatus::ConnectionFailed},
+        {"a recipient refused", QStringLiteral("127.0.0.1"), rechaza.port(), &rechaza,
+         mail::SendStatus::Refused},
         {"no answer to a recipient", QStringLiteral("127.0.0.1"), paraEnRcpt.port(), &paraEnRcpt,
          mail::SendStatus::Refused},
         {"no answer to the data", QStringLiteral("127.0.0.1"), paraEnData.port(), &paraEnData,
@@ -158,7 +164,8 @@ TEST(MailTest, FailuresSayWhetherTheServerWasReachedAndNothingIsDelivered)
         reloj.start();
         const mail::SendResult r = mail::send(
             {caso.host, caso.port},
-            pedido({QStringLiteral("a@x.es"), QStringLiteral("b@y.es")}, QStringLiteral("a@x.es;b@y.es")), cortos);
+            pedido({QStringLiteral("a@x.es"), QStringLiteral("b@y.es")}, QStringLiteral("a@x.es;b@y.es")),
+            cortos);
         EXPECT_EQ(r.status, caso.esperado) << caso.nombre << ": " << r.detail.toStdString();
         EXPECT_LT(reloj.elapsed(), 10000) << caso.nombre;
         if (caso.sink) {
@@ -196,8 +203,9 @@ TEST(MailTest, DestroyingARunningJobStopsItWithoutReporting)
     bool informado = false;
     QElapsedTimer reloj;
     {
-        auto job = std::make_unique<mail::SendJob>(mail::Server{QStringLiteral("127.0.0.1"), sink.port()},
-                                                   pedido({QStringLiteral("a@x.es")}, QStringLiteral("a@x.es")));
+        auto job =
+            std::make_unique<mail::SendJob>(mail::Server{QStringLiteral("127.0.0.1"), sink.port()},
+                                            pedido({QStringLiteral("a@x.es")}, QStringLiteral("a@x.es")));
         QObject::connect(job.get(), &mail::SendJob::finished, [&] { informado = true; });
         job->start();
         reloj.start();

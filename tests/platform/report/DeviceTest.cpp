@@ -236,7 +236,8 @@ TEST_F(DeviceTest, ALaidOutDocumentGivesItsPdfInMemory)
     const QStringList pages = pdfPages(written);
     ASSERT_EQ(pages.size(), pageCount);
     const QString all = pages.join(QLatin1Char('\n'));
-    EXPECT_TRUE(all.contains(QStringLiteral("Concepto 0001")) && all.contains(QStringLiteral("Concepto 0120")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Concepto 0001")) &&
+                all.contains(QStringLiteral("Concepto 0120")));
 }
 
 // The cells of each row of the first sheet: column letter to (type attribute, text).

@@ -30,14 +30,18 @@ struct UrlDeleter
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
-// What the transfer's callbacks watch: whether the server has greeted us, its last answer, and
-// the caller's cancellation.
+// What the transfer's callbacks watch: whether the server has greeted us, its answers, when it
+// last showed life, and the caller's cancellation.
 struct Watch
 {
     bool greeted = false;
     QByteArray lastReply;
     QByteArray firstRefusal; // the first 4xx or 5xx answer
     const std::atomic_bool* cancel = nullptr;
+    std::chrono::milliseconds stall{0};
+    // The last answer of the server or the last bytes of the message it took.
+    std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
+    curl_off_t uploaded = 0;
 };
 
 bool initialiseLibrary()
@@ -55,6 +59,7 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
     if (type != CURLINFO_HEADER_IN)
         return 0;
     auto* watch = static_cast<Watch*>(user);
+    watch->lastProgress = std::chrono::steady_clock::now();
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (line.startsWith("220"))
         watch->greeted = true;
@@ -64,10 +69,20 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
     return 0;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// Stops the transfer when the caller cancels, or when the server has shown no life for the stall
+// time. The library's own waits end a stalled command too, but then it says goodbye (QUIT) and
+// would wait as long again for an answer that will not come; this cuts that wait short.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
-    const auto* watch = static_cast<const Watch*>(user);
-    return watch->cancel && watch->cancel->load() ? 1 : 0;
+    auto* watch = static_cast<Watch*>(user);
+    if (watch->cancel && watch->cancel->load())
+        return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (uploaded != watch->uploaded) {
+        watch->uploaded = uploaded;
+        watch->lastProgress = now;
+    }
+    return now - watch->lastProgress > watch->stall ? 1 : 0;
 }
 
 // A header's text on one line: a line break in a stored value would start a header of its own.
@@ -203,12 +218,16 @@ SendResult send(const Server& server, const Message& message, const Timeouts& ti
     CURL* c = easy.get();
     Watch watch;
     watch.cancel = cancel;
+    watch.stall = timeouts.stall;
     curl_easy_setopt(c, CURLOPT_CURLU, url.get());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
     // Plain SMTP as the relay takes it: no TLS (not even when offered) and no proxy.
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // The connection ends within the sending, where the progress callback still runs: a connection
+    // left for the handle's cleanup would say goodbye to a silent server and wait unwatched.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connect.count()));
     const long stallSeconds = std::max<long>(1, long((timeouts.stall.count() + 999) / 1000));
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);

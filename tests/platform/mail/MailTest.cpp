@@ -174,6 +174,23 @@ TEST(MailTest, FailuresSayWhetherTheServerWasReachedAndNothingIsDelivered)
     }
 }
 
+// A server silent after the data is given up after the stall wait, not after a second one spent
+// waiting for its goodbye.
+TEST(MailTest, AServerThatStopsAnsweringIsGivenUpAfterOneStallWait)
+{
+    SmtpSink paraEnData({.stall = QStringLiteral("data")});
+    ASSERT_NE(paraEnData.port(), 0);
+    const mail::Timeouts tiempos{3000ms, 3000ms};
+    QElapsedTimer reloj;
+    reloj.start();
+    const mail::SendResult r =
+        mail::send({QStringLiteral("127.0.0.1"), paraEnData.port()},
+                   pedido({QStringLiteral("a@x.es")}, QStringLiteral("a@x.es")), tiempos);
+    EXPECT_EQ(r.status, mail::SendStatus::Refused) << r.detail.toStdString();
+    EXPECT_GE(reloj.elapsed(), 2900);
+    EXPECT_LT(reloj.elapsed(), 5500) << "once the stall wait and about a second, not twice";
+}
+
 TEST(MailTest, AJobSendsAwayFromTheCallingThreadAndReportsBackOnIt)
 {
     SmtpSink sink;

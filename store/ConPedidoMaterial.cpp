@@ -57,14 +57,25 @@ private:
     void terminar(const mail::SendResult& resultado)
     {
         m_espera.reset();
-        const int mensaje = almacen::mensajeEnvioPedido(resultado.status);
+        deleteLater();
         if (resultado.status != mail::SendStatus::Sent)
             qWarning().noquote() << "Pedido no enviado:" << resultado.detail;
-        deleteLater();
-        if (mensaje != 0 && MensajeInformacion) {
-            MensajeInformacion->PonerMensaje(mensaje);
-            MensajeInformacion->ShowModal();
+        // A sending stopped because the program ends says nothing.
+        if (resultado.status == mail::SendStatus::Cancelled || !MensajeInformacion)
+            return;
+        switch (resultado.status) {
+        case mail::SendStatus::Sent:
+            MensajeInformacion->PonerMensaje(203);
+            break;
+        case mail::SendStatus::ConnectionFailed:
+            MensajeInformacion->PonerMensaje(202);
+            break;
+        case mail::SendStatus::Refused:
+        case mail::SendStatus::Cancelled:
+            MensajeInformacion->PonerMensaje(204);
+            break;
         }
+        MensajeInformacion->ShowModal();
     }
 
     std::unique_ptr<CursorEspera> m_espera;

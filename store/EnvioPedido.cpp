@@ -46,21 +46,6 @@ AjustesCorreo& ajustesCorreo()
     return ajustes;
 }
 
-int mensajeEnvioPedido(mail::SendStatus estado)
-{
-    switch (estado) {
-    case mail::SendStatus::Sent:
-        return 203;
-    case mail::SendStatus::ConnectionFailed:
-        return 202;
-    case mail::SendStatus::Refused:
-        return 204;
-    case mail::SendStatus::Cancelled:
-        break;
-    }
-    return 0;
-}
-
 EnvioPedido prepararEnvioPedido(TDatos& datos)
 {
     EnvioPedido envio;

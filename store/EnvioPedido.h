@@ -56,10 +56,6 @@ struct EnvioPedido
 // the template or the PDF fails.
 EnvioPedido prepararEnvioPedido(TDatos& datos);
 
-// The numbered information message for a sending's outcome: 203 sent, 202 no connection, 204
-// refused or stalled; 0 for a sending stopped because the program ends.
-int mensajeEnvioPedido(mail::SendStatus estado);
-
 } // namespace almacen
 
 } // namespace velmora

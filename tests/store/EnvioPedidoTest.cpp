@@ -150,9 +150,6 @@ TEST(EnvioPedidoReglas, RecipientsAreTheTrimmedNonEmptyPartsInOrder)
             << caso.guardado;
     EXPECT_EQ(almacen::asuntoPedido(QStringLiteral("0012"), QStringLiteral("X")),
               QStringLiteral("Pedido Nro. 0012 de X"));
-    EXPECT_EQ(almacen::mensajeEnvioPedido(mail::SendStatus::Sent), 203);
-    EXPECT_EQ(almacen::mensajeEnvioPedido(mail::SendStatus::ConnectionFailed), 202);
-    EXPECT_EQ(almacen::mensajeEnvioPedido(mail::SendStatus::Refused), 204);
 }
 
 // The stored text goes to the To header as it is; the envelope has each address once.

@@ -5,13 +5,85 @@
 #include "core/ConMensajePregunta.h"
 #include "core/ConMensajePregunta2.h"
 #include "core/Datos.h"
+#include "core/ReclamoTabla.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
+#include "platform/mail/SendJob.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/DialogRunner.h"
 #include "store/Almacen.h"
+#include "store/EnvioPedido.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QMenu>
 
 namespace velmora {
+
+namespace {
+
+// The hourglass for as long as the object lives.
+class CursorEspera
+{
+public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+// One order on its way: the sending, the hourglass it keeps, and the outcome it shows once.
+// Owned by nobody but itself: it ends after showing the outcome, or with the program (a sending
+// still running then is stopped).
+class EnvioEnCurso : public QObject
+{
+public:
+    EnvioEnCurso(const almacen::EnvioPedido& envio, std::unique_ptr<CursorEspera> espera)
+        : m_espera(std::move(espera)),
+          m_trabajo(new mail::SendJob(envio.servidor, envio.mensaje, almacen::ajustesCorreo().tiempos, this))
+    {
+        connect(m_trabajo, &mail::SendJob::finished, this,
+                [this](const mail::SendResult& resultado) { terminar(resultado); });
+        m_alSalir = connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                            [yo = QPointer<QObject>(this)] { delete yo; });
+        m_trabajo->start();
+    }
+    ~EnvioEnCurso() override { disconnect(m_alSalir); }
+
+private:
+    void terminar(const mail::SendResult& resultado)
+    {
+        m_espera.reset();
+        deleteLater();
+        if (resultado.status != mail::SendStatus::Sent)
+            qWarning().noquote() << "Pedido no enviado:" << resultado.detail;
+        // A sending stopped because the program ends says nothing.
+        if (resultado.status == mail::SendStatus::Cancelled || !MensajeInformacion)
+            return;
+        switch (resultado.status) {
+        case mail::SendStatus::Sent:
+            MensajeInformacion->PonerMensaje(203);
+            break;
+        case mail::SendStatus::ConnectionFailed:
+            MensajeInformacion->PonerMensaje(202);
+            break;
+        case mail::SendStatus::Refused:
+        case mail::SendStatus::Cancelled:
+            MensajeInformacion->PonerMensaje(204);
+            break;
+        }
+        MensajeInformacion->ShowModal();
+    }
+
+    std::unique_ptr<CursorEspera> m_espera;
+    mail::SendJob* m_trabajo;
+    QMetaObject::Connection m_alSalir;
+};
+
+} // namespace
 
 TPedidoMaterial::TPedidoMaterial(QWidget* parent) : TVentanaDocumento(almacen::pedidoMaterial(), parent)
 {
@@ -57,6 +129,7 @@ TPedidoMaterial::TPedidoMaterial(QWidget* parent) : TVentanaDocumento(almacen::p
     d.textos = t;
     construirDocumento(std::move(d));
     CampoAceptado->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_accionCorreo = MenuImprimir->actions().value(2);
     CampoAceptado->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("SI")) + 24);
 }
 
@@ -151,12 +224,39 @@ void TPedidoMaterial::BotonF10Click()
 
 void TPedidoMaterial::imprimir(const EleccionImpresion& eleccion)
 {
-    // The order sent by e-mail has a window of its own, not in this version.
     if (eleccion.plantilla.endsWith(QLatin1Char('E'))) {
-        avisoNoDisponible(eleccion.titulo);
+        enviarPorCorreo();
         return;
     }
     TVentanaDocumento::imprimir(eleccion);
+}
+
+void TPedidoMaterial::enviarPorCorreo()
+{
+    // One sending at a time (the choice waits disabled meanwhile).
+    if (m_envio)
+        return;
+    auto espera = std::make_unique<CursorEspera>();
+    almacen::EnvioPedido envio;
+    {
+        ReclamoTabla empresas(*Datos->Empresas, almacen::pedidoMaterial().formulario);
+        ReclamoTabla provincias(*Datos->Provincias, almacen::pedidoMaterial().formulario);
+        // The report walks the lines; the grid stays on the line it showed.
+        db::CursorState lineaMostrada(lineas(), db::CursorState::KeepRow);
+        envio = almacen::prepararEnvioPedido(*Datos);
+    }
+    if (!envio.rechazo.isEmpty()) {
+        espera.reset();
+        ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle().trimmed(), envio.rechazo);
+        return;
+    }
+    auto* enCurso = new EnvioEnCurso(envio, std::move(espera));
+    m_envio = enCurso;
+    if (m_accionCorreo) {
+        m_accionCorreo->setEnabled(false);
+        connect(enCurso, &QObject::destroyed, m_accionCorreo,
+                [accion = m_accionCorreo] { accion->setEnabled(true); });
+    }
 }
 
 } // namespace velmora

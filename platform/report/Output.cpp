@@ -4,6 +4,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/ui/DialogRunner.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,31 +26,51 @@ QPageLayout pageLayout(const PageSetup& page)
 
 } // namespace
 
+namespace {
+
+// Draws every page as a PDF into `device`; false when the drawing failed.
+bool drawPdf(const RenderedDocument& doc, QIODevice& device)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setPageLayout(pageLayout(doc.page()));
+    writer.setTitle(doc.documentName());
+    writer.setCreator(QStringLiteral("Velmora"));
+    QPainter painter;
+    bool drawn = painter.begin(&writer);
+    for (int i = 0; drawn && i < doc.pageCount(); ++i) {
+        drawn = i == 0 || writer.newPage();
+        if (drawn)
+            doc.paintPage(painter, i);
+    }
+    // Ending writes the PDF's last part.
+    if (painter.isActive())
+        drawn = painter.end() && drawn;
+    return drawn;
+}
+
+} // namespace
+
 void writePdf(const RenderedDocument& doc, const QString& fileName)
 {
     os::AtomicFile file(fileName);
-    bool drawn = false;
-    {
-        QPdfWriter writer(&file.device());
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayout(doc.page()));
-        writer.setTitle(doc.documentName());
-        writer.setCreator(QStringLiteral("Velmora"));
-        QPainter painter;
-        drawn = painter.begin(&writer);
-        for (int i = 0; drawn && i < doc.pageCount(); ++i) {
-            drawn = i == 0 || writer.newPage();
-            if (drawn)
-                doc.paintPage(painter, i);
-        }
-        // Ending writes the file's last part.
-        if (painter.isActive())
-            drawn = painter.end() && drawn;
-    }
+    const bool drawn = drawPdf(doc, file.device());
     // A failed write is the cause to report (commit() names it); otherwise the drawing failed.
     if (!drawn && !file.failed())
         throw ReportError(QStringLiteral("No se puede escribir el fichero PDF «%1».").arg(fileName));
     file.commit();
+}
+
+QByteArray pdfBytes(const RenderedDocument& doc)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!drawPdf(doc, buffer))
+        throw ReportError(
+            QStringLiteral("No se puede componer el documento PDF «%1».").arg(doc.documentName()));
+    buffer.close();
+    return bytes;
 }
 
 bool choosePrinter(QPrinter& printer, const PageSetup& page, const QString& documentName, int pageCount,

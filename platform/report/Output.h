@@ -2,6 +2,8 @@
 
 #include "platform/report/RenderedDocument.h"
 
+#include <QByteArray>
+
 class QPrinter;
 class QWidget;
 
@@ -12,6 +14,10 @@ namespace velmora::report {
 // it was on failure. Throws os::EWriteError when the file cannot be written, ReportError when
 // the PDF cannot be drawn.
 void writePdf(const RenderedDocument& doc, const QString& fileName);
+
+// The same PDF held in memory, for a caller that sends exactly the document it laid out (and may
+// also write those bytes to a file). Throws ReportError when the PDF cannot be drawn.
+QByteArray pdfBytes(const RenderedDocument& doc);
 
 // The printer choice dialog for a document of `page` paper: the printer, the pages (`pageCount`
 // when known, else 0) and the copies. False when the person cancels.

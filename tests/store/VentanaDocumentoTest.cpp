@@ -298,22 +298,6 @@ TEST_P(VentanaDocumentoTest, SearchShowsTheDocumentPickedAndClosingWithoutAPickS
     EXPECT_EQ(v.CampoNumero->text(), QStringLiteral("12")) << "nothing picked: the window stays";
 }
 
-// The order sent by e-mail is the one print choice of later work.
-TEST_P(VentanaDocumentoTest, EmailChoiceSaysItIsNotAvailableYet)
-{
-    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), {}, {}, {}, {QStringLiteral("A")});
-    TPedidoMaterial& v = abrirPedidos();
-    ScriptedDialogs dialogos;
-    dialogos.onMessageBox(QMessageBox::Ok);
-    const QList<QAction*> elecciones = v.MenuImprimir->actions();
-    ASSERT_EQ(elecciones.size(), 3);
-    EXPECT_EQ(elecciones.at(2)->text(), QStringLiteral("Formato e-mail"));
-    elecciones.at(2)->trigger();
-    ASSERT_EQ(dialogos.seen().size(), 1);
-    EXPECT_EQ(dialogos.seen().at(0).text, textoNoDisponible(QStringLiteral("Formato e-mail")));
-    EXPECT_EQ(filas(QStringLiteral("PedidoArticulosLineas")), 1);
-}
-
 TEST_P(VentanaDocumentoTest, InformationModeDescribesInsteadOfActing)
 {
     pedido(QStringLiteral("0001"), QDate(2024, 3, 1));

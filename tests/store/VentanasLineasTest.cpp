@@ -317,6 +317,7 @@ TEST_P(ImpresosAlmacenTest, EachTemplatePrintsTheDocumentItsLinesAndTheRightDeci
     };
     const Caso casos[] = {{almacen::pedidoMaterial(), "Impreso Pedido Material", false},
                           {almacen::pedidoMaterial(), "Impreso Pedido MaterialV", true},
+                          {almacen::pedidoMaterial(), "Impreso Pedido MaterialE", true},
                           {almacen::entradaMaterial(), "Impreso Entrada Material", false},
                           {almacen::entradaMaterial(), "Impreso Entrada MaterialV", true},
                           {almacen::salidaMaterial(), "Impreso Salida Material", false}};

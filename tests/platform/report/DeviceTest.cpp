@@ -5,6 +5,7 @@
 #include "platform/image/Jpeg.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/IniFile.h"
+#include "platform/report/Output.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -220,6 +221,23 @@ TEST_F(DeviceTest, APdfThatCannotBeWrittenIsAnErrorAndLeavesNoFile)
     report.setOutputFileName(output(QStringLiteral("no-existe/listado.pdf")));
     EXPECT_THROW(report.print(), os::EWriteError);
     EXPECT_FALSE(QFile::exists(output(QStringLiteral("no-existe/listado.pdf"))));
+}
+
+// The PDF of a laid-out document in memory is the whole document, as a file would hold it.
+TEST_F(DeviceTest, ALaidOutDocumentGivesItsPdfInMemory)
+{
+    const std::unique_ptr<report::RenderedDocument> doc = report.render();
+    ASSERT_TRUE(doc);
+    const QByteArray bytes = report::pdfBytes(*doc);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    const QString written = output(QStringLiteral("memoria.pdf"));
+    os::writeFileAtomically(written, bytes);
+    const QStringList pages = pdfPages(written);
+    ASSERT_EQ(pages.size(), pageCount);
+    const QString all = pages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Concepto 0001")) &&
+                all.contains(QStringLiteral("Concepto 0120")));
 }
 
 // The cells of each row of the first sheet: column letter to (type attribute, text).

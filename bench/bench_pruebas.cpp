@@ -86,7 +86,7 @@ void llenar(db::Database& base, int filas)
         const int paciente = i % kPacientes + 1;
         const int vuelta = i / kPacientes;
         const QDate dia = QDate(2022, 1, 1).addDays(vuelta % 1095);
-        const int tipo = vuelta / 1095 * 37 % kTipos + 1;
+        const int tipo = i / 7 % kTipos + 1;
         pruebas.add({codigoPaciente(paciente == kPacientes / 2 ? kPacientes + 1 : paciente), dia, tipo});
     }
     pruebas.finish();

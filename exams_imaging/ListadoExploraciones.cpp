@@ -92,6 +92,7 @@ Recuento contar(TDatos& datos, const RangoFechas& rango)
         filas.add({t.codigo, t.nombre.isEmpty() ? QVariant() : QVariant(t.nombre), t.total, t.fecha});
     filas.finish();
     transaccion.commit();
+    local.noteLocalChange();
     recuento.tipos = int(tipos.size());
     return recuento;
 }

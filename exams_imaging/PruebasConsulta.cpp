@@ -111,6 +111,7 @@ QList<LineaPrueba> PruebasConsulta::cargar(const std::optional<QVariant>& tarifa
         lista.finish();
     }
     transaccion.commit();
+    local.noteLocalChange();
     if (m_datos.AuxLista->Active())
         m_datos.AuxLista->First();
     return lineas;

@@ -1,6 +1,8 @@
 // The complementary explorations window and its search driven as a person would.
 #include "PruebasFixture.h"
 
+#include "clinical/ConConsultaDiaria.h"
+#include "clinical/VentanasClinica.h"
 #include "core/ConMain.h"
 #include "core/ModuloConsultas.h"
 #include "exams_imaging/ConBusquedaPruebasConsulta.h"
@@ -190,6 +192,40 @@ TEST_P(VentanaPruebasTest, FromTheTypeEditorTheSearchPutsTheCatalogueOnTheEntryP
     b.BotonSalir->click();
     EXPECT_EQ(datos->ExploracionesCCODIGO_EXPLORACIONC->AsInteger(), 2);
     BusquedaDesdeConfiguracion = 0;
+}
+
+// The daily consultation's "Expl. Complementarias" (F7) opens the window over its waiting panel
+// with the lock flags of a consultation another user closed, and clears them afterwards.
+TEST_P(VentanaPruebasTest, TheDailyConsultationOpensTheWindowReadOnlyOnAnotherUsersClosedConsultation)
+{
+    catalogoBasico();
+    prueba(2);
+    datos->Consulta->Edit();
+    datos->ConsultaUSUARIO->setAsString(QStringLiteral("LUIS"));
+    datos->Consulta->Post();
+    registrarVentanasClinica();
+    EdicionReducida = 0;
+    ModoListaPacientes = 1;
+    TConsultaDiaria consultaDiaria;
+    consultaDiaria.show();
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TPruebasConsulta"), [&](QDialog& d) {
+        auto& v = static_cast<TPruebasConsulta&>(d);
+        EXPECT_EQ(v.parentWidget(), &consultaDiaria);
+        EXPECT_EQ(ConsultaSoloLectura, 1);
+        EXPECT_FALSE(consultaDiaria.PanelEspera2->isVisible()) << "hidden once the list is built";
+        EXPECT_EQ(marcas(v), (QList<bool>{false, true, false}));
+        EXPECT_TRUE(showActive(v));
+        pulsarLinea(v, 2);
+        EXPECT_EQ(marcas(v), (QList<bool>{false, true, false}));
+        QTest::keyClick(&v, Qt::Key_Escape);
+        return v.result();
+    });
+    QTest::keyClick(&consultaDiaria, Qt::Key_F7);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(ConsultaSoloLectura, 0);
+    EXPECT_EQ(ConsultaCerradaPropia, 0);
+    EXPECT_EQ(pruebasDe(), QList<int>{2});
 }
 
 VELMORA_ENGINE_TESTS(VentanaPruebasTest);

@@ -106,6 +106,25 @@ TEST_P(VentanaPruebasTest, ShowsTheTickedCatalogueAndWritesTheTicksOnLeaving)
     EXPECT_EQ(pruebasDe(), QList<int>{1});
 }
 
+TEST_P(VentanaPruebasTest, WithAgendaNotesOnlyThePatientsTariffIsListedAndTheOthersRowsGo)
+{
+    catalogoBasico();
+    tarifa(7, 1);
+    tarifa(7, 3);
+    tarifa(8, 2);
+    prueba(2);
+    prueba(3);
+    ModoNotasAgenda = QStringLiteral("SI");
+    TPruebasConsulta& v = abrir();
+    ASSERT_EQ(v.Lista->lineCount(), 2);
+    EXPECT_EQ(v.Lista->lineText(0), QStringLiteral("AUDIOMETRÍA"));
+    EXPECT_EQ(v.Lista->lineText(1), QStringLiteral("RADIOGRAFÍA"));
+    EXPECT_EQ(marcas(v), (QList<bool>{false, true}));
+    EXPECT_EQ(v.Lista->itemIndex(), 1);
+    salir(v);
+    EXPECT_EQ(pruebasDe(), QList<int>{3});
+}
+
 TEST_P(VentanaPruebasTest, AConsultationClosedByAnotherUserCannotBeTickedAndIsNotWritten)
 {
     catalogoBasico();

@@ -1,15 +1,20 @@
 #include "exams_imaging/VentanasExploraciones.h"
 
 #include "core/ConMain.h"
+#include "exams_imaging/ConAudiometria.h"
+#include "exams_imaging/ConBusquedaPruebasConsulta.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
 #include "exams_imaging/ConConsultaFichaPaciente.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConExploracion.h"
 #include "exams_imaging/ConExportarImagenes.h"
+#include "exams_imaging/ConListadoExploracionesC.h"
+#include "exams_imaging/ConListadoExploracionesCFechas.h"
 #include "exams_imaging/ConMostrarImagen.h"
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/ConPermisoArmas.h"
 #include "exams_imaging/ConPermisoConductores.h"
+#include "exams_imaging/ConPruebasConsulta.h"
 #include "exams_imaging/ConTestMedicinaInternaA.h"
 #include "exams_imaging/ConTestMedicinaInternaC.h"
 #include "exams_imaging/ConTestOftalmologicoA.h"
@@ -52,6 +57,11 @@ void registrarVentanasExploraciones()
     registrar<TPermisoConductores>("TPermisoConductores");
     registrar<TPermisoArmas>("TPermisoArmas");
     registrar<TConsultaFichaPaciente>("TConsultaFichaPaciente");
+    registrar<TPruebasConsulta>("TPruebasConsulta");
+    registrar<TBusquedaPruebasConsulta>("TBusquedaPruebasConsulta");
+    registrar<TAudiometria>("TAudiometria");
+    registrar<TListadoExploracionesC>("TListadoExploracionesC");
+    registrar<TListadoExploracionesCFechas>("TListadoExploracionesCFechas");
 }
 
 } // namespace velmora

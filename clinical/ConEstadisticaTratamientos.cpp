@@ -4,7 +4,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/ReglasDatos.h"
-#include "patients_agenda/ConListadoPacientes.h"
+#include "core/ErrorListado.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
@@ -34,7 +34,7 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
     setModal(true);
     // The listings' handler: a date typed in a wrong form gives message 55.
     installExceptionHandler(
-        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
+        [](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     ui::InformationMode::setOn(false);
     for (db::Table* t : {Datos->Pacientes, Datos->Consulta, Datos->Diagnosticos, Datos->DiagnosticosPacientes,
                          Datos->AuxEstadistica, Datos->AuxEstadistica2, Datos->Empresas})

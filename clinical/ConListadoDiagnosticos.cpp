@@ -3,7 +3,7 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/ReglasDatos.h"
-#include "patients_agenda/ConListadoPacientes.h"
+#include "core/ErrorListado.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -41,7 +41,7 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
     setModal(true);
     // The listings' handler: a date typed in a wrong form gives message 55.
     installExceptionHandler(
-        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
+        [](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     for (db::Table* t : {Datos->Pacientes, Datos->Diagnosticos, Datos->DiagnosticosPacientes, Datos->Consulta,
                          Datos->Companias, Datos->AuxDiagnosticos, Datos->AuxDiagnosticos2, Datos->Empresas,
                          Datos->AuxEstadistica})

@@ -4,7 +4,7 @@
 #include "core/Datos.h"
 #include "core/ReglasDatos.h"
 #include "patients_agenda/BusquedaPacientes.h"
-#include "patients_agenda/ConListadoPacientes.h"
+#include "core/ErrorListado.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -38,7 +38,7 @@ TListadoTratamientos::TListadoTratamientos(QWidget* parent)
     setModal(true);
     // The listings' handler: a date typed in a wrong form gives message 55.
     installExceptionHandler(
-        [](const std::exception& error, QWidget*) { TListadoPacientes::ErrorAplicacion(error); });
+        [](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     for (db::Table* t : {Datos->Diagnosticos, Datos->Tratamientos, Datos->Busquedas, Datos->Empresas})
         claimTable(*t);
 

@@ -2,6 +2,7 @@
 
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
+#include "core/ErrorListado.h"
 #include "core/Globales.h"
 #include "core/MarcoBusqueda.h"
 #include "core/ReglasDatos.h"
@@ -33,6 +34,7 @@ TListadoExploracionesCFechas::TListadoExploracionesCFechas(QWidget* parent)
     setWindowTitle(dental ? QStringLiteral(" Listado de Trabajos por Fechas")
                           : QStringLiteral(" Listado de Exploraciones Complementarias por Fechas"));
     setModal(true);
+    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     for (db::Table* t : {Datos->ExploracionesC, Datos->PruebasPacientes, Datos->AuxPruebas, Datos->Busquedas,
                          Datos->Empresas})
         claimTable(*t);

@@ -156,7 +156,15 @@ QStringList abrirYComprobar(ui::FormBase* ventana, QMdiArea& area, bool hija)
         ventana->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana));
         QCoreApplication::processEvents();
-        if (viva)
+        if (viva && ventana->isMaximized()) {
+            // A maximized window fills the program's 800 x 600 display, whatever the test screen's
+            // size: lay it out at that size and check what it shows there.
+            ventana->setWindowState(ventana->windowState() & ~Qt::WindowMaximized);
+            ventana->resize(kPantalla);
+            QCoreApplication::processEvents();
+            if (viva)
+                fallos = problemas(ventana, QRect(QPoint(), ventana->size()), QRect(QPoint(), kPantalla));
+        } else if (viva)
             fallos = problemas(ventana, ventana->frameGeometry(), QRect(QPoint(), kPantalla));
     }
     if (!viva)

@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/ListingFrame.h"
 

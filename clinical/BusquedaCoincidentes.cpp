@@ -72,19 +72,4 @@ bool buscar(db::Query& consulta, Argumento argumento, const QString& texto)
     return !consulta.IsEmpty();
 }
 
-int mensajeSinResultado(Argumento argumento)
-{
-    switch (argumento) {
-    case Argumento::Diagnostico:
-        return 102;
-    case Argumento::Tratamiento:
-        return 101;
-    case Argumento::Video:
-        return 103;
-    case Argumento::Imagen:
-        return 104;
-    }
-    return 102;
-}
-
 } // namespace velmora::coincidentes

@@ -34,8 +34,6 @@ Sentencia sentencia(const db::Database& database, Argumento argumento, const QSt
 // Returns whether any consultation was found.
 bool buscar(db::Query& consulta, Argumento argumento, const QString& texto);
 
-// The information message a search without result shows.
-int mensajeSinResultado(Argumento argumento);
 
 } // namespace coincidentes
 

@@ -91,7 +91,21 @@ void TBusquedaCoincidentes::BotonBuscarClick()
             m_modelo->recargar(consultas);
     }
     if (!hay) {
-        MensajeInformacion->PonerMensaje(coincidentes::mensajeSinResultado(buscado));
+        // Each kind of search has its own message.
+        switch (buscado) {
+        case coincidentes::Argumento::Tratamiento:
+            MensajeInformacion->PonerMensaje(101);
+            break;
+        case coincidentes::Argumento::Video:
+            MensajeInformacion->PonerMensaje(103);
+            break;
+        case coincidentes::Argumento::Imagen:
+            MensajeInformacion->PonerMensaje(104);
+            break;
+        case coincidentes::Argumento::Diagnostico:
+            MensajeInformacion->PonerMensaje(102);
+            break;
+        }
         MensajeInformacion->ShowModal();
         Edit1->setFocus();
         return;

@@ -28,10 +28,22 @@ protected:
             return;
         registrarVentanasClinica();
         IgnorarClick = 0;
+        // Every patient added with the history on is copied and marked modified, as a creation is:
+        // each test starts from patients nobody modified and writes its own versions, with the
+        // history off so that the patients it adds are not copied either.
+        m_historial = HistorialModificaciones;
+        HistorialModificaciones = QStringLiteral("NO");
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM PacientesP"), {}, QStringLiteral("PacientesP"))
+            .finish();
+        datos->Database1->execWrite(QStringLiteral("UPDATE Pacientes SET USUARIO = NULL"), {}, QStringLiteral("Pacientes"))
+            .finish();
+        if (datos->Pacientes->Active())
+            datos->Pacientes->Refresh();
     }
     void TearDown() override
     {
         ventana.reset();
+        HistorialModificaciones = m_historial;
         ModificacionesTest::TearDown();
     }
 
@@ -73,6 +85,7 @@ protected:
     }
 
     std::unique_ptr<TPacientesP> ventana;
+    QString m_historial;
 };
 
 TEST_P(PacientesPTest, WithNoModifiedPatientOnlySalirActs)

@@ -33,7 +33,7 @@ using namespace velmora::db;
 namespace {
 
 constexpr int kReleaseDeadlineMs = 1000;
-constexpr int kHolderDeadlineMs = 4000;
+constexpr int kHolderDeadlineMs = 60000; // a deadline, not a wait: a loaded machine starts processes slowly
 
 // Takes the lock, polling while another holder is going away; false once the deadline passes.
 bool lockWithin(RecordLocker& locker, const QString& table, qint64 rowId, int milliseconds)

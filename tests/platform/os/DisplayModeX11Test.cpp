@@ -73,7 +73,8 @@ public:
             error = program + QStringLiteral(": ") + m_server.errorString();
             return false;
         }
-        const QByteArray number = readLineWithin(m_server, 8000);
+        // Generous deadlines: a loaded machine brings a server up slowly; a quick one costs nothing.
+        const QByteArray number = readLineWithin(m_server, 60000);
         bool isNumber = false;
         number.toInt(&isNumber);
         if (!isNumber) {

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,11 +27,6 @@
 #include <map>
 #include <optional>
 #include <set>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 using velmora::test::ProgramFolderTest;

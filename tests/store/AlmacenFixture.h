@@ -14,15 +14,11 @@
 #include "support/ProgramFolder.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

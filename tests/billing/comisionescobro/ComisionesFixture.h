@@ -15,17 +15,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

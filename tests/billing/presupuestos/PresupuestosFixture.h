@@ -12,14 +12,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "support/Rows.h"
+#include "support/QtPrinters.h"
 
 #include <QSqlQuery>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -14,18 +14,9 @@
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/InformationMode.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QDate& fecha, std::ostream* out)
-{
-    *out << fecha.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
-}
 
 namespace velmora::test {
 

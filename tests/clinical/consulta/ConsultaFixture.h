@@ -14,15 +14,11 @@
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "support/Rows.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <initializer_list>
 #include <utility>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -10,14 +10,10 @@
 #include "core/ProgramaMotorFixture.h"
 #include "platform/db/Table.h"
 #include "support/Rows.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QSqlQuery>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -1,15 +1,11 @@
 #include "core/ConMensajeInformacion2.h"
 
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 using velmora::test::ScriptedDialogs;

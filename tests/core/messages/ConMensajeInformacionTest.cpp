@@ -1,6 +1,7 @@
 #include "core/ConMensajeInformacion.h"
 
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,11 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 using velmora::test::ScriptedDialogs;

@@ -2,16 +2,13 @@
 #include "core/ConMensajePregunta2.h"
 
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 #include <memory>
 
 using namespace velmora;

@@ -1,14 +1,10 @@
 #include "core/Mensajes.h"
+#include "support/QtPrinters.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 

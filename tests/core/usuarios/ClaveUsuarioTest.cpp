@@ -3,6 +3,7 @@
 #include "MainFixture.h"
 #include "core/ConClaveUsuario.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/QtPrinters.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 using velmora::test::MainFixture;

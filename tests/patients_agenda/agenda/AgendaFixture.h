@@ -17,17 +17,13 @@
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QDir>
 #include <QListWidget>
 #include <QSqlQuery>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -15,18 +15,13 @@
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "support/ScriptedDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QDir>
 #include <QSqlQuery>
 #include <QVariantMap>
 #include <memory>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -14,15 +14,11 @@
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/InformationMode.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QSqlQuery>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -8,18 +8,13 @@
 #include "core/ProgramaFixture.h"
 #include "core/Usuarios.h"
 #include "platform/db/Table.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <gtest/gtest.h>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

@@ -2,6 +2,7 @@
 // and the values other code hands to a field.
 #include "platform/db/Errors.h"
 #include "platform/db/FieldType.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,15 +18,6 @@ using velmora::db::FieldType;
 using velmora::db::fieldTypeName;
 using velmora::db::textFromValue;
 using velmora::db::valueFromText;
-
-static void PrintTo(const QVariant& value, std::ostream* out)
-{
-    if (!value.isValid()) {
-        *out << "null";
-        return;
-    }
-    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
-}
 
 namespace {
 

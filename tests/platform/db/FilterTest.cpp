@@ -6,6 +6,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -31,11 +32,6 @@ using velmora::db::FilterNode;
 using velmora::db::filterToSql;
 using velmora::db::parseFilter;
 using velmora::db::SqlFragment;
-
-static void PrintTo(const QVariant& value, std::ostream* out)
-{
-    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
-}
 
 namespace {
 

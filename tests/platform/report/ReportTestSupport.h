@@ -7,6 +7,7 @@
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 #include "support/ZipText.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

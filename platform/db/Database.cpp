@@ -281,9 +281,16 @@ void Database::openPostgres(const QString& parameters)
         exec(QStringLiteral("SET search_path TO %1").arg(identifier(m_schema)));
     }
     m_locker = createAdvisoryRecordLocker(m_connectionName);
-    // A store made before the counters were split gets them split by the first connection.
-    if (changeCounters() == ChangeCounters::PerTable)
-        ensureChangeTracking();
+    // A store made before the counters were split gets them split by the first connection. The
+    // older shape still counts every change, only its writers take turns: when the split cannot
+    // be made now (another workstation's write held the counters too long), the store opens as
+    // it is and a later connection splits them.
+    if (changeCounters() == ChangeCounters::PerTable) {
+        try {
+            ensureChangeTracking();
+        } catch (const EDatabaseError&) {
+        }
+    }
 }
 
 void Database::openFolder(const QString& folder)
@@ -515,7 +522,10 @@ void Database::ensureChangeTracking()
     // it at once take turns: concurrent CREATE OR REPLACE of one function fails on PostgreSQL.
     if (m_engine != Engine::PostgreSQL || m_changeTracking)
         return;
+    const bool ownTransaction = !m_inTransaction;
     TransactionGuard transaction(*this);
+    if (ownTransaction) // a workstation writing meanwhile is waited for, not without end
+        exec(QStringLiteral("SET LOCAL lock_timeout = 10000"));
     // The single-key advisory locks are apart from the two-key record locks.
     scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
            {lockName(QStringLiteral("velmora cambios"))});

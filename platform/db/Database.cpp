@@ -281,6 +281,16 @@ void Database::openPostgres(const QString& parameters)
         exec(QStringLiteral("SET search_path TO %1").arg(identifier(m_schema)));
     }
     m_locker = createAdvisoryRecordLocker(m_connectionName);
+    // A store made before the counters were split gets them split by the first connection. The
+    // older shape still counts every change, only its writers take turns: when the split cannot
+    // be made now (another workstation's write held the counters too long), the store opens as
+    // it is and a later connection splits them.
+    if (changeCounters() == ChangeCounters::PerTable) {
+        try {
+            ensureChangeTracking();
+        } catch (const EDatabaseError&) {
+        }
+    }
 }
 
 void Database::openFolder(const QString& folder)
@@ -313,6 +323,7 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_connectionName);
     m_open = false;
     m_inTransaction = false;
+    m_changeTracking = false; // the next store opened has counters of its own
 }
 
 [[noreturn]] void Database::throwError(const QSqlError& error, const QString& table) const
@@ -476,18 +487,71 @@ bool Database::tableExists(const QString& table)
     return found > 0;
 }
 
+namespace {
+
+// A table's change counter is split over this many rows, one per slot; each server process
+// writes the slot of its process id. Concurrent writers of one table thus lock different rows
+// (a row stays locked until its writer's transaction ends) instead of waiting for each other.
+constexpr int kChangeSlots = 64;
+
+} // namespace
+
+Database::ChangeCounters Database::changeCounters()
+{
+    bool slots = false;
+    qint64 columns = 0;
+    QSqlQuery query = exec(QStringLiteral(
+        "SELECT count(*), count(*) FILTER (WHERE a.attname = 'slot') FROM pg_catalog.pg_attribute a "
+        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace s ON s.oid = "
+        "c.relnamespace WHERE s.nspname = current_schema() AND c.relname = 'velmora_changes' AND "
+        "a.attnum > 0 AND NOT a.attisdropped"));
+    if (query.next()) {
+        columns = query.value(0).toLongLong();
+        slots = query.value(1).toLongLong() > 0;
+    }
+    query.finish();
+    if (columns == 0)
+        return ChangeCounters::None;
+    return slots ? ChangeCounters::PerSlot : ChangeCounters::PerTable;
+}
+
 void Database::ensureChangeTracking()
 {
-    // Run when a store's tables are created (by one process), never on every connection:
-    // concurrent CREATE OR REPLACE of one function fails on PostgreSQL.
+    // Run when a store's tables are created, and when a store whose counters still have the
+    // older shape (one row per table) is opened; never on every connection. Workstations doing
+    // it at once take turns: concurrent CREATE OR REPLACE of one function fails on PostgreSQL.
     if (m_engine != Engine::PostgreSQL || m_changeTracking)
         return;
+    const bool ownTransaction = !m_inTransaction;
+    TransactionGuard transaction(*this);
+    if (ownTransaction) // a workstation writing meanwhile is waited for, not without end
+        exec(QStringLiteral("SET LOCAL lock_timeout = 10000"));
+    // The single-key advisory locks are apart from the two-key record locks.
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+           {lockName(QStringLiteral("velmora cambios"))});
+    switch (changeCounters()) {
+    case ChangeCounters::None:
+        exec(
+            QStringLiteral("CREATE TABLE velmora_changes (tbl VARCHAR(100) NOT NULL, slot SMALLINT NOT NULL, "
+                           "n BIGINT NOT NULL, PRIMARY KEY (tbl, slot))"));
+        break;
+    case ChangeCounters::PerTable:
+        // Each table's count becomes its slot 0: the stamps readers hold stay what they were,
+        // and every later change still moves them. The table is held from here to the commit,
+        // so no write counts in the older shape after the function below replaces it.
+        exec(QStringLiteral("ALTER TABLE velmora_changes ADD COLUMN slot SMALLINT NOT NULL DEFAULT 0"));
+        exec(QStringLiteral("ALTER TABLE velmora_changes DROP CONSTRAINT velmora_changes_pkey, "
+                            "ADD PRIMARY KEY (tbl, slot), ALTER COLUMN slot DROP DEFAULT"));
+        break;
+    case ChangeCounters::PerSlot:
+        break;
+    }
     exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS velmora_changes (tbl VARCHAR(100) PRIMARY KEY, n BIGINT NOT NULL)"));
-    exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION velmora_note_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "INSERT INTO velmora_changes(tbl, n) VALUES (TG_TABLE_NAME, 1) "
-        "ON CONFLICT (tbl) DO UPDATE SET n = velmora_changes.n + 1; RETURN NULL; END $$"));
+             "CREATE OR REPLACE FUNCTION velmora_note_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "INSERT INTO velmora_changes(tbl, slot, n) VALUES (TG_TABLE_NAME, pg_backend_pid() % %1, 1) "
+             "ON CONFLICT (tbl, slot) DO UPDATE SET n = velmora_changes.n + 1; RETURN NULL; END $$")
+             .arg(kChangeSlots));
+    transaction.commit();
     m_changeTracking = true;
 }
 
@@ -545,8 +609,10 @@ quint64 Database::changeStamp(const QString& table)
         return (other << 32) ^ m_localChanges;
     }
     quint64 n = 0;
-    readCached(QStringLiteral("SELECT n FROM velmora_changes WHERE tbl = ?"), {table.toLower()}, table,
-               [&n](QSqlQuery& query) { n = query.value(0).toULongLong(); });
+    // Every slot only grows, so their sum moves with each committed change of the table.
+    readCached(
+        QStringLiteral("SELECT CAST(COALESCE(sum(n), 0) AS BIGINT) FROM velmora_changes WHERE tbl = ?"),
+        {table.toLower()}, table, [&n](QSqlQuery& query) { n = query.value(0).toULongLong(); });
     return (n << 20) ^ m_localChanges;
 }
 

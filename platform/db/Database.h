@@ -84,7 +84,8 @@ public:
     // Definitions of the tables the program knows, by SQL name (case-insensitive); queries use
     // them for their fields' types.
     void registerDefinition(const TableDef& def);
-    // PostgreSQL: the change counters every table's trigger updates (created with the tables).
+    // PostgreSQL: the change counters every table's trigger updates (created with the tables;
+    // a store that has them in the older shape, one row per table, gets them split).
     void ensureChangeTracking();
     const TableDef* definition(const QString& table) const;
 
@@ -126,6 +127,9 @@ public:
     [[noreturn]] void throwError(const QSqlError& error, const QString& table = {}) const;
 
 private:
+    // PostgreSQL: the shape of the store's change counters.
+    enum class ChangeCounters { None, PerTable, PerSlot };
+    ChangeCounters changeCounters();
     void applySqliteSettings();
     void releaseLocksOfTransaction();
 

@@ -141,9 +141,10 @@ TEST_P(FetchEconomyTest, LocateAndLookupByAnIndexedFieldSearchItsIndex)
         const QString campo = QString::fromLatin1(c.campo);
         const bool hallado = patients.Locate(campo, {c.valor});
         EXPECT_EQ(hallado, *c.codigo != 0);
-        if (hallado)
+        if (hallado) {
             EXPECT_EQ(patients.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(),
                       QLatin1String(c.codigo));
+        }
         const QString seek = QStringLiteral("SEARCH Pacientes USING INDEX %1").arg(QLatin1String(c.indice));
         EXPECT_TRUE(plan().contains(seek)) << plan().toStdString() << db->lastSql().toStdString();
 

@@ -135,6 +135,7 @@ struct Inventory
     QMutex mutex;
     bool testDevices = false;
     bool hideSystem = false;
+    QStringList extraVideo, extraAudio;
     QString testPattern = QStringLiteral("smpte");
 };
 
@@ -179,10 +180,22 @@ std::vector<SystemDevice> systemDevices(const char* klass)
     return out;
 }
 
-bool testDevicesOn()
+QStringList testVideoDevices()
 {
     QMutexLocker lock(&inventory().mutex);
-    return inventory().testDevices;
+    QStringList names;
+    if (inventory().testDevices)
+        names << QString::fromLatin1(kTestVideoDevice);
+    return names + inventory().extraVideo;
+}
+
+QStringList testAudioDevices()
+{
+    QMutexLocker lock(&inventory().mutex);
+    QStringList names;
+    if (inventory().testDevices)
+        names << QString::fromLatin1(kTestAudioDevice);
+    return names + inventory().extraAudio;
 }
 
 QString testPattern()
@@ -411,14 +424,14 @@ QStringList encodersFor(GstElementFactoryListType type, const char* padTemplate)
 // A source element for a listed device; null when the name is unknown.
 GstElement* makeSource(const QString& name, bool video, QString* v4l2DevicePath)
 {
-    if (testDevicesOn()) {
-        if (video && name == QLatin1String(kTestVideoDevice)) {
+    {
+        if (video && testVideoDevices().contains(name)) {
             GstElement* src = gst_element_factory_make("videotestsrc", nullptr);
             gst_util_set_object_arg(G_OBJECT(src), "pattern", testPattern().toUtf8().constData());
             g_object_set(src, "is-live", TRUE, nullptr);
             return src;
         }
-        if (!video && name == QLatin1String(kTestAudioDevice)) {
+        if (!video && testAudioDevices().contains(name)) {
             GstElement* src = gst_element_factory_make("audiotestsrc", nullptr);
             g_object_set(src, "is-live", TRUE, nullptr);
             return src;
@@ -478,6 +491,20 @@ void registerTestDevices()
     inventory().testDevices = true;
 }
 
+void addTestVideoDevice(const QString& name)
+{
+    QMutexLocker lock(&inventory().mutex);
+    if (!inventory().extraVideo.contains(name))
+        inventory().extraVideo << name;
+}
+
+void addTestAudioDevice(const QString& name)
+{
+    QMutexLocker lock(&inventory().mutex);
+    if (!inventory().extraAudio.contains(name))
+        inventory().extraAudio << name;
+}
+
 void setTestVideoPattern(const QString& gstPattern)
 {
     QMutexLocker lock(&inventory().mutex);
@@ -492,9 +519,7 @@ void hideSystemDevices(bool hide)
 
 QStringList videoDevices()
 {
-    QStringList names;
-    if (testDevicesOn())
-        names << QString::fromLatin1(kTestVideoDevice);
+    QStringList names = testVideoDevices();
     for (const auto& d : systemDevices("Video/Source"))
         names << d.name;
     return names;
@@ -502,9 +527,7 @@ QStringList videoDevices()
 
 QStringList audioDevices()
 {
-    QStringList names;
-    if (testDevicesOn())
-        names << QString::fromLatin1(kTestAudioDevice);
+    QStringList names = testAudioDevices();
     for (const auto& d : systemDevices("Audio/Source"))
         names << d.name;
     return names;
@@ -535,7 +558,7 @@ DeviceCaps videoCaps(const QString& device)
     DeviceCaps caps;
     if (!ensureInit())
         return caps;
-    if (testDevicesOn() && device == QLatin1String(kTestVideoDevice)) {
+    if (testVideoDevices().contains(device)) {
         caps.formats << QStringLiteral("BGRx 320x240") << QStringLiteral("I420 640x480");
         caps.frameRate = 30;
         caps.size = QSize(320, 240);
@@ -560,7 +583,7 @@ QStringList audioFormats(const QString& device)
 {
     if (!ensureInit())
         return {};
-    if (testDevicesOn() && device == QLatin1String(kTestAudioDevice))
+    if (testAudioDevices().contains(device))
         return {QStringLiteral("S16LE 1ch 44100Hz"), QStringLiteral("S16LE 2ch 48000Hz")};
     GstPtr<GstDevice> dev = findSystemDevice("Audio/Source", device);
     if (!dev)

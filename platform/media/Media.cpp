@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -135,6 +136,7 @@ struct Inventory
     QMutex mutex;
     bool testDevices = false;
     bool hideSystem = false;
+    bool hideEncoders = false;
     QStringList extraVideo, extraAudio;
     QString testPattern = QStringLiteral("smpte");
 };
@@ -517,6 +519,12 @@ void hideSystemDevices(bool hide)
     inventory().hideSystem = hide;
 }
 
+void hideEncoders(bool hide)
+{
+    QMutexLocker lock(&inventory().mutex);
+    inventory().hideEncoders = hide;
+}
+
 QStringList videoDevices()
 {
     QStringList names = testVideoDevices();
@@ -537,7 +545,7 @@ QStringList videoEncoders()
 {
     {
         QMutexLocker lock(&inventory().mutex);
-        if (inventory().hideSystem)
+        if (inventory().hideEncoders)
             return {};
     }
     return encodersFor(GST_ELEMENT_FACTORY_TYPE_VIDEO_ENCODER, "video_%u");
@@ -547,7 +555,7 @@ QStringList audioEncoders()
 {
     {
         QMutexLocker lock(&inventory().mutex);
-        if (inventory().hideSystem)
+        if (inventory().hideEncoders)
             return {};
     }
     return encodersFor(GST_ELEMENT_FACTORY_TYPE_AUDIO_ENCODER, "audio_%u");
@@ -663,6 +671,9 @@ struct Grabber::Private
     GstElement* overlay = nullptr;
     GstElement* valve = nullptr;
     bool firstFrame = false;
+    // Which pipeline a queued frame or message came from: those of a pipeline already stopped
+    // (the preview restarted at another size) are dropped.
+    std::atomic<int> generation{0};
     QSize frameSize;
     double negotiatedFps = 0;
 
@@ -727,8 +738,14 @@ struct Grabber::Private
         gst_sample_unref(sample);
         if (image.isNull())
             return GST_FLOW_OK;
+        const int generation = self->generation;
         QMetaObject::invokeMethod(
-            self->q, [self, image, fps] { self->deliverFrame(image, fps); }, Qt::QueuedConnection);
+            self->q,
+            [self, image, fps, generation] {
+                if (generation == self->generation)
+                    self->deliverFrame(image, fps);
+            },
+            Qt::QueuedConnection);
         return GST_FLOW_OK;
     }
 
@@ -753,8 +770,14 @@ struct Grabber::Private
         const auto type = GST_MESSAGE_TYPE(msg);
         if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_EOS) {
             auto ref = keepMessage(msg);
+            const int generation = self->generation;
             QMetaObject::invokeMethod(
-                self->q, [self, ref] { self->previewMessage(ref.get()); }, Qt::QueuedConnection);
+                self->q,
+                [self, ref, generation] {
+                    if (generation == self->generation)
+                        self->previewMessage(ref.get());
+                },
+                Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
     }
@@ -839,6 +862,8 @@ struct Grabber::Private
         if (!pipeline)
             return;
         gst_element_set_state(pipeline, GST_STATE_NULL);
+        // After the streaming threads have stopped: what they queued is now stale.
+        ++generation;
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);

@@ -305,6 +305,7 @@ void applyV4l2(const QString& path, const QString& norm, const QString& input)
 void describeVideoCaps(GstCaps* caps, DeviceCaps& out)
 {
     QList<double> rates;
+    bool rangeOffered = false;
     auto addRate = [&rates](double r) {
         if (r > 0 && !rates.contains(r))
             rates << r;
@@ -346,14 +347,12 @@ void describeVideoCaps(GstCaps* caps, DeviceCaps& out)
             if (gst_value_get_fraction_denominator(max))
                 addRate(double(gst_value_get_fraction_numerator(max)) /
                         gst_value_get_fraction_denominator(max));
-            addRate(-1); // a range: the rate can be chosen
-            rates << 0;
+            rangeOffered = true; // the rate can be chosen within the range
         }
     }
-    rates.removeAll(0);
     if (!rates.isEmpty())
         out.frameRate = rates.first();
-    out.fixedRate = rates.size() == 1;
+    out.fixedRate = rates.size() == 1 && !rangeOffered;
 }
 
 QStringList describeAudioCaps(GstCaps* caps)

@@ -518,6 +518,17 @@ void hideSystemDevices(bool hide)
     inventory().hideSystem = hide;
 }
 
+void clearTestDevices()
+{
+    QMutexLocker lock(&inventory().mutex);
+    inventory().testDevices = false;
+    inventory().hideSystem = false;
+    inventory().hideEncoders = false;
+    inventory().extraVideo.clear();
+    inventory().extraAudio.clear();
+    inventory().testPattern = QStringLiteral("smpte");
+}
+
 void hideEncoders(bool hide)
 {
     QMutexLocker lock(&inventory().mutex);
@@ -1397,13 +1408,13 @@ void Grabber::stopRecording()
     }
     if (d->valve)
         g_object_set(d->valve, "drop", TRUE, nullptr);
+    // The caller expects a finished file when this returns: the end of the stream is waited for
+    // here, so the bus keeps its messages from now on rather than handing them to the handler.
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     // The muxer writes its index and header on the end of the stream; the recording is closed
     // when that end reaches the file (or an error comes first).
     gst_app_src_end_of_stream(GST_APP_SRC(src));
     gst_object_unref(src);
-    // The caller expects a finished file when this returns: wait here (up to a while) for the
-    // end, as the bus handler would deliver it.
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     GstMessage* msg =
         gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (msg) {

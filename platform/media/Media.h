@@ -37,6 +37,8 @@ void setTestVideoPattern(const QString& gstPattern);
 // Tests: makes the device lists hold only the test devices (or nothing when none are
 // registered), whatever the machine has; so a test sees the same lists everywhere.
 void hideSystemDevices(bool hide);
+// Tests: back to the machine's own lists (no test devices, nothing hidden, pattern "smpte").
+void clearTestDevices();
 // Tests: empty encoder lists, as on a machine without encoders (recording still uses JPEG).
 void hideEncoders(bool hide);
 

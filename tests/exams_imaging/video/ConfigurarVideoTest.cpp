@@ -40,6 +40,7 @@ protected:
             return;
         ASSERT_TRUE(media::ensureInit());
         // Whatever this machine has, the window sees only the devices a test gives it.
+        media::clearTestDevices();
         media::hideSystemDevices(true);
         registrarVentanasExploraciones();
     }
@@ -47,6 +48,7 @@ protected:
     void TearDown() override
     {
         ventana.reset();
+        media::clearTestDevices();
         ProgramaMotorTest::TearDown();
     }
 

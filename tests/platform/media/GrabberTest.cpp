@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(media::ensureInit());
+        media::clearTestDevices();
         media::registerTestDevices();
         media::hideSystemDevices(true);
         media::setTestVideoPattern(QStringLiteral("smpte"));
@@ -105,6 +106,7 @@ TEST_F(GrabberTest, EachRecordingTakesTheNextFreeName)
 
     media::Grabber grabber;
     startGrabber(grabber, m_dir.path());
+    QSignalSpy errors(&grabber, &media::Grabber::errorLog);
     ASSERT_TRUE(grabber.startRecording());
     waitFrames(grabber, 3);
     grabber.stopRecording();
@@ -115,6 +117,8 @@ TEST_F(GrabberTest, EachRecordingTakesTheNextFreeName)
     EXPECT_EQ(QFileInfo(grabber.lastRecordingFile()).fileName(), QStringLiteral("vg0005.avi"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
+    for (const auto& e : errors)
+        ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
 }
 
 TEST_F(GrabberTest, StillIsAJpegOfTheFrameWithTheDateStampedOnlyWhenAsked)

@@ -1492,26 +1492,40 @@ struct Player::Private
     Player* q = nullptr;
     QString file;
     GstElement* playbin = nullptr;
+    // Which file's playing a queued frame belongs to (see Grabber::Private::generation).
+    std::atomic<int> generation{0};
     bool isPlaying = false;
     double rate = 1.0;
 
+    // Frames played, and the frame shown while paused (after opening or a seek).
     static GstFlowReturn onSample(GstAppSink* sink, gpointer data)
     {
-        auto* self = static_cast<Private*>(data);
-        GstSample* sample = gst_app_sink_pull_sample(sink);
+        deliver(static_cast<Private*>(data), gst_app_sink_pull_sample(sink));
+        return GST_FLOW_OK;
+    }
+
+    static GstFlowReturn onPreroll(GstAppSink* sink, gpointer data)
+    {
+        deliver(static_cast<Private*>(data), gst_app_sink_pull_preroll(sink));
+        return GST_FLOW_OK;
+    }
+
+    static void deliver(Private* self, GstSample* sample)
+    {
         if (!sample)
-            return GST_FLOW_OK;
+            return;
         QImage image = imageOfSample(sample);
         gst_sample_unref(sample);
-        if (!image.isNull())
-            QMetaObject::invokeMethod(
-                self->q,
-                [self, image] {
-                    if (self->playbin)
-                        Q_EMIT self->q->frame(image);
-                },
-                Qt::QueuedConnection);
-        return GST_FLOW_OK;
+        if (image.isNull())
+            return;
+        const int generation = self->generation;
+        QMetaObject::invokeMethod(
+            self->q,
+            [self, image, generation] {
+                if (generation == self->generation)
+                    Q_EMIT self->q->frame(image);
+            },
+            Qt::QueuedConnection);
     }
 
     static GstBusSyncReply onBus(GstBus*, GstMessage* msg, gpointer data)
@@ -1520,8 +1534,14 @@ struct Player::Private
         const auto type = GST_MESSAGE_TYPE(msg);
         if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_EOS) {
             auto ref = keepMessage(msg);
+            const int generation = self->generation;
             QMetaObject::invokeMethod(
-                self->q, [self, ref] { self->message(ref.get()); }, Qt::QueuedConnection);
+                self->q,
+                [self, ref, generation] {
+                    if (generation == self->generation)
+                        self->message(ref.get());
+                },
+                Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
     }
@@ -1552,6 +1572,7 @@ struct Player::Private
         if (!playbin)
             return;
         gst_element_set_state(playbin, GST_STATE_NULL);
+        ++generation;
         GstBus* bus = gst_element_get_bus(playbin);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -1629,6 +1650,7 @@ bool Player::open(const QString& file)
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &Private::onSample;
+    callbacks.new_preroll = &Private::onPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, d.get(), nullptr);
     gchar* uri =
         gst_filename_to_uri(QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData(), nullptr);

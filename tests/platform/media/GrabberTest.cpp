@@ -3,10 +3,12 @@
 #include "support/TroubledFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -14,6 +16,18 @@ using namespace velmora;
 namespace {
 
 constexpr int kGrabberDeadline = 20000;
+
+// The frame count an AVI file's main header gives (dwTotalFrames); -1 when it is no AVI.
+qint64 aviFrameCount(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = in.read(52);
+    if (head.size() < 52 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " || head.mid(24, 4) != "avih")
+        return -1;
+    return qFromLittleEndian<quint32>(head.constData() + 48);
+}
 
 class GrabberTest : public ::testing::Test
 {
@@ -58,6 +72,8 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     QSignalSpy captureStarted(&grabber, &media::Grabber::captureStarted);
     QSignalSpy stopped(&grabber, &media::Grabber::recordingStopped);
 
+    QElapsedTimer grabando;
+    grabando.start();
     ASSERT_TRUE(grabber.startRecording());
     ASSERT_EQ(captureStarted.count(), 1);
     EXPECT_EQ(captureStarted.first().at(0).toSize(), QSize(320, 240));
@@ -65,14 +81,18 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     EXPECT_TRUE(grabber.canPause());
     waitFrames(grabber, 10);
 
+    QElapsedTimer pausa;
+    pausa.start();
     grabber.pauseRecording();
     EXPECT_TRUE(grabber.paused());
     waitFrames(grabber, 30);
     grabber.resumeRecording();
+    const qint64 msPausa = pausa.elapsed();
     EXPECT_FALSE(grabber.paused());
     waitFrames(grabber, 10);
 
     grabber.stopRecording();
+    const qint64 msGrabando = grabando.elapsed();
     EXPECT_FALSE(grabber.recording());
     ASSERT_EQ(stopped.count(), 1);
     const QString file = QDir(m_dir.path()).filePath(QStringLiteral("vg0001.avi"));
@@ -89,9 +109,15 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     ASSERT_TRUE(played.wait(kGrabberDeadline));
     EXPECT_EQ(played.first().at(0).value<QImage>().size(), QSize(320, 240));
     ASSERT_TRUE(ended.wait(kGrabberDeadline));
-    EXPECT_GE(played.count(), 15) << "the frames before and after the pause are in the clip";
-    EXPECT_LT(played.count(), 40) << "the paused stretch is not";
     EXPECT_GT(player.length(), 0);
+
+    // The clip holds the frames before and after the pause (30 a second), not those of the
+    // paused stretch; a loaded machine may deliver the program fewer frames than it records,
+    // so the bounds are loose.
+    const qint64 fotogramas = aviFrameCount(file);
+    EXPECT_GE(fotogramas, 10);
+    EXPECT_LT(fotogramas, (msGrabando - msPausa / 2) * 30 / 1000)
+        << msGrabando << " ms recording, " << msPausa << " ms paused";
     for (const auto& e : errors)
         ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
 }

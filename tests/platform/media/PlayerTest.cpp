@@ -75,6 +75,9 @@ TEST(PlayerTest, SeekRewindAndFastForwardMoveThePosition)
     QSignalSpy frames(&player, &media::Player::frame);
     ASSERT_TRUE(player.open(clip));
     EXPECT_EQ(player.file(), clip);
+    ASSERT_TRUE(frames.wait(20000)) << "an opened clip shows its first frame";
+    EXPECT_EQ(frames.first().at(0).value<QImage>().size(), QSize(160, 120));
+    EXPECT_FALSE(player.playing());
     QTRY_VERIFY_WITH_TIMEOUT(player.length() > 500, 20000);
     const qint64 length = player.length();
     EXPECT_LT(length, 5000);
@@ -96,7 +99,6 @@ TEST(PlayerTest, SeekRewindAndFastForwardMoveThePosition)
     player.stop();
     QTRY_VERIFY_WITH_TIMEOUT(player.position() < 100, 20000);
     EXPECT_EQ(errors.count(), 0);
-    EXPECT_GT(frames.count(), 0);
 }
 
 TEST(VideoWidgetTest, PaintsTheFrameCentredAtItsZoom)

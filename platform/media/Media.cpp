@@ -373,6 +373,26 @@ QStringList describeAudioCaps(GstCaps* caps)
     return formats;
 }
 
+// The caps a video format text of describeVideoCaps() stands for ("YUY2 640x480",
+// "MJPG 1280x720"); null for an empty text (the source chooses).
+GstCaps* sourceCapsOf(const QString& format)
+{
+    const QStringList parts = format.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return nullptr;
+    const bool jpeg = parts.first() == QLatin1String("MJPG");
+    GstCaps* caps = gst_caps_new_empty_simple(jpeg ? "image/jpeg" : "video/x-raw");
+    if (!jpeg)
+        gst_caps_set_simple(caps, "format", G_TYPE_STRING, parts.first().toUtf8().constData(), nullptr);
+    if (parts.size() > 1) {
+        const QStringList size = parts.at(1).split(QLatin1Char('x'));
+        if (size.size() == 2)
+            gst_caps_set_simple(caps, "width", G_TYPE_INT, size.at(0).toInt(), "height", G_TYPE_INT,
+                                size.at(1).toInt(), nullptr);
+    }
+    return caps;
+}
+
 // The caps an audio format text of describeAudioCaps() stands for.
 GstCaps* audioCapsOf(const QString& format)
 {
@@ -679,7 +699,10 @@ struct Grabber::Private
     //                                 tee ! queue ! valve ! appsink (frames to record)
     GstElement* pipeline = nullptr;
     GstElement* overlay = nullptr;
+    GstElement* balance = nullptr;
     GstElement* valve = nullptr;
+    QString videoFormat;
+    int balances[4] = {0, 0, 0, 0}; // by Grabber::Balance, -100..100
     bool firstFrame = false;
     // Which pipeline a queued frame or message came from: those of a pipeline already stopped
     // (the preview restarted at another size) are dropped.
@@ -880,7 +903,16 @@ struct Grabber::Private
         gst_object_unref(pipeline);
         pipeline = nullptr;
         overlay = nullptr;
+        balance = nullptr;
         valve = nullptr;
+    }
+
+    void applyBalance()
+    {
+        if (!balance)
+            return;
+        g_object_set(balance, "brightness", balances[0] / 100.0, "contrast", 1 + balances[1] / 100.0, "hue",
+                     balances[2] / 100.0, "saturation", 1 + balances[3] / 100.0, nullptr);
     }
 
     void applyStamp()
@@ -900,7 +932,11 @@ struct Grabber::Private
         gst_object_set_name(GST_OBJECT(source), "source");
 
         pipeline = gst_pipeline_new("grabber");
+        GstElement* sourceFormat = gst_element_factory_make("capsfilter", nullptr);
+        GstElement* decoder = gst_element_factory_make(
+            videoFormat.startsWith(QLatin1String("MJPG")) ? "jpegdec" : "identity", nullptr);
         GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        balance = gst_element_factory_make("videobalance", nullptr);
         GstElement* scale = gst_element_factory_make("videoscale", nullptr);
         GstElement* rate = gst_element_factory_make("videorate", nullptr);
         GstElement* shape = gst_element_factory_make("capsfilter", nullptr);
@@ -913,8 +949,9 @@ struct Grabber::Private
         GstElement* recordQueue = gst_element_factory_make("queue", nullptr);
         valve = gst_element_factory_make("valve", nullptr);
         GstElement* recordSink = gst_element_factory_make("appsink", "record");
-        if (!convert || !scale || !rate || !shape || !overlay || !convert2 || !format || !tee ||
-            !previewQueue || !previewSink || !recordQueue || !valve || !recordSink) {
+        if (!sourceFormat || !decoder || !convert || !balance || !scale || !rate || !shape || !overlay ||
+            !convert2 || !format || !tee || !previewQueue || !previewSink || !recordQueue || !valve ||
+            !recordSink) {
             Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Faltan componentes de GStreamer"));
             gst_object_unref(source);
             gst_object_unref(pipeline);
@@ -963,10 +1000,16 @@ struct Grabber::Private
         recordCallbacks.new_sample = &Private::onRecordSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(recordSink), &recordCallbacks, this, nullptr);
 
-        gst_bin_add_many(GST_BIN(pipeline), source, convert, scale, rate, shape, overlay, convert2, format,
-                         tee, previewQueue, previewSink, recordQueue, valve, recordSink, nullptr);
-        if (!gst_element_link_many(source, convert, scale, rate, shape, overlay, convert2, format, tee,
-                                   nullptr) ||
+        if (GstCaps* caps = sourceCapsOf(videoFormat)) {
+            g_object_set(sourceFormat, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        applyBalance();
+        gst_bin_add_many(GST_BIN(pipeline), source, sourceFormat, decoder, convert, balance, scale, rate,
+                         shape, overlay, convert2, format, tee, previewQueue, previewSink, recordQueue, valve,
+                         recordSink, nullptr);
+        if (!gst_element_link_many(source, sourceFormat, decoder, convert, balance, scale, rate, shape,
+                                   overlay, convert2, format, tee, nullptr) ||
             !gst_element_link_many(tee, previewQueue, previewSink, nullptr) ||
             !gst_element_link_many(tee, recordQueue, valve, recordSink, nullptr)) {
             Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Formato de vídeo no admitido"));
@@ -1265,6 +1308,33 @@ void Grabber::setVolume(int v)
 int Grabber::volume() const
 {
     return d->volume;
+}
+
+void Grabber::setVideoFormat(const QString& format)
+{
+    if (d->videoFormat == format)
+        return;
+    d->videoFormat = format;
+    if (previewing() && !recording()) {
+        stopPreview();
+        startPreview();
+    }
+}
+
+QString Grabber::videoFormat() const
+{
+    return d->videoFormat;
+}
+
+void Grabber::setColorBalance(Balance which, int value)
+{
+    d->balances[int(which)] = std::clamp(value, -100, 100);
+    d->applyBalance();
+}
+
+int Grabber::colorBalance(Balance which) const
+{
+    return d->balances[int(which)];
 }
 
 void Grabber::setCaptureSize(QSize s)

@@ -117,6 +117,15 @@ public:
     void setVolume(int volume);
     int volume() const;
 
+    // One of videoCaps(device).formats: what the source is asked to give ("" = its own choice).
+    void setVideoFormat(const QString& format);
+    QString videoFormat() const;
+    // Colour balance of the picture, -100 to 100 each (0 leaves it as the source gives it);
+    // applied at once to the preview and what is recorded.
+    enum class Balance { Brightness, Contrast, Hue, Saturation };
+    void setColorBalance(Balance which, int value);
+    int colorBalance(Balance which) const;
+
     void setCaptureSize(QSize s); // QSize() = source's own size
     QSize captureSize() const;
     void setFrameRate(double fps); // 0 = source's own rate

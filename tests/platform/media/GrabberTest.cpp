@@ -183,6 +183,36 @@ TEST_F(GrabberTest, StillIsAJpegOfTheFrameWithTheDateStampedOnlyWhenAsked)
     }
 }
 
+TEST_F(GrabberTest, ColourBalanceActsOnThePreviewAtOnce)
+{
+    media::setTestVideoPattern(QStringLiteral("black"));
+    media::Grabber grabber;
+    startGrabber(grabber, m_dir.path());
+    auto centro = [&] { return qGray(grabber.lastFrame().pixel(160, 120)); };
+    waitFrames(grabber, 2);
+    EXPECT_LT(centro(), 40);
+    grabber.setColorBalance(media::Grabber::Balance::Brightness, 100);
+    EXPECT_EQ(grabber.colorBalance(media::Grabber::Balance::Brightness), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(centro() > 200, kGrabberDeadline);
+    grabber.setColorBalance(media::Grabber::Balance::Brightness, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(centro() < 40, kGrabberDeadline);
+    grabber.setColorBalance(media::Grabber::Balance::Contrast, 500);
+    EXPECT_EQ(grabber.colorBalance(media::Grabber::Balance::Contrast), 100) << "kept within the scale";
+}
+
+TEST_F(GrabberTest, ChosenFormatGivesTheSourceSizeWhenNoCaptureSizeIsSet)
+{
+    media::Grabber grabber;
+    ASSERT_TRUE(grabber.setVideoDevice(QString::fromLatin1(media::kTestVideoDevice)));
+    const QStringList formatos = media::videoCaps(grabber.videoDevice()).formats;
+    ASSERT_TRUE(formatos.contains(QStringLiteral("I420 640x480")));
+    grabber.setVideoFormat(QStringLiteral("I420 640x480"));
+    QSignalSpy started(&grabber, &media::Grabber::previewStarted);
+    ASSERT_TRUE(grabber.startPreview());
+    ASSERT_TRUE(started.wait(kGrabberDeadline));
+    EXPECT_EQ(started.first().at(0).toSize(), QSize(640, 480));
+}
+
 TEST_F(GrabberTest, NoStillBeforeTheFirstFrame)
 {
     media::Grabber grabber;

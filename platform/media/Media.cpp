@@ -1070,8 +1070,11 @@ struct Grabber::Private
             GstElement* vol = gst_element_factory_make("volume", nullptr);
             GstElement* aconvert2 = gst_element_factory_make("audioconvert", nullptr);
             GstElement* aqueue = gst_element_factory_make("queue", nullptr);
+            // Shut while the recording is paused, like the video's valve.
+            GstElement* avalve = gst_element_factory_make("valve", "audiovalve");
             GstElement* aencoder = makeAudioEncoder();
-            if (asrc && aconvert && aresample && afilter && vol && aconvert2 && aqueue) {
+            if (asrc && aconvert && aresample && afilter && vol && aconvert2 && aqueue && avalve) {
+                gst_object_set_name(GST_OBJECT(asrc), "audiosource");
                 if (GstCaps* caps = audioCapsOf(aformat)) {
                     g_object_set(afilter, "caps", caps, nullptr);
                     gst_caps_unref(caps);
@@ -1094,7 +1097,8 @@ struct Grabber::Private
                                        QStringLiteral("Formato de audio no admitido"));
                 linked = linked && audioLinked;
             } else {
-                for (GstElement* e : {asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue, aencoder})
+                for (GstElement* e :
+                     {asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue, avalve, aencoder})
                     if (e)
                         gst_object_unref(e);
                 Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("Fuente de audio no disponible"));
@@ -1130,6 +1134,16 @@ struct Grabber::Private
         Q_EMIT q->captureStarted(frameSize.isValid() ? frameSize : size,
                                  negotiatedFps > 0 ? negotiatedFps : fps);
         return true;
+    }
+
+    void setAudioValve(bool shut)
+    {
+        if (!recorder)
+            return;
+        if (GstElement* v = gst_bin_get_by_name(GST_BIN(recorder), "audiovalve")) {
+            g_object_set(v, "drop", shut ? TRUE : FALSE, nullptr);
+            gst_object_unref(v);
+        }
     }
 
     static void dropRecorder(GstElement* rec)
@@ -1443,6 +1457,7 @@ void Grabber::pauseRecording()
     d->pausedAt = d->runningTime();
     if (d->valve)
         g_object_set(d->valve, "drop", TRUE, nullptr);
+    d->setAudioValve(true);
 }
 
 void Grabber::resumeRecording()
@@ -1457,6 +1472,7 @@ void Grabber::resumeRecording()
     d->isPaused = false;
     if (d->valve)
         g_object_set(d->valve, "drop", FALSE, nullptr);
+    d->setAudioValve(false);
 }
 
 bool Grabber::paused() const
@@ -1485,6 +1501,12 @@ void Grabber::stopRecording()
     // when that end reaches the file (or an error comes first).
     gst_app_src_end_of_stream(GST_APP_SRC(src));
     gst_object_unref(src);
+    // The sound's end of stream must pass its valve, shut when stopped while paused.
+    d->setAudioValve(false);
+    if (GstElement* sound = gst_bin_get_by_name(GST_BIN(d->recorder), "audiosource")) {
+        gst_element_send_event(sound, gst_event_new_eos());
+        gst_object_unref(sound);
+    }
     GstMessage* msg =
         gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (msg) {

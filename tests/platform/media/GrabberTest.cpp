@@ -122,6 +122,31 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
         ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
 }
 
+TEST_F(GrabberTest, AudioCaptureAddsTheSoundToTheClip)
+{
+    media::Grabber grabber;
+    ASSERT_TRUE(grabber.setAudioDevice(QString::fromLatin1(media::kTestAudioDevice)));
+    grabber.setAudioCapture(true);
+    startGrabber(grabber, m_dir.path());
+    QSignalSpy errors(&grabber, &media::Grabber::errorLog);
+    ASSERT_TRUE(grabber.startRecording());
+    waitFrames(grabber, 15);
+    // Stopped while paused: the file is finished all the same.
+    grabber.pauseRecording();
+    waitFrames(grabber, 5);
+    grabber.stopRecording();
+    EXPECT_FALSE(grabber.recording());
+    for (const auto& e : errors)
+        ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
+
+    QFile in(grabber.lastRecordingFile());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray head = in.read(60);
+    ASSERT_EQ(head.size(), 60);
+    EXPECT_EQ(qFromLittleEndian<quint32>(head.constData() + 56), 2u) << "a video and a sound stream";
+    EXPECT_GT(aviFrameCount(grabber.lastRecordingFile()), 0);
+}
+
 TEST_F(GrabberTest, EachRecordingTakesTheNextFreeName)
 {
     // A file left by an earlier session is never overwritten.

@@ -12,9 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace velmora {
 
@@ -30,30 +28,7 @@ TVentanaListado::TVentanaListado(const QString& formName, const QString& titulo,
     raiz->addWidget(Opciones);
     m_derecha = new QVBoxLayout;
     raiz->addLayout(m_derecha, 1);
-
-    const struct
-    {
-        QWidget* control;
-        const char* texto;
-    } descripciones[] = {
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
-        {Opciones->BotonImprimir,
-         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    };
-    for (const auto& d : descripciones)
-        ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
-
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
-            close();
-    });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 }
 
 QGroupBox* TVentanaListado::grupo(const char* nombre, const QString& titulo, const QString& descripcion)
@@ -68,21 +43,9 @@ QGroupBox* TVentanaListado::grupo(const char* nombre, const QString& titulo, con
 void TVentanaListado::fechas(QGroupBox* grupo, ui::DateEdit** desde, ui::DateEdit** hasta)
 {
     auto* rejilla = new QGridLayout(grupo);
-    int fila = 0;
-    for (auto [miembro, nombre, texto] :
-         {std::tuple{desde, "Calendario1", "De"}, std::tuple{hasta, "Calendario2", "A"}}) {
-        auto* caja = new ui::DateEdit(grupo);
-        caja->setObjectName(QString::fromLatin1(nombre));
-        caja->setDate(QDate::currentDate());
-        caja->setFixedWidth(120);
+    std::tie(*desde, *hasta) = ui::addDateRange(grupo, rejilla);
+    for (ui::DateEdit* caja : {*desde, *hasta})
         ui::InformationMode::setDescription(caja, ui::InformationMode::description(grupo));
-        auto* etiqueta = new QLabel(QString::fromLatin1(texto), grupo);
-        etiqueta->setBuddy(caja);
-        rejilla->addWidget(etiqueta, fila, 0);
-        rejilla->addWidget(caja, fila, 1);
-        ++fila;
-        *miembro = caja;
-    }
     rejilla->setColumnStretch(2, 1);
 }
 

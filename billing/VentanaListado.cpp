@@ -1,6 +1,11 @@
 #include "billing/VentanaListado.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
+#include "core/ErrorListado.h"
+#include "core/Usuarios.h"
+#include "platform/db/CursorState.h"
+#include "platform/db/Table.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
@@ -8,10 +13,12 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -66,6 +73,19 @@ ui::DBLookupComboBox* TVentanaListado::listaBusqueda(QWidget* grupo, const char*
     return combo;
 }
 
+void TVentanaListado::rangoCompanias(QGroupBox* grupo, ui::DBLookupComboBox** de, ui::DBLookupComboBox** a)
+{
+    auto* companias = new QGridLayout(grupo);
+    *de = listaBusqueda(grupo, "DeCompania", QStringLiteral("AUX_BUSCAR_COMPANIA1"), Datos->CompaniasSource,
+                        QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
+    *a = listaBusqueda(grupo, "ACompania", QStringLiteral("AUX_BUSCAR_COMPANIA2"), Datos->CompaniasSource,
+                       QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
+    companias->addWidget(new QLabel(QStringLiteral("De"), grupo), 0, 0);
+    companias->addWidget(*de, 0, 1);
+    companias->addWidget(new QLabel(QStringLiteral("A"), grupo), 1, 0);
+    companias->addWidget(*a, 1, 1);
+}
+
 void TVentanaListado::terminar()
 {
     m_derecha->addStretch();
@@ -113,6 +133,55 @@ bool TVentanaListado::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return ui::FormBase::eventFilter(watched, event);
+}
+
+TListadoFechasUsuarios::TListadoFechasUsuarios(const QString& formName, const QString& titulo,
+                                               QWidget* parent)
+    : TVentanaListado(formName, titulo, parent)
+{
+    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    for (db::Table* t : {Datos->Busquedas, Datos->Companias, Datos->Doctores, Datos->Empresas})
+        claimTable(*t);
+    // Every user is listed, and the users table comes back as it was.
+    m_doctores = std::make_unique<db::CursorState>(*Datos->Doctores, db::CursorState::KeepRow);
+    m_usuarios = std::make_unique<UsuariosSinFiltro>(*Datos);
+    Datos->Companias->setIndexName(QString());
+
+    LMDGroupBox6 =
+        grupo("LMDGroupBox6", QStringLiteral(" Rango de Fechas"),
+              QStringLiteral("Seleccione el rango de fechas por las que quiera obtener el listado."));
+    fechas(LMDGroupBox6, &Calendario1, &Calendario2);
+}
+
+TListadoFechasUsuarios::~TListadoFechasUsuarios() = default;
+
+void TListadoFechasUsuarios::validarFechas()
+{
+    Calendario1->checkValidDate();
+    Calendario2->checkValidDate();
+    if (editando(*Datos->Busquedas))
+        Datos->Busquedas->Post();
+}
+
+void TListadoFechasUsuarios::terminarConDetalle()
+{
+    LMDGroupBox1 = grupo("LMDGroupBox1", QStringLiteral(" Detallar por..."),
+                         QStringLiteral("Seleccione una de las dos opciones para detallar el tipo de listado "
+                                        "que quiere obtener."));
+    auto* detalle = new QHBoxLayout(LMDGroupBox1);
+    CbPruebas = new QCheckBox(QStringLiteral("C&onceptos de Facturación"), LMDGroupBox1);
+    CbPruebas->setObjectName(QStringLiteral("CbPruebas"));
+    CbPacientes = new QCheckBox(QStringLiteral("Pa&cientes "), LMDGroupBox1);
+    CbPacientes->setObjectName(QStringLiteral("CbPacientes"));
+    detalle->addWidget(CbPruebas);
+    detalle->addWidget(CbPacientes);
+    terminar();
+}
+
+void TListadoFechasUsuarios::FormClose()
+{
+    m_usuarios.reset();
+    m_doctores.reset();
 }
 
 } // namespace velmora

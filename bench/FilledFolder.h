@@ -43,6 +43,24 @@ public:
         });
     }
 
+    // The folder of a window benchmark that keeps its local data folder "Datos" inside the data
+    // folder: `name` in the run's shared folder, built once per run, its shared store filled by
+    // `fill` in one transaction (`fill` also receives the folder). It stays on SQLite whatever the
+    // engine of the run.
+    static QString withLocalInside(const QString& name,
+                                   const std::function<void(db::Database&, const QString& folder)>& fill)
+    {
+        return buildOnce(name, [&](const QString& folder) {
+            createDataFolder(folder);
+            createLocalDataFolder(QDir(folder).filePath(QStringLiteral("Datos")));
+            db::Database shared(QStringLiteral("Carga"));
+            shared.openFolder(folder);
+            db::TransactionGuard transaction(shared);
+            fill(shared, folder);
+            transaction.commit();
+        });
+    }
+
     QString root() const { return m_root; }
     QString dataDir() const { return QDir(m_root).filePath(QStringLiteral("datos")); }
     QString localDir() const { return QDir(m_root).filePath(QStringLiteral("local")); }

@@ -3,6 +3,7 @@
 // What the benchmark programs that run the program's windows share: their start (the offscreen
 // platform unless another is named, a QApplication, the library's arguments) and a run of the
 // data and query modules over a data folder, with table claims as the windows make them.
+#include "bench/FilledFolder.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
+#include <initializer_list>
 #include <memory>
 
 namespace velmora::bench {
@@ -38,6 +41,9 @@ struct ProgramRun
         ui::FormBase::setTableClaims(&claims);
     }
 
+    // A run over the data folder and the local folder of `folder`.
+    explicit ProgramRun(const FilledFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
+
     ~ProgramRun()
     {
         ui::FormBase::setTableClaims(nullptr);
@@ -49,6 +55,30 @@ struct ProgramRun
     std::unique_ptr<TDatos> datos;
     std::unique_ptr<TConsultas> consultas;
 };
+
+// Starts the run's workstation with no table claimed: no claim is left from an earlier process
+// of the run.
+inline void releaseEarlierClaims(TDatos& datos)
+{
+    datos.Database2->execWrite(QStringLiteral("UPDATE Tablas SET ACTIVA = ?, FORMULARIO = NULL"),
+                               {datos.Database2->toSql(db::FieldType::Boolean, false)});
+    datos.Database2->noteLocalChange();
+}
+
+// Copies the report templates `names` from `reportsDir` into the "Datos" folder of a program
+// folder in the run's shared folder (a template already there stays), and makes that folder the
+// program's home.
+inline void installTemplates(const QString& reportsDir, std::initializer_list<const char*> names)
+{
+    const QString home = QDir(sharedFolder()).filePath(QStringLiteral("programa"));
+    QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
+    for (const char* name : names) {
+        const QString target = QDir(home).filePath(QStringLiteral("Datos/") + QString::fromLatin1(name));
+        if (!QFile::exists(target))
+            QFile::copy(QDir(reportsDir).filePath(QString::fromLatin1(name)), target);
+    }
+    qputenv("VELMORA_HOME", QFile::encodeName(home));
+}
 
 // The main of a window benchmark program: `registerCases` registers its cases.
 inline int runWindowBenchmarks(int argc, char** argv, void (*registerCases)())

@@ -27,6 +27,7 @@
 // timing, so every iteration deletes the same rows; the commit is measured on neither side. The
 // target is at most 3.
 #include "bench/BenchStores.h"
+#include "bench/ProgramaBench.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -432,18 +433,11 @@ void registrarBuscarYBorrar()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    ponerEdicionDeSerie();
-    if (!bench::onPostgres()) // its baseline drives SQLite's own API
-        registrarGenerarAnio();
-    registrarAbrirDia();
-    registrarBuscarYBorrar();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, [] {
+        ponerEdicionDeSerie();
+        if (!bench::onPostgres()) // its baseline drives SQLite's own API
+            registrarGenerarAnio();
+        registrarAbrirDia();
+        registrarBuscarYBorrar();
+    });
 }

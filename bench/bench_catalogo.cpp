@@ -45,94 +45,50 @@ constexpr int kDiagnosticos = 20000;
 constexpr int kDiagnosticosBase = 200;
 constexpr int kCadaOtitis = 50; // one diagnosis in 50 is an otitis: the search finds 400
 
-// Windows claim their tables through the data module's registry, as in the program.
-class Reclamos : public ui::TableClaims
-{
-public:
-    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-};
-
 // A data folder and a local "Datos" folder with `diagnosticos` diagnoses and a treatment each,
 // built once per run: in VELMORA_BENCH_DATA when set (bench/run shares one folder between the
 // benchmark processes), else in a temporary folder.
 QString carpetaDatos(int diagnosticos)
 {
-    static std::unique_ptr<QTemporaryDir> temporal;
-    QString raiz = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (raiz.isEmpty()) {
-        if (!temporal)
-            temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
-    }
-    const QString carpeta = QDir(raiz).filePath(QStringLiteral("catalogo-%1").arg(diagnosticos));
-    const QString lista = carpeta + QStringLiteral(".ready");
-    if (QFile::exists(lista))
-        return carpeta;
-    QDir(carpeta).removeRecursively();
-    createDataFolder(carpeta);
-    createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
-    {
-        db::Database compartida(QStringLiteral("Carga"));
-        compartida.openFolder(carpeta);
-        compartida.StartTransaction();
-        {
-            BulkInsert filas(
-                compartida, findTableDefinition(QStringLiteral("Diagnosticos"))->table,
-                {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("DIAGNOSTICO"), QStringLiteral("CIE")});
-            for (int i = 1; i <= diagnosticos; ++i) {
-                const QString nombre = i % kCadaOtitis == 0 ? QStringLiteral("Otitis media tipo %1").arg(i)
-                                                            : QStringLiteral("Diagnóstico variado %1").arg(i);
-                filas.add({QString::number(i), nombre,
-                           QStringLiteral("H%1").arg(i % 100, 2, 10, QLatin1Char('0'))});
+    return bench::FilledFolder::withLocalInside(
+        QStringLiteral("catalogo-%1").arg(diagnosticos),
+        [diagnosticos](db::Database& compartida, const QString&) {
+            {
+                BulkInsert filas(compartida, findTableDefinition(QStringLiteral("Diagnosticos"))->table,
+                                 {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("DIAGNOSTICO"),
+                                  QStringLiteral("CIE")});
+                for (int i = 1; i <= diagnosticos; ++i) {
+                    const QString nombre = i % kCadaOtitis == 0
+                                               ? QStringLiteral("Otitis media tipo %1").arg(i)
+                                               : QStringLiteral("Diagnóstico variado %1").arg(i);
+                    filas.add({QString::number(i), nombre,
+                               QStringLiteral("H%1").arg(i % 100, 2, 10, QLatin1Char('0'))});
+                }
+                filas.finish();
             }
-            filas.finish();
-        }
-        {
-            BulkInsert filas(compartida, findTableDefinition(QStringLiteral("Tratamientos"))->table,
-                             {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("TRATAMIENTO"),
-                              QStringLiteral("NOMBRE_TRATAMIENTO"), QStringLiteral("MEMO_TRATAMIENTO")});
-            for (int i = 1; i <= diagnosticos; ++i)
-                filas.add({QString::number(i), QString::number(i), QStringLiteral("Tratamiento %1").arg(i),
-                           QStringLiteral("<p>Pauta <b>%1</b></p>").arg(i)});
-            filas.finish();
-        }
-        compartida.Commit();
-    }
-    QFile marca(lista);
-    if (!marca.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(lista));
-    return carpeta;
+            {
+                BulkInsert filas(compartida, findTableDefinition(QStringLiteral("Tratamientos"))->table,
+                                 {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("TRATAMIENTO"),
+                                  QStringLiteral("NOMBRE_TRATAMIENTO"), QStringLiteral("MEMO_TRATAMIENTO")});
+                for (int i = 1; i <= diagnosticos; ++i)
+                    filas.add({QString::number(i), QString::number(i),
+                               QStringLiteral("Tratamiento %1").arg(i),
+                               QStringLiteral("<p>Pauta <b>%1</b></p>").arg(i)});
+                filas.finish();
+            }
+        });
 }
 
 // The data module and query module of a run over a catalogue folder.
-struct Run
+struct Run : bench::ProgramRun
 {
-    explicit Run(int diagnosticos)
+    explicit Run(int diagnosticos) : Run(carpetaDatos(diagnosticos)) {}
+    explicit Run(const QString& carpeta)
+        : ProgramRun(carpeta, QDir(carpeta).filePath(QStringLiteral("Datos")))
     {
-        const QString carpeta = carpetaDatos(diagnosticos);
-        auto compartida = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        compartida->openFolder(carpeta);
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(carpeta).filePath(QStringLiteral("Datos/") + QLatin1String(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(std::move(compartida), std::move(local));
-        Datos = datos.get();
-        consultas = std::make_unique<TConsultas>(*datos);
-        Consultas = consultas.get();
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
-        ui::FormBase::setTableClaims(&reclamos);
     }
-    ~Run()
-    {
-        ui::FormBase::setTableClaims(nullptr);
-        Consultas = nullptr;
-        Datos = nullptr;
-    }
-
-    Reclamos reclamos;
-    std::unique_ptr<TDatos> datos;
-    std::unique_ptr<TConsultas> consultas;
 };
 
 void abrirYFinal(benchmark::State& state, int diagnosticos)

@@ -70,29 +70,23 @@ void llenar(db::Database& base, int filas)
         .finish();
 }
 
-QString carpeta(int filas)
+bench::FilledFolder carpeta(int filas)
 {
     return bench::FilledFolder(QStringLiteral("historial-%1").arg(filas),
-                               [filas](db::Database& base) { llenar(base, filas); })
-        .root();
+                               [filas](db::Database& base) { llenar(base, filas); });
 }
 
 // The program as the patient file leaves it: the data module with its rules, the history on, the
 // user's row, Pacientes held by the patient file and standing on the patient.
 struct Run : bench::ProgramRun
 {
-    explicit Run(const QString& raiz)
-        : ProgramRun(QDir(raiz).filePath(QStringLiteral("datos")),
-                     QDir(raiz).filePath(QStringLiteral("local")))
+    explicit Run(const bench::FilledFolder& carpeta) : ProgramRun(carpeta)
     {
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
         UsuarioActual = QStringLiteral("BENCH");
         SinCopiaPaciente = 0;
-        // No claim is left from an earlier process of the run.
-        datos->Database2->execWrite(QStringLiteral("UPDATE Tablas SET ACTIVA = ?, FORMULARIO = NULL"),
-                                    {datos->Database2->toSql(db::FieldType::Boolean, false)});
-        datos->Database2->noteLocalChange();
+        bench::releaseEarlierClaims(*datos);
         datos->AuxAgendaConsulta->Open();
         ponerPacienteActual(*datos, kPaciente);
         datos->AbrirTabla(datos->Pacientes, QStringLiteral("Paciente"));

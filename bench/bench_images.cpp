@@ -44,83 +44,50 @@ constexpr int kIndicativos = 10;
 const QString kPaciente = QStringLiteral("0000000001");
 const QDate kFecha(2026, 12, 10);
 
-class Reclamos : public ui::TableClaims
-{
-public:
-    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-};
-
-QString raizDatos()
-{
-    static std::unique_ptr<QTemporaryDir> temporal;
-    QString raiz = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (raiz.isEmpty()) {
-        if (!temporal)
-            temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
-    }
-    return raiz;
-}
-
 // A data folder with `filas` pictures and `filas` markers of other patients besides the patient's
 // 20 pictures and the 10 markers of its consultation, built once per run.
 QString carpetaDatos(int filas)
 {
-    const QString carpeta = QDir(raizDatos()).filePath(QStringLiteral("imagenes-%1").arg(filas));
-    const QString lista = carpeta + QStringLiteral(".ready");
-    if (QFile::exists(lista))
-        return carpeta;
-    QDir(carpeta).removeRecursively();
-    createDataFolder(carpeta);
-    createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
-    QImage dibujo(800, 600, QImage::Format_RGB888);
-    dibujo.fill(Qt::white);
-    const QByteArray jpeg = image::writeJpeg(dibujo);
-    {
-        db::Database compartida(QStringLiteral("Carga"));
-        compartida.openFolder(carpeta);
-        compartida.StartTransaction();
-        const QString clave = claveExploracion(kFecha, kPaciente);
-        {
-            BulkInsert pacientes(compartida, findTableDefinition(QStringLiteral("Pacientes"))->table,
-                                 {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE")});
-            pacientes.add({kPaciente, QStringLiteral("ANA")});
-            pacientes.finish();
-            BulkInsert consulta(compartida, findTableDefinition(QStringLiteral("Consulta"))->table,
-                                {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
-                                 QStringLiteral("NUMERO_EXPLORACION")});
-            consulta.add({kPaciente, kFecha, clave});
-            consulta.finish();
-        }
-        BulkInsert imagenes(compartida, findTableDefinition(QStringLiteral("Imagenes2"))->table,
-                            {QStringLiteral("NUMERO_IMAGEN"), QStringLiteral("NOMBRE"),
-                             QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE_IMAGEN")});
-        for (int i = 0; i < filas; ++i)
-            imagenes.add({1 + i % 50, QStringLiteral("LESION %1").arg(i), QString::number(1000 + i / 50),
-                          QStringLiteral("otra%1.jpg").arg(i)});
-        for (int n = 1; n <= kImagenesPaciente; ++n) {
-            const QString fichero = QStringLiteral("foto%1.jpg").arg(n);
-            os::writeFileAtomically(QDir(carpeta).filePath(fichero), jpeg);
-            imagenes.add({n, QStringLiteral("FOTO %1").arg(n), kPaciente, fichero});
-        }
-        imagenes.finish();
-        BulkInsert marcas(compartida, findTableDefinition(QStringLiteral("Exploraciones"))->table,
-                          {QStringLiteral("NUMERO_EXPLORACION"), QStringLiteral("X"), QStringLiteral("Y"),
-                           QStringLiteral("TEXTO"), QStringLiteral("NUMERO_IMAGEN"),
-                           QStringLiteral("DE_PACIENTE")});
-        for (int i = 0; i < filas; ++i)
-            marcas.add({claveExploracion(kFecha.addDays(-(i % 3000)), QString::number(1000 + i / 50)),
-                        i % 500, i % 400, QStringLiteral("NEVUS"), 1 + i % 50, QStringLiteral("SI")});
-        for (int i = 0; i < kIndicativos; ++i)
-            marcas.add({clave, 20 * i, 20, QStringLiteral("NEVUS"), 1, QStringLiteral("SI")});
-        marcas.finish();
-        compartida.Commit();
-    }
-    QFile marca(lista);
-    if (!marca.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(lista));
-    return carpeta;
+    return bench::FilledFolder::withLocalInside(
+        QStringLiteral("imagenes-%1").arg(filas), [filas](db::Database& compartida, const QString& carpeta) {
+            QImage dibujo(800, 600, QImage::Format_RGB888);
+            dibujo.fill(Qt::white);
+            const QByteArray jpeg = image::writeJpeg(dibujo);
+            const QString clave = claveExploracion(kFecha, kPaciente);
+            {
+                BulkInsert pacientes(compartida, findTableDefinition(QStringLiteral("Pacientes"))->table,
+                                     {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE")});
+                pacientes.add({kPaciente, QStringLiteral("ANA")});
+                pacientes.finish();
+                BulkInsert consulta(compartida, findTableDefinition(QStringLiteral("Consulta"))->table,
+                                    {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
+                                     QStringLiteral("NUMERO_EXPLORACION")});
+                consulta.add({kPaciente, kFecha, clave});
+                consulta.finish();
+            }
+            BulkInsert imagenes(compartida, findTableDefinition(QStringLiteral("Imagenes2"))->table,
+                                {QStringLiteral("NUMERO_IMAGEN"), QStringLiteral("NOMBRE"),
+                                 QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE_IMAGEN")});
+            for (int i = 0; i < filas; ++i)
+                imagenes.add({1 + i % 50, QStringLiteral("LESION %1").arg(i), QString::number(1000 + i / 50),
+                              QStringLiteral("otra%1.jpg").arg(i)});
+            for (int n = 1; n <= kImagenesPaciente; ++n) {
+                const QString fichero = QStringLiteral("foto%1.jpg").arg(n);
+                os::writeFileAtomically(QDir(carpeta).filePath(fichero), jpeg);
+                imagenes.add({n, QStringLiteral("FOTO %1").arg(n), kPaciente, fichero});
+            }
+            imagenes.finish();
+            BulkInsert marcas(compartida, findTableDefinition(QStringLiteral("Exploraciones"))->table,
+                              {QStringLiteral("NUMERO_EXPLORACION"), QStringLiteral("X"), QStringLiteral("Y"),
+                               QStringLiteral("TEXTO"), QStringLiteral("NUMERO_IMAGEN"),
+                               QStringLiteral("DE_PACIENTE")});
+            for (int i = 0; i < filas; ++i)
+                marcas.add({claveExploracion(kFecha.addDays(-(i % 3000)), QString::number(1000 + i / 50)),
+                            i % 500, i % 400, QStringLiteral("NEVUS"), 1 + i % 50, QStringLiteral("SI")});
+            for (int i = 0; i < kIndicativos; ++i)
+                marcas.add({clave, 20 * i, 20, QStringLiteral("NEVUS"), 1, QStringLiteral("SI")});
+            marcas.finish();
+        });
 }
 
 struct Programa
@@ -145,7 +112,7 @@ struct Programa
         Datos = nullptr;
     }
     std::unique_ptr<TDatos> datos;
-    Reclamos reclamos;
+    bench::Claims reclamos;
 };
 
 void ventanaExploracion(benchmark::State& state, int filas)

@@ -222,14 +222,8 @@ void companyBaseline(benchmark::State& state)
 // The templates of the listings in the "Datos" folder beside the program.
 void installTemplates()
 {
-    const QString home = QDir(bench::sharedFolder()).filePath(QStringLiteral("programa"));
-    QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
-    for (const char* name : {"Impreso Listado Comisiones.rtm", "Impreso Listado Consulta Comision.rtm"}) {
-        const QString target = QDir(home).filePath(QStringLiteral("Datos/") + QString::fromLatin1(name));
-        if (!QFile::exists(target))
-            QFile::copy(QStringLiteral(VELMORA_REPORTS_DIR "/") + QString::fromLatin1(name), target);
-    }
-    qputenv("VELMORA_HOME", QFile::encodeName(home));
+    bench::installTemplates(QStringLiteral(VELMORA_REPORTS_DIR),
+                            {"Impreso Listado Comisiones.rtm", "Impreso Listado Consulta Comision.rtm"});
 }
 
 void registerCases()

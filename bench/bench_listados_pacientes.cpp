@@ -166,14 +166,8 @@ void patientListing(benchmark::State& state, int patients)
 // The templates of the listings in the "Datos" folder beside the program.
 void installTemplates()
 {
-    const QString home = QDir(bench::sharedFolder()).filePath(QStringLiteral("programa"));
-    QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
-    for (const char* name : {"Listado Faltas Citas.rtm", "Listado Pacientes1.rtm"}) {
-        const QString target = QDir(home).filePath(QStringLiteral("Datos/") + QString::fromLatin1(name));
-        if (!QFile::exists(target))
-            QFile::copy(QStringLiteral(VELMORA_REPORTS_DIR "/") + QString::fromLatin1(name), target);
-    }
-    qputenv("VELMORA_HOME", QFile::encodeName(home));
+    bench::installTemplates(QStringLiteral(VELMORA_REPORTS_DIR),
+                            {"Listado Faltas Citas.rtm", "Listado Pacientes1.rtm"});
 }
 
 void registerCases()

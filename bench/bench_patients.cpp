@@ -3,6 +3,7 @@
 // 100,000 patients, PatientFileBrowse/Baseline does the same on 1,000: bench/run prints
 // ours / baseline, which stays near 1 when opening and browsing do not grow with the table.
 #include "bench/BenchStores.h"
+#include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
@@ -27,44 +28,29 @@ using namespace velmora;
 
 constexpr int kMoves = 100;
 
-// Windows claim their tables through the data module's registry, as in the program.
-class Reclamos : public ui::TableClaims
-{
-public:
-    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-};
-
 // A data folder and a local "Datos" folder with `pacientes` patients, built once per run (see
 // bench::buildOnce).
 QString carpetaDatos(int pacientes)
 {
-    return bench::buildOnce(
-        QStringLiteral("ficha-pacientes-%1").arg(pacientes), [pacientes](const QString& carpeta) {
-            createDataFolder(carpeta);
-            createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
-            {
-                db::Database compartida(QStringLiteral("Carga"));
-                compartida.openFolder(carpeta);
-                const db::TableDef& def = findTableDefinition(QStringLiteral("Pacientes"))->table;
-                compartida.StartTransaction();
-                BulkInsert filas(compartida, def,
-                                 {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
-                                  QStringLiteral("APELLIDOS"), QStringLiteral("NUM_HIST_CLINICA"),
-                                  QStringLiteral("FECHA_ALTA"), QStringLiteral("PROVINCIA"),
-                                  QStringLiteral("SEXO"), QStringLiteral("TODOS"),
-                                  QStringLiteral("FILTRO_TODOS")});
-                const QDate inicio(2000, 1, 1);
-                for (int i = 1; i <= pacientes; ++i) {
-                    const QString codigo = QString::number(i).rightJustified(5, QLatin1Char('0'));
-                    filas.add({codigo, QStringLiteral("NOMBRE %1").arg(i % 977),
-                               QStringLiteral("APELLIDO %1").arg(i % 7919), codigo, inicio.addDays(i % 9000),
-                               1 + i % 52, i % 2 ? QStringLiteral("V") : QStringLiteral("H"), true,
-                               QStringLiteral("SI")});
-                }
-                filas.finish();
-                compartida.Commit();
+    return bench::FilledFolder::withLocalInside(
+        QStringLiteral("ficha-pacientes-%1").arg(pacientes),
+        [pacientes](db::Database& compartida, const QString&) {
+            const db::TableDef& def = findTableDefinition(QStringLiteral("Pacientes"))->table;
+            BulkInsert filas(compartida, def,
+                             {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
+                              QStringLiteral("APELLIDOS"), QStringLiteral("NUM_HIST_CLINICA"),
+                              QStringLiteral("FECHA_ALTA"), QStringLiteral("PROVINCIA"),
+                              QStringLiteral("SEXO"), QStringLiteral("TODOS"),
+                              QStringLiteral("FILTRO_TODOS")});
+            const QDate inicio(2000, 1, 1);
+            for (int i = 1; i <= pacientes; ++i) {
+                const QString codigo = QString::number(i).rightJustified(5, QLatin1Char('0'));
+                filas.add({codigo, QStringLiteral("NOMBRE %1").arg(i % 977),
+                           QStringLiteral("APELLIDO %1").arg(i % 7919), codigo, inicio.addDays(i % 9000),
+                           1 + i % 52, i % 2 ? QStringLiteral("V") : QStringLiteral("H"), true,
+                           QStringLiteral("SI")});
             }
+            filas.finish();
         });
 }
 
@@ -73,17 +59,10 @@ QString carpetaDatos(int pacientes)
 void abrirYMover(benchmark::State& state, int pacientes)
 {
     const QString carpeta = carpetaDatos(pacientes);
-    auto compartida = std::make_unique<db::Database>(QStringLiteral("Database1"));
-    compartida->openFolder(carpeta);
-    auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-    local->openSqlite(QDir(carpeta).filePath(QStringLiteral("Datos/") + QLatin1String(kLocalStoreFile)));
-    TDatos datos(std::move(compartida), std::move(local));
-    Datos = &datos;
+    const bench::ProgramRun run(carpeta, QDir(carpeta).filePath(QStringLiteral("Datos")));
     ponerEdicionDeSerie();
-    instalarReglasDatos(datos);
-    Reclamos reclamos;
-    ui::FormBase::setTableClaims(&reclamos);
-    datos.LiberarRegistro();
+    instalarReglasDatos(*run.datos);
+    run.datos->LiberarRegistro();
 
     QString ultimo;
     for (auto _ : state) {
@@ -98,8 +77,6 @@ void abrirYMover(benchmark::State& state, int pacientes)
     if (!ultimo.startsWith(QStringLiteral(" Paciente: %1/%2 ").arg(kMoves + 1).arg(pacientes)))
         state.SkipWithError(qPrintable(QStringLiteral("unexpected status line: ") + ultimo));
     state.counters["patients"] = pacientes;
-    ui::FormBase::setTableClaims(nullptr);
-    Datos = nullptr;
 }
 
 void registrarCasos()
@@ -116,14 +93,5 @@ void registrarCasos()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    registrarCasos();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, registrarCasos);
 }

@@ -91,21 +91,12 @@ bench::FilledFolder budgetFolder(int budgets)
 // The templates of the summary in the "Datos" folder beside the program.
 void installTemplates()
 {
-    const QString home = QDir(bench::sharedFolder()).filePath(QStringLiteral("programa"));
-    QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
-    for (const char* name :
-         {"Impreso Listado Resumen Presupuestos.rtm", "Impreso Listado Resumen Presupuestos2.rtm"}) {
-        const QString target = QDir(home).filePath(QStringLiteral("Datos/") + QString::fromLatin1(name));
-        if (!QFile::exists(target))
-            QFile::copy(QStringLiteral(VELMORA_REPORTS_DIR "/") + QString::fromLatin1(name), target);
-    }
-    qputenv("VELMORA_HOME", QFile::encodeName(home));
+    bench::installTemplates(
+        QStringLiteral(VELMORA_REPORTS_DIR),
+        {"Impreso Listado Resumen Presupuestos.rtm", "Impreso Listado Resumen Presupuestos2.rtm"});
 }
 
-struct Run : bench::ProgramRun
-{
-    explicit Run(const bench::FilledFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
-};
+using Run = bench::ProgramRun;
 
 void summaryOfAMonth(benchmark::State& state, int budgets)
 {

@@ -106,21 +106,12 @@ bench::FilledFolder catalogueFolder(int articles)
 // The templates in the "Datos" folder beside the program.
 void installTemplates()
 {
-    const QString home = QDir(bench::sharedFolder()).filePath(QStringLiteral("programa"));
-    QDir().mkpath(QDir(home).filePath(QStringLiteral("Datos")));
-    for (const char* name :
-         {"Impreso Listado Resumen Pedidos Materiales.rtm", "Impreso Listado MaterialesF.rtm"}) {
-        const QString target = QDir(home).filePath(QStringLiteral("Datos/") + QString::fromLatin1(name));
-        if (!QFile::exists(target))
-            QFile::copy(QStringLiteral(VELMORA_REPORTS_DIR "/") + QString::fromLatin1(name), target);
-    }
-    qputenv("VELMORA_HOME", QFile::encodeName(home));
+    bench::installTemplates(
+        QStringLiteral(VELMORA_REPORTS_DIR),
+        {"Impreso Listado Resumen Pedidos Materiales.rtm", "Impreso Listado MaterialesF.rtm"});
 }
 
-struct Run : bench::ProgramRun
-{
-    explicit Run(const bench::FilledFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
-};
+using Run = bench::ProgramRun;
 
 void orderSummaryOfAMonth(benchmark::State& state, int orders)
 {

@@ -102,11 +102,7 @@ bench::FilledFolder storeFolder(int orders, int articles)
 }
 
 // The data module and query module of a run over a store folder.
-struct Run : bench::ProgramRun
-{
-    explicit Run(const bench::FilledFolder& folder) : ProgramRun(folder.dataDir(), folder.localDir()) {}
-    using ProgramRun::ProgramRun;
-};
+using Run = bench::ProgramRun;
 
 void openOrderWindow(benchmark::State& state, int orders)
 {

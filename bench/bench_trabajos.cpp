@@ -130,30 +130,24 @@ void llenar(db::Database& base, int filas)
 }
 
 // A data folder with `filas` works and `filas` budget lines; built once per run.
-QString carpeta(int filas)
+bench::FilledFolder carpeta(int filas)
 {
     return bench::FilledFolder(QStringLiteral("trabajos-%1").arg(filas),
-                               [filas](db::Database& base) { llenar(base, filas); })
-        .root();
+                               [filas](db::Database& base) { llenar(base, filas); });
 }
 
 // The program as the daily consultation leaves it before opening the works: the patient in hand,
 // Pacientes on him, the billing windows registered.
 struct Run : bench::ProgramRun
 {
-    explicit Run(const QString& raiz)
-        : ProgramRun(QDir(raiz).filePath(QStringLiteral("datos")),
-                     QDir(raiz).filePath(QStringLiteral("local")))
+    explicit Run(const bench::FilledFolder& carpeta) : ProgramRun(carpeta)
     {
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
         registrarVentanasFacturacion();
         ModoDental = QStringLiteral("SI");
         UsuarioActual = QStringLiteral("BENCH");
-        // No claim is left from an earlier process of the run.
-        datos->Database2->execWrite(QStringLiteral("UPDATE Tablas SET ACTIVA = ?, FORMULARIO = NULL"),
-                                    {datos->Database2->toSql(db::FieldType::Boolean, false)});
-        datos->Database2->noteLocalChange();
+        bench::releaseEarlierClaims(*datos);
         datos->AuxAgendaConsulta->Open();
         ponerPacienteActual(*datos, kPaciente);
         datos->AbrirTabla(datos->Pacientes, QStringLiteral("ConsultaDiaria"));

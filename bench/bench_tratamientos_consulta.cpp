@@ -41,141 +41,97 @@ constexpr int kTratamientosPorDiagnostico = 5;
 const QString kPaciente = QStringLiteral("00001");
 const QDate kFecha(2024, 5, 6);
 
-class Reclamos : public ui::TableClaims
-{
-public:
-    void claim(db::Table& table, const QString& name) override { Datos->AbrirTabla(&table, name); }
-    void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
-};
-
 // A data folder with `diagnosticos` catalogue diagnoses of 5 treatments each, the patient, his
 // consultation (3 diagnoses, 5 treatments) and `ajenas` rows of other consultations in
 // TratamientosPacientes; built once per run (in VELMORA_BENCH_DATA when set).
 QString carpetaDatos(int diagnosticos, int ajenas)
 {
-    static std::unique_ptr<QTemporaryDir> temporal;
-    QString raiz = qEnvironmentVariable("VELMORA_BENCH_DATA");
-    if (raiz.isEmpty()) {
-        if (!temporal)
-            temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
-    }
-    const QString carpeta =
-        QDir(raiz).filePath(QStringLiteral("tratamientos-%1-%2").arg(diagnosticos).arg(ajenas));
-    const QString lista = carpeta + QStringLiteral(".ready");
-    if (QFile::exists(lista))
-        return carpeta;
-    QDir(carpeta).removeRecursively();
-    createDataFolder(carpeta);
-    createLocalDataFolder(QDir(carpeta).filePath(QStringLiteral("Datos")));
-    const QString clave = claveTratamientoConsulta(kFecha, kPaciente);
-    {
-        db::Database compartida(QStringLiteral("Carga"));
-        compartida.openFolder(carpeta);
-        compartida.StartTransaction();
-        const auto tabla = [](const char* nombre) {
-            return findTableDefinition(QString::fromLatin1(nombre))->table;
-        };
-        {
-            BulkInsert filas(compartida, tabla("Diagnosticos"),
-                             {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("DIAGNOSTICO")});
-            for (int i = 1; i <= diagnosticos; ++i)
-                filas.add({QString::number(i), QStringLiteral("Diagnóstico %1").arg(i)});
-            filas.finish();
-        }
-        {
-            BulkInsert filas(compartida, tabla("Tratamientos"),
-                             {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("TRATAMIENTO"),
-                              QStringLiteral("NOMBRE_TRATAMIENTO"), QStringLiteral("MEMO_TRATAMIENTO")});
-            int numero = 0;
-            for (int i = 1; i <= diagnosticos; ++i)
-                for (int t = 0; t < kTratamientosPorDiagnostico; ++t) {
-                    ++numero;
-                    filas.add({QString::number(i), QString::number(numero),
-                               QStringLiteral("Tratamiento %1").arg(numero),
-                               QStringLiteral("<p>Pauta <b>%1</b> para $NOMBRE#</p>").arg(numero)});
-                }
-            filas.finish();
-        }
-        {
-            BulkInsert filas(
-                compartida, tabla("Pacientes"),
-                {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"), QStringLiteral("APELLIDOS")});
-            filas.add({kPaciente, QStringLiteral("Ana"), QStringLiteral("Núñez")});
-            filas.finish();
-        }
-        {
-            BulkInsert filas(compartida, tabla("Consulta"),
-                             {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
-                              QStringLiteral("NUMERO_TRATAMIENTO")});
-            filas.add({kPaciente, kFecha, clave});
-            filas.finish();
-        }
-        {
-            BulkInsert filas(compartida, tabla("DiagnosticosPacientes"),
-                             {QStringLiteral("NUMERO_TRATAMIENTO"), QStringLiteral("NUMERO_DIAGNOSTICO"),
-                              QStringLiteral("DIAGNOSTICO")});
-            for (int i = 1; i <= 3; ++i)
-                filas.add({clave, QString::number(i), QStringLiteral("Diagnóstico %1").arg(i)});
-            filas.finish();
-        }
-        {
-            BulkInsert filas(compartida, tabla("TratamientosPacientes"),
-                             {QStringLiteral("NUMERO_TRATAMIENTO"), QStringLiteral("NUMERO_DIAGNOSTICO"),
-                              QStringLiteral("TRATAMIENTO"), QStringLiteral("NOMBRE_TRATAMIENTO"),
-                              QStringLiteral("MEMO_TRATAMIENTO")});
-            for (int t = 1; t <= 5; ++t)
-                filas.add({clave, QStringLiteral("1"), QString::number(t), QStringLiteral("Propio %1").arg(t),
-                           QStringLiteral("<p>Texto propio</p>")});
-            // Other consultations, their keys around this one's.
-            for (int i = 0; i < ajenas; ++i)
-                filas.add({QStringLiteral("%1").arg(i / 5, 16, 10, QLatin1Char('0')),
-                           QString::number(i % 7 + 1), QString::number(i % 5 + 1), QStringLiteral("Ajeno"),
-                           QStringLiteral("<p>Texto ajeno</p>")});
-            filas.finish();
-        }
-        compartida.Commit();
-    }
-    QFile marca(lista);
-    if (!marca.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(lista));
-    return carpeta;
+    return bench::FilledFolder::withLocalInside(
+        QStringLiteral("tratamientos-%1-%2").arg(diagnosticos).arg(ajenas),
+        [diagnosticos, ajenas](db::Database& compartida, const QString&) {
+            const QString clave = claveTratamientoConsulta(kFecha, kPaciente);
+            const auto tabla = [](const char* nombre) {
+                return findTableDefinition(QString::fromLatin1(nombre))->table;
+            };
+            {
+                BulkInsert filas(compartida, tabla("Diagnosticos"),
+                                 {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("DIAGNOSTICO")});
+                for (int i = 1; i <= diagnosticos; ++i)
+                    filas.add({QString::number(i), QStringLiteral("Diagnóstico %1").arg(i)});
+                filas.finish();
+            }
+            {
+                BulkInsert filas(compartida, tabla("Tratamientos"),
+                                 {QStringLiteral("NUMERO_DIAGNOSTICO"), QStringLiteral("TRATAMIENTO"),
+                                  QStringLiteral("NOMBRE_TRATAMIENTO"), QStringLiteral("MEMO_TRATAMIENTO")});
+                int numero = 0;
+                for (int i = 1; i <= diagnosticos; ++i)
+                    for (int t = 0; t < kTratamientosPorDiagnostico; ++t) {
+                        ++numero;
+                        filas.add({QString::number(i), QString::number(numero),
+                                   QStringLiteral("Tratamiento %1").arg(numero),
+                                   QStringLiteral("<p>Pauta <b>%1</b> para $NOMBRE#</p>").arg(numero)});
+                    }
+                filas.finish();
+            }
+            {
+                BulkInsert filas(compartida, tabla("Pacientes"),
+                                 {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE"),
+                                  QStringLiteral("APELLIDOS")});
+                filas.add({kPaciente, QStringLiteral("Ana"), QStringLiteral("Núñez")});
+                filas.finish();
+            }
+            {
+                BulkInsert filas(compartida, tabla("Consulta"),
+                                 {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("FECHA"),
+                                  QStringLiteral("NUMERO_TRATAMIENTO")});
+                filas.add({kPaciente, kFecha, clave});
+                filas.finish();
+            }
+            {
+                BulkInsert filas(compartida, tabla("DiagnosticosPacientes"),
+                                 {QStringLiteral("NUMERO_TRATAMIENTO"), QStringLiteral("NUMERO_DIAGNOSTICO"),
+                                  QStringLiteral("DIAGNOSTICO")});
+                for (int i = 1; i <= 3; ++i)
+                    filas.add({clave, QString::number(i), QStringLiteral("Diagnóstico %1").arg(i)});
+                filas.finish();
+            }
+            {
+                BulkInsert filas(compartida, tabla("TratamientosPacientes"),
+                                 {QStringLiteral("NUMERO_TRATAMIENTO"), QStringLiteral("NUMERO_DIAGNOSTICO"),
+                                  QStringLiteral("TRATAMIENTO"), QStringLiteral("NOMBRE_TRATAMIENTO"),
+                                  QStringLiteral("MEMO_TRATAMIENTO")});
+                for (int t = 1; t <= 5; ++t)
+                    filas.add({clave, QStringLiteral("1"), QString::number(t),
+                               QStringLiteral("Propio %1").arg(t), QStringLiteral("<p>Texto propio</p>")});
+                // Other consultations, their keys around this one's.
+                for (int i = 0; i < ajenas; ++i)
+                    filas.add({QStringLiteral("%1").arg(i / 5, 16, 10, QLatin1Char('0')),
+                               QString::number(i % 7 + 1), QString::number(i % 5 + 1),
+                               QStringLiteral("Ajeno"), QStringLiteral("<p>Texto ajeno</p>")});
+                filas.finish();
+            }
+        });
 }
 
-struct Run
+struct Run : bench::ProgramRun
 {
-    Run(int diagnosticos, int ajenas)
+    Run(int diagnosticos, int ajenas) : Run(carpetaDatos(diagnosticos, ajenas)) {}
+    explicit Run(const QString& carpeta)
+        : ProgramRun(carpeta, QDir(carpeta).filePath(QStringLiteral("Datos")))
     {
-        const QString carpeta = carpetaDatos(diagnosticos, ajenas);
-        auto compartida = std::make_unique<db::Database>(QStringLiteral("Database1"));
-        compartida->openFolder(carpeta);
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(carpeta).filePath(QStringLiteral("Datos/") + QLatin1String(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(std::move(compartida), std::move(local));
-        Datos = datos.get();
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
-        ui::FormBase::setTableClaims(&reclamos);
         UsuarioActual = QStringLiteral("BENCH");
         datos->AuxAgendaConsulta->Open();
         ponerPacienteActual(*datos, kPaciente);
         FechaConsultaActiva = kFecha.toString(QStringLiteral("dd/MM/yyyy"));
         // No claim is left from an earlier run; the daily consultation holds Consulta and Pacientes.
-        datos->Database2->execWrite(QStringLiteral("UPDATE Tablas SET ACTIVA = ?, FORMULARIO = NULL"),
-                                    {datos->Database2->toSql(db::FieldType::Boolean, false)});
-        datos->Database2->noteLocalChange();
+        bench::releaseEarlierClaims(*datos);
         for (db::Table* tabla : {datos->Consulta, datos->Pacientes})
             datos->AbrirTabla(tabla, QStringLiteral("ConsultaDiaria"));
         datos->Consulta->SetRange({kPaciente, kFecha}, {kPaciente, kFecha});
     }
-    ~Run()
-    {
-        ui::FormBase::setTableClaims(nullptr);
-        Datos = nullptr;
-    }
-
-    Reclamos reclamos;
-    std::unique_ptr<TDatos> datos;
 };
 
 // Opens and closes the window once; returns the lines it listed.

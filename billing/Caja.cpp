@@ -6,6 +6,8 @@
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/DialogRunner.h"
 
 namespace velmora::caja {
 
@@ -87,6 +89,23 @@ QString textoFechaNoValida(const QString& texto)
         return QStringLiteral("Debe introducir una fecha con el formato dd/mm/aaaa.");
     return QStringLiteral("La fecha «%1» no es una fecha válida. Escríbala con el formato dd/mm/aaaa.")
         .arg(texto.trimmed());
+}
+
+std::optional<std::pair<QDate, QDate>> leerRangoFechas(QWidget* ventana, ui::DateEdit* desde,
+                                                       ui::DateEdit* hasta)
+{
+    std::optional<QDate> dias[2];
+    ui::DateEdit* cajas[2] = {desde, hasta};
+    for (int i = 0; i < 2; ++i) {
+        dias[i] = leerFecha(cajas[i]->dateText());
+        if (!dias[i]) {
+            ui::DialogRunner::message(QMessageBox::Warning, ventana, ventana->windowTitle(),
+                                      textoFechaNoValida(cajas[i]->dateText()));
+            cajas[i]->setFocus(Qt::OtherFocusReason);
+            return std::nullopt;
+        }
+    }
+    return std::pair{*dias[0], *dias[1]};
 }
 
 void anadirApunte(db::Table& cajas, const Apunte& apunte)

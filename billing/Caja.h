@@ -3,9 +3,16 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
+
+class QWidget;
 
 namespace velmora::db {
 class Table;
+}
+
+namespace velmora::ui {
+class DateEdit;
 }
 
 namespace velmora::report {
@@ -36,6 +43,12 @@ std::optional<QDate> leerFecha(const QString& texto);
 // What the person is told when the amount or the date typed cannot be read.
 QString textoImporteNoValido(const QString& texto);
 QString textoFechaNoValida(const QString& texto);
+
+// The days typed in `desde` and `hasta`, read as dates before any filter text exists. At the
+// first box that holds no date: a warning in `ventana`'s name saying why, the focus on that box,
+// and nothing.
+std::optional<std::pair<QDate, QDate>> leerRangoFechas(QWidget* ventana, ui::DateEdit* desde,
+                                                       ui::DateEdit* hasta);
 
 // Appends `apunte` to the cash book (open, browsing) and posts it: the amount goes in its
 // column and the other stays empty. The table stays on the new row. When the post fails the

@@ -4,15 +4,11 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
-#include "core/ErrorListado.h"
 #include "core/Globales.h"
 #include "core/MarcoBusqueda.h"
 #include "core/ReglasDatos.h"
-#include "core/Usuarios.h"
-#include "platform/db/CursorState.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/DateEdit.h"
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
@@ -45,21 +41,9 @@ QString nombreCompania(const QVariant& codigo)
 } // namespace
 
 TListadoComision::TListadoComision(QWidget* parent)
-    : TVentanaListado(QStringLiteral("ListadoComision"), QStringLiteral(" Listado de Comisiones por Doctor"),
-                      parent)
+    : TListadoFechasUsuarios(QStringLiteral("ListadoComision"),
+                             QStringLiteral(" Listado de Comisiones por Doctor"), parent)
 {
-    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
-    for (db::Table* t : {Datos->Busquedas, Datos->Companias, Datos->Doctores, Datos->Empresas})
-        claimTable(*t);
-    // Every user is listed, and the users table comes back as it was.
-    m_doctores = std::make_unique<db::CursorState>(*Datos->Doctores, db::CursorState::KeepRow);
-    m_usuarios = std::make_unique<UsuariosSinFiltro>(*Datos);
-    Datos->Companias->setIndexName(QString());
-
-    LMDGroupBox6 =
-        grupo("LMDGroupBox6", QStringLiteral(" Rango de Fechas"),
-              QStringLiteral("Seleccione el rango de fechas por las que quiera obtener el listado."));
-    fechas(LMDGroupBox6, &Calendario1, &Calendario2);
 
     LMDGroupBox2 = grupo("LMDGroupBox2", QStringLiteral(" Compañías "),
                          QStringLiteral("Seleccione una compañía o bien la opción de todas para obtener la "
@@ -84,17 +68,7 @@ TListadoComision::TListadoComision(QWidget* parent)
     doctores->addWidget(ComboDoctores, 1);
     doctores->addWidget(CbTodos);
 
-    LMDGroupBox1 = grupo("LMDGroupBox1", QStringLiteral(" Detallar por..."),
-                         QStringLiteral("Seleccione una de las dos opciones para detallar el tipo de listado "
-                                        "que quiere obtener."));
-    auto* detalle = new QHBoxLayout(LMDGroupBox1);
-    CbPruebas = new QCheckBox(QStringLiteral("C&onceptos de Facturación"), LMDGroupBox1);
-    CbPruebas->setObjectName(QStringLiteral("CbPruebas"));
-    CbPacientes = new QCheckBox(QStringLiteral("Pa&cientes "), LMDGroupBox1);
-    CbPacientes->setObjectName(QStringLiteral("CbPacientes"));
-    detalle->addWidget(CbPruebas);
-    detalle->addWidget(CbPacientes);
-    terminar();
+    terminarConDetalle();
 
     // The first company (lowest code) and the first user.
     ponerBusqueda(*Datos->BusquedasAUX_BUSCAR_COMPANIA1, listadosfact::companiasExtremas(*Datos).first);
@@ -106,8 +80,6 @@ TListadoComision::TListadoComision(QWidget* parent)
     connect(ComboDoctores, &QComboBox::activated, this, [this] { CbTodos->setChecked(false); });
     Calendario1->setFocus();
 }
-
-TListadoComision::~TListadoComision() = default;
 
 void TListadoComision::CbTodasClick()
 {
@@ -122,10 +94,7 @@ void TListadoComision::CbTodosClick()
 
 void TListadoComision::BotonImprimirClick()
 {
-    Calendario1->checkValidDate();
-    Calendario2->checkValidDate();
-    if (editando(*Datos->Busquedas))
-        Datos->Busquedas->Post();
+    validarFechas();
     listadosfact::PeticionComisiones peticion;
     peticion.desde = Calendario1->date();
     peticion.hasta = Calendario2->date();
@@ -159,12 +128,6 @@ void TListadoComision::BotonImprimirClick()
     aux.preparar(informe, listadosfact::plantillaComisiones(opciones.sinMembrete), opciones);
     informe.setDeviceType(Opciones->outputDevice());
     informe.print(this);
-}
-
-void TListadoComision::FormClose()
-{
-    m_usuarios.reset();
-    m_doctores.reset();
 }
 
 } // namespace velmora

@@ -12,10 +12,8 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace velmora {
 
@@ -38,15 +36,7 @@ TListadoCompanias::TListadoCompanias(QWidget* parent)
     LMDGroupBox2 = grupo("LMDGroupBox2", QStringLiteral(" Compañías"),
                          QStringLiteral("Seleccione el rango de compañías de las cuales quiera obtener el "
                                         "listado."));
-    auto* companias = new QGridLayout(LMDGroupBox2);
-    DeCompania = listaBusqueda(LMDGroupBox2, "DeCompania", QStringLiteral("AUX_BUSCAR_COMPANIA1"),
-                               Datos->CompaniasSource, QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
-    ACompania = listaBusqueda(LMDGroupBox2, "ACompania", QStringLiteral("AUX_BUSCAR_COMPANIA2"),
-                              Datos->CompaniasSource, QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
-    companias->addWidget(new QLabel(QStringLiteral("De"), LMDGroupBox2), 0, 0);
-    companias->addWidget(DeCompania, 0, 1);
-    companias->addWidget(new QLabel(QStringLiteral("A"), LMDGroupBox2), 1, 0);
-    companias->addWidget(ACompania, 1, 1);
+    rangoCompanias(LMDGroupBox2, &DeCompania, &ACompania);
 
     LMDGroupBox1 =
         grupo("LMDGroupBox1", QString(),

@@ -4,15 +4,11 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
-#include "core/ErrorListado.h"
 #include "core/Globales.h"
 #include "core/MarcoBusqueda.h"
 #include "core/ReglasDatos.h"
-#include "core/Usuarios.h"
-#include "platform/db/CursorState.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/ListingFrame.h"
 
@@ -21,29 +17,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace velmora {
 
 TListadoConsulta::TListadoConsulta(QWidget* parent)
-    : TVentanaListado(QStringLiteral("ListadoConsulta"),
-                      QStringLiteral(" Listado de Consultas por Compañías"), parent)
+    : TListadoFechasUsuarios(QStringLiteral("ListadoConsulta"),
+                             QStringLiteral(" Listado de Consultas por Compañías"), parent)
 {
     const bool certificados = activo(ModoCertificados);
     if (certificados)
         setWindowTitle(QStringLiteral("Listado de Consultas por Tipo de Tarifa"));
-    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
-    for (db::Table* t : {Datos->Busquedas, Datos->Companias, Datos->Doctores, Datos->Empresas})
-        claimTable(*t);
-    // Every user is listed, and the users table comes back as it was.
-    m_doctores = std::make_unique<db::CursorState>(*Datos->Doctores, db::CursorState::KeepRow);
-    m_usuarios = std::make_unique<UsuariosSinFiltro>(*Datos);
-    Datos->Companias->setIndexName(QString());
-
-    LMDGroupBox6 =
-        grupo("LMDGroupBox6", QStringLiteral(" Rango de Fechas"),
-              QStringLiteral("Seleccione el rango de fechas por las que quiera obtener el listado."));
-    fechas(LMDGroupBox6, &Calendario1, &Calendario2);
 
     LMDGroupBox7 = grupo("LMDGroupBox7", QStringLiteral(" Doctores"),
                          QStringLiteral("Seleccione un doctor o bien la opción de todos para obtener la "
@@ -64,27 +47,9 @@ TListadoConsulta::TListadoConsulta(QWidget* parent)
         grupo("LMDGroupBox2", certificados ? QStringLiteral("Tarifas") : QStringLiteral(" Compañías"),
               QStringLiteral("Seleccione el rango de compañías de las cuales quiera obtener el "
                              "listado."));
-    auto* companias = new QGridLayout(LMDGroupBox2);
-    DeCompania = listaBusqueda(LMDGroupBox2, "DeCompania", QStringLiteral("AUX_BUSCAR_COMPANIA1"),
-                               Datos->CompaniasSource, QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
-    ACompania = listaBusqueda(LMDGroupBox2, "ACompania", QStringLiteral("AUX_BUSCAR_COMPANIA2"),
-                              Datos->CompaniasSource, QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
-    companias->addWidget(new QLabel(QStringLiteral("De"), LMDGroupBox2), 0, 0);
-    companias->addWidget(DeCompania, 0, 1);
-    companias->addWidget(new QLabel(QStringLiteral("A"), LMDGroupBox2), 1, 0);
-    companias->addWidget(ACompania, 1, 1);
+    rangoCompanias(LMDGroupBox2, &DeCompania, &ACompania);
 
-    LMDGroupBox1 = grupo("LMDGroupBox1", QStringLiteral(" Detallar por..."),
-                         QStringLiteral("Seleccione una de las dos opciones para detallar el tipo de listado "
-                                        "que quiere obtener."));
-    auto* detalle = new QHBoxLayout(LMDGroupBox1);
-    CbPruebas = new QCheckBox(QStringLiteral("C&onceptos de Facturación"), LMDGroupBox1);
-    CbPruebas->setObjectName(QStringLiteral("CbPruebas"));
-    CbPacientes = new QCheckBox(QStringLiteral("Pa&cientes "), LMDGroupBox1);
-    CbPacientes->setObjectName(QStringLiteral("CbPacientes"));
-    detalle->addWidget(CbPruebas);
-    detalle->addWidget(CbPacientes);
-    terminar();
+    terminarConDetalle();
 
     // Every company, from the lowest code to the highest, and the first user.
     const auto [primera, ultima] = listadosfact::companiasExtremas(*Datos);
@@ -95,8 +60,6 @@ TListadoConsulta::TListadoConsulta(QWidget* parent)
     connect(CbTodos, &QCheckBox::clicked, this, ui::guarded([this] { CbTodosClick(); }));
     Calendario1->setFocus();
 }
-
-TListadoConsulta::~TListadoConsulta() = default;
 
 void TListadoConsulta::primerDoctor()
 {
@@ -114,7 +77,7 @@ bool TListadoConsulta::event(QEvent* event)
     // first user.
     if (event->type() == QEvent::WindowActivate && !isClosing() && m_usuarios)
         ui::guard([this] { primerDoctor(); });
-    return TVentanaListado::event(event);
+    return TListadoFechasUsuarios::event(event);
 }
 
 void TListadoConsulta::CbTodosClick()
@@ -140,10 +103,7 @@ void TListadoConsulta::listaElegida(ui::DBLookupComboBox* lista)
 
 void TListadoConsulta::BotonImprimirClick()
 {
-    Calendario1->checkValidDate();
-    Calendario2->checkValidDate();
-    if (editando(*Datos->Busquedas))
-        Datos->Busquedas->Post();
+    validarFechas();
     listadosfact::PeticionConsultas peticion;
     peticion.desde = Calendario1->date();
     peticion.hasta = Calendario2->date();
@@ -186,12 +146,6 @@ void TListadoConsulta::BotonImprimirClick()
     informe.print(this);
     if (Datos->Doctores->rangeActive())
         Datos->Doctores->CancelRange();
-}
-
-void TListadoConsulta::FormClose()
-{
-    m_usuarios.reset();
-    m_doctores.reset();
 }
 
 } // namespace velmora

@@ -2,34 +2,22 @@
 
 #include "billing/VentanaListado.h"
 
-#include <memory>
-
 class QCheckBox;
 
 namespace velmora {
-
-class UsuariosSinFiltro;
-
-namespace db {
-class CursorState;
-}
 
 // " Listado de Consultas por Compañías" (" Listado de Consultas por Tipo de Tarifa" in the
 // certificate-centre mode): what was charged to each company of a range of codes on a range of
 // dates, for one doctor or all, with or without a breakdown by date and concept, patient or both,
 // and with or without the commissions. Every user is listed while it is open; the users table is
 // as before once it closes. No line: message 59; a date that is no date: message 55.
-class TListadoConsulta : public TVentanaListado
+class TListadoConsulta : public TListadoFechasUsuarios
 {
     Q_OBJECT
 
 public:
     explicit TListadoConsulta(QWidget* parent = nullptr);
-    ~TListadoConsulta() override;
 
-    QGroupBox* LMDGroupBox6 = nullptr; // " Rango de Fechas"
-    ui::DateEdit* Calendario1 = nullptr;
-    ui::DateEdit* Calendario2 = nullptr;
     QGroupBox* LMDGroupBox7 = nullptr; // " Doctores"
     ui::DBLookupComboBox* Doctores = nullptr;
     QCheckBox* CbTodos = nullptr;
@@ -37,24 +25,17 @@ public:
     QGroupBox* LMDGroupBox2 = nullptr; // " Compañías" ("Tarifas")
     ui::DBLookupComboBox* DeCompania = nullptr;
     ui::DBLookupComboBox* ACompania = nullptr;
-    QGroupBox* LMDGroupBox1 = nullptr; // " Detallar por..."
-    QCheckBox* CbPruebas = nullptr;
-    QCheckBox* CbPacientes = nullptr;
 
     void BotonImprimirClick() override;
     void CbTodosClick();
 
 protected:
-    void FormClose() override;
     void listaElegida(ui::DBLookupComboBox* lista) override;
     bool event(QEvent* event) override;
 
 private:
     // The first user goes into BUSCAR_DOCTOR, as at every return to the window.
     void primerDoctor();
-
-    std::unique_ptr<db::CursorState> m_doctores;
-    std::unique_ptr<UsuariosSinFiltro> m_usuarios;
 };
 
 } // namespace velmora

@@ -7,7 +7,6 @@
 #include "platform/db/CursorState.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/DialogRunner.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,17 +83,9 @@ void TListadoDeCaja::BotonCancelarClick()
 void TListadoDeCaja::BotonAceptarClick()
 {
     // The filter text carries only dates read back from what was typed, never the typing.
-    std::optional<QDate> dias[2];
-    ui::DateEdit* cajasFecha[2] = {Calendario1, Calendario2};
-    for (int i = 0; i < 2; ++i) {
-        dias[i] = caja::leerFecha(cajasFecha[i]->dateText());
-        if (!dias[i]) {
-            ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(),
-                                      caja::textoFechaNoValida(cajasFecha[i]->dateText()));
-            cajasFecha[i]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    const auto dias = caja::leerRangoFechas(this, Calendario1, Calendario2);
+    if (!dias)
+        return;
 
     db::Table& cajas = *Datos->Cajas;
     db::Table& empresas = *Datos->Empresas;
@@ -109,7 +100,7 @@ void TListadoDeCaja::BotonAceptarClick()
         claimTable(empresas);
         // The cash book's filter and the entry selected in it are back afterwards.
         const db::CursorState estado(cajas, db::CursorState::KeepRow);
-        cajas.setFilter(caja::filtroFechas(*dias[0], *dias[1]));
+        cajas.setFilter(caja::filtroFechas(dias->first, dias->second));
         cajas.setFiltered(true);
         imprimir();
     }

@@ -11,9 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
-#include "platform/ui/InformationMode.h"
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
@@ -90,27 +88,18 @@ void TResumenPresupuestos::BValidezClick()
 
 void TResumenPresupuestos::BotonImprimirClick()
 {
-    if (ui::InformationMode::intercept(Opciones->BotonImprimir))
-        return;
     const bool validez = BValidez->isChecked();
-    ui::DateEdit* cajas[2] = {validez ? Calendario3 : Calendario1, validez ? Calendario4 : Calendario2};
-    std::optional<QDate> dias[2];
-    for (int i = 0; i < 2; ++i) {
-        dias[i] = caja::leerFecha(cajas[i]->dateText());
-        if (!dias[i]) {
-            ui::DialogRunner::message(QMessageBox::Warning, this, windowTitle(),
-                                      caja::textoFechaNoValida(cajas[i]->dateText()));
-            cajas[i]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    const auto dias =
+        caja::leerRangoFechas(this, validez ? Calendario3 : Calendario1, validez ? Calendario4 : Calendario2);
+    if (!dias)
+        return;
     db::Table& auxiliar = *Datos->Auxiliar;
     if (editando(auxiliar))
         auxiliar.Post();
     const presupuestos::RangoResumen rango{.dePaciente = Datos->AuxiliarDE_PACIENTE->AsString(),
                                            .aPaciente = Datos->AuxiliarA_PACIENTE->AsString(),
-                                           .desde = *dias[0],
-                                           .hasta = *dias[1],
+                                           .desde = dias->first,
+                                           .hasta = dias->second,
                                            .validez = validez};
     presupuestos::ResumenPresupuestos resumen(*Datos);
     if (!resumen.seleccionar(rango)) {

@@ -69,11 +69,6 @@ QLabel* rotulo(QWidget* padre, const QString& texto, const QString& nombre, QWid
     return etiqueta;
 }
 
-QVariant primerValor(TDatos& d, const QString& sql, const QVariantList& valores)
-{
-    return d.Database1->scalar(sql, valores);
-}
-
 // Esc moves the focus to `boton` and clicks it.
 bool escPulsa(const QKeyEvent* event, QPushButton* boton)
 {
@@ -220,10 +215,10 @@ void TDialogoAltaLinea::ComboDescripcionChange()
                                       ? QVariant()
                                       : camposPaciente(*Datos, paciente, QStringLiteral("COMPANIA")).value(0);
         if (!compania.isNull())
-            precio = primerValor(*Datos,
-                                 QStringLiteral("SELECT PRECIO FROM TarifasCompanias WHERE COMPANIA = ? AND "
-                                                "CODIGO_PRUEBA = ?"),
-                                 {compania, concepto})
+            precio = Datos->Database1
+                         ->scalar(QStringLiteral("SELECT PRECIO FROM TarifasCompanias WHERE COMPANIA = ? AND "
+                                                 "CODIGO_PRUEBA = ?"),
+                                  {compania, concepto})
                          .toDouble();
     }
     CurrencyEdit1->ponerPrecio(1);
@@ -250,8 +245,8 @@ void TDialogoAltaLinea::BotonAceptarClick()
     presupuestos::Linea linea;
     linea.concepto = concepto.toInt();
     linea.nombre =
-        primerValor(*Datos, QStringLiteral("SELECT NOMBRE_PRUEBA FROM Pruebas WHERE CODIGO_PRUEBA = ?"),
-                    {concepto})
+        Datos->Database1
+            ->scalar(QStringLiteral("SELECT NOMBRE_PRUEBA FROM Pruebas WHERE CODIGO_PRUEBA = ?"), {concepto})
             .toString();
     linea.cantidad = CurrencyEdit1->value();
     linea.precio = CurrencyEdit2->value();

@@ -295,16 +295,6 @@ double escribirImporte(db::Table& tabla, double cantidadTecleada, double precio,
     return totalLinea(cantidad, precio, descuento);
 }
 
-QString textoUnico(TDatos& d, const QString& sql, const QVariantList& valores)
-{
-    QSqlQuery q = d.Database1->exec(sql, valores);
-    QString texto;
-    if (q.next())
-        texto = q.value(0).toString();
-    q.finish();
-    return texto;
-}
-
 } // namespace
 
 void anadirTrabajo(TDatos& d, const Linea& linea, const QString& paciente)
@@ -387,8 +377,9 @@ void prepararImpreso(report::Report& informe, TDatos& d, Clase clase, db::Table&
         provincia->setCaption(
             codigo.isNull()
                 ? QString()
-                : textoUnico(d, QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"),
-                             {codigo}));
+                : d.Database1
+                      ->scalar(QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"), {codigo})
+                      .toString());
     }
     const QString formato = tres ? QStringLiteral("###,###,##0.000") : QStringLiteral("###,###,##0.00");
     for (const char* nombre : {"ppPrecio", "ppTotal", "ppImporteTotal"})

@@ -511,15 +511,12 @@ void prepararImpreso(report::Report& informe, TDatos& d, Impreso impreso, db::Ta
     if (report::Component* provincia = informe.findComponent(QStringLiteral("ppProvincia"))) {
         const QVariant codigo =
             hayEmpresa ? empresas.FieldByName(QStringLiteral("PROVINCIA"))->Value() : QVariant();
-        QString texto;
-        if (!codigo.isNull()) {
-            QSqlQuery q = d.Database1->exec(
-                QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"), {codigo});
-            if (q.next())
-                texto = q.value(0).toString();
-            q.finish();
-        }
-        provincia->setCaption(texto);
+        provincia->setCaption(
+            codigo.isNull()
+                ? QString()
+                : d.Database1
+                      ->scalar(QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"), {codigo})
+                      .toString());
     }
 }
 

@@ -1,6 +1,11 @@
 #include "billing/VentanaListado.h"
 
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
+#include "core/ErrorListado.h"
+#include "core/Usuarios.h"
+#include "platform/db/CursorState.h"
+#include "platform/db/Table.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
@@ -8,13 +13,13 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace velmora {
 
@@ -30,30 +35,7 @@ TVentanaListado::TVentanaListado(const QString& formName, const QString& titulo,
     raiz->addWidget(Opciones);
     m_derecha = new QVBoxLayout;
     raiz->addLayout(m_derecha, 1);
-
-    const struct
-    {
-        QWidget* control;
-        const char* texto;
-    } descripciones[] = {
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
-        {Opciones->BotonImprimir,
-         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    };
-    for (const auto& d : descripciones)
-        ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
-
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
-            close();
-    });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 }
 
 QGroupBox* TVentanaListado::grupo(const char* nombre, const QString& titulo, const QString& descripcion)
@@ -68,21 +50,9 @@ QGroupBox* TVentanaListado::grupo(const char* nombre, const QString& titulo, con
 void TVentanaListado::fechas(QGroupBox* grupo, ui::DateEdit** desde, ui::DateEdit** hasta)
 {
     auto* rejilla = new QGridLayout(grupo);
-    int fila = 0;
-    for (auto [miembro, nombre, texto] :
-         {std::tuple{desde, "Calendario1", "De"}, std::tuple{hasta, "Calendario2", "A"}}) {
-        auto* caja = new ui::DateEdit(grupo);
-        caja->setObjectName(QString::fromLatin1(nombre));
-        caja->setDate(QDate::currentDate());
-        caja->setFixedWidth(120);
+    std::tie(*desde, *hasta) = ui::addDateRange(grupo, rejilla);
+    for (ui::DateEdit* caja : {*desde, *hasta})
         ui::InformationMode::setDescription(caja, ui::InformationMode::description(grupo));
-        auto* etiqueta = new QLabel(QString::fromLatin1(texto), grupo);
-        etiqueta->setBuddy(caja);
-        rejilla->addWidget(etiqueta, fila, 0);
-        rejilla->addWidget(caja, fila, 1);
-        ++fila;
-        *miembro = caja;
-    }
     rejilla->setColumnStretch(2, 1);
 }
 
@@ -101,6 +71,19 @@ ui::DBLookupComboBox* TVentanaListado::listaBusqueda(QWidget* grupo, const char*
     combo->view()->installEventFilter(this);
     m_listas << combo;
     return combo;
+}
+
+void TVentanaListado::rangoCompanias(QGroupBox* grupo, ui::DBLookupComboBox** de, ui::DBLookupComboBox** a)
+{
+    auto* companias = new QGridLayout(grupo);
+    *de = listaBusqueda(grupo, "DeCompania", QStringLiteral("AUX_BUSCAR_COMPANIA1"), Datos->CompaniasSource,
+                        QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
+    *a = listaBusqueda(grupo, "ACompania", QStringLiteral("AUX_BUSCAR_COMPANIA2"), Datos->CompaniasSource,
+                       QStringLiteral("COMPANIA"), QStringLiteral("NOMBRE"));
+    companias->addWidget(new QLabel(QStringLiteral("De"), grupo), 0, 0);
+    companias->addWidget(*de, 0, 1);
+    companias->addWidget(new QLabel(QStringLiteral("A"), grupo), 1, 0);
+    companias->addWidget(*a, 1, 1);
 }
 
 void TVentanaListado::terminar()
@@ -150,6 +133,55 @@ bool TVentanaListado::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return ui::FormBase::eventFilter(watched, event);
+}
+
+TListadoFechasUsuarios::TListadoFechasUsuarios(const QString& formName, const QString& titulo,
+                                               QWidget* parent)
+    : TVentanaListado(formName, titulo, parent)
+{
+    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    for (db::Table* t : {Datos->Busquedas, Datos->Companias, Datos->Doctores, Datos->Empresas})
+        claimTable(*t);
+    // Every user is listed, and the users table comes back as it was.
+    m_doctores = std::make_unique<db::CursorState>(*Datos->Doctores, db::CursorState::KeepRow);
+    m_usuarios = std::make_unique<UsuariosSinFiltro>(*Datos);
+    Datos->Companias->setIndexName(QString());
+
+    LMDGroupBox6 =
+        grupo("LMDGroupBox6", QStringLiteral(" Rango de Fechas"),
+              QStringLiteral("Seleccione el rango de fechas por las que quiera obtener el listado."));
+    fechas(LMDGroupBox6, &Calendario1, &Calendario2);
+}
+
+TListadoFechasUsuarios::~TListadoFechasUsuarios() = default;
+
+void TListadoFechasUsuarios::validarFechas()
+{
+    Calendario1->checkValidDate();
+    Calendario2->checkValidDate();
+    if (editando(*Datos->Busquedas))
+        Datos->Busquedas->Post();
+}
+
+void TListadoFechasUsuarios::terminarConDetalle()
+{
+    LMDGroupBox1 = grupo("LMDGroupBox1", QStringLiteral(" Detallar por..."),
+                         QStringLiteral("Seleccione una de las dos opciones para detallar el tipo de listado "
+                                        "que quiere obtener."));
+    auto* detalle = new QHBoxLayout(LMDGroupBox1);
+    CbPruebas = new QCheckBox(QStringLiteral("C&onceptos de Facturación"), LMDGroupBox1);
+    CbPruebas->setObjectName(QStringLiteral("CbPruebas"));
+    CbPacientes = new QCheckBox(QStringLiteral("Pa&cientes "), LMDGroupBox1);
+    CbPacientes->setObjectName(QStringLiteral("CbPacientes"));
+    detalle->addWidget(CbPruebas);
+    detalle->addWidget(CbPacientes);
+    terminar();
+}
+
+void TListadoFechasUsuarios::FormClose()
+{
+    m_usuarios.reset();
+    m_doctores.reset();
 }
 
 } // namespace velmora

@@ -3,16 +3,21 @@
 #include "platform/ui/FormBase.h"
 
 #include <QList>
+#include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QVBoxLayout;
 
 namespace velmora {
 
+class UsuariosSinFiltro;
+
 namespace db {
+class CursorState;
 class DataSource;
-}
+} // namespace db
 
 namespace ui {
 class DateEdit;
@@ -47,6 +52,9 @@ protected:
     // `lista` by `clave`, showing `texto`.
     ui::DBLookupComboBox* listaBusqueda(QWidget* grupo, const char* nombre, const QString& campo,
                                         db::DataSource* lista, const QString& clave, const QString& texto);
+    // The two look-up lists "De" (DeCompania) and "A" (ACompania) of `grupo`, a range of
+    // companies bound to AUX_BUSCAR_COMPANIA1 and AUX_BUSCAR_COMPANIA2.
+    void rangoCompanias(QGroupBox* grupo, ui::DBLookupComboBox** de, ui::DBLookupComboBox** a);
     // Ends the right-hand column with the information button.
     void terminar();
 
@@ -57,6 +65,37 @@ protected:
 
     QVBoxLayout* m_derecha = nullptr;
     QList<ui::DBLookupComboBox*> m_listas;
+};
+
+// The billing listings of a range of dates over every user: the listings' handler (a date that
+// is no date: message 55), the search keys, companies, users and practice claimed, every user
+// listed while the window is open and the users table as before once it closes, the group
+// " Rango de Fechas" first and " Detallar por..." last.
+class TListadoFechasUsuarios : public TVentanaListado
+{
+    Q_OBJECT
+
+public:
+    TListadoFechasUsuarios(const QString& formName, const QString& titulo, QWidget* parent);
+    ~TListadoFechasUsuarios() override;
+
+    QGroupBox* LMDGroupBox6 = nullptr; // " Rango de Fechas"
+    ui::DateEdit* Calendario1 = nullptr;
+    ui::DateEdit* Calendario2 = nullptr;
+    QGroupBox* LMDGroupBox1 = nullptr; // " Detallar por..."
+    QCheckBox* CbPruebas = nullptr;
+    QCheckBox* CbPacientes = nullptr;
+
+protected:
+    // "Imprimir"'s first step: a date typed wrongly stops it through the listings' handler, and
+    // the search keys being edited are posted.
+    void validarFechas();
+    // The group " Detallar por..." (by billing concept, by patient) and the information button.
+    void terminarConDetalle();
+    void FormClose() override;
+
+    std::unique_ptr<db::CursorState> m_doctores;
+    std::unique_ptr<UsuariosSinFiltro> m_usuarios;
 };
 
 } // namespace velmora

@@ -3,20 +3,20 @@
 #include "clinical/ConGraficoVentas.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
-#include "core/ReglasDatos.h"
 #include "core/ErrorListado.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
+#include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -33,8 +33,7 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
     setWindowTitle(QStringLiteral(" Estadística de Diagnósticos por Pacientes"));
     setModal(true);
     // The listings' handler: a date typed in a wrong form gives message 55.
-    installExceptionHandler(
-        [](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     ui::InformationMode::setOn(false);
     for (db::Table* t : {Datos->Pacientes, Datos->Consulta, Datos->Diagnosticos, Datos->DiagnosticosPacientes,
                          Datos->AuxEstadistica, Datos->AuxEstadistica2, Datos->Empresas})
@@ -52,21 +51,9 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
 
     GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
     GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
-    auto* fechas = new QGridLayout(GrupoFechas);
     const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
-    auto fecha = [&](const char* nombre, const char* texto, const QDate& dia, int fila) {
-        auto* caja = new ui::DateEdit(GrupoFechas);
-        caja->setObjectName(QString::fromLatin1(nombre));
-        caja->setDate(dia);
-        caja->setFixedWidth(120);
-        auto* etiqueta = new QLabel(QString::fromLatin1(texto), GrupoFechas);
-        etiqueta->setBuddy(caja);
-        fechas->addWidget(etiqueta, fila, 0);
-        fechas->addWidget(caja, fila, 1);
-        return caja;
-    };
-    Calendario1 = fecha("Calendario1", "De", periodo.desde, 0);
-    Calendario2 = fecha("Calendario2", "A", periodo.hasta, 1);
+    std::tie(Calendario1, Calendario2) =
+        ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas), periodo.desde, periodo.hasta);
     derecha->addWidget(GrupoFechas);
 
     GrupoEstadistica = new QGroupBox(QStringLiteral(" Estadística por..."), this);

@@ -26,8 +26,78 @@ const QString kBuscarInforme = QStringLiteral("BUSCAR_INFORME");
 
 } // namespace
 
+TVentanaInformes::TVentanaInformes(const QString& formulario, db::Table* TDatos::*tabla, QWidget* parent)
+    : TVentanaFicha(formulario, tabla, parent)
+{
+}
+
+void TVentanaInformes::crearLista(QVBoxLayout* raiz, int lineas, const char* abajo, int estiramiento)
+{
+    Panel = new QLabel(this);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFont negrita = Panel->font();
+    negrita.setBold(true);
+    Panel->setFont(negrita);
+    raiz->addWidget(Panel);
+
+    auto* caja = new QGroupBox(QStringLiteral(" Lista de informes seleccionados "), this);
+    caja->setObjectName(QStringLiteral("CajaInformes"));
+    crearCampos(caja, nullptr, Disposicion::RotuloEncima,
+                {{.control = {&ListaInformes, [](QWidget* padre) { return new QListWidget(padre); }},
+                  .nombre = "ListaInformes",
+                  .descripcion = "Lista donde se muestran todos los informes realizados al paciente.",
+                  .vecinos = {.abajo = QString::fromLatin1(abajo)}}});
+    raiz->addWidget(caja, estiramiento);
+    ListaInformes->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int linea = ListaInformes->fontMetrics().height() + 4;
+    ListaInformes->setFixedHeight(lineas * linea + 2 * ListaInformes->frameWidth());
+}
+
+void TVentanaInformes::mostrarPaciente(const QString& cola)
+{
+    const QString paciente = PacienteActual(*Datos);
+    Datos->Pacientes->Locate(QStringLiteral("CODIGO_PACIENTE"), {paciente});
+    const QVariantList nombre =
+        Datos->Pacientes
+            ->Lookup(QStringLiteral("CODIGO_PACIENTE"), {paciente}, QStringLiteral("NOMBRE;APELLIDOS"))
+            .toList();
+    Panel->setText(nombre.value(0).toString() + QLatin1Char(' ') + nombre.value(1).toString() + cola);
+}
+
+QString TVentanaInformes::informeElegido() const
+{
+    const QListWidgetItem* item = ListaInformes->currentItem();
+    return item ? item->text() : QString();
+}
+
+QString TVentanaInformes::informeGuardado() const
+{
+    return busquedaGuardada(*Datos, kBuscarInforme).toString();
+}
+
+void TVentanaInformes::elegirInforme(const QString& nombre)
+{
+    if (!nombre.isEmpty())
+        tabla().Locate(QStringLiteral("NOMBRE_INFORME"), {nombre});
+    guardarBusqueda(*Datos, kBuscarInforme, nombre.isEmpty() ? QVariant() : QVariant(nombre));
+}
+
+void TVentanaInformes::abrirEditor(const QString& nombre, const db::Field& texto)
+{
+    db::Table& aux = *Datos->InformesAux;
+    borrarFilasVisibles(aux);
+    aux.Append();
+    Datos->InformesAuxMEMO_INFORME->setValue(texto.Value());
+    aux.Post();
+
+    TInformePaciente editor(this);
+    editor.setWindowTitle(QStringLiteral(" Informe : ") + nombre);
+    ui::DialogRunner::exec(editor);
+}
+
 TInformesPacientes::TInformesPacientes(QWidget* parent)
-    : TVentanaFicha(QStringLiteral("InformesPacientes"), &TDatos::InformesPacientes, parent)
+    : TVentanaInformes(QStringLiteral("InformesPacientes"), &TDatos::InformesPacientes, parent)
 {
     setObjectName(QStringLiteral("TInformesPacientes"));
     setWindowTitle(QStringLiteral(" Informes del paciente "));
@@ -39,22 +109,8 @@ TInformesPacientes::TInformesPacientes(QWidget* parent)
         Datos->AnotarFicheroF(QStringLiteral("Informes Pacientes"), QStringLiteral("Abrir"));
 
     auto* raiz = new QVBoxLayout(this);
-    Panel = new QLabel(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    QFont negrita = Panel->font();
-    negrita.setBold(true);
-    Panel->setFont(negrita);
-    raiz->addWidget(Panel);
-
-    auto* cajaInformes = new QGroupBox(QStringLiteral(" Lista de informes seleccionados "), this);
-    cajaInformes->setObjectName(QStringLiteral("CajaInformes"));
-    crearCampos(cajaInformes, nullptr, Disposicion::RotuloEncima,
-                {{.control = {&ListaInformes, [](QWidget* padre) { return new QListWidget(padre); }},
-                  .nombre = "ListaInformes",
-                  .descripcion = "Lista donde se muestran todos los informes realizados al paciente.",
-                  .vecinos = {.abajo = "ListaTiposInformes"}}});
-    raiz->addWidget(cajaInformes);
+    // Five lines of reports.
+    crearLista(raiz, 5, "ListaTiposInformes", 0);
     auto* cajaTipos = new QGroupBox(QStringLiteral(" Lista de Tipos de informes "), this);
     cajaTipos->setObjectName(QStringLiteral("CajaTipos"));
     crearCampos(cajaTipos, nullptr, Disposicion::RotuloEncima,
@@ -80,24 +136,14 @@ TInformesPacientes::TInformesPacientes(QWidget* parent)
              Paso::Salir,
              "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC")}));
 
-    for (QListWidget* lista : {ListaInformes, ListaTiposInformes})
-        lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Five lines of reports.
-    const int linea = ListaInformes->fontMetrics().height() + 4;
-    ListaInformes->setFixedHeight(5 * linea + 2 * ListaInformes->frameWidth());
+    ListaTiposInformes->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(ListaInformes, &QListWidget::itemClicked, this, ui::guarded([this] { ListaInformesClick(); }));
     connect(ListaInformes, &QListWidget::currentRowChanged, this, [this](int) {
         if (ListaInformes->hasFocus())
             ui::guard([this] { ListaInformesClick(); });
     });
 
-    const QString paciente = PacienteActual(*Datos);
-    Datos->Pacientes->Locate(QStringLiteral("CODIGO_PACIENTE"), {paciente});
-    const QVariantList nombre =
-        Datos->Pacientes
-            ->Lookup(QStringLiteral("CODIGO_PACIENTE"), {paciente}, QStringLiteral("NOMBRE;APELLIDOS"))
-            .toList();
-    Panel->setText(nombre.value(0).toString() + QLatin1Char(' ') + nombre.value(1).toString());
+    mostrarPaciente();
     if (ConsultaSoloLectura) {
         BotonAnadir->setEnabled(false);
         BotonBorrar->setEnabled(false);
@@ -107,19 +153,6 @@ TInformesPacientes::TInformesPacientes(QWidget* parent)
 }
 
 TInformesPacientes::~TInformesPacientes() = default;
-
-QString TInformesPacientes::informeElegido() const
-{
-    const QListWidgetItem* item = ListaInformes->currentItem();
-    return item ? item->text() : QString();
-}
-
-void TInformesPacientes::elegirInforme(const QString& nombre)
-{
-    if (!nombre.isEmpty())
-        Datos->InformesPacientes->Locate(QStringLiteral("NOMBRE_INFORME"), {nombre});
-    guardarBusqueda(*Datos, kBuscarInforme, nombre.isEmpty() ? QVariant() : QVariant(nombre));
-}
 
 void TInformesPacientes::CargarListas(const QString& elegido)
 {
@@ -162,7 +195,7 @@ void TInformesPacientes::BotonAnadirClick()
 
 void TInformesPacientes::BotonModificarClick()
 {
-    const QString nombre = busquedaGuardada(*Datos, kBuscarInforme).toString();
+    const QString nombre = informeGuardado();
     if (nombre.isEmpty()) {
         MensajeInformacion->PonerMensaje(45);
         MensajeInformacion->ShowModal();
@@ -181,15 +214,7 @@ void TInformesPacientes::BotonModificarClick()
             informes.Cancel();
     });
 
-    db::Table& aux = *Datos->InformesAux;
-    borrarFilasVisibles(aux);
-    aux.Append();
-    Datos->InformesAuxMEMO_INFORME->setValue(Datos->InformesPacientesMEMO_INFORME->Value());
-    aux.Post();
-
-    TInformePaciente editor(this);
-    editor.setWindowTitle(QStringLiteral(" Informe : ") + nombre);
-    ui::DialogRunner::exec(editor);
+    abrirEditor(nombre, *Datos->InformesPacientesMEMO_INFORME);
 
     if (guardar) {
         Datos->InformesPacientesMEMO_INFORME->setValue(Datos->InformesAuxMEMO_INFORME->Value());
@@ -199,7 +224,7 @@ void TInformesPacientes::BotonModificarClick()
 
 void TInformesPacientes::BotonBorrarClick()
 {
-    const QString nombre = busquedaGuardada(*Datos, kBuscarInforme).toString();
+    const QString nombre = informeGuardado();
     if (nombre.isEmpty() || ConsultaSoloLectura)
         return;
     MensajePregunta->PonerMensaje(14);

@@ -4,8 +4,42 @@
 
 class QLabel;
 class QListWidget;
+class QVBoxLayout;
 
 namespace velmora {
+
+namespace db {
+class Field;
+}
+
+// What the report windows of a patient share: the patient's name in bold on top, the group
+// " Lista de informes seleccionados " with the report list, and the chosen report: the window's
+// table on it and its name kept in Busquedas.BUSCAR_INFORME.
+class TVentanaInformes : public TVentanaFicha
+{
+    Q_OBJECT
+
+public:
+    QLabel* Panel = nullptr;              // the patient
+    QListWidget* ListaInformes = nullptr; // the reports
+
+protected:
+    TVentanaInformes(const QString& formulario, db::Table* TDatos::*tabla, QWidget* parent);
+
+    // Lays the panel and the report list out in `raiz`, the list `lineas` lines high and
+    // stretched by `estiramiento`; Ctrl+Down moves from it to `abajo` (none when empty).
+    void crearLista(QVBoxLayout* raiz, int lineas, const char* abajo, int estiramiento);
+    // The current patient's name on the panel, followed by `cola`.
+    void mostrarPaciente(const QString& cola = {});
+    void elegirInforme(const QString& nombre);
+    // The name selected in the list; empty when none is.
+    QString informeElegido() const;
+    // The chosen report's name, as kept in Busquedas.BUSCAR_INFORME.
+    QString informeGuardado() const;
+    // Copies `texto` (report `nombre`'s text) into the editor's buffer InformesAux and shows it
+    // in the report editor.
+    void abrirEditor(const QString& nombre, const db::Field& texto);
+};
 
 // " Informes del paciente ": the reports of the consultation the daily consultation has in hand
 // (InformesPacientes ranged on it, the lock flags set) and, below, the types it has no report of.
@@ -13,7 +47,7 @@ namespace velmora {
 // "Ver/Modificar Informe" (F5) opens the selected report in its editor, holding the report's
 // record lock until the text is stored back; "Borrar Informe" (F9) deletes it after question 14.
 // A consultation closed by another user is only shown: nothing is added, deleted or stored back.
-class TInformesPacientes : public TVentanaFicha
+class TInformesPacientes : public TVentanaInformes
 {
     Q_OBJECT
 
@@ -21,8 +55,6 @@ public:
     explicit TInformesPacientes(QWidget* parent = nullptr);
     ~TInformesPacientes() override;
 
-    QLabel* Panel = nullptr;                         // the patient
-    QListWidget* ListaInformes = nullptr;            // the consultation's reports
     QListWidget* ListaTiposInformes = nullptr;       // the types it has no report of
     ui::FunctionKeyButton* BotonAnadir = nullptr;    // F2
     ui::FunctionKeyButton* BotonModificar = nullptr; // F5
@@ -39,9 +71,6 @@ protected:
 private:
     // Fills both lists again; the report `elegido` is the selected one (none: the last).
     void CargarListas(const QString& elegido = {});
-    // The selected report: InformesPacientes on it and its name kept in Busquedas.
-    void elegirInforme(const QString& nombre);
-    QString informeElegido() const;
 };
 
 } // namespace velmora

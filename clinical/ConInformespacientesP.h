@@ -1,9 +1,6 @@
 #pragma once
 
-#include "core/VentanaFicha.h"
-
-class QLabel;
-class QListWidget;
+#include "clinical/ConInformesPacientes.h"
 
 namespace velmora {
 
@@ -11,7 +8,7 @@ namespace velmora {
 // consultation (InformesPacientesP ranged on patient, report key and snapshot number by the
 // opener). "Ver Informe" (F5) shows the chosen report in the report editor, read-only and
 // without printing; nothing is added, deleted or stored back.
-class TInformespacientesP : public TVentanaFicha
+class TInformespacientesP : public TVentanaInformes
 {
     Q_OBJECT
 
@@ -19,15 +16,10 @@ public:
     explicit TInformespacientesP(QWidget* parent = nullptr);
     ~TInformespacientesP() override;
 
-    QLabel* Panel = nullptr;                   // the patient
-    QListWidget* ListaInformes = nullptr;      // the snapshot's reports
     ui::FunctionKeyButton* BotonVer = nullptr; // F5
 
     void BotonVerClick();
     void ListaInformesClick();
-
-private:
-    void elegirInforme(const QString& nombre);
 };
 
 } // namespace velmora

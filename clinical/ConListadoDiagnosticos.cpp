@@ -2,8 +2,8 @@
 
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
-#include "core/ReglasDatos.h"
 #include "core/ErrorListado.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -40,8 +39,7 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
     setWindowTitle(QStringLiteral(" Listado de Diagnósticos por Pacientes"));
     setModal(true);
     // The listings' handler: a date typed in a wrong form gives message 55.
-    installExceptionHandler(
-        [](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     for (db::Table* t : {Datos->Pacientes, Datos->Diagnosticos, Datos->DiagnosticosPacientes, Datos->Consulta,
                          Datos->Companias, Datos->AuxDiagnosticos, Datos->AuxDiagnosticos2, Datos->Empresas,
                          Datos->AuxEstadistica})
@@ -57,21 +55,9 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
 
     GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
     GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
-    auto* fechas = new QGridLayout(GrupoFechas);
     const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
-    auto fecha = [&](const char* nombre, const char* texto, const QDate& dia, int fila) {
-        auto* caja = new ui::DateEdit(GrupoFechas);
-        caja->setObjectName(QString::fromLatin1(nombre));
-        caja->setDate(dia);
-        caja->setFixedWidth(120);
-        auto* etiqueta = new QLabel(QString::fromLatin1(texto), GrupoFechas);
-        etiqueta->setBuddy(caja);
-        fechas->addWidget(etiqueta, fila, 0);
-        fechas->addWidget(caja, fila, 1);
-        return caja;
-    };
-    Calendario1 = fecha("Calendario1", "De", periodo.desde, 0);
-    Calendario2 = fecha("Calendario2", "A", periodo.hasta, 1);
+    std::tie(Calendario1, Calendario2) =
+        ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas), periodo.desde, periodo.hasta);
     izquierda->addWidget(GrupoFechas);
     Progreso = new QProgressBar(this);
     Progreso->setObjectName(QStringLiteral("Progreso"));
@@ -92,26 +78,15 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
         QWidget* control;
         const char* texto;
     } descripciones[] = {
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
         {GrupoFechas, "Seleccione el rango de fechas por las que quiera obtener el listado."},
         {Calendario1, "Seleccione el rango de fechas por las que quiera obtener el listado."},
         {Calendario2, "Seleccione el rango de fechas por las que quiera obtener el listado."},
         {Lista, kAyudaLista},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
     };
     for (const auto& d : descripciones)
         ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
 
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
-            close();
-    });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 
     CargarDiagnosticos();
     Lista->selectAll();

@@ -2,9 +2,9 @@
 
 #include "clinical/ListadosDiagnosticos.h"
 #include "core/Datos.h"
+#include "core/ErrorListado.h"
 #include "core/ReglasDatos.h"
 #include "patients_agenda/BusquedaPacientes.h"
-#include "core/ErrorListado.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -37,8 +37,7 @@ TListadoTratamientos::TListadoTratamientos(QWidget* parent)
     setWindowTitle(QStringLiteral(" Listado de Diagnósticos/Tratamientos"));
     setModal(true);
     // The listings' handler: a date typed in a wrong form gives message 55.
-    installExceptionHandler(
-        [](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
+    installExceptionHandler([](const std::exception& error, QWidget*) { errorAplicacionListado(error); });
     for (db::Table* t : {Datos->Diagnosticos, Datos->Tratamientos, Datos->Busquedas, Datos->Empresas})
         claimTable(*t);
 
@@ -78,12 +77,8 @@ TListadoTratamientos::TListadoTratamientos(QWidget* parent)
         QWidget* control;
         const char* texto;
     } descripciones[] = {
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
         {GrupoImprimir,
          "Puede elegir la opción imprimir todos los diagnóstico o la de acotar por un solo tipo."},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
     };
     for (const auto& d : descripciones)
         ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
@@ -92,14 +87,7 @@ TListadoTratamientos::TListadoTratamientos(QWidget* parent)
     ListaDiagnosticos->setEnabled(false);
     connect(BTodos, &QCheckBox::clicked, this, ui::guarded([this] { BTodosClick(); }));
     connect(BSeleccion, &QCheckBox::clicked, this, ui::guarded([this] { BSeleccionClick(); }));
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
-            close();
-    });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 }
 
 void TListadoTratamientos::BTodosClick()

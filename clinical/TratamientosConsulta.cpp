@@ -4,6 +4,7 @@
 #include "core/Datos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowExists.h"
 #include "platform/db/Table.h"
 
 #include <QHash>
@@ -54,12 +55,10 @@ void leerFilas(db::Database& base, const QString& sql, const QVariantList& valor
 // Whether no consultation and no row of the lists uses `clave` yet.
 bool claveLibre(db::Database& base, const QString& clave)
 {
-    for (const char* tabla : {"Consulta", "DiagnosticosPacientes", "TratamientosPacientes"}) {
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE NUMERO_TRATAMIENTO = ? LIMIT 1")
-                                .arg(base.identifier(QString::fromLatin1(tabla)));
-        if (base.scalar(sql, {clave}).isValid())
+    for (const char* tabla : {"Consulta", "DiagnosticosPacientes", "TratamientosPacientes"})
+        if (db::rowExists(base, QString::fromLatin1(tabla), QStringLiteral("NUMERO_TRATAMIENTO"),
+                          db::FieldType::String, clave))
             return false;
-    }
     return true;
 }
 

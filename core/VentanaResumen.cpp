@@ -27,17 +27,7 @@ TVentanaResumen::TVentanaResumen(const QString& formulario, QWidget* parent)
     raiz->addWidget(Opciones);
     m_columna = new QVBoxLayout;
     raiz->addLayout(m_columna, 1);
-    describir({
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
-        {Opciones->BotonImprimir,
-         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    });
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this,
-            ui::guarded([this] { BotonImprimirClick(); }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] { close(); });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 }
 
 QGroupBox* TVentanaResumen::grupo(const char* nombre, const QString& titulo)
@@ -51,16 +41,8 @@ QGroupBox* TVentanaResumen::grupo(const char* nombre, const QString& titulo)
 
 ui::DateEdit* TVentanaResumen::fecha(QGroupBox* grupo, int fila, const char* nombre, const QString& texto)
 {
-    auto* caja = new ui::DateEdit(grupo);
-    caja->setObjectName(QString::fromLatin1(nombre));
-    caja->setDate(QDate::currentDate());
-    caja->setFixedWidth(120);
-    auto* etiqueta = new QLabel(texto, grupo);
-    etiqueta->setBuddy(caja);
-    auto* rejilla = static_cast<QGridLayout*>(grupo->layout());
-    rejilla->addWidget(etiqueta, fila, 0);
-    rejilla->addWidget(caja, fila, 1);
-    return caja;
+    return ui::addDateRow(grupo, static_cast<QGridLayout*>(grupo->layout()), fila,
+                          QString::fromLatin1(nombre), texto, QDate::currentDate());
 }
 
 ui::DBLookupComboBox* TVentanaResumen::rango(QGroupBox* grupo, int fila, const char* nombre,

@@ -4,6 +4,7 @@
 #include "core/BulkInsert.h"
 #include "core/Datos.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowExists.h"
 #include "platform/db/Table.h"
 #include "platform/os/IniFile.h"
 
@@ -93,11 +94,7 @@ QString prepararAudiometria(TDatos& datos, const QString& paciente, const QDate&
             consulta.Cancel();
         }
     }
-    const bool existe = base.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE NUMERO_AUDIOMETRIA = ? LIMIT 1")
-                                        .arg(base.identifier(tabla)),
-                                    {numero})
-                            .isValid();
-    if (!existe) {
+    if (!db::rowExists(*datos.Audiometrias, QStringLiteral("NUMERO_AUDIOMETRIA"), numero)) {
         BulkInsert fila(base, datos.Audiometrias->definition(), {QStringLiteral("NUMERO_AUDIOMETRIA")});
         fila.add({numero});
         fila.finish();

@@ -6,12 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
-#include "platform/ui/ApplicationErrors.h"
-#include "platform/ui/FunctionKeyButton.h"
-#include "platform/ui/InformationMode.h"
 #include "platform/ui/ListingFrame.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 
 namespace velmora {
@@ -27,31 +23,8 @@ TListadoExploracionesC::TListadoExploracionesC(QWidget* parent)
 
     auto* raiz = new QHBoxLayout(this);
     Opciones = new ui::ListingFrame(this); // switches the information mode off
-    Opciones->opciones()->setObjectName(QStringLiteral("LMDGroupBox4"));
     raiz->addWidget(Opciones);
-    const struct
-    {
-        QWidget* control;
-        const char* texto;
-    } descripciones[] = {
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
-        {Opciones->BotonImprimir,
-         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    };
-    for (const auto& d : descripciones)
-        ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
-
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
-            close();
-    });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 }
 
 void TListadoExploracionesC::BotonImprimirClick()

@@ -43,27 +43,13 @@ TListadoPacientesNoPresentados::TListadoPacientesNoPresentados(QWidget* parent)
 
     auto* raiz = new QHBoxLayout(this);
     Opciones = new ui::ListingFrame(this); // switches the information mode off
-    Opciones->opciones()->setObjectName(QStringLiteral("LMDGroupBox4"));
     raiz->addWidget(Opciones);
     auto* derecha = new QVBoxLayout;
     raiz->addLayout(derecha, 1);
 
     GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
     GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
-    auto* fechas = new QGridLayout(GrupoFechas);
-    auto fecha = [&](const char* nombre, const char* texto, int fila) {
-        auto* caja = new ui::DateEdit(GrupoFechas);
-        caja->setObjectName(QString::fromLatin1(nombre));
-        caja->setDate(QDate::currentDate());
-        caja->setFixedWidth(120);
-        auto* etiqueta = new QLabel(QString::fromLatin1(texto), GrupoFechas);
-        etiqueta->setBuddy(caja);
-        fechas->addWidget(etiqueta, fila, 0);
-        fechas->addWidget(caja, fila, 1);
-        return caja;
-    };
-    Calendario1 = fecha("Calendario1", "De", 0);
-    Calendario2 = fecha("Calendario2", "A", 1);
+    std::tie(Calendario1, Calendario2) = ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas));
     derecha->addWidget(GrupoFechas);
 
     GrupoPacientes = new QGroupBox(QStringLiteral(" Pacientes "), this);
@@ -106,15 +92,9 @@ TListadoPacientesNoPresentados::TListadoPacientesNoPresentados(QWidget* parent)
         QWidget* control;
         const char* texto;
     } descripciones[] = {
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
         {GrupoFechas, "Seleccione el rango de fechas por las que quiera obtener el listado."},
         {GrupoPacientes, "Seleccione el rango de pacientes de los cuales quiera obtener el listado."},
         {GrupoDoctores, "Seleccione un doctor o bien la opción de todos para obtener las citas que desea."},
-        {Opciones->BotonImprimir,
-         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
     };
     for (const auto& d : descripciones)
         ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
@@ -130,14 +110,7 @@ TListadoPacientesNoPresentados::TListadoPacientesNoPresentados(QWidget* parent)
         if (!Datos->BusquedasBUSCAR_DOCTOR->IsNull())
             BTodos->setChecked(false);
     });
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(Opciones->BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(Opciones->BotonSalir))
-            close();
-    });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
     Calendario1->setFocus();
 }
 

@@ -50,12 +50,6 @@ TVentanaListadoCatalogo::TVentanaListadoCatalogo(const Descripcion& d, QWidget* 
         QWidget* control;
         const char* texto;
     } descripciones[] = {
-        {Opciones->BotonImprimir,
-         "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {Opciones->BotonSalir,
-         "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-        {Opciones->opciones(), "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
-                               "documento excel o como documento .pdf"},
         {LMDGroupBox1, d.ayudaClase},
         {LMDGroupBox8, "Seleccione como quiere ver el informe ordenado: Por Código o por Descripción"},
     };
@@ -72,9 +66,7 @@ TVentanaListadoCatalogo::TVentanaListadoCatalogo(const Descripcion& d, QWidget* 
         LMDGroupBox1->setChoice(d.catalogo == almacen::Catalogo::Materiales ? 0 : 1);
         resize(489, 263);
     }
-    connect(Opciones->BotonImprimir, &QAbstractButton::clicked, this,
-            ui::guarded([this] { BotonImprimirClick(); }));
-    connect(Opciones->BotonSalir, &QAbstractButton::clicked, this, [this] { close(); });
+    Opciones->connectCommands(this, [this] { BotonImprimirClick(); });
 }
 
 almacen::ListadoCatalogo TVentanaListadoCatalogo::listado() const
@@ -84,8 +76,6 @@ almacen::ListadoCatalogo TVentanaListadoCatalogo::listado() const
 
 void TVentanaListadoCatalogo::BotonImprimirClick()
 {
-    if (ui::InformationMode::intercept(Opciones->BotonImprimir))
-        return;
     const almacen::ListadoCatalogo elegido = listado();
     if (!almacen::abrirListado(*m_consulta, elegido)) {
         MensajeInformacion->PonerMensaje(94);

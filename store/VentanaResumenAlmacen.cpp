@@ -119,8 +119,6 @@ almacen::RangoResumenAlmacen TVentanaResumenAlmacen::rangoElegido() const
 
 void TVentanaResumenAlmacen::BotonImprimirClick()
 {
-    if (ui::InformationMode::intercept(Opciones->BotonImprimir))
-        return;
     // A date typed wrongly stops the print through the exception handler in force.
     Calendario1->checkValidDate();
     Calendario2->checkValidDate();

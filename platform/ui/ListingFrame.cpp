@@ -1,11 +1,15 @@
 #include "platform/ui/ListingFrame.h"
 
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmora::ui {
@@ -82,6 +86,19 @@ ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_group);
     layout->addLayout(buttons);
 
+    const struct
+    {
+        QWidget* control;
+        const char* text;
+    } descriptions[] = {
+        {m_group, "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como documento "
+                  "excel o como documento .pdf"},
+        {BotonImprimir, "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
+        {BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
+    };
+    for (const auto& d : descriptions)
+        InformationMode::setDescription(d.control, QString::fromUtf8(d.text));
+
     connect(m_group, &ChoiceGroup::choiceChanged, this, [this](int index) {
         m_output = kOutputs[index];
         Q_EMIT outputChanged(m_output);
@@ -113,6 +130,38 @@ QString ListingFrame::deviceName(Output output)
 QString ListingFrame::outputDevice() const
 {
     return deviceName(m_output);
+}
+
+void ListingFrame::connectCommands(QWidget* window, std::function<void()> imprimir)
+{
+    connect(BotonImprimir, &QAbstractButton::clicked, window, guarded([this, imprimir = std::move(imprimir)] {
+                if (!InformationMode::intercept(BotonImprimir))
+                    imprimir();
+            }));
+    connect(BotonSalir, &QAbstractButton::clicked, window, [this, window] {
+        if (!InformationMode::intercept(BotonSalir))
+            window->close();
+    });
+}
+
+DateEdit* addDateRow(QWidget* group, QGridLayout* grid, int row, const QString& name, const QString& label,
+                     const QDate& date)
+{
+    auto* box = new DateEdit(group);
+    box->setObjectName(name);
+    box->setDate(date);
+    box->setFixedWidth(120);
+    auto* caption = new QLabel(label, group);
+    caption->setBuddy(box);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(box, row, 1);
+    return box;
+}
+
+DateRange addDateRange(QWidget* group, QGridLayout* grid, const QDate& desde, const QDate& hasta)
+{
+    return {addDateRow(group, grid, 0, QStringLiteral("Calendario1"), QStringLiteral("De"), desde),
+            addDateRow(group, grid, 1, QStringLiteral("Calendario2"), QStringLiteral("A"), hasta)};
 }
 
 } // namespace velmora::ui

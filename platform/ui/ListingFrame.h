@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QDate>
 #include <QGroupBox>
 #include <QWidget>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 
 namespace velmora::ui {
 
+class DateEdit;
 class FunctionKeyButton;
 
 // A group of check boxes that act as one choice, as the listings' groups do: clicking a box
@@ -39,7 +44,8 @@ private:
 // The frame shared by the listing windows: the group " Opciones de Impresión " of four check
 // boxes that act as one choice ("&Pantalla " ticked at start, "&Impresora ", "&Excel ",
 // "P&DF "; ticking one unticks the others, clicking the ticked one keeps it ticked), and the
-// buttons "Imprimir" (F3) and "Salir" (Esc). Creating it switches the information mode off.
+// buttons "Imprimir" (F3) and "Salir" (Esc), each described for the information mode. Creating
+// it switches the information mode off.
 class ListingFrame : public QWidget
 {
     Q_OBJECT
@@ -54,6 +60,10 @@ public:
     // The report's output device for the choice: "Screen", "Printer", "ExcelFile", "PDFFile".
     QString outputDevice() const;
     static QString deviceName(Output output);
+
+    // Wires the buttons: "Imprimir" runs `imprimir` through the application's error handler,
+    // "Salir" closes `window`; with the information mode on, each shows its description instead.
+    void connectCommands(QWidget* window, std::function<void()> imprimir);
 
     ChoiceGroup* opciones() const { return m_group; }
     QCheckBox* BPantalla;
@@ -70,5 +80,17 @@ private:
     ChoiceGroup* m_group;
     Output m_output = Output::Screen;
 };
+
+// The boxes of a listing's range of days: first "De", then "A".
+using DateRange = std::pair<DateEdit*, DateEdit*>;
+
+// A date box named `name`, 120 wide, showing `date`, with its label `label` before it, on row
+// `row` of `grid` (columns 0 and 1); both belong to `group`.
+DateEdit* addDateRow(QWidget* group, QGridLayout* grid, int row, const QString& name, const QString& label,
+                     const QDate& date);
+// A listing's range of days on rows 0 and 1 of `grid`: "De" (Calendario1) showing `desde` and
+// "A" (Calendario2) showing `hasta`.
+DateRange addDateRange(QWidget* group, QGridLayout* grid, const QDate& desde = QDate::currentDate(),
+                       const QDate& hasta = QDate::currentDate());
 
 } // namespace velmora::ui

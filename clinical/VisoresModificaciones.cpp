@@ -135,20 +135,20 @@ int cerrarConsultasAbiertas(TDatos& datos, const QString& formulario)
         for (size_t inicio = 0; inicio < abiertas.size(); inicio += kFilasPorTransaccion) {
             const size_t fin = std::min(abiertas.size(), inicio + kFilasPorTransaccion);
             db::TransactionGuard transaccion(base, {datos.Consulta});
+            std::vector<qint64> filas;
+            for (size_t i = inicio; i < fin; ++i)
+                filas.push_back(abiertas[i].fila);
+            // Another workstation editing a row holds it: the run stops there, and the rows
+            // before it are closed.
+            const size_t tomadas = base.lockRecords(tabla, filas);
+            const bool bloqueada = tomadas < filas.size();
             QStringList marcas;
             QVariantList valores{valor};
-            bool bloqueada = false;
-            for (size_t i = inicio; i < fin; ++i) {
-                // Another workstation editing the row holds it: the run stops there, and the
-                // rows before it are closed.
-                if (!base.lockRecord(tabla, abiertas[i].fila)) {
-                    bloqueada = true;
-                    break;
-                }
-                // Inside the transaction the lock is given back when it ends.
-                base.releaseRecord(tabla, abiertas[i].fila);
+            for (size_t i = 0; i < tomadas; ++i) {
+                // Inside the transaction a lock is given back when it ends.
+                base.releaseRecord(tabla, filas[i]);
                 marcas << QStringLiteral("?");
-                valores << abiertas[i].fila;
+                valores << filas[i];
             }
             if (!marcas.isEmpty()) {
                 // Under the locks nobody is editing these rows, but one may have been closed

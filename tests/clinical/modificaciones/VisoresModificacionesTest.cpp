@@ -108,6 +108,10 @@ TEST_P(CierreConsultasTest, AHeldRowInALaterBatchKeepsTheEarlierBatchesAndTheRow
     for (int d : {kRetenida, kRetenida + 1, kAbiertasCierre - 1})
         EXPECT_EQ(cerrador(kPaciente, primera.addDays(d)), QString()) << d;
 
+    // The rows it closed are not kept locked.
+    suya.Cancel();
+    ASSERT_TRUE(suya.FindKey({kPaciente, primera.addDays(kRetenida - 1)}));
+    suya.Edit();
     suya.Cancel();
     EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")),
               kAbiertasCierre - kRetenida);

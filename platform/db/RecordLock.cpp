@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -382,15 +383,13 @@ public:
     void unlockRows(const QString& table, const std::vector<qint64>& rowIds) override
     {
         // The rows held, each once, and the keys no other held row uses once they go.
-        std::vector<RowRef> rows;
+        std::set<RowRef> rows;
         std::map<AdvisoryLockKey, int> goingOfKey;
         for (const qint64 rowId : rowIds) {
             const RowRef row = rowRef(table, rowId);
             const auto held = m_held.find(row);
-            if (!held || std::find(rows.begin(), rows.end(), row) != rows.end())
-                continue;
-            rows.push_back(row);
-            ++goingOfKey[held->first];
+            if (held && rows.insert(row).second)
+                ++goingOfKey[held->first];
         }
         std::vector<AdvisoryLockKey> keys;
         for (const auto& [key, going] : goingOfKey)

@@ -4,13 +4,15 @@
 #include "core/Datos.h"
 #include "core/ReclamoTabla.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 
-#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <algorithm>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace velmora {
@@ -18,6 +20,8 @@ namespace velmora {
 namespace {
 
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+// Rows "Cierre" closes per transaction.
+constexpr size_t kFilasPorTransaccion = 100;
 
 } // namespace
 
@@ -88,37 +92,90 @@ int cerrarConsultasAbiertas(TDatos& datos, const QString& formulario)
 {
     ReclamoTabla consulta(*datos.Consulta, formulario);
     db::Database& base = *datos.Database1;
+    const QString tabla = consulta->definition().name;
+    // An edit of Consulta in progress here is settled first, as leaving its row would; the run
+    // then starts from the whole table.
+    consulta->CancelRange();
 
     // The open consultations, read whole before any is written (blank is stored as null, and the
-    // statement is finished before the edits begin), then put in key order here: ordered by the
+    // statement is finished before the writes begin), then put in key order here: ordered by the
     // engine, the query would walk the key's index and look every row up instead of one scan.
-    std::vector<std::pair<QString, QDate>> abiertas;
+    struct Abierta
+    {
+        QString paciente;
+        QDate fecha;
+        qint64 fila = 0; // the row id its record lock is taken on
+    };
+    std::vector<Abierta> abiertas;
     {
         QSqlQuery fila =
-            base.exec(QStringLiteral("SELECT CODIGO_PACIENTE, FECHA FROM %1 WHERE USUARIO IS NULL")
-                          .arg(base.identifier(QStringLiteral("Consulta"))));
+            base.exec(QStringLiteral("SELECT %1, CODIGO_PACIENTE, FECHA FROM %2 WHERE USUARIO IS NULL")
+                          .arg(QLatin1String(db::kRowIdColumn), base.identifier(tabla)));
         while (fila.next())
-            abiertas.emplace_back(fila.value(0).toString(),
-                                  base.fromSql(db::FieldType::Date, fila.value(1)).toDate());
+            abiertas.push_back({fila.value(1).toString(),
+                                base.fromSql(db::FieldType::Date, fila.value(2)).toDate(),
+                                fila.value(0).toLongLong()});
         fila.finish();
     }
-    std::sort(abiertas.begin(), abiertas.end());
-    const auto sinRango = qScopeGuard([&consulta] { consulta->CancelRange(); });
+    std::sort(abiertas.begin(), abiertas.end(), [](const Abierta& a, const Abierta& b) {
+        return std::tie(a.paciente, a.fecha) < std::tie(b.paciente, b.fecha);
+    });
 
-    RegistrosConsulta registros(datos);
+    // The name as a post of the field would store it.
+    const db::Field& campo = *datos.ConsultaUSUARIO;
+    QString usuario = RegistrosConsulta(datos).usuarioActual();
+    if (campo.Size() > 0 && usuario.size() > campo.Size())
+        usuario.truncate(campo.Size());
+    const QVariant valor = base.toSql(db::FieldType::String, usuario);
+
     int cerradas = 0;
-    // One transaction for the whole run, so the store is written once. A row another
-    // workstation holds ends the run: what was closed before it is kept.
-    db::TransactionGuard transaccion(base, {datos.Consulta});
     try {
-        for (const auto& [paciente, fecha] : abiertas)
-            if (registros.cerrar(paciente, fecha) == RegistrosConsulta::Cierre::Cerrada)
-                ++cerradas;
+        // A batch of rows per transaction: each row is closed under its record lock, and the
+        // locks (with the store's write lock on SQLite) are held only until the batch commits.
+        for (size_t inicio = 0; inicio < abiertas.size(); inicio += kFilasPorTransaccion) {
+            const size_t fin = std::min(abiertas.size(), inicio + kFilasPorTransaccion);
+            db::TransactionGuard transaccion(base, {datos.Consulta});
+            std::vector<qint64> filas;
+            for (size_t i = inicio; i < fin; ++i)
+                filas.push_back(abiertas[i].fila);
+            // Another workstation editing a row holds it: the run stops there, and the rows
+            // before it are closed.
+            const size_t tomadas = base.lockRecords(tabla, filas);
+            const bool bloqueada = tomadas < filas.size();
+            QStringList marcas;
+            QVariantList valores{valor};
+            for (size_t i = 0; i < tomadas; ++i) {
+                // Inside the transaction a lock is given back when it ends.
+                base.releaseRecord(tabla, filas[i]);
+                marcas << QStringLiteral("?");
+                valores << filas[i];
+            }
+            if (!marcas.isEmpty()) {
+                // Under the locks nobody is editing these rows, but one may have been closed
+                // since it was read: it keeps its closer.
+                QSqlQuery cambio = base.execWrite(
+                    QStringLiteral("UPDATE %1 SET USUARIO = ? WHERE %2 IN (%3) AND USUARIO IS NULL")
+                        .arg(base.identifier(tabla), QLatin1String(db::kRowIdColumn),
+                             marcas.join(QLatin1Char(','))),
+                    valores, tabla);
+                cerradas += std::max(cambio.numRowsAffected(), 0);
+                cambio.finish();
+                base.noteLocalChange();
+            }
+            transaccion.commit();
+            if (bloqueada)
+                throw db::EDBEngineError::recordLocked(tabla);
+        }
     } catch (...) {
-        transaccion.commit();
+        try {
+            consulta->CancelRange();
+        } catch (const std::exception&) {
+            // The error that stopped the run is the one to report.
+        }
         throw;
     }
-    transaccion.commit();
+    // The cursor reads the table again: the row in hand may be one just closed.
+    consulta->CancelRange();
     return cerradas;
 }
 

@@ -51,11 +51,13 @@ struct DetalleInstantanea
 DetalleInstantanea detalleInstantanea(TDatos& datos);
 
 // "Cierre" of the history browser: closes every open consultation (USUARIO blank) to the
-// current user, the name every comparison with Consulta.USUARIO uses, each under its record
-// lock; consultations already closed keep their closer. The open ones are found by one query.
-// A row another workstation holds stops the run with its error: the consultations closed before
-// it stay closed (running it again finishes the rest). Consulta is claimed under `formulario`
-// and left without range. Returns how many it closed.
+// current user, the name every comparison with Consulta.USUARIO uses; consultations already
+// closed keep their closer. The open ones are found by one query and closed in key order, in
+// batches of a hundred per transaction, each row under its record lock by one conditional write
+// (a row closed meanwhile by another workstation keeps its closer). A row another workstation
+// holds stops the run with its error: the consultations before it stay closed (running it again
+// finishes the rest). Consulta is claimed under `formulario`, an edit of it in progress is
+// settled first, and it is left without range, read again. Returns how many it closed.
 int cerrarConsultasAbiertas(TDatos& datos, const QString& formulario);
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
+#include <map>
 #include <sqlite3.h>
 #include <sys/vfs.h>
 
@@ -173,6 +174,11 @@ bool Database::lockRecord(const QString& table, qint64 rowId, int waitMs)
     return records.waitForLock(name, rowId, waitMs, m_inTransaction);
 }
 
+size_t Database::lockRecords(const QString& table, const std::vector<qint64>& rowIds)
+{
+    return locker().tryLockRows(lockName(table), rowIds);
+}
+
 void Database::releaseRecord(const QString& table, qint64 rowId)
 {
     if (m_inTransaction) {
@@ -187,11 +193,22 @@ void Database::releaseLocksOfTransaction()
     const std::vector<std::pair<QString, qint64>> locks = std::exchange(m_locksToRelease, {});
     if (!m_locker)
         return;
-    for (const auto& [name, rowId] : locks) {
+    // The rows of each table given back together (one statement on PostgreSQL).
+    std::map<QString, std::vector<qint64>> rowsOfTable;
+    for (const auto& [name, rowId] : locks)
+        rowsOfTable[name].push_back(rowId);
+    for (const auto& [name, rowIds] : rowsOfTable) {
         try {
-            m_locker->unlock(name, rowId);
+            m_locker->unlockRows(name, rowIds);
         } catch (const Exception&) {
-            // A lost connection has released its locks already.
+            // A lost connection has released its locks already; after another failure each
+            // row is given back on its own, so one that fails does not keep the others.
+            for (const qint64 rowId : rowIds) {
+                try {
+                    m_locker->unlock(name, rowId);
+                } catch (const Exception&) {
+                }
+            }
         }
     }
 }

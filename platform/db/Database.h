@@ -53,6 +53,10 @@ public:
     // another workstation holds it. With `waitMs`, another workstation's lock is waited for up to
     // that many milliseconds (on PostgreSQL in the server's queue of the lock).
     bool lockRecord(const QString& table, qint64 rowId, int waitMs = 0);
+    // The record locks of `rowIds` of `table`, taken in their order up to the first row another
+    // workstation holds (in one round trip on PostgreSQL); returns how many were taken, from the
+    // first. Nothing is waited for. Each is given back with releaseRecord.
+    size_t lockRecords(const QString& table, const std::vector<qint64>& rowIds);
     // How many times lockRecord found the lock held and waited for it; read from any thread
     // (tests wait on it to know another workstation is waiting).
     qint64 recordLockWaits() const { return m_recordLockWaits.load(); }

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -34,6 +36,31 @@ bool RecordLocker::waitForLock(const QString& table, qint64 rowId, int waitMs, b
         if (tryLock(table, rowId))
             return true;
     }
+}
+
+size_t RecordLocker::tryLockRows(const QString& table, const std::vector<qint64>& rowIds)
+{
+    size_t taken = 0;
+    try {
+        while (taken < rowIds.size() && tryLock(table, rowIds[taken]))
+            ++taken;
+    } catch (...) {
+        for (size_t i = 0; i < taken; ++i) {
+            try {
+                unlock(table, rowIds[i]);
+            } catch (const Exception&) {
+                // The failure that stopped the takes is the one to report.
+            }
+        }
+        throw;
+    }
+    return taken;
+}
+
+void RecordLocker::unlockRows(const QString& table, const std::vector<qint64>& rowIds)
+{
+    for (const qint64 rowId : rowIds)
+        unlock(table, rowId);
 }
 
 namespace {
@@ -84,6 +111,12 @@ template <typename Key> class HeldLocks
 public:
     bool holds(const RowRef& row) const { return m_keyOfRow.contains(row); }
     bool holdsKey(const Key& key) const { return m_rowsOfKey.contains(key); }
+    // How many held rows use `key`.
+    int rowsOfKey(const Key& key) const
+    {
+        const auto it = m_rowsOfKey.find(key);
+        return it == m_rowsOfKey.end() ? 0 : it->second;
+    }
 
     void add(const RowRef& row, const Key& key)
     {
@@ -320,7 +353,102 @@ public:
         m_held.clear();
     }
 
+    // One statement takes the keys not held yet, in the rows' order, and stops at the first one
+    // another session holds: no lock after it is taken even for a moment.
+    size_t tryLockRows(const QString& table, const std::vector<qint64>& rowIds) override
+    {
+        // Each row's place among the keys to take; -1 when this locker holds its key already.
+        std::vector<AdvisoryLockKey> keys;
+        std::map<AdvisoryLockKey, int> placeOfKey;
+        std::vector<int> place(rowIds.size(), -1);
+        for (size_t i = 0; i < rowIds.size(); ++i) {
+            const AdvisoryLockKey key = advisoryRecordLockKey(table, rowIds[i]);
+            if (m_held.holds(rowRef(table, rowIds[i])) || m_held.holdsKey(key))
+                continue;
+            const auto [it, added] = placeOfKey.emplace(key, int(keys.size()));
+            if (added)
+                keys.push_back(key);
+            place[i] = it->second;
+        }
+        const int takenKeys = keys.empty() ? 0 : lockKeys(keys, table);
+        size_t taken = 0;
+        for (; taken < rowIds.size() && place[taken] < takenKeys; ++taken) {
+            const RowRef row = rowRef(table, rowIds[taken]);
+            if (!m_held.holds(row))
+                m_held.add(row, advisoryRecordLockKey(table, rowIds[taken]));
+        }
+        return taken;
+    }
+
+    void unlockRows(const QString& table, const std::vector<qint64>& rowIds) override
+    {
+        // The rows held, each once, and the keys no other held row uses once they go.
+        std::set<RowRef> rows;
+        std::map<AdvisoryLockKey, int> goingOfKey;
+        for (const qint64 rowId : rowIds) {
+            const RowRef row = rowRef(table, rowId);
+            const auto held = m_held.find(row);
+            if (held && rows.insert(row).second)
+                ++goingOfKey[held->first];
+        }
+        std::vector<AdvisoryLockKey> keys;
+        for (const auto& [key, going] : goingOfKey)
+            if (going == m_held.rowsOfKey(key))
+                keys.push_back(key);
+        if (!keys.empty())
+            releaseKeys(keys, table);
+        for (const RowRef& row : rows)
+            m_held.remove(row);
+    }
+
 private:
+    // The row parts of `keys` (all of one table) as a PostgreSQL integer array literal.
+    static QString rowKeyArray(const std::vector<AdvisoryLockKey>& keys)
+    {
+        QStringList parts;
+        parts.reserve(qsizetype(keys.size()));
+        for (const AdvisoryLockKey& key : keys)
+            parts << QString::number(key.rowKey);
+        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+
+    // Takes `keys` (of one table) in order up to the first one another session holds; returns
+    // how many it took. Each step of the recursion takes the next key only when the previous
+    // one was taken; past the last key the array gives null, and the lock function, strict,
+    // is not called.
+    int lockKeys(const std::vector<AdvisoryLockKey>& keys, const QString& table)
+    {
+        QSqlQuery& query =
+            prepared(m_lockRowsStatement,
+                     "WITH RECURSIVE taken(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM taken "
+                     "WHERE n < cardinality(CAST(? AS integer[])) AND "
+                     "pg_try_advisory_lock(CAST(? AS integer), (CAST(? AS integer[]))[n + 1])) "
+                     "SELECT max(n) FROM taken",
+                     table);
+        const QString array = rowKeyArray(keys);
+        query.bindValue(0, array);
+        query.bindValue(1, keys.front().tableKey);
+        query.bindValue(2, array);
+        if (!query.exec() || !query.next())
+            statementFailed(m_lockRowsStatement, table);
+        const int taken = query.value(0).toInt();
+        query.finish();
+        return taken;
+    }
+
+    void releaseKeys(const std::vector<AdvisoryLockKey>& keys, const QString& table)
+    {
+        QSqlQuery& query = prepared(m_unlockRowsStatement,
+                                    "SELECT count(pg_advisory_unlock(CAST(? AS integer), k)) "
+                                    "FROM unnest(CAST(? AS integer[])) AS keys(k)",
+                                    table);
+        query.bindValue(0, keys.front().tableKey);
+        query.bindValue(1, rowKeyArray(keys));
+        if (!query.exec() || !query.next())
+            statementFailed(m_unlockRowsStatement, table);
+        query.finish();
+    }
+
     void releaseKey(const AdvisoryLockKey& key, const QString& table)
     {
         // False means the session no longer held it; nothing is left to release then.
@@ -440,6 +568,8 @@ private:
     std::optional<QSqlQuery> m_unlockStatement;
     std::optional<QSqlQuery> m_timeoutStatement;
     std::optional<QSqlQuery> m_waitStatement;
+    std::optional<QSqlQuery> m_lockRowsStatement;
+    std::optional<QSqlQuery> m_unlockRowsStatement;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QString>
 #include <compare>
 #include <memory>
+#include <vector>
 
 namespace velmora::db {
 
@@ -24,6 +25,13 @@ public:
     virtual bool waitForLock(const QString& table, qint64 rowId, int waitMs, bool inTransaction);
     virtual void unlock(const QString& table, qint64 rowId) = 0;
     virtual void unlockAll() = 0;
+    // Takes the locks of `rowIds` of `table` in their order and stops at the first row another
+    // locker holds, whose lock and those after it are not taken; returns how many it took (all
+    // of them: rowIds.size()). This default takes them one by one; when a take throws, the
+    // locks this call took are given back first.
+    virtual size_t tryLockRows(const QString& table, const std::vector<qint64>& rowIds);
+    // Gives back the locks of `rowIds` of `table`. This default gives them back one by one.
+    virtual void unlockRows(const QString& table, const std::vector<qint64>& rowIds);
 };
 
 // SQLite stores: Linux open-file-description locks (F_OFD_SETLK) on `lockFilePath`, one byte
@@ -32,7 +40,7 @@ std::unique_ptr<RecordLocker> createFileRecordLocker(const QString& lockFilePath
 
 // PostgreSQL stores: session advisory locks on the named Qt connection (the one that writes).
 // A wait for a lock queues on the server, so the lock goes to the first waiter the moment its
-// holder lets it go.
+// holder lets it go. The locks of several rows are taken, or given back, in one statement.
 // Throws EDBEngineError when no such connection exists or it is not a PostgreSQL one. A lock
 // call on a lost connection throws EDBEngineError with Code::ConnectionLost and forgets every
 // lock held, since the server drops a session's locks with the session; a statement that fails

@@ -4,6 +4,7 @@
 
 #include "clinical/VisoresModificaciones.h"
 #include "core/EdicionCatalogo.h"
+#include "core/ReclamoTabla.h"
 #include "platform/db/Errors.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,70 @@ TEST_P(CierreConsultasTest, ARowAnotherWorkstationHoldsStopsTheRunAndWhatWasClos
     EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")), 2);
     EXPECT_EQ(cerrador(kPaciente2, QDate(2026, 1, 7)), QStringLiteral("ANA"));
     EXPECT_EQ(cerrador(QStringLiteral("00003"), QDate(2026, 1, 9)), QStringLiteral("ANA"));
+}
+
+TEST_P(CierreConsultasTest, AHeldRowInALaterBatchKeepsTheEarlierBatchesAndTheRowsBeforeIt)
+{
+    // More open consultations than one transaction closes, the held one well into the second.
+    const QDate primera(2025, 1, 1);
+    constexpr int kAbiertasCierre = 230;
+    constexpr int kRetenida = 160;
+    datos->Database1->StartTransaction();
+    for (int d = 0; d < kAbiertasCierre; ++d)
+        anadirConsulta(kPaciente, primera.addDays(d), QStringLiteral("M"));
+    datos->Database1->Commit();
+
+    auto otro = segundoPuesto();
+    db::Table& suya = *otro->Consulta;
+    suya.Open();
+    ASSERT_TRUE(suya.FindKey({kPaciente, primera.addDays(kRetenida)}));
+    suya.Edit();
+
+    try {
+        cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP"));
+        ADD_FAILURE() << "the held row stops the run";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(esRegistroBloqueado(error)) << error.what();
+    }
+    for (int d : {0, 99, 100, kRetenida - 1})
+        EXPECT_EQ(cerrador(kPaciente, primera.addDays(d)), QStringLiteral("ANA")) << d;
+    for (int d : {kRetenida, kRetenida + 1, kAbiertasCierre - 1})
+        EXPECT_EQ(cerrador(kPaciente, primera.addDays(d)), QString()) << d;
+
+    // The rows it closed are not kept locked.
+    suya.Cancel();
+    ASSERT_TRUE(suya.FindKey({kPaciente, primera.addDays(kRetenida - 1)}));
+    suya.Edit();
+    suya.Cancel();
+    EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")),
+              kAbiertasCierre - kRetenida);
+    EXPECT_EQ(cerrador(kPaciente, primera.addDays(kAbiertasCierre - 1)), QStringLiteral("ANA"));
+}
+
+TEST_P(CierreConsultasTest, AnEditInProgressHereIsStoredFirstAndTheRowInHandShowsItsCloser)
+{
+    anadirConsulta(kPaciente, QDate(2026, 1, 5), QStringLiteral("A"));
+    anadirConsulta(kPaciente, QDate(2026, 2, 5), QStringLiteral("B"));
+    // Another window of this workstation holds Consulta and is editing a row of it.
+    ReclamoTabla hub(*datos->Consulta, QStringLiteral("ConsultaDiaria"));
+    db::Table& consulta = *hub;
+    ASSERT_TRUE(consulta.FindKey({kPaciente, QDate(2026, 2, 5)}));
+    consulta.Edit();
+    datos->ConsultaDIAGNOSTICO->setAsString(QStringLiteral("Motivo nuevo"));
+
+    EXPECT_EQ(cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP")), 2);
+    EXPECT_EQ(consulta.State(), db::DataSetState::Browse);
+    EXPECT_EQ(cerrador(kPaciente, QDate(2026, 2, 5)), QStringLiteral("ANA"));
+    EXPECT_EQ(datos->Database1
+                  ->scalar(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta WHERE CODIGO_PACIENTE = ? AND "
+                                          "FECHA = ?"),
+                           {kPaciente, datos->Database1->toSql(db::FieldType::Date, QDate(2026, 2, 5))})
+                  .toString(),
+              QStringLiteral("Motivo nuevo"));
+    // The row the cursor stands on is read again, not shown as it was before the run.
+    ASSERT_FALSE(consulta.IsEmpty());
+    EXPECT_EQ(datos->ConsultaFECHA->AsDate(), QDate(2026, 1, 5));
+    EXPECT_EQ(datos->ConsultaUSUARIO->AsString(), QStringLiteral("ANA"));
 }
 
 VELMORA_ENGINE_TESTS(CierreConsultasTest);

@@ -432,6 +432,49 @@ TEST_P(RecordLockTest, RowsSharingALockKeepItUntilBothAreReleased)
     EXPECT_TRUE(second->tryLock(patients, rowWithSameLock));
 }
 
+TEST_P(RecordLockTest, SeveralRowsAreTakenInOrderUpToTheFirstOneHeldElsewhere)
+{
+    const QString patients = table("Pacientes");
+    const auto first = m_store->newLocker();
+    const auto holder = m_store->newLocker();
+    const auto third = m_store->newLocker();
+    ASSERT_TRUE(holder->tryLock(patients, 3));
+    ASSERT_TRUE(first->tryLock(patients, 1));
+
+    // Row 1 is held by the taker already, and row 2 is named twice.
+    EXPECT_EQ(first->tryLockRows(patients, {1, 2, 2, 3, 4, 5}), 3u);
+    for (const qint64 row : {1, 2})
+        EXPECT_FALSE(third->tryLock(patients, row)) << row;
+    for (const qint64 row : {4, 5}) {
+        EXPECT_TRUE(third->tryLock(patients, row)) << "row " << row << " after the held one was taken";
+        third->unlock(patients, row);
+    }
+    EXPECT_EQ(first->tryLockRows(patients, {}), 0u);
+    EXPECT_EQ(first->tryLockRows(patients, {3}), 0u);
+
+    first->unlockRows(patients, {1, 2, 9});
+    for (const qint64 row : {1, 2})
+        EXPECT_TRUE(third->tryLock(patients, row)) << row;
+    holder->unlock(patients, 3);
+    EXPECT_EQ(first->tryLockRows(patients, {3, 4, 5}), 3u);
+    EXPECT_FALSE(third->tryLock(patients, 5));
+}
+
+TEST_P(RecordLockTest, RowsSharingALockTakenTogetherKeepItUntilBothAreReleased)
+{
+    const QString patients = table("Pacientes");
+    const auto [row, rowWithSameLock] = m_store->rowsSharingALock(patients);
+    const auto first = m_store->newLocker();
+    const auto second = m_store->newLocker();
+
+    ASSERT_EQ(first->tryLockRows(patients, {row, rowWithSameLock}), 2u);
+    first->unlockRows(patients, {row});
+    EXPECT_FALSE(second->tryLock(patients, rowWithSameLock)) << "unlocking one row freed the other";
+    first->unlockRows(patients, {rowWithSameLock});
+    EXPECT_TRUE(second->tryLock(patients, rowWithSameLock));
+    EXPECT_EQ(first->tryLockRows(patients, {7, row}), 1u);
+}
+
 TEST_P(RecordLockTest, AnotherProcessCannotTakeALockThisProcessHolds)
 {
     const QString patients = table("Pacientes");

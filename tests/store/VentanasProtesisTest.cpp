@@ -389,8 +389,9 @@ TEST_P(ImpresosProtesisTest, OrdersAndDeliveriesPrintEachLinesPatientAndDoctor)
             EXPECT_EQ(texto.count(QStringLiteral("Dr./Dra.: ZAPATA")), 1) << caso;
             EXPECT_TRUE(texto.contains(QStringLiteral("LABORATORIO NÚÑEZ"))) << caso;
             EXPECT_TRUE(texto.contains(QStringLiteral("PUENTE ZIRCONIO"))) << caso;
-            if (entrega)
+            if (entrega) {
                 EXPECT_TRUE(texto.contains(QStringLiteral("41.00"))) << caso << " the total";
+            }
             EXPECT_EQ(texto.contains(QStringLiteral("CLÍNICA PEÑA")), !sinMembrete) << caso;
         }
     }

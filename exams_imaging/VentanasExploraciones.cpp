@@ -11,6 +11,7 @@
 #include "exams_imaging/ConListadoExploracionesC.h"
 #include "exams_imaging/ConListadoExploracionesCFechas.h"
 #include "exams_imaging/ConMostrarImagen.h"
+#include "exams_imaging/ConNombreImagen.h"
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/ConPermisoArmas.h"
 #include "exams_imaging/ConPermisoConductores.h"
@@ -48,6 +49,7 @@ void registrarVentanasExploraciones()
                      [](QWidget* parent) -> ui::FormBase* { return new TMostrarImagen(parent); });
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
+    registrar<TNombreImagen>("TNombreImagen");
     registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
     registrar<TTestOftalmologicoC>("TTestOftalmologicoC");
     registrar<TTestPsicologicoC>("TTestPsicologicoC");

@@ -462,17 +462,25 @@ TEST_P(VentanaVideoTest, RecordingPausedAndResumedOnTheTestDeviceMakesOnePlayabl
     EXPECT_TRUE(lineas(v.Memo1).filter(QStringLiteral("Tamaño Vídeo: ")).size() == 1)
         << v.Memo1->toPlainText().toStdString();
 
+    QSignalSpy fotogramas(v.VideoGrabber, &media::Grabber::frame);
+    const auto grabarFotogramas = [&](int n) {
+        fotogramas.clear();
+        return QTest::qWaitFor([&] { return fotogramas.count() >= n; }, 30000);
+    };
     QTest::keyClick(&v, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.VideoGrabber->recording(); }, 30000));
+    ASSERT_TRUE(grabarFotogramas(10));
     QTest::keyClick(&v, Qt::Key_F7);
     if (v.VideoGrabber->canPause()) {
         EXPECT_TRUE(v.pausada());
         EXPECT_TRUE(v.VideoGrabber->paused());
+        ASSERT_TRUE(grabarFotogramas(5));
         // "Captura Vídeo" after a pause resumes the same recording.
         QTest::keyClick(&v, Qt::Key_F5);
         EXPECT_FALSE(v.pausada());
         EXPECT_FALSE(v.VideoGrabber->paused());
         EXPECT_TRUE(v.VideoGrabber->recording());
+        ASSERT_TRUE(grabarFotogramas(10));
     }
     QTest::keyClick(&v, Qt::Key_F8);
     EXPECT_EQ(v.LMDSimpleLabel5->text(), QStringLiteral("Vídeos"));
@@ -483,11 +491,16 @@ TEST_P(VentanaVideoTest, RecordingPausedAndResumedOnTheTestDeviceMakesOnePlayabl
     EXPECT_TRUE(grabado.endsWith(QStringLiteral(".avi")));
     EXPECT_EQ(QDir(trabajo()).entryList({QStringLiteral("*.avi")}, QDir::Files).size(), 1);
 
-    // "Ultima Captura" plays it: its frames reach the picture.
+    // "Ultima Captura" plays it: a clip with a length whose frames reach the picture.
     QTest::keyClick(&v, Qt::Key_F10);
     v.Video->clear();
+    QSignalSpy reproducidos(v.Reproductor, &media::Player::frame);
     QTest::keyClick(&v, Qt::Key_F2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.Video->currentFrame().isNull(); }, 30000));
+    EXPECT_EQ(v.Reproductor->file(), grabado);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reproducidos.count() > 0; }, 30000))
+        << v.Memo1->toPlainText().toStdString();
+    EXPECT_FALSE(v.Video->currentFrame().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.Reproductor->length() > 0; }, 30000));
     EXPECT_FALSE(v.Memo1->toPlainText().contains(QStringLiteral("Fichero NO Encontrado")));
 }
 

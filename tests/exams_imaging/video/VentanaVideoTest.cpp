@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,7 +42,7 @@ std::function<int(QDialog&)> describirVideo(const QString& texto, const QString&
         auto& dialogo = static_cast<TNombreImagen&>(d);
         EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Descripción del Vídeo"));
         EXPECT_TRUE(dialogo.Edit1->text().isEmpty());
-        QTest::keyClicks(dialogo.Edit1, texto);
+        dialogo.Edit1->insert(texto);
         if (boton == QLatin1String("Continuar"))
             dialogo.BotonContinuar->click();
         else if (boton == QLatin1String("Cancelar"))
@@ -190,6 +191,7 @@ TEST_P(VentanaVideoTest, F12StoresTheChosenClipWithItsDescriptionAndListsItOnce)
         {"hombro", "Cancelar", ""},
         // Closed from its title bar: the proposed "Video" stays.
         {"codo", "", "Video"},
+        {"lesión en la cara anterior de la rodilla", "Continuar", "LESIÓN EN LA CARA ANTERIOR DE "},
     };
     ScriptedDialogs guion;
     QStringList esperados;
@@ -220,7 +222,7 @@ TEST_P(VentanaVideoTest, F12StoresTheChosenClipWithItsDescriptionAndListsItOnce)
     // Cancelling the file choice stores nothing.
     guion.onFile({});
     QTest::keyClick(&v, Qt::Key_F12);
-    EXPECT_EQ(filas(QStringLiteral("Videos")), 3);
+    EXPECT_EQ(filas(QStringLiteral("Videos")), qint64(std::size(casos)));
     EXPECT_FALSE(v.MemoCD->isVisible());
 }
 
@@ -459,8 +461,20 @@ TEST_P(VentanaVideoTest, RecordingPausedAndResumedOnTheTestDeviceMakesOnePlayabl
     QTest::keyClick(&v, Qt::Key_F9);
     EXPECT_EQ(v.LMDSimpleLabel5->text(), QStringLiteral("Información"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !v.Video->currentFrame().isNull(); }, 30000));
-    EXPECT_TRUE(lineas(v.Memo1).filter(QStringLiteral("Tamaño Vídeo: ")).size() == 1)
-        << v.Memo1->toPlainText().toStdString();
+    // The preview's start is logged: the video's size, the size shown and the frame rate.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineas(v.Memo1).size() >= 3; }, 30000));
+    {
+        const QStringList log = lineas(v.Memo1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamaño Vídeo: \\d+x\\d+$")).match(log[0]).hasMatch())
+            << log[0].toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^Visualización : \\d+x\\d+$")).match(log[1]).hasMatch())
+            << log[1].toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ratio Actual: \\d+\\.\\d\\d fps\\.$"))
+                        .match(log[2])
+                        .hasMatch())
+            << log[2].toStdString();
+    }
 
     QSignalSpy fotogramas(v.VideoGrabber, &media::Grabber::frame);
     const auto grabarFotogramas = [&](int n) {
@@ -470,6 +484,16 @@ TEST_P(VentanaVideoTest, RecordingPausedAndResumedOnTheTestDeviceMakesOnePlayabl
     QTest::keyClick(&v, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.VideoGrabber->recording(); }, 30000));
     ASSERT_TRUE(grabarFotogramas(10));
+    // The recording's start is logged: its size and frame rate.
+    {
+        const QStringList log = lineas(v.Memo1);
+        ASSERT_GE(log.size(), 5) << v.Memo1->toPlainText().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Capturando \\d+x\\d+$")).match(log[3]).hasMatch())
+            << log[3].toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^Ratio Actual: \\d+\\.\\d fps\\.$")).match(log[4]).hasMatch())
+            << log[4].toStdString();
+    }
     QTest::keyClick(&v, Qt::Key_F7);
     if (v.VideoGrabber->canPause()) {
         EXPECT_TRUE(v.pausada());
@@ -519,6 +543,72 @@ TEST_P(VentanaVideoTest, PausingWhileNotRecordingDoesNothingAndStopEndsThePause)
     EXPECT_EQ(v.LMDSimpleLabel5->text(), QStringLiteral("Vídeos"));
 }
 
+TEST_P(VentanaVideoTest, FullScreenShowsThePreviewUntilAKeyAndTheListRunsItsCommands)
+{
+    if (!datos)
+        return;
+    if (!media::ensureInit())
+        GTEST_SKIP() << "no GStreamer";
+    videoIni();
+    TVideoConsulta& v = abrir();
+    // A double click on a command of the list runs it, as its key does.
+    const auto dobleClic = [&](const QString& orden) {
+        const QList<QListWidgetItem*> items = v.ListaBotones->findItems(orden, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << orden.toStdString();
+        const QPoint centro = v.ListaBotones->visualItemRect(items.first()).center();
+        // The press of the first click, then the double click, as a person's two clicks arrive.
+        QTest::mouseClick(v.ListaBotones->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(v.ListaBotones->viewport(), Qt::LeftButton, {}, centro);
+    };
+    dobleClic(QStringLiteral("Ver Previo"));
+    EXPECT_TRUE(v.VideoGrabber->previewing());
+    EXPECT_EQ(v.LMDSimpleLabel5->text(), QStringLiteral("Información"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.VideoGrabber->lastFrame().isNull(); }, 30000));
+
+    QTest::keyClick(&v, Qt::Key_F4);
+    QPointer<QWidget> completa = v.pantallaCompleta();
+    ASSERT_FALSE(completa.isNull());
+    EXPECT_TRUE(completa->isVisible());
+    EXPECT_TRUE(completa->windowState() & Qt::WindowFullScreen);
+    auto* imagen = completa->findChild<media::VideoWidget*>();
+    ASSERT_NE(imagen, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !imagen->currentFrame().isNull(); }, 30000));
+    QTest::keyClick(completa, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completa.isNull(); }, 30000));
+    // The key went to the full screen, not to the window.
+    EXPECT_TRUE(v.isVisible());
+
+    dobleClic(QStringLiteral("Stop Previo"));
+    EXPECT_FALSE(v.VideoGrabber->previewing());
+    EXPECT_EQ(v.LMDSimpleLabel5->text(), QStringLiteral("Vídeos"));
+}
+
+TEST_P(VentanaVideoTest, AFullDiskEndsTheRecordingAndLogsItWhileThePreviewGoesOn)
+{
+    if (!datos)
+        return;
+    if (!media::ensureInit())
+        GTEST_SKIP() << "no GStreamer";
+    TroubledFolder lleno(folder.path(QStringLiteral("lleno")), 64);
+    if (QStorageInfo(lleno.path()).bytesTotal() > 1024 * 1024)
+        GTEST_SKIP() << "a small file system needs root, to mount a tmpfs";
+    videoIni();
+    TVideoConsulta& v = abrir();
+    v.VideoGrabber->setStoragePath(lleno.path());
+    QTest::keyClick(&v, Qt::Key_F9);
+    QTest::keyClick(&v, Qt::Key_F5);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return lineas(v.Memo1).contains(QStringLiteral("¡DISCO LLENO!")); }, 60000))
+        << v.Memo1->toPlainText().toStdString();
+    EXPECT_FALSE(v.VideoGrabber->recording());
+    EXPECT_TRUE(v.VideoGrabber->previewing());
+    // The bus's error is logged as "[severity] message".
+    EXPECT_FALSE(lineas(v.Memo1).filter(QRegularExpression(QStringLiteral("^\\[.+\\] "))).isEmpty())
+        << v.Memo1->toPlainText().toStdString();
+    QSignalSpy fotogramas(v.VideoGrabber, &media::Grabber::frame);
+    EXPECT_TRUE(fotogramas.wait(30000));
+}
+
 TEST_P(VentanaVideoTest, CapturaImagenWritesTheFrameAsAJpegInTheWorkingFolder)
 {
     if (!datos)
@@ -536,6 +626,11 @@ TEST_P(VentanaVideoTest, CapturaImagenWritesTheFrameAsAJpegInTheWorkingFolder)
     ASSERT_EQ(fotos.size(), 1);
     const QImage imagen(QDir(trabajo()).filePath(fotos.first()));
     EXPECT_EQ(imagen.size(), v.VideoGrabber->lastFrame().size());
+
+    // Esc closes the window, which stops the preview.
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_FALSE(v.VideoGrabber->previewing());
 }
 
 VELMORA_ENGINE_TESTS(VentanaVideoTest);

@@ -35,7 +35,7 @@ namespace velmora::test {
 namespace {
 
 // Answers the description dialog of a clip: `texto` typed, then `boton` ("Continuar",
-// "Cancelar", or empty to close it from its title bar).
+// "Cancelar", or "Esc" to close it with that key).
 std::function<int(QDialog&)> describirVideo(const QString& texto, const QString& boton)
 {
     return [texto, boton](QDialog& d) {
@@ -47,6 +47,8 @@ std::function<int(QDialog&)> describirVideo(const QString& texto, const QString&
             dialogo.BotonContinuar->click();
         else if (boton == QLatin1String("Cancelar"))
             dialogo.BotonCancelar->click();
+        else
+            QTest::keyClick(&dialogo, Qt::Key_Escape);
         return dialogo.result();
     };
 }
@@ -189,8 +191,8 @@ TEST_P(VentanaVideoTest, F12StoresTheChosenClipWithItsDescriptionAndListsItOnce)
         {"rodilla izq", "Continuar", "RODILLA IZQ"},
         // "Cancelar" does not cancel storing the clip: it is stored without a description.
         {"hombro", "Cancelar", ""},
-        // Closed from its title bar: the proposed "Video" stays.
-        {"codo", "", "Video"},
+        // Closed with Esc: the proposed "Video" stays.
+        {"codo", "Esc", "Video"},
         {"lesión en la cara anterior de la rodilla", "Continuar", "LESIÓN EN LA CARA ANTERIOR DE "},
     };
     ScriptedDialogs guion;
@@ -524,7 +526,15 @@ TEST_P(VentanaVideoTest, RecordingPausedAndResumedOnTheTestDeviceMakesOnePlayabl
     ASSERT_TRUE(QTest::qWaitFor([&] { return reproducidos.count() > 0; }, 30000))
         << v.Memo1->toPlainText().toStdString();
     EXPECT_FALSE(v.Video->currentFrame().isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v.Reproductor->length() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.Reproductor->length() > 0; }, 30000));
+    // Moving the position bar takes the player there.
+    v.Reproductor->pause();
+    const qint64 largo = v.Reproductor->length();
+    v.TrackBar1->setValue(v.TrackBar1->value() == 50 ? 25 : 50);
+    const qint64 destino = largo * v.TrackBar1->value() / 100;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return qAbs(v.Reproductor->position() - destino) <= largo / 5; }, 30000))
+        << v.Reproductor->position() << " of " << largo;
     EXPECT_FALSE(v.Memo1->toPlainText().contains(QStringLiteral("Fichero NO Encontrado")));
 }
 

@@ -4,6 +4,7 @@
 #include "exams_imaging/ConAudiometria.h"
 #include "exams_imaging/ConBusquedaPruebasConsulta.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
+#include "exams_imaging/ConConfigurarVideo.h"
 #include "exams_imaging/ConConsultaFichaPaciente.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConExploracion.h"
@@ -50,6 +51,7 @@ void registrarVentanasExploraciones()
                      [](QWidget* parent) -> ui::FormBase* { return new TMostrarImagen(parent); });
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
+    registrar<TConfigurarVideo>("TConfigurarVideo");
     registrar<TNombreImagen>("TNombreImagen");
     // Without "Video.ini" the consultation says the source must be set up first and does not open.
     registrarVentana(QStringLiteral("TVideoConsulta"),

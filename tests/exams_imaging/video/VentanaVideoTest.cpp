@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -619,13 +620,16 @@ TEST_P(VentanaVideoTest, AFullDiskEndsTheRecordingAndLogsItWhileThePreviewGoesOn
     EXPECT_TRUE(fotogramas.wait(30000));
 }
 
-TEST_P(VentanaVideoTest, CapturaImagenWritesTheFrameAsAJpegInTheWorkingFolder)
+TEST_P(VentanaVideoTest, CapturaImagenWritesTheStampedFrameAsAJpegInTheWorkingFolder)
 {
     if (!datos)
         return;
     if (!media::ensureInit())
         GTEST_SKIP() << "no GStreamer";
     videoIni();
+    // A black picture: whatever is not black is the date and time stamped on it.
+    media::setTestVideoPattern(QStringLiteral("black"));
+    const auto restaurar = qScopeGuard([] { media::setTestVideoPattern(QStringLiteral("smpte")); });
     TVideoConsulta& v = abrir();
     QTest::keyClick(&v, Qt::Key_F9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !v.VideoGrabber->lastFrame().isNull(); }, 30000));
@@ -635,7 +639,20 @@ TEST_P(VentanaVideoTest, CapturaImagenWritesTheFrameAsAJpegInTheWorkingFolder)
     const QStringList fotos = QDir(trabajo()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
     ASSERT_EQ(fotos.size(), 1);
     const QImage imagen(QDir(trabajo()).filePath(fotos.first()));
+    ASSERT_FALSE(imagen.isNull());
     EXPECT_EQ(imagen.size(), v.VideoGrabber->lastFrame().size());
+    // The stamp lies at the top left; the bottom right stays black.
+    const auto claros = [&](const QRect& zona) {
+        int n = 0;
+        for (int y = zona.top(); y <= zona.bottom(); ++y)
+            for (int x = zona.left(); x <= zona.right(); ++x)
+                n += qGray(imagen.pixel(x, y)) > 128 ? 1 : 0;
+        return n;
+    };
+    const int ancho = imagen.width();
+    const int alto = imagen.height();
+    EXPECT_GT(claros(QRect(0, 0, ancho / 2, alto / 4)), 20);
+    EXPECT_EQ(claros(QRect(ancho / 2, alto / 2, ancho / 2, alto / 2)), 0);
 
     // Esc closes the window, which stops the preview.
     QTest::keyClick(&v, Qt::Key_Escape);

@@ -620,6 +620,30 @@ TEST_P(VentanaVideoTest, AFullDiskEndsTheRecordingAndLogsItWhileThePreviewGoesOn
     EXPECT_TRUE(fotogramas.wait(30000));
 }
 
+TEST_P(VentanaVideoTest, ALostSourceStopsRecordingAndPreviewAndIsLogged)
+{
+    if (!datos)
+        return;
+    if (!media::ensureInit())
+        GTEST_SKIP() << "no GStreamer";
+    videoIni();
+    TVideoConsulta& v = abrir();
+    QTest::keyClick(&v, Qt::Key_F9);
+    QTest::keyClick(&v, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.VideoGrabber->recording(); }, 30000));
+    // What the layer reports when the camera is unplugged.
+    Q_EMIT v.VideoGrabber->errorLog(QStringLiteral("ERROR"), QStringLiteral("Dispositivo desaparecido"));
+    Q_EMIT v.VideoGrabber->deviceLost();
+    EXPECT_FALSE(v.VideoGrabber->recording());
+    EXPECT_FALSE(v.VideoGrabber->previewing());
+    const QStringList log = lineas(v.Memo1);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("[ERROR] Dispositivo desaparecido"),
+                                                    QStringLiteral("¡Fuente de Vídeo DESCONECTADA!")}));
+    // The clip recorded so far is kept whole.
+    EXPECT_TRUE(QFileInfo(v.VideoGrabber->lastRecordingFile()).size() > 0);
+}
+
 TEST_P(VentanaVideoTest, CapturaImagenWritesTheStampedFrameAsAJpegInTheWorkingFolder)
 {
     if (!datos)

@@ -373,6 +373,26 @@ QStringList describeAudioCaps(GstCaps* caps)
     return formats;
 }
 
+// The caps a video format text of describeVideoCaps() stands for ("YUY2 640x480",
+// "MJPG 1280x720"); null for an empty text (the source chooses).
+GstCaps* sourceCapsOf(const QString& format)
+{
+    const QStringList parts = format.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return nullptr;
+    const bool jpeg = parts.first() == QLatin1String("MJPG");
+    GstCaps* caps = gst_caps_new_empty_simple(jpeg ? "image/jpeg" : "video/x-raw");
+    if (!jpeg)
+        gst_caps_set_simple(caps, "format", G_TYPE_STRING, parts.first().toUtf8().constData(), nullptr);
+    if (parts.size() > 1) {
+        const QStringList size = parts.at(1).split(QLatin1Char('x'));
+        if (size.size() == 2)
+            gst_caps_set_simple(caps, "width", G_TYPE_INT, size.at(0).toInt(), "height", G_TYPE_INT,
+                                size.at(1).toInt(), nullptr);
+    }
+    return caps;
+}
+
 // The caps an audio format text of describeAudioCaps() stands for.
 GstCaps* audioCapsOf(const QString& format)
 {
@@ -516,6 +536,17 @@ void hideSystemDevices(bool hide)
 {
     QMutexLocker lock(&inventory().mutex);
     inventory().hideSystem = hide;
+}
+
+void clearTestDevices()
+{
+    QMutexLocker lock(&inventory().mutex);
+    inventory().testDevices = false;
+    inventory().hideSystem = false;
+    inventory().hideEncoders = false;
+    inventory().extraVideo.clear();
+    inventory().extraAudio.clear();
+    inventory().testPattern = QStringLiteral("smpte");
 }
 
 void hideEncoders(bool hide)
@@ -668,7 +699,10 @@ struct Grabber::Private
     //                                 tee ! queue ! valve ! appsink (frames to record)
     GstElement* pipeline = nullptr;
     GstElement* overlay = nullptr;
+    GstElement* balance = nullptr;
     GstElement* valve = nullptr;
+    QString videoFormat;
+    int balances[4] = {0, 0, 0, 0}; // by Grabber::Balance, -100..100
     bool firstFrame = false;
     // Which pipeline a queued frame or message came from: those of a pipeline already stopped
     // (the preview restarted at another size) are dropped.
@@ -869,7 +903,16 @@ struct Grabber::Private
         gst_object_unref(pipeline);
         pipeline = nullptr;
         overlay = nullptr;
+        balance = nullptr;
         valve = nullptr;
+    }
+
+    void applyBalance()
+    {
+        if (!balance)
+            return;
+        g_object_set(balance, "brightness", balances[0] / 100.0, "contrast", 1 + balances[1] / 100.0, "hue",
+                     balances[2] / 100.0, "saturation", 1 + balances[3] / 100.0, nullptr);
     }
 
     void applyStamp()
@@ -889,7 +932,11 @@ struct Grabber::Private
         gst_object_set_name(GST_OBJECT(source), "source");
 
         pipeline = gst_pipeline_new("grabber");
+        GstElement* sourceFormat = gst_element_factory_make("capsfilter", nullptr);
+        GstElement* decoder = gst_element_factory_make(
+            videoFormat.startsWith(QLatin1String("MJPG")) ? "jpegdec" : "identity", nullptr);
         GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        balance = gst_element_factory_make("videobalance", nullptr);
         GstElement* scale = gst_element_factory_make("videoscale", nullptr);
         GstElement* rate = gst_element_factory_make("videorate", nullptr);
         GstElement* shape = gst_element_factory_make("capsfilter", nullptr);
@@ -902,8 +949,9 @@ struct Grabber::Private
         GstElement* recordQueue = gst_element_factory_make("queue", nullptr);
         valve = gst_element_factory_make("valve", nullptr);
         GstElement* recordSink = gst_element_factory_make("appsink", "record");
-        if (!convert || !scale || !rate || !shape || !overlay || !convert2 || !format || !tee ||
-            !previewQueue || !previewSink || !recordQueue || !valve || !recordSink) {
+        if (!sourceFormat || !decoder || !convert || !balance || !scale || !rate || !shape || !overlay ||
+            !convert2 || !format || !tee || !previewQueue || !previewSink || !recordQueue || !valve ||
+            !recordSink) {
             Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Faltan componentes de GStreamer"));
             gst_object_unref(source);
             gst_object_unref(pipeline);
@@ -952,10 +1000,16 @@ struct Grabber::Private
         recordCallbacks.new_sample = &Private::onRecordSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(recordSink), &recordCallbacks, this, nullptr);
 
-        gst_bin_add_many(GST_BIN(pipeline), source, convert, scale, rate, shape, overlay, convert2, format,
-                         tee, previewQueue, previewSink, recordQueue, valve, recordSink, nullptr);
-        if (!gst_element_link_many(source, convert, scale, rate, shape, overlay, convert2, format, tee,
-                                   nullptr) ||
+        if (GstCaps* caps = sourceCapsOf(videoFormat)) {
+            g_object_set(sourceFormat, "caps", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        applyBalance();
+        gst_bin_add_many(GST_BIN(pipeline), source, sourceFormat, decoder, convert, balance, scale, rate,
+                         shape, overlay, convert2, format, tee, previewQueue, previewSink, recordQueue, valve,
+                         recordSink, nullptr);
+        if (!gst_element_link_many(source, sourceFormat, decoder, convert, balance, scale, rate, shape,
+                                   overlay, convert2, format, tee, nullptr) ||
             !gst_element_link_many(tee, previewQueue, previewSink, nullptr) ||
             !gst_element_link_many(tee, recordQueue, valve, recordSink, nullptr)) {
             Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Formato de vídeo no admitido"));
@@ -1016,8 +1070,11 @@ struct Grabber::Private
             GstElement* vol = gst_element_factory_make("volume", nullptr);
             GstElement* aconvert2 = gst_element_factory_make("audioconvert", nullptr);
             GstElement* aqueue = gst_element_factory_make("queue", nullptr);
+            // Shut while the recording is paused, like the video's valve.
+            GstElement* avalve = gst_element_factory_make("valve", "audiovalve");
             GstElement* aencoder = makeAudioEncoder();
-            if (asrc && aconvert && aresample && afilter && vol && aconvert2 && aqueue) {
+            if (asrc && aconvert && aresample && afilter && vol && aconvert2 && aqueue && avalve) {
+                gst_object_set_name(GST_OBJECT(asrc), "audiosource");
                 if (GstCaps* caps = audioCapsOf(aformat)) {
                     g_object_set(afilter, "caps", caps, nullptr);
                     gst_caps_unref(caps);
@@ -1040,7 +1097,8 @@ struct Grabber::Private
                                        QStringLiteral("Formato de audio no admitido"));
                 linked = linked && audioLinked;
             } else {
-                for (GstElement* e : {asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue, aencoder})
+                for (GstElement* e :
+                     {asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue, avalve, aencoder})
                     if (e)
                         gst_object_unref(e);
                 Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("Fuente de audio no disponible"));
@@ -1076,6 +1134,16 @@ struct Grabber::Private
         Q_EMIT q->captureStarted(frameSize.isValid() ? frameSize : size,
                                  negotiatedFps > 0 ? negotiatedFps : fps);
         return true;
+    }
+
+    void setAudioValve(bool shut)
+    {
+        if (!recorder)
+            return;
+        if (GstElement* v = gst_bin_get_by_name(GST_BIN(recorder), "audiovalve")) {
+            g_object_set(v, "drop", shut ? TRUE : FALSE, nullptr);
+            gst_object_unref(v);
+        }
     }
 
     static void dropRecorder(GstElement* rec)
@@ -1256,6 +1324,33 @@ int Grabber::volume() const
     return d->volume;
 }
 
+void Grabber::setVideoFormat(const QString& format)
+{
+    if (d->videoFormat == format)
+        return;
+    d->videoFormat = format;
+    if (previewing() && !recording()) {
+        stopPreview();
+        startPreview();
+    }
+}
+
+QString Grabber::videoFormat() const
+{
+    return d->videoFormat;
+}
+
+void Grabber::setColorBalance(Balance which, int value)
+{
+    d->balances[int(which)] = std::clamp(value, -100, 100);
+    d->applyBalance();
+}
+
+int Grabber::colorBalance(Balance which) const
+{
+    return d->balances[int(which)];
+}
+
 void Grabber::setCaptureSize(QSize s)
 {
     if (d->size == s)
@@ -1362,6 +1457,7 @@ void Grabber::pauseRecording()
     d->pausedAt = d->runningTime();
     if (d->valve)
         g_object_set(d->valve, "drop", TRUE, nullptr);
+    d->setAudioValve(true);
 }
 
 void Grabber::resumeRecording()
@@ -1376,6 +1472,7 @@ void Grabber::resumeRecording()
     d->isPaused = false;
     if (d->valve)
         g_object_set(d->valve, "drop", FALSE, nullptr);
+    d->setAudioValve(false);
 }
 
 bool Grabber::paused() const
@@ -1397,13 +1494,19 @@ void Grabber::stopRecording()
     }
     if (d->valve)
         g_object_set(d->valve, "drop", TRUE, nullptr);
+    // The caller expects a finished file when this returns: the end of the stream is waited for
+    // here, so the bus keeps its messages from now on rather than handing them to the handler.
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     // The muxer writes its index and header on the end of the stream; the recording is closed
     // when that end reaches the file (or an error comes first).
     gst_app_src_end_of_stream(GST_APP_SRC(src));
     gst_object_unref(src);
-    // The caller expects a finished file when this returns: wait here (up to a while) for the
-    // end, as the bus handler would deliver it.
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    // The sound's end of stream must pass its valve, shut when stopped while paused.
+    d->setAudioValve(false);
+    if (GstElement* sound = gst_bin_get_by_name(GST_BIN(d->recorder), "audiosource")) {
+        gst_element_send_event(sound, gst_event_new_eos());
+        gst_object_unref(sound);
+    }
     GstMessage* msg =
         gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (msg) {
@@ -1481,26 +1584,40 @@ struct Player::Private
     Player* q = nullptr;
     QString file;
     GstElement* playbin = nullptr;
+    // Which file's playing a queued frame belongs to (see Grabber::Private::generation).
+    std::atomic<int> generation{0};
     bool isPlaying = false;
     double rate = 1.0;
 
+    // Frames played, and the frame shown while paused (after opening or a seek).
     static GstFlowReturn onSample(GstAppSink* sink, gpointer data)
     {
-        auto* self = static_cast<Private*>(data);
-        GstSample* sample = gst_app_sink_pull_sample(sink);
+        deliver(static_cast<Private*>(data), gst_app_sink_pull_sample(sink));
+        return GST_FLOW_OK;
+    }
+
+    static GstFlowReturn onPreroll(GstAppSink* sink, gpointer data)
+    {
+        deliver(static_cast<Private*>(data), gst_app_sink_pull_preroll(sink));
+        return GST_FLOW_OK;
+    }
+
+    static void deliver(Private* self, GstSample* sample)
+    {
         if (!sample)
-            return GST_FLOW_OK;
+            return;
         QImage image = imageOfSample(sample);
         gst_sample_unref(sample);
-        if (!image.isNull())
-            QMetaObject::invokeMethod(
-                self->q,
-                [self, image] {
-                    if (self->playbin)
-                        Q_EMIT self->q->frame(image);
-                },
-                Qt::QueuedConnection);
-        return GST_FLOW_OK;
+        if (image.isNull())
+            return;
+        const int generation = self->generation;
+        QMetaObject::invokeMethod(
+            self->q,
+            [self, image, generation] {
+                if (generation == self->generation)
+                    Q_EMIT self->q->frame(image);
+            },
+            Qt::QueuedConnection);
     }
 
     static GstBusSyncReply onBus(GstBus*, GstMessage* msg, gpointer data)
@@ -1509,8 +1626,14 @@ struct Player::Private
         const auto type = GST_MESSAGE_TYPE(msg);
         if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_EOS) {
             auto ref = keepMessage(msg);
+            const int generation = self->generation;
             QMetaObject::invokeMethod(
-                self->q, [self, ref] { self->message(ref.get()); }, Qt::QueuedConnection);
+                self->q,
+                [self, ref, generation] {
+                    if (generation == self->generation)
+                        self->message(ref.get());
+                },
+                Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
     }
@@ -1541,6 +1664,7 @@ struct Player::Private
         if (!playbin)
             return;
         gst_element_set_state(playbin, GST_STATE_NULL);
+        ++generation;
         GstBus* bus = gst_element_get_bus(playbin);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -1618,6 +1742,7 @@ bool Player::open(const QString& file)
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &Private::onSample;
+    callbacks.new_preroll = &Private::onPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, d.get(), nullptr);
     gchar* uri =
         gst_filename_to_uri(QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData(), nullptr);

@@ -37,6 +37,8 @@ void setTestVideoPattern(const QString& gstPattern);
 // Tests: makes the device lists hold only the test devices (or nothing when none are
 // registered), whatever the machine has; so a test sees the same lists everywhere.
 void hideSystemDevices(bool hide);
+// Tests: back to the machine's own lists (no test devices, nothing hidden, pattern "smpte").
+void clearTestDevices();
 // Tests: empty encoder lists, as on a machine without encoders (recording still uses JPEG).
 void hideEncoders(bool hide);
 
@@ -91,7 +93,7 @@ public:
     explicit Grabber(QObject* parent = nullptr);
     ~Grabber() override;
 
-    bool setVideoDevice(const QString& name); // false when unknown
+    bool setVideoDevice(const QString& name); // false when unknown; a running preview restarts
     QString videoDevice() const;
     bool setAudioDevice(const QString& name); // false when unknown ("" = none)
     QString audioDevice() const;
@@ -107,13 +109,22 @@ public:
     QString audioEncoder() const;
     void setAudioFormat(const QString& format); // one of audioFormats(device)
     QString audioFormat() const;
-    void setAudioInput(const QString& input); // one of audioInputs(device)
+    void setAudioInput(const QString& input); // kept only: the sound server picks the input
     QString audioInput() const;
     // Input level and volume in hundredths of a decibel, -10000 (silence) to 0 (unchanged).
     void setAudioLevel(int level);
     int audioLevel() const;
     void setVolume(int volume);
     int volume() const;
+
+    // One of videoCaps(device).formats: what the source is asked to give ("" = its own choice).
+    void setVideoFormat(const QString& format);
+    QString videoFormat() const;
+    // Colour balance of the picture, -100 to 100 each (0 leaves it as the source gives it);
+    // applied at once to the preview and what is recorded.
+    enum class Balance { Brightness, Contrast, Hue, Saturation };
+    void setColorBalance(Balance which, int value);
+    int colorBalance(Balance which) const;
 
     void setCaptureSize(QSize s); // QSize() = source's own size
     QSize captureSize() const;
@@ -124,7 +135,7 @@ public:
     void setStoragePath(const QString& folder); // recordings "vg0001.avi"..., stills there
     QString storagePath() const;
 
-    bool startPreview();
+    bool startPreview(); // false without a device or when it cannot be opened
     void stopPreview();
     bool previewing() const;
 
@@ -133,12 +144,12 @@ public:
     void pauseRecording();
     void resumeRecording();
     bool paused() const;
-    void stopRecording();
+    void stopRecording(); // returns once the file is finished (index and header written)
     bool recording() const;
     QString lastRecordingFile() const;
 
     QImage lastFrame() const;
-    QString captureStill(); // JPEG q100 of lastFrame into the storage path; "" on failure
+    QString captureStill(); // lastFrame as JPEG q100, "vg0001.jpg"... in the storage path; "" on failure
     bool captureStillTo(const QString& path);
 
     void setZoom(int percent);
@@ -146,12 +157,15 @@ public:
 
 Q_SIGNALS:
     void frame(const QImage& image); // every preview frame (GUI thread, queued)
+    // The first frame of a preview: its size, that size at the zoom, the frame rate.
     void previewStarted(QSize video, QSize display, double fps);
     void captureStarted(QSize size, double fps);
-    void deviceLost();
-    void diskFull(); // recording branch ended, preview goes on
+    void deviceLost(); // the source failed or ended; preview and recording are stopped
+    void diskFull();   // the file could not be written for want of space: the recording ended,
+                       // the preview goes on
+    // GStreamer's errors and warnings ("ERROR", "AVISO") and the layer's own, as text.
     void errorLog(const QString& severity, const QString& message);
-    void recordingStopped(const QString& file);
+    void recordingStopped(const QString& file); // also after a failed write (the partial file)
 
 private:
     struct Private;
@@ -167,14 +181,16 @@ public:
     explicit Player(QObject* parent = nullptr);
     ~Player() override;
 
-    bool open(const QString& file); // false + fileNotFound(file) when missing
+    // Opens `file` paused on its first frame (given by frame()); false, with fileNotFound(file),
+    // when it is missing, or with errorLog when it cannot be played.
+    bool open(const QString& file);
     QString file() const;
-    void play();
+    void play(); // forward at normal speed from where it stands
     void pause();
-    void stop();
-    void playBackwards();
-    void rewind();
-    void fastForward();
+    void stop();          // paused back at the start
+    void playBackwards(); // backwards at normal speed, from where it stands (or from the end)
+    void rewind();        // to the start
+    void fastForward();   // to the end
     bool playing() const;
     bool isOpen() const;
     qint64 position() const; // milliseconds

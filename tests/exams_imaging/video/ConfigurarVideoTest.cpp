@@ -9,10 +9,12 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TroubledFolder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -40,6 +42,7 @@ protected:
             return;
         ASSERT_TRUE(media::ensureInit());
         // Whatever this machine has, the window sees only the devices a test gives it.
+        media::clearTestDevices();
         media::hideSystemDevices(true);
         registrarVentanasExploraciones();
     }
@@ -47,6 +50,7 @@ protected:
     void TearDown() override
     {
         ventana.reset();
+        media::clearTestDevices();
         ProgramaMotorTest::TearDown();
     }
 
@@ -272,6 +276,30 @@ TEST_P(ConfigurarVideoTest, LevelsAreStoredFromTheGrabber)
     salir();
     EXPECT_EQ(clave("Audio", "Nivel Entrada"), QStringLiteral("-2500"));
     EXPECT_EQ(clave("Audio", "Volumen"), QStringLiteral("0"));
+}
+
+TEST_P(ConfigurarVideoTest, FileThatCannotBeWrittenIsSaidOnOpeningAndOnClosing)
+{
+    conDispositivos();
+    TroubledFolder carpeta(folder.path(QStringLiteral("programa-protegido")));
+    QString porque;
+    if (!carpeta.make(TroubledFolder::Trouble::ReadOnly, &porque))
+        GTEST_SKIP() << porque.toStdString();
+    const QByteArray casa = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", carpeta.path().toUtf8());
+    {
+        ScriptedDialogs dialogos;
+        dialogos.onMessageBox(QMessageBox::Ok).onMessageBox(QMessageBox::Ok);
+        TConfigurarVideo& v = abrir();
+        EXPECT_EQ(v.FuenteVideo->currentText(), kVideoPrueba) << "the window works all the same";
+        salir();
+        EXPECT_TRUE(dialogos.allUsed());
+        ASSERT_EQ(dialogos.seen().size(), 2);
+        for (const auto& visto : dialogos.seen())
+            EXPECT_TRUE(visto.text.contains(QStringLiteral("Video.ini"))) << visto.text.toStdString();
+    }
+    qputenv("VELMORA_HOME", casa);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.filePath(QStringLiteral("Video.ini"))));
 }
 
 TEST_P(ConfigurarVideoTest, FitsAnEightHundredBySixHundredScreen)

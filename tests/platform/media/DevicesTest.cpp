@@ -6,9 +6,19 @@ using namespace velmora;
 
 namespace {
 
-TEST(MediaDevicesTest, TestDevicesComeFirstAndAloneWhenTheSystemsAreHidden)
+class MediaDevicesTest : public ::testing::Test
 {
-    ASSERT_TRUE(media::ensureInit());
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(media::ensureInit());
+        media::clearTestDevices();
+    }
+    void TearDown() override { media::clearTestDevices(); }
+};
+
+TEST_F(MediaDevicesTest, TestDevicesComeFirstAndAloneWhenTheSystemsAreHidden)
+{
     media::hideSystemDevices(true);
     EXPECT_TRUE(media::videoDevices().isEmpty());
     EXPECT_TRUE(media::audioDevices().isEmpty());
@@ -21,14 +31,20 @@ TEST(MediaDevicesTest, TestDevicesComeFirstAndAloneWhenTheSystemsAreHidden)
     EXPECT_EQ(media::videoDevices(), QStringList{QString::fromLatin1(media::kTestVideoDevice)});
     EXPECT_EQ(media::audioDevices(), QStringList{QString::fromLatin1(media::kTestAudioDevice)});
 
+    media::addTestVideoDevice(QStringLiteral("Otra"));
+    EXPECT_EQ(media::videoDevices(),
+              (QStringList{QString::fromLatin1(media::kTestVideoDevice), QStringLiteral("Otra")}));
+
     media::hideSystemDevices(false);
     EXPECT_EQ(media::videoDevices().value(0), QString::fromLatin1(media::kTestVideoDevice));
     EXPECT_EQ(media::audioDevices().value(0), QString::fromLatin1(media::kTestAudioDevice));
+
+    media::clearTestDevices();
+    EXPECT_FALSE(media::videoDevices().contains(QString::fromLatin1(media::kTestVideoDevice)));
 }
 
-TEST(MediaDevicesTest, EncodersAreThoseTheAviFileTakesWithJpegFirst)
+TEST_F(MediaDevicesTest, EncodersAreThoseTheAviFileTakesWithJpegFirst)
 {
-    ASSERT_TRUE(media::ensureInit());
     const QStringList video = media::videoEncoders();
     ASSERT_FALSE(video.isEmpty());
     EXPECT_EQ(video.first(), QStringLiteral("jpegenc"));
@@ -37,7 +53,7 @@ TEST(MediaDevicesTest, EncodersAreThoseTheAviFileTakesWithJpegFirst)
     EXPECT_FALSE(audio.contains(QStringLiteral("jpegenc")));
 }
 
-TEST(MediaDevicesTest, TestDeviceCapabilities)
+TEST_F(MediaDevicesTest, TestDeviceCapabilities)
 {
     media::registerTestDevices();
     const media::DeviceCaps caps = media::videoCaps(QString::fromLatin1(media::kTestVideoDevice));

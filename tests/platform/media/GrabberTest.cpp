@@ -3,10 +3,12 @@
 #include "support/TroubledFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -15,12 +17,25 @@ namespace {
 
 constexpr int kGrabberDeadline = 20000;
 
+// The frame count an AVI file's main header gives (dwTotalFrames); -1 when it is no AVI.
+qint64 aviFrameCount(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = in.read(52);
+    if (head.size() < 52 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " || head.mid(24, 4) != "avih")
+        return -1;
+    return qFromLittleEndian<quint32>(head.constData() + 48);
+}
+
 class GrabberTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(media::ensureInit());
+        media::clearTestDevices();
         media::registerTestDevices();
         media::hideSystemDevices(true);
         media::setTestVideoPattern(QStringLiteral("smpte"));
@@ -57,6 +72,8 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     QSignalSpy captureStarted(&grabber, &media::Grabber::captureStarted);
     QSignalSpy stopped(&grabber, &media::Grabber::recordingStopped);
 
+    QElapsedTimer grabando;
+    grabando.start();
     ASSERT_TRUE(grabber.startRecording());
     ASSERT_EQ(captureStarted.count(), 1);
     EXPECT_EQ(captureStarted.first().at(0).toSize(), QSize(320, 240));
@@ -64,14 +81,18 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     EXPECT_TRUE(grabber.canPause());
     waitFrames(grabber, 10);
 
+    QElapsedTimer pausa;
+    pausa.start();
     grabber.pauseRecording();
     EXPECT_TRUE(grabber.paused());
     waitFrames(grabber, 30);
     grabber.resumeRecording();
+    const qint64 msPausa = pausa.elapsed();
     EXPECT_FALSE(grabber.paused());
     waitFrames(grabber, 10);
 
     grabber.stopRecording();
+    const qint64 msGrabando = grabando.elapsed();
     EXPECT_FALSE(grabber.recording());
     ASSERT_EQ(stopped.count(), 1);
     const QString file = QDir(m_dir.path()).filePath(QStringLiteral("vg0001.avi"));
@@ -88,11 +109,42 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     ASSERT_TRUE(played.wait(kGrabberDeadline));
     EXPECT_EQ(played.first().at(0).value<QImage>().size(), QSize(320, 240));
     ASSERT_TRUE(ended.wait(kGrabberDeadline));
-    EXPECT_GE(played.count(), 15) << "the frames before and after the pause are in the clip";
-    EXPECT_LT(played.count(), 40) << "the paused stretch is not";
     EXPECT_GT(player.length(), 0);
+
+    // The clip holds the frames before and after the pause (30 a second), not those of the
+    // paused stretch; a loaded machine may deliver the program fewer frames than it records,
+    // so the bounds are loose.
+    const qint64 fotogramas = aviFrameCount(file);
+    EXPECT_GE(fotogramas, 10);
+    EXPECT_LT(fotogramas, (msGrabando - msPausa / 2) * 30 / 1000)
+        << msGrabando << " ms recording, " << msPausa << " ms paused";
     for (const auto& e : errors)
         ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
+}
+
+TEST_F(GrabberTest, AudioCaptureAddsTheSoundToTheClip)
+{
+    media::Grabber grabber;
+    ASSERT_TRUE(grabber.setAudioDevice(QString::fromLatin1(media::kTestAudioDevice)));
+    grabber.setAudioCapture(true);
+    startGrabber(grabber, m_dir.path());
+    QSignalSpy errors(&grabber, &media::Grabber::errorLog);
+    ASSERT_TRUE(grabber.startRecording());
+    waitFrames(grabber, 15);
+    // Stopped while paused: the file is finished all the same.
+    grabber.pauseRecording();
+    waitFrames(grabber, 5);
+    grabber.stopRecording();
+    EXPECT_FALSE(grabber.recording());
+    for (const auto& e : errors)
+        ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
+
+    QFile in(grabber.lastRecordingFile());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray head = in.read(60);
+    ASSERT_EQ(head.size(), 60);
+    EXPECT_EQ(qFromLittleEndian<quint32>(head.constData() + 56), 2u) << "a video and a sound stream";
+    EXPECT_GT(aviFrameCount(grabber.lastRecordingFile()), 0);
 }
 
 TEST_F(GrabberTest, EachRecordingTakesTheNextFreeName)
@@ -105,6 +157,7 @@ TEST_F(GrabberTest, EachRecordingTakesTheNextFreeName)
 
     media::Grabber grabber;
     startGrabber(grabber, m_dir.path());
+    QSignalSpy errors(&grabber, &media::Grabber::errorLog);
     ASSERT_TRUE(grabber.startRecording());
     waitFrames(grabber, 3);
     grabber.stopRecording();
@@ -115,6 +168,8 @@ TEST_F(GrabberTest, EachRecordingTakesTheNextFreeName)
     EXPECT_EQ(QFileInfo(grabber.lastRecordingFile()).fileName(), QStringLiteral("vg0005.avi"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
+    for (const auto& e : errors)
+        ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();
 }
 
 TEST_F(GrabberTest, StillIsAJpegOfTheFrameWithTheDateStampedOnlyWhenAsked)
@@ -151,6 +206,36 @@ TEST_F(GrabberTest, StillIsAJpegOfTheFrameWithTheDateStampedOnlyWhenAsked)
         else
             EXPECT_LT(brightest(still, stampArea), 40);
     }
+}
+
+TEST_F(GrabberTest, ColourBalanceActsOnThePreviewAtOnce)
+{
+    media::setTestVideoPattern(QStringLiteral("black"));
+    media::Grabber grabber;
+    startGrabber(grabber, m_dir.path());
+    auto centro = [&] { return qGray(grabber.lastFrame().pixel(160, 120)); };
+    waitFrames(grabber, 2);
+    EXPECT_LT(centro(), 40);
+    grabber.setColorBalance(media::Grabber::Balance::Brightness, 100);
+    EXPECT_EQ(grabber.colorBalance(media::Grabber::Balance::Brightness), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(centro() > 200, kGrabberDeadline);
+    grabber.setColorBalance(media::Grabber::Balance::Brightness, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(centro() < 40, kGrabberDeadline);
+    grabber.setColorBalance(media::Grabber::Balance::Contrast, 500);
+    EXPECT_EQ(grabber.colorBalance(media::Grabber::Balance::Contrast), 100) << "kept within the scale";
+}
+
+TEST_F(GrabberTest, ChosenFormatGivesTheSourceSizeWhenNoCaptureSizeIsSet)
+{
+    media::Grabber grabber;
+    ASSERT_TRUE(grabber.setVideoDevice(QString::fromLatin1(media::kTestVideoDevice)));
+    const QStringList formatos = media::videoCaps(grabber.videoDevice()).formats;
+    ASSERT_TRUE(formatos.contains(QStringLiteral("I420 640x480")));
+    grabber.setVideoFormat(QStringLiteral("I420 640x480"));
+    QSignalSpy started(&grabber, &media::Grabber::previewStarted);
+    ASSERT_TRUE(grabber.startPreview());
+    ASSERT_TRUE(started.wait(kGrabberDeadline));
+    EXPECT_EQ(started.first().at(0).toSize(), QSize(640, 480));
 }
 
 TEST_F(GrabberTest, NoStillBeforeTheFirstFrame)

@@ -12,6 +12,7 @@
 #include "exams_imaging/ConListadoExploracionesC.h"
 #include "exams_imaging/ConListadoExploracionesCFechas.h"
 #include "exams_imaging/ConMostrarImagen.h"
+#include "exams_imaging/ConNombreImagen.h"
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/ConPermisoArmas.h"
 #include "exams_imaging/ConPermisoConductores.h"
@@ -22,6 +23,7 @@
 #include "exams_imaging/ConTestOftalmologicoC.h"
 #include "exams_imaging/ConTestPsicologicoA.h"
 #include "exams_imaging/ConTestPsicologicoC.h"
+#include "exams_imaging/ConVideoConsulta.h"
 
 namespace velmora {
 
@@ -50,6 +52,10 @@ void registrarVentanasExploraciones()
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
     registrar<TConfigurarVideo>("TConfigurarVideo");
+    registrar<TNombreImagen>("TNombreImagen");
+    // Without "Video.ini" the consultation says the source must be set up first and does not open.
+    registrarVentana(QStringLiteral("TVideoConsulta"),
+                     [](QWidget* parent) -> ui::FormBase* { return TVideoConsulta::crear(parent); });
     registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
     registrar<TTestOftalmologicoC>("TTestOftalmologicoC");
     registrar<TTestPsicologicoC>("TTestPsicologicoC");

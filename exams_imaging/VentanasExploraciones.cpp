@@ -3,6 +3,7 @@
 #include "core/ConMain.h"
 #include "exams_imaging/ConAudiometria.h"
 #include "exams_imaging/ConBusquedaPruebasConsulta.h"
+#include "exams_imaging/ConCapturaVideo.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
 #include "exams_imaging/ConConsultaFichaPaciente.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
@@ -50,6 +51,7 @@ void registrarVentanasExploraciones()
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
     registrar<TNombreImagen>("TNombreImagen");
+    registrar<TForm1>("TForm1");
     registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
     registrar<TTestOftalmologicoC>("TTestOftalmologicoC");
     registrar<TTestPsicologicoC>("TTestPsicologicoC");

@@ -447,6 +447,8 @@ int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrad
         return -1;
     }
     std::unique_ptr<ui::FormBase> ventana(crearVentana(clase, parent));
+    if (!ventana)
+        return -1;
     return ui::DialogRunner::exec(*ventana);
 }
 
@@ -457,6 +459,8 @@ ui::FormBase* mostrarVentana(const QString& clase, QWidget* parent, const QStrin
         return nullptr;
     }
     ui::FormBase* ventana = crearVentana(clase, parent);
+    if (!ventana)
+        return nullptr;
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->setModal(false);
     // In front of the window that opened it, with the focus.

@@ -31,7 +31,7 @@ bool ventanaRegistrada(const QString& clase);
 // The classes registered so far, in name order.
 QStringList ventanasRegistradas();
 // Creates the registered window `clase` over `parent`, not shown; nullptr when this version has
-// no such window.
+// no such window, or when the window's factory refused to open it (having told the person why).
 ui::FormBase* crearVentana(const QString& clase, QWidget* parent);
 // Whether the main window opens `clase` as a child window inside it (rather than as a dialog).
 bool ventanaHija(const QString& clase);
@@ -40,11 +40,11 @@ bool ventanaHija(const QString& clase);
 QString textoNoDisponible(const QString& entrada);
 // Runs the registered window `clase` as a modal dialog through the dialog runner and returns
 // its result code; when this version has no such window, shows the notice (naming `entrada`,
-// or the class) and returns -1.
+// or the class) and returns -1; -1 too when the window refused to open.
 int ejecutarVentana(const QString& clase, QWidget* parent, const QString& entrada = {});
 // Creates the registered window `clase` and shows it without a modal loop (a window that stays
 // open beside the one that opened it); it is freed when it closes. When this version has no such
-// window, shows the notice and returns nullptr.
+// window, shows the notice and returns nullptr; nullptr too when the window refused to open.
 ui::FormBase* mostrarVentana(const QString& clase, QWidget* parent, const QString& entrada = {});
 
 // The MDI child windows' open flags. A child opened from an action sets its flag while it is

@@ -23,6 +23,7 @@
 #include "exams_imaging/ConTestOftalmologicoC.h"
 #include "exams_imaging/ConTestPsicologicoA.h"
 #include "exams_imaging/ConTestPsicologicoC.h"
+#include "exams_imaging/ConVideoConsulta.h"
 
 namespace velmora {
 
@@ -51,6 +52,9 @@ void registrarVentanasExploraciones()
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
     registrar<TNombreImagen>("TNombreImagen");
+    // Without "Video.ini" the consultation says the source must be set up first and does not open.
+    registrarVentana(QStringLiteral("TVideoConsulta"),
+                     [](QWidget* parent) -> ui::FormBase* { return TVideoConsulta::crear(parent); });
     registrar<TForm1>("TForm1");
     registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
     registrar<TTestOftalmologicoC>("TTestOftalmologicoC");

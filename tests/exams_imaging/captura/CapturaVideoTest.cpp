@@ -4,6 +4,7 @@
 #include "exams_imaging/imagenes/ImagenesFixture.h"
 
 #include "core/ConMain.h"
+#include "core/ConMensajeInformacion.h"
 #include "exams_imaging/CapturaVideo.h"
 #include "exams_imaging/ConCapturaVideo.h"
 #include "exams_imaging/ConConfiguracionVideo.h"
@@ -25,7 +26,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -381,8 +384,10 @@ TEST_P(CapturaVideoTest, TwoRecordingsOfTheTestDeviceBecomeClipsOneAndTwo)
              {static_cast<QAbstractButton*>(v.BitBtn3), static_cast<QAbstractButton*>(v.BitBtn6),
               static_cast<QAbstractButton*>(v.BitBtn1), static_cast<QAbstractButton*>(v.BitBtn4)})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        ASSERT_TRUE(
-            waitFor([&] { return v.TiempoCaptura->text().endsWith(QStringLiteral(" segundos")); }, 30000));
+        // Some frames go into the clip.
+        QSignalSpy fotogramasGrabados(&v.grabber(), &media::Grabber::frame);
+        ASSERT_TRUE(waitFor([&] { return fotogramasGrabados.count() >= 10; }, 30000));
+        EXPECT_TRUE(v.TiempoCaptura->text().endsWith(QStringLiteral(" segundos")));
         // No row while the clip is being recorded.
         EXPECT_TRUE(videos().isEmpty() || n == 2);
         const QString ruta =
@@ -390,7 +395,8 @@ TEST_P(CapturaVideoTest, TwoRecordingsOfTheTestDeviceBecomeClipsOneAndTwo)
         guion.onMessageNumber(100);
         v.BitBtn5->click();
         ASSERT_TRUE(waitFor([&] { return guion.allUsed(); }, 30000));
-        EXPECT_EQ(guion.seen().last().text.contains(ruta), true) << guion.seen().last().text.toStdString();
+        EXPECT_EQ(MensajeInformacion->MemoDetalles->toPlainText(),
+                  QStringLiteral("  Ha sido creado un nuevo vídeo : ") + ruta);
         EXPECT_FALSE(v.grabando());
         EXPECT_TRUE(v.BitBtn6->isEnabled());
         EXPECT_GT(QFileInfo(ruta).size(), 0);
@@ -401,7 +407,32 @@ TEST_P(CapturaVideoTest, TwoRecordingsOfTheTestDeviceBecomeClipsOneAndTwo)
         const QString nombre = paciente() + QString::number(n) + QStringLiteral(".avi");
         EXPECT_EQ(lista.at(n - 1),
                   QStringLiteral("%1|%2|%3|CLIP %1").arg(n).arg(nombre, QDir(carpeta()).filePath(nombre)));
+        // The kept file is the recording: an AVI file.
+        const QByteArray cabecera = contenido(QDir(carpeta()).filePath(nombre)).left(12);
+        EXPECT_TRUE(cabecera.startsWith("RIFF") && cabecera.endsWith("AVI "))
+            << cabecera.toHex().toStdString();
     }
+}
+
+TEST_P(CapturaVideoTest, ClosingWhileRecordingKeepsTheClip)
+{
+    if (!datos)
+        return;
+    ScriptedDialogs guion;
+    TForm1& v = abrir();
+    conectar(v);
+    guion.onDialog(QStringLiteral("TNombreImagen"), describirCaptura(QStringLiteral("AL CERRAR")));
+    v.BitBtn6->click();
+    ASSERT_TRUE(v.grabando());
+    ASSERT_TRUE(waitFor([&] { return !v.TiempoCaptura->text().isEmpty(); }, 30000));
+    // Esc closes from any state; the clip is kept without a message.
+    QTest::keyClick(&v, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !v.isVisible(); }, 30000));
+    EXPECT_TRUE(guion.allUsed());
+    const QString nombre = paciente() + QStringLiteral("1.avi");
+    EXPECT_EQ(videos(),
+              QStringList{QStringLiteral("1|%1|%2|AL CERRAR").arg(nombre, QDir(carpeta()).filePath(nombre))});
+    EXPECT_GT(QFileInfo(QDir(carpeta()).filePath(nombre)).size(), 0);
 }
 
 TEST_P(CapturaVideoTest, ARecordingThatCannotStartLeavesNoRowAndSaysSo)

@@ -89,7 +89,7 @@ TForm1::TForm1(QWidget* parent)
     QDir().mkpath(m_carpeta);
 
     // The patient's stills, from the last one.
-    for (db::Table* tabla : {Datos->Imagenes2, Datos->Videos, Datos->Exploraciones, Datos->Consulta})
+    for (db::Table* tabla : {Datos->Imagenes2, Datos->Videos, Datos->Exploraciones})
         claimTable(*tabla);
     m_imagenes = std::make_unique<db::CursorState>(*Datos->Imagenes2);
     Datos->Imagenes2->setFiltered(false);

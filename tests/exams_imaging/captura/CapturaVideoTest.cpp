@@ -485,6 +485,16 @@ TEST_P(CapturaVideoTest, AStillIsKeptInTheTableAndAFailedGrabKeepsNothing)
     const QList<ImagenGuardada> lista = imagenesGuardadas(*datos, OrigenImagen::Paciente, paciente());
     ASSERT_EQ(lista.size(), 2);
     EXPECT_EQ(lista.at(1).textoLista(), QStringLiteral("2.LESION"));
+
+    // "Cancelar" in the description keeps the still, without a description.
+    guion.onDialog(QStringLiteral("TNombreImagen"), [](QDialog& d) {
+        auto& dialogo = static_cast<TNombreImagen&>(d);
+        dialogo.Edit1->setText(QStringLiteral("NO VALE"));
+        dialogo.BotonCancelar->click();
+        return dialogo.result();
+    });
+    v.BitBtn4->click();
+    EXPECT_EQ(filas(QStringLiteral("Imagenes2"), QStringLiteral("NUMERO_IMAGEN = 3 AND NOMBRE IS NULL")), 1);
 }
 
 TEST_P(CapturaVideoTest, DeletingAStillDeletesItsMarkersSoTheNextStillOfItsNumberHasNone)
@@ -620,6 +630,23 @@ TEST_P(CapturaVideoTest, TheHiddenCaptureCommandOpensTheCaptureWindow)
     exploracion.BotonVideo->click();
     EXPECT_TRUE(guion.allUsed());
     EXPECT_EQ(guion.seen().first().objectName, QStringLiteral("TForm1"));
+}
+
+TEST_P(CapturaVideoTest, AReadOnlyConsultationDisablesTheCaptureCommand)
+{
+    if (!datos)
+        return;
+    registrarVentanasExploraciones();
+    situarConsulta();
+    ConsultaSoloLectura = 1;
+    ScriptedDialogs guion;
+    TExploracion exploracion;
+    ASSERT_TRUE(showActive(exploracion));
+    EXPECT_FALSE(exploracion.BotonVideo->isEnabled());
+    // F5 finds neither "Nueva Imagen" nor the capture command: nothing opens.
+    QTest::keyClick(&exploracion, Qt::Key_F5);
+    EXPECT_TRUE(guion.seen().isEmpty());
+    exploracion.close();
 }
 
 VELMORA_ENGINE_TESTS(CapturaVideoTest);

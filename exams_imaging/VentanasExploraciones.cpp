@@ -5,6 +5,7 @@
 #include "exams_imaging/ConBusquedaPruebasConsulta.h"
 #include "exams_imaging/ConCapturaVideo.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
+#include "exams_imaging/ConConfigurarVideo.h"
 #include "exams_imaging/ConConsultaFichaPaciente.h"
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConExploracion.h"
@@ -56,6 +57,7 @@ void registrarVentanasExploraciones()
     registrarVentana(QStringLiteral("TVideoConsulta"),
                      [](QWidget* parent) -> ui::FormBase* { return TVideoConsulta::crear(parent); });
     registrar<TForm1>("TForm1");
+    registrar<TConfigurarVideo>("TConfigurarVideo");
     registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
     registrar<TTestOftalmologicoC>("TTestOftalmologicoC");
     registrar<TTestPsicologicoC>("TTestPsicologicoC");

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -135,6 +136,8 @@ struct Inventory
     QMutex mutex;
     bool testDevices = false;
     bool hideSystem = false;
+    bool hideEncoders = false;
+    QStringList extraVideo, extraAudio;
     QString testPattern = QStringLiteral("smpte");
 };
 
@@ -179,10 +182,22 @@ std::vector<SystemDevice> systemDevices(const char* klass)
     return out;
 }
 
-bool testDevicesOn()
+QStringList testVideoDevices()
 {
     QMutexLocker lock(&inventory().mutex);
-    return inventory().testDevices;
+    QStringList names;
+    if (inventory().testDevices)
+        names << QString::fromLatin1(kTestVideoDevice);
+    return names + inventory().extraVideo;
+}
+
+QStringList testAudioDevices()
+{
+    QMutexLocker lock(&inventory().mutex);
+    QStringList names;
+    if (inventory().testDevices)
+        names << QString::fromLatin1(kTestAudioDevice);
+    return names + inventory().extraAudio;
 }
 
 QString testPattern()
@@ -290,6 +305,7 @@ void applyV4l2(const QString& path, const QString& norm, const QString& input)
 void describeVideoCaps(GstCaps* caps, DeviceCaps& out)
 {
     QList<double> rates;
+    bool rangeOffered = false;
     auto addRate = [&rates](double r) {
         if (r > 0 && !rates.contains(r))
             rates << r;
@@ -331,14 +347,12 @@ void describeVideoCaps(GstCaps* caps, DeviceCaps& out)
             if (gst_value_get_fraction_denominator(max))
                 addRate(double(gst_value_get_fraction_numerator(max)) /
                         gst_value_get_fraction_denominator(max));
-            addRate(-1); // a range: the rate can be chosen
-            rates << 0;
+            rangeOffered = true; // the rate can be chosen within the range
         }
     }
-    rates.removeAll(0);
     if (!rates.isEmpty())
         out.frameRate = rates.first();
-    out.fixedRate = rates.size() == 1;
+    out.fixedRate = rates.size() == 1 && !rangeOffered;
 }
 
 QStringList describeAudioCaps(GstCaps* caps)
@@ -411,14 +425,14 @@ QStringList encodersFor(GstElementFactoryListType type, const char* padTemplate)
 // A source element for a listed device; null when the name is unknown.
 GstElement* makeSource(const QString& name, bool video, QString* v4l2DevicePath)
 {
-    if (testDevicesOn()) {
-        if (video && name == QLatin1String(kTestVideoDevice)) {
+    {
+        if (video && testVideoDevices().contains(name)) {
             GstElement* src = gst_element_factory_make("videotestsrc", nullptr);
             gst_util_set_object_arg(G_OBJECT(src), "pattern", testPattern().toUtf8().constData());
             g_object_set(src, "is-live", TRUE, nullptr);
             return src;
         }
-        if (!video && name == QLatin1String(kTestAudioDevice)) {
+        if (!video && testAudioDevices().contains(name)) {
             GstElement* src = gst_element_factory_make("audiotestsrc", nullptr);
             g_object_set(src, "is-live", TRUE, nullptr);
             return src;
@@ -478,6 +492,20 @@ void registerTestDevices()
     inventory().testDevices = true;
 }
 
+void addTestVideoDevice(const QString& name)
+{
+    QMutexLocker lock(&inventory().mutex);
+    if (!inventory().extraVideo.contains(name))
+        inventory().extraVideo << name;
+}
+
+void addTestAudioDevice(const QString& name)
+{
+    QMutexLocker lock(&inventory().mutex);
+    if (!inventory().extraAudio.contains(name))
+        inventory().extraAudio << name;
+}
+
 void setTestVideoPattern(const QString& gstPattern)
 {
     QMutexLocker lock(&inventory().mutex);
@@ -490,11 +518,15 @@ void hideSystemDevices(bool hide)
     inventory().hideSystem = hide;
 }
 
+void hideEncoders(bool hide)
+{
+    QMutexLocker lock(&inventory().mutex);
+    inventory().hideEncoders = hide;
+}
+
 QStringList videoDevices()
 {
-    QStringList names;
-    if (testDevicesOn())
-        names << QString::fromLatin1(kTestVideoDevice);
+    QStringList names = testVideoDevices();
     for (const auto& d : systemDevices("Video/Source"))
         names << d.name;
     return names;
@@ -502,9 +534,7 @@ QStringList videoDevices()
 
 QStringList audioDevices()
 {
-    QStringList names;
-    if (testDevicesOn())
-        names << QString::fromLatin1(kTestAudioDevice);
+    QStringList names = testAudioDevices();
     for (const auto& d : systemDevices("Audio/Source"))
         names << d.name;
     return names;
@@ -514,7 +544,7 @@ QStringList videoEncoders()
 {
     {
         QMutexLocker lock(&inventory().mutex);
-        if (inventory().hideSystem)
+        if (inventory().hideEncoders)
             return {};
     }
     return encodersFor(GST_ELEMENT_FACTORY_TYPE_VIDEO_ENCODER, "video_%u");
@@ -524,7 +554,7 @@ QStringList audioEncoders()
 {
     {
         QMutexLocker lock(&inventory().mutex);
-        if (inventory().hideSystem)
+        if (inventory().hideEncoders)
             return {};
     }
     return encodersFor(GST_ELEMENT_FACTORY_TYPE_AUDIO_ENCODER, "audio_%u");
@@ -535,7 +565,7 @@ DeviceCaps videoCaps(const QString& device)
     DeviceCaps caps;
     if (!ensureInit())
         return caps;
-    if (testDevicesOn() && device == QLatin1String(kTestVideoDevice)) {
+    if (testVideoDevices().contains(device)) {
         caps.formats << QStringLiteral("BGRx 320x240") << QStringLiteral("I420 640x480");
         caps.frameRate = 30;
         caps.size = QSize(320, 240);
@@ -560,7 +590,7 @@ QStringList audioFormats(const QString& device)
 {
     if (!ensureInit())
         return {};
-    if (testDevicesOn() && device == QLatin1String(kTestAudioDevice))
+    if (testAudioDevices().contains(device))
         return {QStringLiteral("S16LE 1ch 44100Hz"), QStringLiteral("S16LE 2ch 48000Hz")};
     GstPtr<GstDevice> dev = findSystemDevice("Audio/Source", device);
     if (!dev)
@@ -640,6 +670,9 @@ struct Grabber::Private
     GstElement* overlay = nullptr;
     GstElement* valve = nullptr;
     bool firstFrame = false;
+    // Which pipeline a queued frame or message came from: those of a pipeline already stopped
+    // (the preview restarted at another size) are dropped.
+    std::atomic<int> generation{0};
     QSize frameSize;
     double negotiatedFps = 0;
 
@@ -704,8 +737,14 @@ struct Grabber::Private
         gst_sample_unref(sample);
         if (image.isNull())
             return GST_FLOW_OK;
+        const int generation = self->generation;
         QMetaObject::invokeMethod(
-            self->q, [self, image, fps] { self->deliverFrame(image, fps); }, Qt::QueuedConnection);
+            self->q,
+            [self, image, fps, generation] {
+                if (generation == self->generation)
+                    self->deliverFrame(image, fps);
+            },
+            Qt::QueuedConnection);
         return GST_FLOW_OK;
     }
 
@@ -730,8 +769,14 @@ struct Grabber::Private
         const auto type = GST_MESSAGE_TYPE(msg);
         if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_EOS) {
             auto ref = keepMessage(msg);
+            const int generation = self->generation;
             QMetaObject::invokeMethod(
-                self->q, [self, ref] { self->previewMessage(ref.get()); }, Qt::QueuedConnection);
+                self->q,
+                [self, ref, generation] {
+                    if (generation == self->generation)
+                        self->previewMessage(ref.get());
+                },
+                Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
     }
@@ -816,6 +861,8 @@ struct Grabber::Private
         if (!pipeline)
             return;
         gst_element_set_state(pipeline, GST_STATE_NULL);
+        // After the streaming threads have stopped: what they queued is now stale.
+        ++generation;
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);

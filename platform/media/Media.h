@@ -28,11 +28,17 @@ bool ensureInit();
 // Tests: a "Velmora Test Video" device (a pattern generator) and a "Velmora Test Audio" device
 // (a tone generator) come first in videoDevices() / audioDevices().
 void registerTestDevices();
+// Tests: a further pattern (tone) generator listed under `name`, after the test devices; so a
+// test can choose between two devices.
+void addTestVideoDevice(const QString& name);
+void addTestAudioDevice(const QString& name);
 // The test video device's pattern, as GStreamer names it ("black", "smpte", ...).
 void setTestVideoPattern(const QString& gstPattern);
 // Tests: makes the device lists hold only the test devices (or nothing when none are
 // registered), whatever the machine has; so a test sees the same lists everywhere.
 void hideSystemDevices(bool hide);
+// Tests: empty encoder lists, as on a machine without encoders (recording still uses JPEG).
+void hideEncoders(bool hide);
 
 extern const char* const kTestVideoDevice; // "Velmora Test Video"
 extern const char* const kTestAudioDevice; // "Velmora Test Audio"

@@ -12,6 +12,8 @@ TEST(MediaDevicesTest, TestDevicesComeFirstAndAloneWhenTheSystemsAreHidden)
     media::hideSystemDevices(true);
     EXPECT_TRUE(media::videoDevices().isEmpty());
     EXPECT_TRUE(media::audioDevices().isEmpty());
+    EXPECT_FALSE(media::videoEncoders().isEmpty()) << "encoders are not devices";
+    media::hideEncoders(true);
     EXPECT_TRUE(media::videoEncoders().isEmpty());
     EXPECT_TRUE(media::audioEncoders().isEmpty());
 

@@ -66,7 +66,7 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
 
     grabber.pauseRecording();
     EXPECT_TRUE(grabber.paused());
-    waitFrames(grabber, 5);
+    waitFrames(grabber, 30);
     grabber.resumeRecording();
     EXPECT_FALSE(grabber.paused());
     waitFrames(grabber, 10);
@@ -89,6 +89,7 @@ TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)
     EXPECT_EQ(played.first().at(0).value<QImage>().size(), QSize(320, 240));
     ASSERT_TRUE(ended.wait(kGrabberDeadline));
     EXPECT_GE(played.count(), 15) << "the frames before and after the pause are in the clip";
+    EXPECT_LT(played.count(), 40) << "the paused stretch is not";
     EXPECT_GT(player.length(), 0);
     for (const auto& e : errors)
         ADD_FAILURE() << e.at(0).toString().toStdString() << " " << e.at(1).toString().toStdString();

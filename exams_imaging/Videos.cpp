@@ -2,7 +2,6 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
-#include "core/ReclamoTabla.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -46,6 +45,31 @@ bool nombreEnUso(db::Database& base, const QString& nombre)
     return base.scalar(QStringLiteral("SELECT COUNT(*) FROM Videos WHERE NOMBRE_REAL = ?"), {nombre})
                .toInt() > 0;
 }
+
+// The clip table as the window that stores a clip holds it; a table found closed (another
+// workstation's data module in a test, a routine run without its window) is opened for the
+// routine and closed again after it.
+class VideosAbierta
+{
+public:
+    explicit VideosAbierta(db::Table& tabla) : m_tabla(tabla), m_abierta(!tabla.Active())
+    {
+        if (m_abierta)
+            m_tabla.Open();
+    }
+    ~VideosAbierta()
+    {
+        if (m_abierta && m_tabla.Active())
+            m_tabla.Close();
+    }
+    VideosAbierta(const VideosAbierta&) = delete;
+    VideosAbierta& operator=(const VideosAbierta&) = delete;
+    db::Table* operator->() const { return &m_tabla; }
+
+private:
+    db::Table& m_tabla;
+    bool m_abierta;
+};
 
 } // namespace
 
@@ -137,7 +161,7 @@ VideoAlmacenado guardarVideo(TDatos& datos, const QString& paciente, const QStri
     if (!ui::CopiaCompleta)
         return resultado;
 
-    const ReclamoTabla videos(*datos.Videos, QStringLiteral("VideoConsulta"));
+    const VideosAbierta videos(*datos.Videos);
     videos->Append();
     try {
         datos.VideosNUMERO_VIDEO->setAsInteger(reserva.numero());

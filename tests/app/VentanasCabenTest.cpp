@@ -13,6 +13,7 @@
 #include "core/ProgramaFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/VentanasCore.h"
+#include "platform/os/ProgramFolder.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/UiTestSupport.h"
@@ -225,6 +226,8 @@ protected:
         abrirDialogos();
         registrarVentanasCore();
         registrarVentanasPrograma();
+        // The capture settings of a workstation set up for video, which the video windows need.
+        test::writeFile(os::programPath(QStringLiteral("Video.ini")), "[Video]\nFuente=NO\n");
     }
 
     void TearDown() override

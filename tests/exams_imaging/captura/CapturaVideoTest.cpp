@@ -470,6 +470,13 @@ TEST_P(CapturaVideoTest, AStillIsKeptInTheTableAndAFailedGrabKeepsNothing)
     // Unconnected: the command does not act.
     EXPECT_FALSE(v.BitBtn4->isEnabled());
     conectar(v);
+    // With the connection type "Ninguna" the live image is not shown; the device goes on.
+    v.TipoConexion->button(0)->click();
+    QSignalSpy fotogramas(&v.grabber(), &media::Grabber::frame);
+    ASSERT_TRUE(waitFor([&] { return fotogramas.count() >= 3; }, 30000));
+    EXPECT_TRUE(v.VideoDirecto->currentFrame().isNull());
+    v.TipoConexion->button(2)->click();
+    ASSERT_TRUE(waitFor([&] { return !v.VideoDirecto->currentFrame().isNull(); }, 30000));
     guion.onDialog(QStringLiteral("TNombreImagen"), describirCaptura(QStringLiteral("LESION")));
     v.BitBtn4->click();
     EXPECT_TRUE(guion.allUsed());

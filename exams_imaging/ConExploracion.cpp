@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -215,6 +216,12 @@ void TExploracion::construir()
           QStringLiteral(
               "Botón que imprime la exploración activa en pantalla. La tecla de función asignada es F7"),
           [this] { BitBtn2Click(); }},
+         {&BotonVideo,
+          QStringLiteral("BotonVideo"),
+          QStringLiteral("Capturar &Vídeo"),
+          {},
+          {},
+          [this] { BotonVideoClick(); }},
          navegacion(
              Paso::Salir,
              QStringLiteral(
@@ -236,6 +243,7 @@ void TExploracion::CargarListasImagenes()
 
 void TExploracion::modoListas()
 {
+    BotonVideo->hide();
     BitBtn2->setEnabled(true);
     BotonNuevaImagen->show();
     BotonNuevaImagen->setEnabled(true);
@@ -257,6 +265,7 @@ void TExploracion::aplicarSoloLectura()
     if (ConsultaSoloLectura) {
         BitBtn2->setEnabled(false);
         BotonNuevaImagen->setEnabled(false);
+        BotonVideo->setEnabled(false);
     }
 }
 
@@ -410,6 +419,17 @@ void TExploracion::BotonCatalogoPacienteClick()
     modoListas();
 }
 
+void TExploracion::BotonVideoClick()
+{
+    ejecutarVentana(QStringLiteral("TForm1"), this, BotonVideo->text());
+    quitarIndicativos();
+    // Then the video mode: the video consultation, and the lists again.
+    ejecutarVentana(QStringLiteral("TVideoConsulta"), this, BotonCatalogoPaciente->text());
+    PanelExploracion->limpiar();
+    m_mostrada.reset();
+    modoListas();
+}
+
 void TExploracion::BotonNuevaImagenClick()
 {
     const QString elegido = ui::DialogRunner::openFileName(this, QStringLiteral("Abrir"),
@@ -488,6 +508,17 @@ bool TExploracion::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TVentanaFicha::eventFilter(watched, event);
+}
+
+bool TExploracion::FormKeyDown(QKeyEvent* event)
+{
+    // F5 falls back to the capture command while "Nueva Imagen" cannot act.
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier &&
+        !(BotonNuevaImagen->isVisible() && BotonNuevaImagen->isEnabled()) && BotonVideo->isEnabled()) {
+        ui::guard([&] { BotonVideoClick(); });
+        return true;
+    }
+    return TVentanaFicha::FormKeyDown(event);
 }
 
 void TExploracion::FormClose()

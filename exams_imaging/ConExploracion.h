@@ -13,6 +13,7 @@
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 namespace velmora {
 
@@ -75,6 +76,7 @@ public:
     ui::FunctionKeyButton* BotonCatalogoPaciente = nullptr; // F3
     ui::FunctionKeyButton* BotonNuevaImagen = nullptr;      // F5
     ui::FunctionKeyButton* BitBtn2 = nullptr;               // "Imprimir", F7
+    QPushButton* BotonVideo = nullptr;                      // "Capturar Vídeo", kept hidden
     ui::TCopyFile* CopyFile1 = nullptr;
 
     // The consultation's exploration key.
@@ -95,6 +97,8 @@ public:
     void BotonCatalogoPacienteClick();
     void BotonNuevaImagenClick();
     void BitBtn2Click();
+    // The capture command: the capture window, then the video consultation.
+    void BotonVideoClick();
 
     // Prepares the printed exploration of the shown picture in `informe` (templates, picture,
     // title, pipelines); false when no picture is shown.
@@ -104,6 +108,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool FormKeyDown(QKeyEvent* event) override;
     void FormClose() override;
 
 private:

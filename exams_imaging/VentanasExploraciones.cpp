@@ -3,6 +3,7 @@
 #include "core/ConMain.h"
 #include "exams_imaging/ConAudiometria.h"
 #include "exams_imaging/ConBusquedaPruebasConsulta.h"
+#include "exams_imaging/ConCapturaVideo.h"
 #include "exams_imaging/ConConfigurarExploraciones.h"
 #include "exams_imaging/ConConfigurarVideo.h"
 #include "exams_imaging/ConConsultaFichaPaciente.h"
@@ -51,11 +52,12 @@ void registrarVentanasExploraciones()
                      [](QWidget* parent) -> ui::FormBase* { return new TMostrarImagen(parent); });
     registrarVentana(QStringLiteral("TExportarImagenes"),
                      [](QWidget* parent) -> ui::FormBase* { return new TExportarImagenes(parent); });
-    registrar<TConfigurarVideo>("TConfigurarVideo");
     registrar<TNombreImagen>("TNombreImagen");
     // Without "Video.ini" the consultation says the source must be set up first and does not open.
     registrarVentana(QStringLiteral("TVideoConsulta"),
                      [](QWidget* parent) -> ui::FormBase* { return TVideoConsulta::crear(parent); });
+    registrar<TForm1>("TForm1");
+    registrar<TConfigurarVideo>("TConfigurarVideo");
     registrar<TTestMedicinaInternaC>("TTestMedicinaInternaC");
     registrar<TTestOftalmologicoC>("TTestOftalmologicoC");
     registrar<TTestPsicologicoC>("TTestPsicologicoC");

@@ -105,6 +105,8 @@ struct Programa
         ui::FormBase::setTableClaims(&reclamos);
         datos->LiberarRegistro();
         RutaDatos = carpeta;
+        // The patient in hand is kept per user: without one, the window finds no patient.
+        UsuarioActual = QStringLiteral("BENCH");
     }
     ~Programa()
     {

@@ -65,6 +65,19 @@ int siguienteDelPaciente(db::Database& base, const QString& tabla, const QString
     return mayor.isNull() ? 1 : mayor.toInt() + 1;
 }
 
+// Sets one field of the current row and posts it; a failed post leaves the table browsing.
+void guardarCampo(db::Table& tabla, db::Field* campo, const QVariant& valor)
+{
+    tabla.Edit();
+    try {
+        campo->setValue(valor);
+        tabla.Post();
+    } catch (...) {
+        cancelarSiEdita(tabla);
+        throw;
+    }
+}
+
 // A path as the rows and the file dialog are compared: absolute and cleaned.
 QString rutaNormalizada(const QString& ruta)
 {
@@ -98,16 +111,8 @@ ConfiguracionCaptura completarConfiguracionCaptura(TDatos& datos)
     }
     // Each empty field is filled and posted on its own.
     const auto completar = [&](db::Field* campo, const QVariant& valor) {
-        if (!campo->IsNull())
-            return;
-        tabla->Edit();
-        try {
-            campo->setValue(valor);
-            tabla->Post();
-        } catch (...) {
-            cancelarSiEdita(*tabla);
-            throw;
-        }
+        if (campo->IsNull())
+            guardarCampo(*tabla, campo, valor);
     };
     completar(datos.ConfiguracionVideoBITS, defecto.bits);
     completar(datos.ConfiguracionVideoMODO, defecto.modo);
@@ -122,16 +127,8 @@ void guardarCampoCaptura(TDatos& datos, db::Field* campo, const QVariant& valor)
 {
     TablaAbierta tabla(*datos.ConfiguracionVideo);
     tabla->First();
-    if (tabla->IsEmpty())
-        return;
-    tabla->Edit();
-    try {
-        campo->setValue(valor);
-        tabla->Post();
-    } catch (...) {
-        cancelarSiEdita(*tabla);
-        throw;
-    }
+    if (!tabla->IsEmpty())
+        guardarCampo(*tabla, campo, valor);
 }
 
 } // namespace

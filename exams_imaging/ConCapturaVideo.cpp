@@ -9,6 +9,7 @@
 #include "exams_imaging/ConImprimirVideo.h"
 #include "exams_imaging/ConNombreImagen.h"
 #include "exams_imaging/Imagenes.h"
+#include "exams_imaging/PanelImagen.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/media/Media.h"
@@ -133,11 +134,7 @@ void TForm1::construir()
     raiz->setContentsMargins(8, 6, 8, 6);
     raiz->setSpacing(6);
 
-    PanelPaciente = new QLabel(this);
-    PanelPaciente->setObjectName(QStringLiteral("PanelPaciente"));
-    PanelPaciente->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    PanelPaciente->setAlignment(Qt::AlignCenter);
-    PanelPaciente->setMinimumHeight(26);
+    PanelPaciente = crearPanelPaciente(this);
     raiz->addWidget(PanelPaciente);
 
     auto* centro = new QHBoxLayout;

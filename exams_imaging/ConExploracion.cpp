@@ -154,11 +154,7 @@ void TExploracion::construir()
     raiz->setContentsMargins(8, 6, 8, 6);
     raiz->setSpacing(6);
 
-    PanelPaciente = new QLabel(this);
-    PanelPaciente->setObjectName(QStringLiteral("PanelPaciente"));
-    PanelPaciente->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    PanelPaciente->setAlignment(Qt::AlignCenter);
-    PanelPaciente->setMinimumHeight(26);
+    PanelPaciente = crearPanelPaciente(this);
     QFont negrita = PanelPaciente->font();
     negrita.setBold(true);
     PanelPaciente->setFont(negrita);

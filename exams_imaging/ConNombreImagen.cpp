@@ -9,12 +9,12 @@
 
 namespace velmora {
 
-TNombreImagen::TNombreImagen(QWidget* parent)
-    : ui::FormBase(QStringLiteral("NombreImagen"), parent,
+TDialogoDescripcion::TDialogoDescripcion(const QString& nombre, QWidget* parent)
+    : ui::FormBase(nombre, parent,
                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("TNombreImagen"));
+    setObjectName(QStringLiteral("T") + nombre);
     setWindowTitle(QStringLiteral(" Descripción de la Imagen"));
 
     Edit1 = new QLineEdit(this);
@@ -32,6 +32,10 @@ TNombreImagen::TNombreImagen(QWidget* parent)
     BotonContinuar = new QPushButton(QStringLiteral("Continuar"), this);
     BotonContinuar->setObjectName(QStringLiteral("BotonContinuar"));
     BotonContinuar->setDefault(true);
+}
+
+TNombreImagen::TNombreImagen(QWidget* parent) : TDialogoDescripcion(QStringLiteral("NombreImagen"), parent)
+{
     connect(BotonContinuar, &QPushButton::clicked, this, [this] { BotonContinuarClick(); });
     BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));

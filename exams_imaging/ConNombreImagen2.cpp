@@ -11,29 +11,8 @@
 
 namespace velmora {
 
-TNombreImagen2::TNombreImagen2(QWidget* parent)
-    : ui::FormBase(QStringLiteral("NombreImagen2"), parent,
-                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint)
+TNombreImagen2::TNombreImagen2(QWidget* parent) : TDialogoDescripcion(QStringLiteral("NombreImagen2"), parent)
 {
-    setObjectName(QStringLiteral("TNombreImagen2"));
-    setWindowTitle(QStringLiteral(" Descripción de la Imagen"));
-
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(30);
-    Edit1->setMinimumWidth(300);
-    // Typed in upper case, as the description is stored.
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& texto) {
-        if (texto == texto.toUpper())
-            return;
-        const int cursor = Edit1->cursorPosition();
-        Edit1->setText(texto.toUpper());
-        Edit1->setCursorPosition(cursor);
-    });
-    BotonContinuar = new QPushButton(QStringLiteral("Continuar"), this);
-    BotonContinuar->setObjectName(QStringLiteral("BotonContinuar"));
-    BotonContinuar->setDefault(true);
     connect(BotonContinuar, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* fila = new QHBoxLayout;

@@ -294,8 +294,31 @@ QString descripcionPropuesta(const QString& fichero)
     return punto < 0 ? QString() : fichero.left(punto);
 }
 
+FicheroReservado::FicheroReservado(const QString& carpeta) : m_carpeta(carpeta) {}
+
+FicheroReservado::~FicheroReservado()
+{
+    if (!m_nombre.isEmpty() && !m_conservar)
+        QFile::remove(ruta());
+}
+
+QString FicheroReservado::ruta() const
+{
+    return QDir(m_carpeta).filePath(m_nombre);
+}
+
+FicheroReservado::Reclamo FicheroReservado::reclamar(const QString& candidato)
+{
+    QFile fichero(QDir(m_carpeta).filePath(candidato));
+    if (fichero.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_nombre = candidato;
+        return Reclamo::Hecho;
+    }
+    return fichero.exists() ? Reclamo::Ocupado : Reclamo::Rechazado;
+}
+
 NombreReservado::NombreReservado(const QString& carpeta, const QString& nombre, int largo)
-    : m_carpeta(carpeta)
+    : FicheroReservado(carpeta)
 {
     const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
     const QString base = punto > 0 ? nombre.left(punto) : nombre;
@@ -304,27 +327,10 @@ NombreReservado::NombreReservado(const QString& carpeta, const QString& nombre, 
         const QString candidato =
             n == 1 ? ajustarNombre(base, extension, largo)
                    : ajustarNombre(base, QStringLiteral(" (%1)").arg(n) + extension, largo);
-        QFile fichero(QDir(carpeta).filePath(candidato));
-        if (fichero.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_nombre = candidato;
-            return;
-        }
-        // Taken (by an older picture or another workstation a moment ago): try the next variant;
-        // any other refusal (a folder that cannot be written) ends the search.
-        if (!fichero.exists())
+        // Taken: try the next variant; any other refusal ends the search.
+        if (reclamar(candidato) != Reclamo::Ocupado)
             return;
     }
-}
-
-NombreReservado::~NombreReservado()
-{
-    if (!m_nombre.isEmpty() && !m_conservar)
-        QFile::remove(ruta());
-}
-
-QString NombreReservado::ruta() const
-{
-    return QDir(m_carpeta).filePath(m_nombre);
 }
 
 ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& paciente,

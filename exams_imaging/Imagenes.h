@@ -131,30 +131,45 @@ QString nombreDesnudo(const QString& ruta);
 // empty for a name without ".".
 QString descripcionPropuesta(const QString& fichero);
 
-// A free name for a new picture in `carpeta`, claimed by creating an empty file of that name
-// (exclusively, so no other workstation can claim it too). The bare name when it is free,
-// else "name (2).ext", "name (3).ext"...; every candidate is cut to the `largo` characters the
-// tables keep, shortening the part before the extension. The claimed file is removed when the
-// object goes unless conservar() was called.
-class NombreReservado
+// A file name claimed in a folder by creating an empty file of that name exclusively, so that no
+// other workstation can claim it too. The claimed file is removed when the object goes unless
+// conservar() was called.
+class FicheroReservado
 {
 public:
-    static constexpr int kIntentos = 1000;
-
-    NombreReservado(const QString& carpeta, const QString& nombre, int largo);
-    ~NombreReservado();
-    NombreReservado(const NombreReservado&) = delete;
-    NombreReservado& operator=(const NombreReservado&) = delete;
+    FicheroReservado(const FicheroReservado&) = delete;
+    FicheroReservado& operator=(const FicheroReservado&) = delete;
 
     // Empty when no name could be claimed (the folder cannot be written).
     const QString& nombre() const { return m_nombre; }
     QString ruta() const;
     void conservar() { m_conservar = true; }
 
+protected:
+    explicit FicheroReservado(const QString& carpeta);
+    ~FicheroReservado();
+
+    enum class Reclamo { Hecho, Ocupado, Rechazado };
+    // Claims `candidato`: Ocupado when a file of that name is there already (an older file or
+    // another workstation a moment ago), Rechazado on any other refusal (a folder that cannot be
+    // written).
+    Reclamo reclamar(const QString& candidato);
+
 private:
     QString m_carpeta;
     QString m_nombre;
     bool m_conservar = false;
+};
+
+// A free name for a new picture in `carpeta`: the bare name when it is free, else
+// "name (2).ext", "name (3).ext"...; every candidate is cut to the `largo` characters the tables
+// keep, shortening the part before the extension.
+class NombreReservado : public FicheroReservado
+{
+public:
+    static constexpr int kIntentos = 1000;
+
+    NombreReservado(const QString& carpeta, const QString& nombre, int largo);
 };
 
 // The outcome of loading a new picture.

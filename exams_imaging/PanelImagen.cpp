@@ -39,4 +39,14 @@ void PanelImagen::limpiar()
     Imagen1->clear();
 }
 
+QLabel* crearPanelPaciente(QWidget* ventana)
+{
+    auto* panel = new QLabel(ventana);
+    panel->setObjectName(QStringLiteral("PanelPaciente"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMinimumHeight(26);
+    return panel;
+}
+
 } // namespace velmora

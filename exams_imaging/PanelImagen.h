@@ -31,4 +31,8 @@ private:
     QImage m_imagen;
 };
 
+// The raised banner "PanelPaciente" that names the patient across the top of the exploration and
+// video windows, empty until the window fills it.
+QLabel* crearPanelPaciente(QWidget* ventana);
+
 } // namespace velmora

@@ -104,7 +104,7 @@ bool buscarVideo(TDatos& datos, const QString& paciente, int numero, VideoGuarda
 // ---- the next clip's number and file ---------------------------------------------------------
 
 VideoReservado::VideoReservado(TDatos& datos, const QString& paciente, const QString& carpeta)
-    : m_carpeta(carpeta)
+    : FicheroReservado(carpeta)
 {
     db::Database& base = *datos.Database1;
     const int largo = fieldSize(kTablaVideos, QStringLiteral("NOMBRE_REAL"));
@@ -118,28 +118,17 @@ VideoReservado::VideoReservado(TDatos& datos, const QString& paciente, const QSt
             return;
         if (nombreEnUso(base, candidato))
             continue;
-        QFile fichero(QDir(carpeta).filePath(candidato));
-        if (fichero.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_nombre = candidato;
+        // Taken by a file already there: the next number; any other refusal ends the search.
+        switch (reclamar(candidato)) {
+        case Reclamo::Hecho:
             m_numero = numero;
             return;
-        }
-        // Taken by a file already there: the next number; any other refusal (a folder that
-        // cannot be written) ends the search.
-        if (!fichero.exists())
+        case Reclamo::Rechazado:
             return;
+        case Reclamo::Ocupado:
+            break;
+        }
     }
-}
-
-VideoReservado::~VideoReservado()
-{
-    if (!m_nombre.isEmpty() && !m_conservar)
-        QFile::remove(ruta());
-}
-
-QString VideoReservado::ruta() const
-{
-    return QDir(m_carpeta).filePath(m_nombre);
 }
 
 // ---- storing a clip ------------------------------------------------------------------------

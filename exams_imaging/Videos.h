@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exams_imaging/Imagenes.h"
+
 #include <QList>
 #include <QString>
 
@@ -43,27 +45,18 @@ bool buscarVideo(TDatos& datos, const QString& paciente, int numero, VideoGuarda
 // holds yet (a patient code followed by a number can spell another patient's name: "1" with 23
 // and "12" with 3). The claimed file is removed when the object goes unless conservar() was
 // called.
-class VideoReservado
+class VideoReservado : public FicheroReservado
 {
 public:
     static constexpr int kIntentos = 1000;
 
     VideoReservado(TDatos& datos, const QString& paciente, const QString& carpeta);
-    ~VideoReservado();
-    VideoReservado(const VideoReservado&) = delete;
-    VideoReservado& operator=(const VideoReservado&) = delete;
 
     // 0 and empty when no name could be claimed (the folder cannot be written).
     int numero() const { return m_numero; }
-    const QString& nombre() const { return m_nombre; }
-    QString ruta() const;
-    void conservar() { m_conservar = true; }
 
 private:
-    QString m_carpeta;
-    QString m_nombre;
     int m_numero = 0;
-    bool m_conservar = false;
 };
 
 // The outcome of storing a clip.

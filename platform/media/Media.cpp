@@ -1203,6 +1203,29 @@ Grabber::~Grabber()
     d->stopPipeline();
 }
 
+namespace {
+
+// A preview that is not recording is rebuilt so that a changed setting takes effect; a recording
+// keeps the settings it started with.
+void restartIdlePreview(Grabber& grabber)
+{
+    if (grabber.previewing() && !grabber.recording()) {
+        grabber.stopPreview();
+        grabber.startPreview();
+    }
+}
+
+// Stores a setting the pipeline is built from, restarting an idle preview when it changes.
+template <typename T> void setPipelineSetting(Grabber& grabber, T& setting, const T& value)
+{
+    if (setting == value)
+        return;
+    setting = value;
+    restartIdlePreview(grabber);
+}
+
+} // namespace
+
 bool Grabber::setVideoDevice(const QString& name)
 {
     if (!deviceKnown(videoDevices(), name))
@@ -1246,13 +1269,7 @@ bool Grabber::audioCapture() const
 
 void Grabber::setVideoNorm(const QString& v)
 {
-    if (d->norm == v)
-        return;
-    d->norm = v;
-    if (previewing() && !recording()) {
-        stopPreview();
-        startPreview();
-    }
+    setPipelineSetting(*this, d->norm, v);
 }
 
 QString Grabber::videoNorm() const
@@ -1262,13 +1279,7 @@ QString Grabber::videoNorm() const
 
 void Grabber::setVideoInput(const QString& v)
 {
-    if (d->input == v)
-        return;
-    d->input = v;
-    if (previewing() && !recording()) {
-        stopPreview();
-        startPreview();
-    }
+    setPipelineSetting(*this, d->input, v);
 }
 
 QString Grabber::videoInput() const
@@ -1326,13 +1337,7 @@ int Grabber::volume() const
 
 void Grabber::setVideoFormat(const QString& format)
 {
-    if (d->videoFormat == format)
-        return;
-    d->videoFormat = format;
-    if (previewing() && !recording()) {
-        stopPreview();
-        startPreview();
-    }
+    setPipelineSetting(*this, d->videoFormat, format);
 }
 
 QString Grabber::videoFormat() const
@@ -1353,13 +1358,7 @@ int Grabber::colorBalance(Balance which) const
 
 void Grabber::setCaptureSize(QSize s)
 {
-    if (d->size == s)
-        return;
-    d->size = s;
-    if (previewing() && !recording()) {
-        stopPreview();
-        startPreview();
-    }
+    setPipelineSetting(*this, d->size, s);
 }
 
 QSize Grabber::captureSize() const
@@ -1372,10 +1371,7 @@ void Grabber::setFrameRate(double fps)
     if (d->fps == fps)
         return;
     d->fps = std::max(0.0, fps);
-    if (previewing() && !recording()) {
-        stopPreview();
-        startPreview();
-    }
+    restartIdlePreview(*this);
 }
 
 double Grabber::frameRate() const

@@ -374,12 +374,7 @@ void prepararImpreso(report::Report& informe, TDatos& d, Clase clase, db::Table&
         const QVariant codigo = empresas.Active() && !empresas.IsEmpty()
                                     ? empresas.FieldByName(QStringLiteral("PROVINCIA"))->Value()
                                     : QVariant();
-        provincia->setCaption(
-            codigo.isNull()
-                ? QString()
-                : d.Database1
-                      ->scalar(QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"), {codigo})
-                      .toString());
+        provincia->setCaption(nombreProvincia(d, codigo));
     }
     const QString formato = tres ? QStringLiteral("###,###,##0.000") : QStringLiteral("###,###,##0.00");
     for (const char* nombre : {"ppPrecio", "ppTotal", "ppImporteTotal"})

@@ -3,6 +3,7 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReclamoTabla.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -511,12 +512,7 @@ void prepararImpreso(report::Report& informe, TDatos& d, Impreso impreso, db::Ta
     if (report::Component* provincia = informe.findComponent(QStringLiteral("ppProvincia"))) {
         const QVariant codigo =
             hayEmpresa ? empresas.FieldByName(QStringLiteral("PROVINCIA"))->Value() : QVariant();
-        provincia->setCaption(
-            codigo.isNull()
-                ? QString()
-                : d.Database1
-                      ->scalar(QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"), {codigo})
-                      .toString());
+        provincia->setCaption(nombreProvincia(d, codigo));
     }
 }
 

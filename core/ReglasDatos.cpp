@@ -253,4 +253,13 @@ QString numeroComoTexto(qint64 numero, int ancho)
     return QString::number(numero).rightJustified(ancho, QLatin1Char('0'));
 }
 
+QString nombreProvincia(TDatos& datos, const QVariant& codigo)
+{
+    if (codigo.isNull())
+        return {};
+    return datos.Database1
+        ->scalar(QStringLiteral("SELECT NOMBRE FROM Provincias WHERE PROVINCIA = ?"), {codigo})
+        .toString();
+}
+
 } // namespace velmora

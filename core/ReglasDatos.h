@@ -58,4 +58,7 @@ bool sinDatosEmpresa(TDatos& datos);
 // empty when there is no such patient.
 QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString& campos);
 
+// The name of province `codigo` (Provincias.NOMBRE); empty for a null code or an unknown one.
+QString nombreProvincia(TDatos& datos, const QVariant& codigo);
+
 } // namespace velmora

@@ -147,27 +147,42 @@ ConsultaYaCobrada::ConsultaYaCobrada(const QVariant& numero)
 {
 }
 
-void CobroConsulta::comprobarLineas()
+std::vector<qint64> CobroConsulta::comprobarLineas()
 {
     db::Table& lineas = *m_datos.CosteConsulta;
+    std::vector<qint64> filas;
     for (lineas.First(); !lineas.Eof(); lineas.Next()) {
         // The edit reads the line again under its lock, which stays taken until the charge's
         // transaction ends: what is tested here cannot change before the commit.
         lineas.Edit();
         if (!m_datos.CosteConsultaNUMERO_FACTURA->IsNull())
             throw ConsultaYaCobrada(m_datos.CosteConsultaNUMERO_FACTURA->Value());
+        filas.push_back(lineas.currentRowId());
         lineas.Cancel();
     }
+    return filas;
 }
 
-void CobroConsulta::numerar(qint64 numero)
+void CobroConsulta::numerar(const std::vector<qint64>& filas, qint64 numero)
 {
+    if (filas.empty())
+        return;
     db::Table& lineas = *m_datos.CosteConsulta;
-    for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-        lineas.Edit(); // its lock is this transaction's since comprobarLineas
-        m_datos.CosteConsultaNUMERO_FACTURA->setAsInteger(numero);
-        lineas.Post();
+    db::Database& base = lineas.database();
+    const QString tabla = lineas.TableName();
+    // The lines are this transaction's since comprobarLineas: one statement numbers them all,
+    // which keeps short the time the invoice counter is held.
+    QStringList marcas;
+    QVariantList valores{numero};
+    for (const qint64 fila : filas) {
+        marcas << QStringLiteral("?");
+        valores << fila;
     }
+    base.writeCached(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (%4)")
+                         .arg(base.identifier(tabla), base.identifier(QStringLiteral("NUMERO_FACTURA")),
+                              QLatin1String(db::kRowIdColumn), marcas.join(QLatin1Char(','))),
+                     valores, tabla);
+    base.noteLocalChange();
 }
 
 void CobroConsulta::anotarEnCaja()
@@ -203,12 +218,13 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
                                      contadores.TableName());
         contadores.First();
         db::TransactionGuard transaccion(lineas.database(), {&contadores, &cajas, &lineas});
-        comprobarLineas();
-        // Nothing is written before the invoice number, taken just before the lines that carry
-        // it: from the first write to the commit, every other workstation's charge waits (for
-        // the counter row, and on PostgreSQL for the tables' change counters).
-        numerar(tomarNumero(contadores, QStringLiteral("NUMERO_FACTURA")));
+        const std::vector<qint64> filas = comprobarLineas();
+        // The cash row does not carry the number: it is written before it. From the number on,
+        // every other workstation's charge waits for this one's commit, so only what needs the
+        // number comes after it: the numbered lines and the receipt.
         anotarEnCaja();
+        numerar(filas, tomarNumero(contadores, QStringLiteral("NUMERO_FACTURA")));
+        // Reads the line again, and drops the cursor's copies of the others, numbered now.
         lineas.GotoBookmark(actual);
         paginas = recibo.render();
         transaccion.commit();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -74,9 +75,10 @@ public:
     // fails, the lines stay unnumbered, no cash row is left and the counter keeps its value. A
     // charge already made is only laid out again. Each line is read again under its record lock
     // before it is numbered: lines another workstation charged meanwhile make it throw
-    // ConsultaYaCobrada, leaving everything as that charge left it. The invoice number is taken
-    // last, just before the lines are numbered: another workstation's charge waits for it in turn
-    // (tomarNumero) for the numbering, the layout and the commit only. `recibo` holds the prepared
+    // ConsultaYaCobrada, leaving everything as that charge left it. The cash row is written
+    // first and the invoice number last, just before the lines are numbered: another
+    // workstation's charge waits for it in turn (tomarNumero) for the numbering, the layout and
+    // the commit only. `recibo` holds the prepared
     // receipt. The returned pages are sent to the device by the caller, once nothing can be
     // undone.
     std::unique_ptr<report::RenderedDocument> cobrar(report::Report& recibo);
@@ -89,8 +91,11 @@ public:
 private:
     // Reads each line again under its record lock, kept to the end of the transaction; throws
     // ConsultaYaCobrada when one carries an invoice number.
-    void comprobarLineas();
-    void numerar(qint64 numero);
+    // Returns the lines' row ids.
+    std::vector<qint64> comprobarLineas();
+    // Gives the locked lines `filas` the invoice number; the cursor still shows them without it
+    // until it reads them again.
+    void numerar(const std::vector<qint64>& filas, qint64 numero);
     void anotarEnCaja();
 
     TDatos& m_datos;

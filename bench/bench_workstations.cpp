@@ -15,7 +15,8 @@
 // Prints visits per second and the 95th percentile of each step for every N, each against N = 1
 // (the target: throughput growing with N, p95 at the largest N at most twice N = 1's), then checks
 // the store: one booking per hour, invoice numbers 1..total without gaps or repeats, one cash row
-// per charge, every doctor's commission total equal to what his lines hold. Exits 1 when a check
+// per charge, every doctor's commission total equal to what his lines hold. The last column is the
+// share of the machine's processors busy during the run (the server included). Exits 1 when a check
 // fails or a workstation fails.
 //
 //   bench_workstations [--workers 1,4,16] [--visits 200]
@@ -475,9 +476,37 @@ struct Medida
     std::array<qint64, kPartes> bloqueos{};
     std::array<qint64, kPartes> ocupados{};
     qint64 horasOcupadas = 0;
+    double cpuOcupada = -1.0;   // share of the machine's processors busy during the run, 0..1
     QStringList comprobaciones; // one line per check
     bool correcto = true;
 };
+
+// The machine's processor time so far, busy and in all, from the first line of /proc/stat; the
+// run's share of busy time says whether the workstations and the server had the processors to
+// themselves or queued for them (every workstation runs on this one machine).
+struct TiempoCpu
+{
+    quint64 ocupado = 0;
+    quint64 total = 0;
+};
+
+std::optional<TiempoCpu> tiempoCpu()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> campos = stat.readLine().simplified().split(' ');
+    if (campos.size() < 6 || campos.at(0) != "cpu")
+        return std::nullopt;
+    TiempoCpu t;
+    for (qsizetype i = 1; i < campos.size(); ++i) {
+        const quint64 v = campos.at(i).toULongLong();
+        t.total += v;
+        if (i != 4 && i != 5) // idle and iowait
+            t.ocupado += v;
+    }
+    return t;
+}
 
 double percentil95(std::vector<double> valores)
 {
@@ -613,6 +642,7 @@ bool medir(int puestos, int visitas, Medida& medida)
         if (p.readLine().trimmed() != "ready")
             return fallido(i, QStringLiteral("did not get ready"));
     }
+    const std::optional<TiempoCpu> cpuAntes = tiempoCpu();
     // QProcess writes when its events run: each "go" is sent before waiting for any workstation.
     for (auto& p : procesos) {
         p->write("go\n");
@@ -648,6 +678,10 @@ bool medir(int puestos, int visitas, Medida& medida)
         }
         visitasMs.insert(visitasMs.end(), visita.begin(), visita.end());
     }
+    const std::optional<TiempoCpu> cpuDespues = tiempoCpu();
+    if (cpuAntes && cpuDespues && cpuDespues->total > cpuAntes->total)
+        medida.cpuOcupada =
+            double(cpuDespues->ocupado - cpuAntes->ocupado) / double(cpuDespues->total - cpuAntes->total);
     const qint64 total = qint64(puestos) * visitas;
     medida.visitasPorSegundo = fin > inicio ? double(total) / ((fin - inicio) / 1e9) : 0.0;
     for (int s = 0; s < kPartes; ++s) {
@@ -692,7 +726,7 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas)
         QStringLiteral("  %1  %2").arg(QStringLiteral("N"), 3).arg(QStringLiteral("visits/s"), -15);
     for (int s = 0; s < kPasos; ++s)
         cabecera += QStringLiteral("%1").arg(QLatin1String(kNombres[size_t(s)]), -15);
-    cabecera += QStringLiteral("%1 lock retries   hours taken").arg(QStringLiteral("visit"), -15);
+    cabecera += QStringLiteral("%1 lock retries   hours taken   cpu busy").arg(QStringLiteral("visit"), -15);
     std::printf("%s\n", qPrintable(cabecera));
     for (const Medida& m : medidas) {
         QString linea = QStringLiteral("  %1  ").arg(m.puestos, 3) +
@@ -703,7 +737,9 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas)
         qint64 bloqueos = 0;
         for (qint64 n : m.bloqueos)
             bloqueos += n;
-        linea += QStringLiteral(" %1").arg(bloqueos, -16) + QString::number(m.horasOcupadas);
+        linea +=
+            QStringLiteral(" %1").arg(bloqueos, -16) + QStringLiteral("%1").arg(m.horasOcupadas, -14) +
+            (m.cpuOcupada < 0 ? QStringLiteral("?") : QStringLiteral("%1%").arg(qRound(m.cpuOcupada * 100)));
         std::printf("%s\n", qPrintable(linea));
     }
     std::printf(

@@ -15,7 +15,6 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -50,11 +49,8 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
     auto* derecha = new QVBoxLayout;
     raiz->addLayout(derecha);
 
-    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
-    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
     const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
-    std::tie(Calendario1, Calendario2) =
-        ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas), periodo.desde, periodo.hasta);
+    std::tie(GrupoFechas, Calendario1, Calendario2) = ui::addDateGroup(this, periodo.desde, periodo.hasta);
     derecha->addWidget(GrupoFechas);
 
     GrupoEstadistica = new QGroupBox(QStringLiteral(" Estadística por..."), this);

@@ -14,7 +14,6 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -54,11 +53,8 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
     Opciones->BExcell->setText(QStringLiteral("&Excel"));
     izquierda->addWidget(Opciones);
 
-    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
-    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
     const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
-    std::tie(Calendario1, Calendario2) =
-        ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas), periodo.desde, periodo.hasta);
+    std::tie(GrupoFechas, Calendario1, Calendario2) = ui::addDateGroup(this, periodo.desde, periodo.hasta);
     izquierda->addWidget(GrupoFechas);
     Progreso = new QProgressBar(this);
     Progreso->setObjectName(QStringLiteral("Progreso"));

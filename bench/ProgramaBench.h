@@ -4,15 +4,14 @@
 // platform unless another is named, a QApplication, the library's arguments) and a run of the
 // data and query modules over a data folder, with table claims as the windows make them.
 #include "bench/FilledFolder.h"
+#include "bench/WindowBenchMain.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "platform/ui/FormBase.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <benchmark/benchmark.h>
 #include <initializer_list>
 #include <memory>
 
@@ -78,21 +77,6 @@ inline void installTemplates(const QString& reportsDir, std::initializer_list<co
             QFile::copy(QDir(reportsDir).filePath(QString::fromLatin1(name)), target);
     }
     qputenv("VELMORA_HOME", QFile::encodeName(home));
-}
-
-// The main of a window benchmark program: `registerCases` registers its cases.
-inline int runWindowBenchmarks(int argc, char** argv, void (*registerCases)())
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace velmora::bench

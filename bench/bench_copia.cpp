@@ -7,11 +7,11 @@
 // level-9 zip archive written to a temporary name and renamed. Baseline: sqlite3_backup of the
 // store into a temporary file on plain sqlite3 connections, then that file alone into a level-9
 // zip archive with libzip.
+#include "bench/BenchMain.h"
 #include "bench/DemoFolder.h"
 #include "core/CopiaSeguridad.h"
 #include "platform/db/Database.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,20 +72,18 @@ void backupBaseline(benchmark::State& state)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void registerCases()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv); // Qt SQL wants one
     // The baseline is SQLite's own copy: the case runs on SQLite only.
     if (!bench::onPostgres())
         for (auto* b : {benchmark::RegisterBenchmark("BackupDemoFolder/Ours", backupOurs),
                         benchmark::RegisterBenchmark("BackupDemoFolder/Baseline", backupBaseline)})
             b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return velmora::bench::runBenchmarks(argc, argv, registerCases);
 }

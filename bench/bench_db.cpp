@@ -2,6 +2,7 @@
 // a pair, <Case>/Ours and <Case>/Baseline; bench/run prints ours / baseline. With
 // VELMORA_BENCH_PGSQL set (see bench/BenchStores.h) OpenFirst40, FindKey and EditPost run on
 // PostgreSQL, the baselines on a plain libpq connection with the same statements prepared.
+#include "bench/BenchMain.h"
 #include "bench/BenchStores.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -9,7 +10,6 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -433,12 +433,5 @@ void registerCases()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv); // timers and Qt SQL want one
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runBenchmarks(argc, argv, registerCases);
 }

@@ -10,6 +10,7 @@
 //
 // The demo folder is made once per run (bench/DemoFolder.h). With VELMORA_BENCH_PGSQL set its store
 // is on PostgreSQL and the baseline runs the statement on a plain libpq connection.
+#include "bench/BenchMain.h"
 #include "bench/DemoFolder.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
@@ -18,7 +19,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SpanishText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -155,12 +155,5 @@ void registerCases()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv); // timers and Qt SQL want one
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runBenchmarks(argc, argv, registerCases);
 }

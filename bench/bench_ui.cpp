@@ -2,12 +2,12 @@
 // through the first rows, GridScroll/Ours through the last ones; bench/run prints ours / baseline,
 // which stays near 1 when the cost of a page does not grow with its distance from the start.
 #include "bench/BenchStores.h"
+#include "bench/WindowBenchMain.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -114,14 +114,5 @@ void registerCases()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    registerCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registerCases);
 }

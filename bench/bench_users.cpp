@@ -4,12 +4,12 @@
 // Baseline: one verification at libsodium's interactive limits, the cost libsodium recommends for
 // one interactive login. Run it pinned to two cores too (taskset -c 0,1): the look-up should stay
 // under a second there.
+#include "bench/BenchMain.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/Usuarios.h"
 #include "platform/db/Database.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -66,18 +66,16 @@ void Login50Users_Baseline(benchmark::State& state)
         benchmark::DoNotOptimize(crypto_pwhash_str_verify(hash, "ninguna", 7));
 }
 
+void registerCases()
+{
+    benchmark::RegisterBenchmark("Login50Users/Ours", Login50Users_Ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Login50Users/Baseline", Login50Users_Baseline)
+        ->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("Login50Users/Ours", Login50Users_Ours)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Login50Users/Baseline", Login50Users_Baseline)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runBenchmarks(argc, argv, registerCases);
 }

@@ -6,6 +6,7 @@
 // connections as the verification window makes them. Baseline: "PRAGMA integrity_check" of the
 // whole shared store and of the local store, stepped to its last row on plain sqlite3
 // connections opened for it.
+#include "bench/BenchMain.h"
 #include "bench/DemoFolder.h"
 #include "core/DataFolder.h"
 #include "core/Globales.h"
@@ -14,7 +15,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/SpanishText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -89,18 +89,16 @@ void verifyBaseline(benchmark::State& state)
     }
 }
 
+void registerCases()
+{
+    for (auto* b : {benchmark::RegisterBenchmark("VerifyDemoFolder/Ours", verifyOurs),
+                    benchmark::RegisterBenchmark("VerifyDemoFolder/Baseline", verifyBaseline)})
+        b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv); // Qt SQL wants one
-    for (auto* b : {benchmark::RegisterBenchmark("VerifyDemoFolder/Ours", verifyOurs),
-                    benchmark::RegisterBenchmark("VerifyDemoFolder/Baseline", verifyBaseline)})
-        b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runBenchmarks(argc, argv, registerCases);
 }

@@ -4,12 +4,8 @@
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
-#include "core/Globales.h"
 #include "core/MarcoBusqueda.h"
-#include "core/ReglasDatos.h"
-#include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
-#include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -103,7 +99,7 @@ void TListadoComision::BotonImprimirClick()
         peticion.compania = compania.isNull() ? -1 : compania.toLongLong();
     if (!CbTodos->isChecked())
         peticion.comisionista = Datos->BusquedasBUSCAR_DOCTOR->AsString();
-    peticion.detalle = listadosfact::detallePor(CbPruebas->isChecked(), CbPacientes->isChecked());
+    peticion.detalle = detalleElegido();
 
     // The period's lines are looked for apart only when none earned anything.
     if (listadosfact::llenarComisiones(*Datos, peticion) == 0 &&
@@ -113,10 +109,7 @@ void TListadoComision::BotonImprimirClick()
         return;
     }
 
-    listadosfact::OpcionesInforme opciones;
-    opciones.sinMembrete = sinDatosEmpresa(*Datos);
-    opciones.detalle = peticion.detalle;
-    opciones.tresDecimales = activo(TresDecimales);
+    listadosfact::OpcionesInforme opciones = opcionesInforme(peticion.detalle);
     if (!CbTodas->isChecked()) {
         opciones.etiqueta = QStringLiteral("Compañía:");
         opciones.valor = nombreCompania(compania);
@@ -124,10 +117,7 @@ void TListadoComision::BotonImprimirClick()
     listadosfact::InformeAuxiliar aux(*Datos, QStringLiteral("AuxComisiones"),
                                       QStringLiteral("AuxDetalleComisiones"), QStringLiteral("COMISIONISTA"),
                                       db::FieldType::String);
-    report::Report informe;
-    aux.preparar(informe, listadosfact::plantillaComisiones(opciones.sinMembrete), opciones);
-    informe.setDeviceType(Opciones->outputDevice());
-    informe.print(this);
+    imprimir(aux, listadosfact::plantillaComisiones(opciones.sinMembrete), opciones);
 }
 
 } // namespace velmora

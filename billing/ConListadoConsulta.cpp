@@ -6,8 +6,6 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/MarcoBusqueda.h"
-#include "core/ReglasDatos.h"
-#include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/ListingFrame.h"
@@ -111,7 +109,7 @@ void TListadoConsulta::BotonImprimirClick()
     const QVariant a = Datos->BusquedasAUX_BUSCAR_COMPANIA2->Value();
     if (!CbTodos->isChecked())
         peticion.doctor = Datos->BusquedasBUSCAR_DOCTOR->AsString();
-    peticion.detalle = listadosfact::detallePor(CbPruebas->isChecked(), CbPacientes->isChecked());
+    peticion.detalle = detalleElegido();
     // An empty end of the range holds no company.
     const bool rango = !de.isNull() && !a.isNull();
     if (rango) {
@@ -126,10 +124,7 @@ void TListadoConsulta::BotonImprimirClick()
         return;
     }
 
-    listadosfact::OpcionesInforme opciones;
-    opciones.sinMembrete = sinDatosEmpresa(*Datos);
-    opciones.detalle = peticion.detalle;
-    opciones.tresDecimales = activo(TresDecimales);
+    listadosfact::OpcionesInforme opciones = opcionesInforme(peticion.detalle);
     opciones.comisiones = BComisiones->isChecked();
     opciones.certificados = activo(ModoCertificados);
     if (peticion.doctor) {
@@ -139,11 +134,7 @@ void TListadoConsulta::BotonImprimirClick()
     listadosfact::InformeAuxiliar aux(*Datos, QStringLiteral("AuxCompania"),
                                       QStringLiteral("AuxDetalleCompania"), QStringLiteral("COMPANIA"),
                                       db::FieldType::Integer);
-    report::Report informe;
-    aux.preparar(informe, listadosfact::plantillaConsultas(opciones.sinMembrete, opciones.comisiones),
-                 opciones);
-    informe.setDeviceType(Opciones->outputDevice());
-    informe.print(this);
+    imprimir(aux, listadosfact::plantillaConsultas(opciones.sinMembrete, opciones.comisiones), opciones);
     if (Datos->Doctores->rangeActive())
         Datos->Doctores->CancelRange();
 }

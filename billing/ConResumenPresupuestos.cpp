@@ -2,17 +2,12 @@
 
 #include "billing/Caja.h"
 #include "billing/ResumenPresupuestos.h"
-#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
-#include "core/Globales.h"
-#include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
-#include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
-#include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -102,16 +97,8 @@ void TResumenPresupuestos::BotonImprimirClick()
                                            .hasta = dias->second,
                                            .validez = validez};
     presupuestos::ResumenPresupuestos resumen(*Datos);
-    if (!resumen.seleccionar(rango)) {
-        MensajeInformacion->PonerMensaje(94);
-        MensajeInformacion->ShowModal();
-        return;
-    }
-    report::Report informe;
-    resumen.preparar(informe, *Datos->Empresas, sinDatosEmpresa(*Datos), BMostrar->isChecked(),
-                     activo(TresDecimales));
-    informe.setDeviceType(Opciones->outputDevice());
-    informe.print(this);
+    const bool hayFilas = resumen.seleccionar(rango);
+    imprimirResumen(hayFilas, std::bind_front(&presupuestos::ResumenPresupuestos::preparar, &resumen));
 }
 
 } // namespace velmora

@@ -3,9 +3,12 @@
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
 #include "core/ErrorListado.h"
+#include "core/Globales.h"
+#include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
@@ -161,6 +164,29 @@ void TListadoFechasUsuarios::validarFechas()
     Calendario2->checkValidDate();
     if (editando(*Datos->Busquedas))
         Datos->Busquedas->Post();
+}
+
+listadosfact::Detalle TListadoFechasUsuarios::detalleElegido() const
+{
+    return listadosfact::detallePor(CbPruebas->isChecked(), CbPacientes->isChecked());
+}
+
+listadosfact::OpcionesInforme TListadoFechasUsuarios::opcionesInforme(listadosfact::Detalle detalle)
+{
+    listadosfact::OpcionesInforme opciones;
+    opciones.sinMembrete = sinDatosEmpresa(*Datos);
+    opciones.detalle = detalle;
+    opciones.tresDecimales = activo(TresDecimales);
+    return opciones;
+}
+
+void TListadoFechasUsuarios::imprimir(listadosfact::InformeAuxiliar& aux, const QString& plantilla,
+                                      const listadosfact::OpcionesInforme& opciones)
+{
+    report::Report informe;
+    aux.preparar(informe, plantilla, opciones);
+    informe.setDeviceType(Opciones->outputDevice());
+    informe.print(this);
 }
 
 void TListadoFechasUsuarios::terminarConDetalle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/ListadosFacturacion.h"
 #include "platform/ui/FormBase.h"
 
 #include <QList>
@@ -92,6 +93,15 @@ protected:
     void validarFechas();
     // The group " Detallar por..." (by billing concept, by patient) and the information button.
     void terminarConDetalle();
+    // What the " Detallar por..." boxes ask for.
+    listadosfact::Detalle detalleElegido() const;
+    // The report options both listings start from: `detalle`, the practice's letterhead left out
+    // when CHECK_EMPRESA says so, money with three decimals when the switch is on.
+    static listadosfact::OpcionesInforme opcionesInforme(listadosfact::Detalle detalle);
+    // "Imprimir"'s last step: `plantilla` loaded over the scratch tables of `aux` with `opciones`,
+    // sent to the output chosen.
+    void imprimir(listadosfact::InformeAuxiliar& aux, const QString& plantilla,
+                  const listadosfact::OpcionesInforme& opciones);
     void FormClose() override;
 
     std::unique_ptr<db::CursorState> m_doctores;

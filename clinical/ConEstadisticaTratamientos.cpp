@@ -1,6 +1,7 @@
 #include "clinical/ConEstadisticaTratamientos.h"
 
 #include "clinical/ConGraficoVentas.h"
+#include "clinical/ListaDiagnosticos.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/ErrorListado.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -49,11 +49,8 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
     auto* derecha = new QVBoxLayout;
     raiz->addLayout(derecha);
 
-    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
-    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
     const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
-    std::tie(Calendario1, Calendario2) =
-        ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas), periodo.desde, periodo.hasta);
+    std::tie(GrupoFechas, Calendario1, Calendario2) = ui::addDateGroup(this, periodo.desde, periodo.hasta);
     derecha->addWidget(GrupoFechas);
 
     GrupoEstadistica = new QGroupBox(QStringLiteral(" Estadística por..."), this);
@@ -139,11 +136,7 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
 void TEstadisticaTratamientos::CargarDiagnosticos()
 {
     m_lineas = diagnosticos::cargarDiagnosticos(*Datos);
-    Lista->clear();
-    for (const diagnosticos::LineaDiagnostico& linea : m_lineas) {
-        auto* item = new QListWidgetItem(linea.texto, Lista);
-        item->setData(Qt::UserRole, linea.numero);
-    }
+    diagnosticos::llenarLista(*Lista, m_lineas);
 }
 
 void TEstadisticaTratamientos::GlobalClick()
@@ -168,13 +161,7 @@ void TEstadisticaTratamientos::EdadesClick()
 
 diagnosticos::Eleccion TEstadisticaTratamientos::eleccion() const
 {
-    QStringList numeros;
-    for (int i = 0; i < Lista->count(); ++i)
-        if (Lista->item(i)->isSelected())
-            numeros << Lista->item(i)->data(Qt::UserRole).toString();
-    if (numeros.size() == Lista->count() && !numeros.isEmpty())
-        return std::nullopt;
-    return numeros;
+    return diagnosticos::eleccionDeLista(*Lista);
 }
 
 void TEstadisticaTratamientos::BotonImprimirClick()
@@ -186,22 +173,12 @@ void TEstadisticaTratamientos::BotonImprimirClick()
 
     Progreso->show();
     const auto ocultar = qScopeGuard([this] { Progreso->hide(); });
-    QSet<QString> elegidos;
-    for (int i = 0; i < Lista->count(); ++i)
-        if (Lista->item(i)->isSelected())
-            elegidos.insert(Lista->item(i)->data(Qt::UserRole).toString());
+    const QSet<QString> elegidos = diagnosticos::numerosElegidos(*Lista);
     // The selection is back on the list read anew however the run ends.
     const auto reponer = qScopeGuard([this, elegidos] {
         ui::guard([&] {
             CargarDiagnosticos();
-            for (int i = 0; i < Lista->count(); ++i) {
-                QListWidgetItem* item = Lista->item(i);
-                if (elegidos.contains(item->data(Qt::UserRole).toString())) {
-                    item->setSelected(true);
-                    if (Lista->selectionMode() == QAbstractItemView::SingleSelection)
-                        Lista->setCurrentItem(item);
-                }
-            }
+            diagnosticos::elegirNumeros(*Lista, elegidos);
         });
     });
 

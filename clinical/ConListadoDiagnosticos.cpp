@@ -1,5 +1,6 @@
 #include "clinical/ConListadoDiagnosticos.h"
 
+#include "clinical/ListaDiagnosticos.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/ErrorListado.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -53,11 +53,8 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
     Opciones->BExcell->setText(QStringLiteral("&Excel"));
     izquierda->addWidget(Opciones);
 
-    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
-    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
     const diagnosticos::Periodo periodo = diagnosticos::periodoInicial(QDate::currentDate());
-    std::tie(Calendario1, Calendario2) =
-        ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas), periodo.desde, periodo.hasta);
+    std::tie(GrupoFechas, Calendario1, Calendario2) = ui::addDateGroup(this, periodo.desde, periodo.hasta);
     izquierda->addWidget(GrupoFechas);
     Progreso = new QProgressBar(this);
     Progreso->setObjectName(QStringLiteral("Progreso"));
@@ -95,23 +92,12 @@ TListadoDiagnosticos::TListadoDiagnosticos(QWidget* parent)
 
 void TListadoDiagnosticos::CargarDiagnosticos()
 {
-    const std::vector<diagnosticos::LineaDiagnostico> lineas = diagnosticos::cargarDiagnosticos(*Datos);
-    Lista->clear();
-    for (const diagnosticos::LineaDiagnostico& linea : lineas) {
-        auto* item = new QListWidgetItem(linea.texto, Lista);
-        item->setData(Qt::UserRole, linea.numero);
-    }
+    diagnosticos::llenarLista(*Lista, diagnosticos::cargarDiagnosticos(*Datos));
 }
 
 diagnosticos::Eleccion TListadoDiagnosticos::eleccion() const
 {
-    QStringList numeros;
-    for (int i = 0; i < Lista->count(); ++i)
-        if (Lista->item(i)->isSelected())
-            numeros << Lista->item(i)->data(Qt::UserRole).toString();
-    if (numeros.size() == Lista->count() && !numeros.isEmpty())
-        return std::nullopt;
-    return numeros;
+    return diagnosticos::eleccionDeLista(*Lista);
 }
 
 void TListadoDiagnosticos::BotonImprimirClick()
@@ -122,17 +108,13 @@ void TListadoDiagnosticos::BotonImprimirClick()
 
     Progreso->show();
     const auto ocultar = qScopeGuard([this] { Progreso->hide(); });
-    QSet<QString> elegidos;
-    for (int i = 0; i < Lista->count(); ++i)
-        if (Lista->item(i)->isSelected())
-            elegidos.insert(Lista->item(i)->data(Qt::UserRole).toString());
+    const QSet<QString> elegidos = diagnosticos::numerosElegidos(*Lista);
     const diagnosticos::Eleccion lineas = eleccion();
 
     const bool hayDatos = diagnosticos::llenarListado(*Datos, periodo, lineas);
     // The catalogue is read again, so the list shows what it holds now; the lines chosen stay so.
     CargarDiagnosticos();
-    for (int i = 0; i < Lista->count(); ++i)
-        Lista->item(i)->setSelected(elegidos.contains(Lista->item(i)->data(Qt::UserRole).toString()));
+    diagnosticos::elegirNumeros(*Lista, elegidos);
 
     if (!hayDatos) {
         MensajeInformacion->PonerMensaje(94);

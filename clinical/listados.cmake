@@ -3,6 +3,8 @@
 target_sources(velmora_clinical PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ListadosDiagnosticos.h
     ${CMAKE_CURRENT_LIST_DIR}/ListadosDiagnosticos.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ListaDiagnosticos.h
+    ${CMAKE_CURRENT_LIST_DIR}/ListaDiagnosticos.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BusquedaCoincidentes.h
     ${CMAKE_CURRENT_LIST_DIR}/BusquedaCoincidentes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConListadoTratamientos.h

@@ -1,5 +1,11 @@
 #include "core/VentanaResumen.h"
 
+#include "core/ConMensajeInformacion.h"
+#include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/ReglasDatos.h"
+#include "platform/db/Table.h"
+#include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
@@ -84,6 +90,20 @@ void TVentanaResumen::describir(std::initializer_list<std::pair<QWidget*, const 
 {
     for (const auto& [control, texto] : textos)
         ui::InformationMode::setDescription(control, QString::fromUtf8(texto));
+}
+
+void TVentanaResumen::imprimirResumen(bool hayFilas, const PrepararResumen& preparar)
+{
+    if (!hayFilas) {
+        MensajeInformacion->PonerMensaje(94);
+        MensajeInformacion->ShowModal();
+        return;
+    }
+    report::Report informe;
+    preparar(informe, *Datos->Empresas, sinDatosEmpresa(*Datos), BMostrar->isChecked(),
+             activo(TresDecimales));
+    informe.setDeviceType(Opciones->outputDevice());
+    informe.print(this);
 }
 
 bool TVentanaResumen::FormKeyDown(QKeyEvent* event)

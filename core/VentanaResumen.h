@@ -3,6 +3,7 @@
 #include "platform/ui/FormBase.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -16,6 +17,11 @@ namespace velmora {
 
 namespace db {
 class DataSource;
+class Dataset;
+} // namespace db
+
+namespace report {
+class Report;
 }
 
 namespace ui {
@@ -57,6 +63,15 @@ protected:
     // The information texts of the window's own controls; the output group and the two buttons
     // have theirs already.
     static void describir(std::initializer_list<std::pair<QWidget*, const char*>> textos);
+
+    // Loads a summary's template into the report: over the practice's row, without its letterhead
+    // when CHECK_EMPRESA says so, the lines shown under each document when BMostrar is ticked,
+    // money with three decimals when the switch is on.
+    using PrepararResumen = std::function<void(report::Report& informe, db::Dataset& empresas,
+                                               bool sinMembrete, bool mostrarLineas, bool tresDecimales)>;
+    // "Imprimir"'s last step, once the summary has selected its rows: message 94 when it found
+    // none (`hayFilas` false); otherwise the report `preparar` loads, sent to the output chosen.
+    void imprimirResumen(bool hayFilas, const PrepararResumen& preparar);
 
     bool FormKeyDown(QKeyEvent* event) override;
 

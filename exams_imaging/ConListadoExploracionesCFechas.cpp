@@ -47,9 +47,7 @@ TListadoExploracionesCFechas::TListadoExploracionesCFechas(QWidget* parent)
     auto* derecha = new QVBoxLayout;
     raiz->addLayout(derecha, 1);
 
-    GrupoFechas = new QGroupBox(QStringLiteral(" Rango de Fechas"), this);
-    GrupoFechas->setObjectName(QStringLiteral("GrupoFechas"));
-    std::tie(Calendario1, Calendario2) = ui::addDateRange(GrupoFechas, new QGridLayout(GrupoFechas));
+    std::tie(GrupoFechas, Calendario1, Calendario2) = ui::addDateGroup(this);
     derecha->addWidget(GrupoFechas);
 
     GrupoPruebas = new QGroupBox(

@@ -1,17 +1,12 @@
 #include "store/VentanaResumenAlmacen.h"
 
-#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
-#include "core/Globales.h"
-#include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
-#include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
-#include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -126,16 +121,8 @@ void TVentanaResumenAlmacen::BotonImprimirClick()
     if (editando(busquedas))
         busquedas.Post();
     almacen::ResumenAlmacen resumen(*Datos, m_clase);
-    if (!resumen.seleccionar(rangoElegido())) {
-        MensajeInformacion->PonerMensaje(94);
-        MensajeInformacion->ShowModal();
-        return;
-    }
-    report::Report informe;
-    resumen.preparar(informe, *Datos->Empresas, sinDatosEmpresa(*Datos), BMostrar->isChecked(),
-                     activo(TresDecimales));
-    informe.setDeviceType(Opciones->outputDevice());
-    informe.print(this);
+    const bool hayFilas = resumen.seleccionar(rangoElegido());
+    imprimirResumen(hayFilas, std::bind_front(&almacen::ResumenAlmacen::preparar, &resumen));
 }
 
 } // namespace velmora

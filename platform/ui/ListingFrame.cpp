@@ -164,4 +164,13 @@ DateRange addDateRange(QWidget* group, QGridLayout* grid, const QDate& desde, co
             addDateRow(group, grid, 1, QStringLiteral("Calendario2"), QStringLiteral("A"), hasta)};
 }
 
+std::tuple<QGroupBox*, DateEdit*, DateEdit*> addDateGroup(QWidget* window, const QDate& desde,
+                                                          const QDate& hasta)
+{
+    auto* group = new QGroupBox(QStringLiteral(" Rango de Fechas"), window);
+    group->setObjectName(QStringLiteral("GrupoFechas"));
+    const auto [de, a] = addDateRange(group, new QGridLayout(group), desde, hasta);
+    return {group, de, a};
+}
+
 } // namespace velmora::ui

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QWidget>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,5 +93,10 @@ DateEdit* addDateRow(QWidget* group, QGridLayout* grid, int row, const QString& 
 // "A" (Calendario2) showing `hasta`.
 DateRange addDateRange(QWidget* group, QGridLayout* grid, const QDate& desde = QDate::currentDate(),
                        const QDate& hasta = QDate::currentDate());
+// A listing's group " Rango de Fechas" (GrupoFechas) of `window`, holding the range of days
+// addDateRange lays out: the group, then "De", then "A".
+std::tuple<QGroupBox*, DateEdit*, DateEdit*> addDateGroup(QWidget* window,
+                                                          const QDate& desde = QDate::currentDate(),
+                                                          const QDate& hasta = QDate::currentDate());
 
 } // namespace velmora::ui

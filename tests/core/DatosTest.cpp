@@ -1,43 +1,20 @@
 // The data module and the query module over a new store on both engines: every member resolves
 // by the names the windows use, every table and query opens, look-up fields show their rows, and
 // formats follow the three-decimal switch.
-#include "platform/db/DbTestSupport.h"
+#include "core/DatosMotorFixture.h"
 
 #include "core/Consultas.h"
-#include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "core/QueryDefinitions.h"
 #include "core/TableDefinitions.h"
-
-#include <QDir>
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace {
 
-class DatosTest : public EngineTest
+class DatosTest : public DatosMotorTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        createSharedStore(*db);
-        createLocalDataFolder(folder.localDataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(openStore(), std::move(local));
-    }
-
-    void TearDown() override
-    {
-        datos.reset();
-        EngineTest::TearDown();
-    }
-
-    std::unique_ptr<TDatos> datos;
 };
 
 TEST_P(DatosTest, MembersResolveByTheNamesWindowsUse)

@@ -12,9 +12,9 @@
 #include "store/ImpresosAlmacen.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
+#include "support/QtPrinters.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
-#include "support/QtPrinters.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -116,16 +116,11 @@ protected:
     void prepararImpresos()
     {
         installReportTemplates(folder);
-        db::Table& empresas = *datos->Empresas;
-        if (!empresas.Active())
-            empresas.Open();
-        if (empresas.IsEmpty())
-            empresas.Append();
-        else
-            empresas.Edit();
-        datos->EmpresasNOMBRE->setAsString(QStringLiteral("CLÍNICA PEÑA"));
-        datos->EmpresasPROVINCIA->setAsString(QStringLiteral("28"));
-        empresas.Post();
+        // The printed documents read the row from the open table.
+        if (!datos->Empresas->Active())
+            datos->Empresas->Open();
+        setFirstRow(*datos->Empresas,
+                    {{"NOMBRE", QStringLiteral("CLÍNICA PEÑA")}, {"PROVINCIA", QStringLiteral("28")}});
     }
 
     // The text of the document of `tipo` shown, printed to PDF with template `plantilla`.

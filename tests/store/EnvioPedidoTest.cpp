@@ -75,10 +75,7 @@ protected:
 
     void conEmpresa(const char* campo, const QVariant& valor)
     {
-        datos->Empresas->First();
-        datos->Empresas->Edit();
-        datos->Empresas->FieldByName(QString::fromLatin1(campo))->setValue(valor);
-        datos->Empresas->Post();
+        setFirstRow(*datos->Empresas, {{campo, valor}});
     }
 
     void proveedorConCorreo(const QString& codigo, const QString& nombre, const QVariant& correo)

@@ -27,4 +27,23 @@ inline void addRow(db::Table& table, Values values)
         table.Close();
 }
 
+// Sets `values` on the table's first row, as a window would, appending the row when the table is
+// empty (a practice's one row, the counters); the table is left open or closed as it was found.
+inline void setFirstRow(db::Table& table, Values values)
+{
+    const bool wasOpen = table.Active();
+    if (!wasOpen)
+        table.Open();
+    table.First();
+    if (table.IsEmpty())
+        table.Append();
+    else
+        table.Edit();
+    for (const auto& [field, value] : values)
+        table.FieldByName(QString::fromLatin1(field))->setValue(value);
+    table.Post();
+    if (!wasOpen)
+        table.Close();
+}
+
 } // namespace velmora::test

@@ -99,22 +99,15 @@ protected:
     {
         QImage logo(120, 80, QImage::Format_RGB32);
         logo.fill(QColor(20, 90, 160));
-        db::Table& empresas = *datos->Empresas;
-        empresas.First();
-        if (empresas.IsEmpty())
-            empresas.Append();
-        else
-            empresas.Edit();
-        datos->EmpresasNOMBRE->setAsString(QStringLiteral("Clínica Dental Núñez"));
-        datos->EmpresasDESCRIPCION->setAsString(QStringLiteral("Odontología y ortodoncia"));
-        datos->EmpresasDIRECCION->setAsString(QStringLiteral("Calle Mayor, 12"));
-        datos->EmpresasCIF->setAsString(QStringLiteral("B12345678"));
-        datos->EmpresasPOBLACION->setAsString(QStringLiteral("Alcalá de Henares"));
-        datos->EmpresasCODIGO_POSTAL->setAsString(QStringLiteral("28801"));
-        datos->EmpresasPROVINCIA->setAsString(provincia);
-        datos->EmpresasCHECK_EMPRESA->setAsBoolean(checkEmpresa);
-        datos->EmpresasLOGOTIPO->setAsBytes(image::writeJpeg(logo));
-        empresas.Post();
+        setFirstRow(*datos->Empresas, {{"NOMBRE", QStringLiteral("Clínica Dental Núñez")},
+                                       {"DESCRIPCION", QStringLiteral("Odontología y ortodoncia")},
+                                       {"DIRECCION", QStringLiteral("Calle Mayor, 12")},
+                                       {"CIF", QStringLiteral("B12345678")},
+                                       {"POBLACION", QStringLiteral("Alcalá de Henares")},
+                                       {"CODIGO_POSTAL", QStringLiteral("28801")},
+                                       {"PROVINCIA", provincia},
+                                       {"CHECK_EMPRESA", checkEmpresa},
+                                       {"LOGOTIPO", image::writeJpeg(logo)}});
     }
 
     // The tables as the charge window leaves them before it prints: the lines ranged on the

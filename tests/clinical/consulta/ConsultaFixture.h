@@ -13,8 +13,8 @@
 #include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "support/Rows.h"
 #include "support/QtPrinters.h"
+#include "support/Rows.h"
 
 #include <QDate>
 #include <initializer_list>
@@ -67,23 +67,7 @@ protected:
     }
 
     // The company's one row (the data folder comes with it) with these fields.
-    void ponerEmpresa(Campos campos)
-    {
-        db::Table& empresas = *datos->Empresas;
-        const bool abierta = empresas.Active();
-        if (!abierta)
-            empresas.Open();
-        empresas.First();
-        if (empresas.IsEmpty())
-            empresas.Append();
-        else
-            empresas.Edit();
-        for (const auto& [campo, valor] : campos)
-            empresas.FieldByName(QString::fromLatin1(campo))->setValue(valor);
-        empresas.Post();
-        if (!abierta)
-            empresas.Close();
-    }
+    void ponerEmpresa(Campos campos) { setFirstRow(*datos->Empresas, campos); }
 
     // Rows of `tabla` that satisfy `donde` (an SQL condition over text columns with "?" for each
     // of `valores`); every row when it is empty.

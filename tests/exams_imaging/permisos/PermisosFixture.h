@@ -74,20 +74,7 @@ protected:
             QStringLiteral("SELECT %1 FROM Contadores").arg(QString::fromLatin1(campo)));
     }
 
-    void ponerContadores(Campos campos)
-    {
-        db::Table& t = *datos->Contadores;
-        const bool abierta = t.Active();
-        if (!abierta)
-            t.Open();
-        t.First();
-        t.Edit();
-        for (const auto& [campo, valor] : campos)
-            t.FieldByName(QString::fromLatin1(campo))->setValue(valor);
-        t.Post();
-        if (!abierta)
-            t.Close();
-    }
+    void ponerContadores(Campos campos) { setFirstRow(*datos->Contadores, campos); }
 
     void abrirPermisos()
     {

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
+#include "support/Rows.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -43,16 +44,8 @@ protected:
     }
     void empresa(bool sinCabecera)
     {
-        db::Table& empresas = *datos->Empresas;
-        if (!empresas.Active())
-            empresas.Open();
-        if (empresas.IsEmpty())
-            empresas.Append();
-        else
-            empresas.Edit();
-        datos->EmpresasNOMBRE->setAsString(QStringLiteral("Clínica Núñez"));
-        datos->EmpresasCHECK_EMPRESA->setAsBoolean(sinCabecera);
-        empresas.Post();
+        setFirstRow(*datos->Empresas,
+                    {{"NOMBRE", QStringLiteral("Clínica Núñez")}, {"CHECK_EMPRESA", sinCabecera}});
     }
     TCitasAgenda& abrir()
     {

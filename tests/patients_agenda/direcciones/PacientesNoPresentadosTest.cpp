@@ -34,14 +34,7 @@ protected:
             return;
         anadirPaciente(QStringLiteral("00001"), QStringLiteral("Ana"), QStringLiteral("Ruiz"));
         anadirPaciente(QStringLiteral("00002"), QStringLiteral("Eva"), QStringLiteral("Gil"));
-        datos->Empresas->Open();
-        if (datos->Empresas->IsEmpty())
-            datos->Empresas->Append();
-        else
-            datos->Empresas->Edit();
-        datos->EmpresasNOMBRE->setAsString(QStringLiteral("Clínica Núñez"));
-        datos->EmpresasCHECK_EMPRESA->setAsBoolean(true);
-        datos->Empresas->Post();
+        setFirstRow(*datos->Empresas, {{"NOMBRE", QStringLiteral("Clínica Núñez")}, {"CHECK_EMPRESA", true}});
     }
     void TearDown() override
     {

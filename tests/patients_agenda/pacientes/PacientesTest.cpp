@@ -3,14 +3,13 @@
 // the patient in hand.
 #include "patients_agenda/Pacientes.h"
 #include "PacientesFixture.h"
-#include "core/DataFolder.h"
+#include "core/DatosMotorFixture.h"
 #include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
 #include "platform/db/DbTestSupport.h"
 #include "platform/ui/FormBase.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QDir>
 #include <memory>
 
 using namespace velmora;
@@ -87,20 +86,14 @@ TEST(FiltroPacientesPropiosTest, UserNameIsAValueNotFilterText)
 
 // ---- on the stores ----------------------------------------------------------------------------
 
-class PacientesTest : public EngineTest
+class PacientesTest : public DatosMotorTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        DatosMotorTest::SetUp();
+        if (!datos)
             return;
-        createSharedStore(*db);
-        createLocalDataFolder(folder.localDataDir());
-        auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
-        local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
-        datos = std::make_unique<TDatos>(openStore(), std::move(local));
-        Datos = datos.get();
         ponerEdicionDeSerie();
         instalarReglasDatos(*datos);
         ui::FormBase::setTableClaims(&m_reclamos);
@@ -115,9 +108,7 @@ protected:
         MensajeInformacion = nullptr;
         mensaje.reset();
         ui::FormBase::setTableClaims(nullptr);
-        Datos = nullptr;
-        datos.reset();
-        EngineTest::TearDown();
+        DatosMotorTest::TearDown();
     }
 
     // "Nuevo": the new row the window appends, with `codigo` typed in its code field.
@@ -139,7 +130,6 @@ protected:
         void release(db::Table& table, const QString& name) override { Datos->CerrarTabla(&table, name); }
     };
 
-    std::unique_ptr<TDatos> datos;
     std::unique_ptr<TMensajeInformacion> mensaje;
     Reclamos m_reclamos;
 };

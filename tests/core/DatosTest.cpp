@@ -3,6 +3,7 @@
 // formats follow the three-decimal switch.
 #include "platform/db/DbTestSupport.h"
 
+#include "core/AlmacenesPreparados.h"
 #include "core/Consultas.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
@@ -19,13 +20,14 @@ namespace {
 class DatosTest : public EngineTest
 {
 protected:
+    DatosTest() : EngineTest(&kAlmacenCompartidoNuevo) {}
+
     void SetUp() override
     {
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        createSharedStore(*db);
-        createLocalDataFolder(folder.localDataDir());
+        copiarCarpetaLocalNueva(folder.localDataDir());
         auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
         local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
         datos = std::make_unique<TDatos>(openStore(), std::move(local));

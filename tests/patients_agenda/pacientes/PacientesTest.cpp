@@ -3,6 +3,7 @@
 // the patient in hand.
 #include "patients_agenda/Pacientes.h"
 #include "PacientesFixture.h"
+#include "core/AlmacenesPreparados.h"
 #include "core/DataFolder.h"
 #include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
@@ -90,13 +91,14 @@ TEST(FiltroPacientesPropiosTest, UserNameIsAValueNotFilterText)
 class PacientesTest : public EngineTest
 {
 protected:
+    PacientesTest() : EngineTest(&kAlmacenCompartidoNuevo) {}
+
     void SetUp() override
     {
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        createSharedStore(*db);
-        createLocalDataFolder(folder.localDataDir());
+        copiarCarpetaLocalNueva(folder.localDataDir());
         auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));
         local->openSqlite(QDir(folder.localDataDir()).filePath(QString::fromLatin1(kLocalStoreFile)));
         datos = std::make_unique<TDatos>(openStore(), std::move(local));

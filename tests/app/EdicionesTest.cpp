@@ -3,6 +3,7 @@
 // the user sees them. One case runs the edition this build was made as, through the start-up's
 // default.
 #include "core/Ediciones.h"
+#include "core/AlmacenesPreparados.h"
 #include "core/ConClaveUsuario.h"
 #include "core/ConMain.h"
 #include "core/Consultas.h"
@@ -13,8 +14,8 @@
 #include "core/Usuarios.h"
 #include "platform/db/Database.h"
 #include "support/ProgramFolder.h"
-#include "support/ScriptedDialogs.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <set>
 
 using namespace velmora;
+using velmora::test::copiarCarpetaDatosNueva;
 using velmora::test::ProgramFolderTest;
 using velmora::test::ScriptedDialogs;
 using velmora::test::writeFile;
@@ -280,7 +282,7 @@ class EdicionesTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        createDataFolder(folder.dataDir());
+        copiarCarpetaDatosNueva(folder.dataDir());
         db::Database store(QStringLiteral("Database1"));
         store.openFolder(folder.dataDir());
         const QString insertar =

@@ -192,6 +192,8 @@ std::map<QString, QString> indices(db::Database& db)
 class ActualizacionBDTest : public test::DatosMotorTest
 {
 protected:
+    ActualizacionBDTest() : DatosMotorTest(Almacenes::Creados) {}
+
     db::Database& compartida() { return *datos->Database1; }
     db::Database& local() { return *datos->Database2; }
 

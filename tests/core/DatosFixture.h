@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AlmacenesPreparados.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "support/ProgramFolder.h"
@@ -15,8 +16,8 @@ class DatosTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        createDataFolder(folder.dataDir());
-        createLocalDataFolder(folder.localDataDir());
+        copiarCarpetaDatosNueva(folder.dataDir());
+        copiarCarpetaLocalNueva(folder.localDataDir());
         auto shared = std::make_unique<db::Database>(QStringLiteral("Database1"));
         shared->openFolder(folder.dataDir());
         auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));

@@ -4,6 +4,7 @@
 // deletion of a tariff row, the stored price, and typed numbers.
 #include "billing/Tarifas.h"
 #include "FilasTarifas.h"
+#include "core/AlmacenesPreparados.h"
 #include "core/DataFolder.h"
 #include "core/Datos.h"
 #include "platform/db/DbTestSupport.h"
@@ -32,6 +33,8 @@ constexpr int kDestino = 2;
 class TarifasTest : public test::EngineTest
 {
 protected:
+    TarifasTest() : EngineTest(&test::kAlmacenCompartidoNuevo) {}
+
     void SetUp() override
     {
         EngineTest::SetUp();
@@ -40,8 +43,7 @@ protected:
         if (GetParam() == db::Engine::PostgreSQL)
             test::writeFile(QDir(folder.dataDir()).filePath(QStringLiteral("velmora.pgsql")),
                             storeAddress().mid(6).toUtf8());
-        createDataFolder(folder.dataDir());
-        createLocalDataFolder(folder.localDataDir());
+        test::copiarCarpetaLocalNueva(folder.localDataDir());
         auto compartida = std::make_unique<db::Database>(QStringLiteral("Database1"));
         compartida->openFolder(folder.dataDir());
         auto local = std::make_unique<db::Database>(QStringLiteral("Database2"));

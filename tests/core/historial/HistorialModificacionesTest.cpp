@@ -3,6 +3,7 @@
 // patient or consultation, one transaction per snapshot, and two workstations numbering at once.
 #include "HistorialFixture.h"
 
+#include "core/AlmacenesPreparados.h"
 #include "core/DataFolder.h"
 #include "core/ModuloConsultas.h"
 #include "patients_agenda/ConPacientesAbreviados.h"
@@ -542,7 +543,7 @@ TEST_P(HistorialModificacionesTest, TwoWorkstationsTakingSnapshotsAtOnceNeverSha
     std::vector<std::unique_ptr<QProcess>> puestos;
     for (const char* nombre : {"PuestoA", "PuestoB"}) {
         const QString carpeta = folder.path(QString::fromLatin1(nombre));
-        createLocalDataFolder(carpeta);
+        copiarCarpetaLocalNueva(carpeta);
         auto puesto = std::make_unique<QProcess>();
         puesto->start(
             QStringLiteral(VELMORA_HISTORIAL_PUESTO),

@@ -4,6 +4,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "support/ProgramFolder.h"
+#include "support/StoreCache.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -13,10 +14,16 @@ namespace velmora::test {
 
 // Tests of the data layer run once per engine: SQLite always, PostgreSQL when VELMORA_TEST_PGSQL
 // names a database. Each PostgreSQL test works in a schema of its own, so tests can run in
-// parallel on one server.
+// parallel on one server. A fixture that gives a prepared store starts each test from a copy of
+// it instead of an empty store: on PostgreSQL a database of the test's own, copied from the one
+// the server keeps, in place of the schema.
 class EngineTest : public ::testing::TestWithParam<db::Engine>
 {
 protected:
+    EngineTest() = default;
+    // Each test starts from a copy of `prepared`, or from an empty store when it is null.
+    explicit EngineTest(const PreparedStore* prepared) : m_prepared(prepared) {}
+
     void SetUp() override
     {
         if (GetParam() == db::Engine::PostgreSQL) {
@@ -26,14 +33,28 @@ protected:
                     FAIL() << "VELMORA_TEST_PGSQL is not set but PostgreSQL cases are required";
                 GTEST_SKIP() << "VELMORA_TEST_PGSQL not set";
             }
-            m_schema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+            if (m_prepared) {
+                m_server = std::make_unique<db::Database>(QStringLiteral("velmora.test.server"));
+                m_server->openPostgres(m_pgParameters);
+                m_database = createPreparedPgDatabase(*m_server, m_pgParameters, *m_prepared);
+            } else {
+                m_schema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+            }
+        } else if (m_prepared) {
+            copyPreparedSqliteStore(*m_prepared, sqliteFile());
         }
         db = openStore();
     }
 
     void TearDown() override
     {
-        if (db && GetParam() == db::Engine::PostgreSQL && db->isOpen()) {
+        if (m_server && !m_database.isEmpty()) {
+            db.reset();
+            try {
+                dropPgDatabase(*m_server, m_database);
+            } catch (...) {
+            }
+        } else if (db && GetParam() == db::Engine::PostgreSQL && db->isOpen()) {
             try {
                 db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
             } catch (...) {
@@ -41,11 +62,14 @@ protected:
         }
     }
 
-    // The store as text a child process can open: "sqlite:<file>" or "pgsql:<parameters>".
+    // The store as text a child process can open: "sqlite:<file>" or "pgsql:<parameters>" (a
+    // database named last overrides the one named before it).
     QString storeAddress() const
     {
         if (GetParam() == db::Engine::SQLite)
-            return QStringLiteral("sqlite:") + folder.dataDir() + QStringLiteral("/velmora.sqlite3");
+            return QStringLiteral("sqlite:") + sqliteFile();
+        if (!m_database.isEmpty())
+            return QStringLiteral("pgsql:") + m_pgParameters + QStringLiteral(" dbname=") + m_database;
         return QStringLiteral("pgsql:") + m_pgParameters + QStringLiteral(" search_path=") + m_schema;
     }
 
@@ -69,8 +93,13 @@ protected:
     std::unique_ptr<db::Database> db;
 
 private:
+    QString sqliteFile() const { return folder.dataDir() + QStringLiteral("/velmora.sqlite3"); }
+
+    const PreparedStore* m_prepared = nullptr;
     QString m_pgParameters;
     QString m_schema;
+    std::unique_ptr<db::Database> m_server; // creates and drops the test's database
+    QString m_database;
 };
 
 inline std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)

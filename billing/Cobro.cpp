@@ -211,7 +211,6 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
     const QString reclamo = nombreReclamo(m_ventana);
     m_datos.AbrirTabla(&cajas, reclamo);
     const db::Bookmark actual = lineas.GetBookmark();
-    std::unique_ptr<report::RenderedDocument> paginas;
     try {
         if (contadores.IsEmpty())
             throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."),
@@ -220,13 +219,10 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
         db::TransactionGuard transaccion(lineas.database(), {&contadores, &cajas, &lineas});
         const std::vector<qint64> filas = comprobarLineas();
         // The cash row does not carry the number: it is written before it. From the number on,
-        // every other workstation's charge waits for this one's commit, so only what needs the
-        // number comes after it: the numbered lines and the receipt.
+        // every other workstation's charge waits for this one's commit, so only the numbered
+        // lines come after it.
         anotarEnCaja();
         numerar(filas, tomarNumero(contadores, QStringLiteral("NUMERO_FACTURA")));
-        // Reads the line again, and drops the cursor's copies of the others, numbered now.
-        lineas.GotoBookmark(actual);
-        paginas = recibo.render();
         transaccion.commit();
     } catch (...) {
         m_datos.CerrarTabla(&cajas, reclamo);
@@ -234,7 +230,11 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
     }
     contadores.Refresh();
     m_datos.CerrarTabla(&cajas, reclamo);
-    return paginas;
+    // Reads the line again, and drops the cursor's copies of the others, numbered now. The
+    // receipt is laid out once the charge is stored: a layout that fails leaves the charge made,
+    // and "Cobro" then lays it out again.
+    lineas.GotoBookmark(actual);
+    return recibo.render();
 }
 
 void CobroConsulta::borrarLinea(const std::function<void()>& antes)

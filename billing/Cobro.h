@@ -70,17 +70,16 @@ public:
     // false (nothing added) when the tariff has no such concept.
     bool anadirLinea(int codigoPrueba);
 
-    // "Cobro". An open charge is numbered with the next invoice number, booked as one income
-    // row of the cash book and its receipt laid out, all in one transaction: when any step
-    // fails, the lines stay unnumbered, no cash row is left and the counter keeps its value. A
-    // charge already made is only laid out again. Each line is read again under its record lock
-    // before it is numbered: lines another workstation charged meanwhile make it throw
-    // ConsultaYaCobrada, leaving everything as that charge left it. The cash row is written
-    // first and the invoice number last, just before the lines are numbered: another
-    // workstation's charge waits for it in turn (tomarNumero) for the numbering, the layout and
-    // the commit only. `recibo` holds the prepared
-    // receipt. The returned pages are sent to the device by the caller, once nothing can be
-    // undone.
+    // "Cobro". An open charge is numbered with the next invoice number and booked as one income
+    // row of the cash book in one transaction: when any step fails, the lines stay unnumbered, no
+    // cash row is left and the counter keeps its value. Each line is read again under its record
+    // lock before it is numbered: lines another workstation charged meanwhile make it throw
+    // ConsultaYaCobrada, leaving everything as that charge left it. The cash row is written first
+    // and the invoice number last, just before the lines are numbered: another workstation's
+    // charge waits for it in turn (tomarNumero) for the numbering and the commit only. Then the
+    // receipt `recibo` (prepared by the caller) is laid out and its pages returned, for the caller
+    // to send to the device; a layout that fails throws with the charge made, and a charge
+    // already made is only laid out again.
     std::unique_ptr<report::RenderedDocument> cobrar(report::Report& recibo);
 
     // Deletes the current line, and `antes` (the commission given back) with it, in one

@@ -319,6 +319,12 @@ void TFinConsulta::BotonImprimirClick()
         } catch (const ConsultaYaCobrada& cobrada) {
             mostrarCobrada(cobrada.message());
             return;
+        } catch (...) {
+            // A receipt that could not be laid out follows a charge already made: the buttons
+            // show it before the error is told, and "Cobro" prints it again.
+            ponerBotones();
+            CalcularTotal();
+            throw;
         }
         ponerBotones();
         CalcularTotal();

@@ -1,5 +1,6 @@
-// "Cobro" as one transaction: the invoice number, the numbered lines, the cash row and the laid
-// out receipt stand or fall together, and a second workstation never gets the same number.
+// "Cobro" as one transaction: the invoice number, the numbered lines and the cash row stand or
+// fall together, the receipt is laid out once they are stored, and a second workstation never
+// gets the same number.
 #include "billing/cobro/CobroFixture.h"
 
 #include "billing/Cobro.h"
@@ -121,23 +122,45 @@ TEST_P(CobroTransaccionTest, ALineChargedMeanwhileElsewhereIsNotDeleted)
     EXPECT_EQ(numerosDeLineas(), (QStringList{""}));
 }
 
-TEST_P(CobroTransaccionTest, AFailureWhileTheReceiptIsLaidOutLeavesNothingBehind)
+TEST_P(CobroTransaccionTest, AReceiptThatCannotBeLaidOutLeavesTheChargeMadeAndIsLaidOutAgain)
 {
     recibo.setHandler(QStringLiteral("Durante"),
                       [] { throw std::runtime_error("la impresora se ha quedado sin papel"); });
     EXPECT_THROW(cobro->cobrar(recibo), std::runtime_error);
-    EXPECT_TRUE(contador().isNull()) << "the number taken is given back";
-    EXPECT_EQ(numerosDeLineas(), (QStringList{"", ""}));
-    EXPECT_EQ(filas(QStringLiteral("Cajas")), 0);
-    EXPECT_FALSE(cobro->cobrada());
-    EXPECT_EQ(cobro->total(), std::optional<double>(30.5));
+    EXPECT_EQ(contador().toLongLong(), 1);
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
+    EXPECT_TRUE(cobro->cobrada()) << "the charge stands without its receipt";
 
-    // The same charge then goes through with the number the failed one had taken.
+    // "Cobro" again lays the receipt out without numbering or booking the charge a second time.
     recibo.setHandler(QStringLiteral("Durante"), [] {});
     ASSERT_NE(cobro->cobrar(recibo), nullptr);
     EXPECT_EQ(contador().toLongLong(), 1);
     EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
     EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
+}
+
+TEST_P(CobroTransaccionTest, AFailureAfterTheNumberIsTakenLeavesNothingBehind)
+{
+    // The store refuses to number the lines, once the cash row is written and the number taken.
+    if (GetParam() == db::Engine::SQLite) {
+        datos->Database1->exec(
+            QStringLiteral("CREATE TRIGGER sin_numero BEFORE UPDATE OF NUMERO_FACTURA ON CosteConsulta "
+                           "BEGIN SELECT RAISE(ABORT, 'numeración rechazada'); END"));
+    } else {
+        datos->Database1->exec(
+            QStringLiteral("CREATE FUNCTION sin_numero() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'numeración rechazada'; END $$"));
+        datos->Database1->exec(QStringLiteral("CREATE TRIGGER sin_numero BEFORE UPDATE OF NUMERO_FACTURA "
+                                              "ON CosteConsulta FOR EACH ROW EXECUTE FUNCTION sin_numero()"));
+    }
+    recibo.setHandler(QStringLiteral("Durante"), [] {});
+    EXPECT_ANY_THROW(cobro->cobrar(recibo));
+    EXPECT_TRUE(contador().isNull()) << "the number taken is given back";
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"", ""}));
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 0);
+    EXPECT_FALSE(cobro->cobrada());
+    EXPECT_EQ(cobro->total(), std::optional<double>(30.5));
 }
 
 TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
@@ -151,7 +174,7 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
     anadirConsulta(otro, kFechaConsulta, QStringLiteral("Dolor"));
 
     // It works on a thread of its own (its connections belong to it): it prepares its charge,
-    // then makes "Cobro" while this workstation's charge is being laid out.
+    // then makes "Cobro" while this workstation's charge holds the invoice counter.
     std::latch preparado(1);
     std::latch adelante(1);
     std::latch acabado(1);
@@ -197,11 +220,12 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
     if (fallo.empty() && GetParam() == db::Engine::PostgreSQL)
         observador = openStore(QStringLiteral("Observador"));
 
-    // While this workstation's charge is being laid out, the other one waits (on PostgreSQL for
-    // a row this charge holds, seen in its session; on SQLite for the store's write lock) instead
-    // of being refused.
+    // While this workstation's charge holds the invoice counter (its number taken, its commit to
+    // come), the other one waits (on PostgreSQL for the counter's lock, seen in its session; on
+    // SQLite for the store's write lock) instead of being refused.
     bool probado = false;
-    recibo.setHandler(QStringLiteral("Durante"), [&] {
+    recibo.setHandler(QStringLiteral("Durante"), [] {});
+    datos->Contadores->AfterPost = [&](db::Table&) {
         if (probado)
             return;
         probado = true;
@@ -215,7 +239,7 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
                reloj.elapsed() < 30000)
             std::this_thread::yield();
         EXPECT_EQ(observador->scalar(espera, {sesion}).toString(), QStringLiteral("Lock"));
-    });
+    };
     const auto paginas = cobro->cobrar(recibo);
     acabado.count_down();
     hilo.join();

@@ -5,6 +5,7 @@
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/TDrawDBGrid.h"
 
+#include <QDir>
 #include <QLabel>
 
 namespace velmora::test {
@@ -83,6 +84,39 @@ TEST_P(FinConsultaTest, CobroNumbersEveryLineBooksOneCashRowAndPrintsTheNumber)
     EXPECT_EQ(contador().toLongLong(), 1);
     EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
     EXPECT_TRUE(paginasPdf(copia).value(0).contains(QStringLiteral("00001")));
+}
+
+TEST_P(FinConsultaTest, AReceiptThatCannotBeLaidOutIsToldWithTheChargeShownMadeAndCobroPrintsItAgain)
+{
+    // The practice's receipt template names a field the lines do not have.
+    const QString plantilla =
+        QDir(folder.localDataDir()).filePath(QStringLiteral("Impreso Fin Consulta.rtm"));
+    const QByteArray buena = readFile(plantilla);
+    ASSERT_TRUE(buena.contains("\"field\": \"DESCRIPCION\""));
+    writeFile(plantilla, QByteArray(buena).replace("\"field\": \"DESCRIPCION\"", "\"field\": \"NO_EXISTE\""));
+
+    TFinConsulta& v = abrir();
+    anadirConcepto(1);
+    anadirConcepto(2);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.onMessageBox(QMessageBox::Ok);
+        QTest::keyClick(&v, Qt::Key_F3);
+        ASSERT_TRUE(dialogs.allUsed());
+        EXPECT_TRUE(dialogs.seen().value(0).text.contains(QStringLiteral("NO_EXISTE")))
+            << dialogs.seen().value(0).text.toStdString();
+    }
+    EXPECT_EQ(contador().toLongLong(), 1);
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"}));
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
+    EXPECT_EQ(botones(v), (Botones{false, false, true})) << "the window shows the charge made";
+
+    writeFile(plantilla, buena);
+    const QString recibo = pdf(QStringLiteral("recibo"));
+    cobrar(recibo);
+    EXPECT_EQ(contador().toLongLong(), 1) << "not numbered a second time";
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 1) << "not booked a second time";
+    EXPECT_TRUE(paginasPdf(recibo).value(0).contains(QStringLiteral("00001")));
 }
 
 TEST_P(FinConsultaTest, TotalFollowsTheThreeDecimalSwitch)

@@ -22,31 +22,6 @@ namespace velmora {
 
 namespace {
 
-// The routines work on the tables the capture window holds open; a table found closed is opened
-// for the routine and closed again after it.
-class TablaAbierta
-{
-public:
-    explicit TablaAbierta(db::Table& tabla) : m_tabla(tabla), m_abierta(!tabla.Active())
-    {
-        if (m_abierta)
-            m_tabla.Open();
-    }
-    ~TablaAbierta()
-    {
-        if (m_abierta && m_tabla.Active())
-            m_tabla.Close();
-    }
-    TablaAbierta(const TablaAbierta&) = delete;
-    TablaAbierta& operator=(const TablaAbierta&) = delete;
-    db::Table* operator->() const { return &m_tabla; }
-    db::Table& operator*() const { return m_tabla; }
-
-private:
-    db::Table& m_tabla;
-    bool m_abierta;
-};
-
 void cancelarSiEdita(db::Table& tabla)
 {
     if (tabla.State() != db::DataSetState::Browse)
@@ -90,7 +65,7 @@ QString rutaNormalizada(const QString& ruta)
 
 ConfiguracionCaptura completarConfiguracionCaptura(TDatos& datos)
 {
-    TablaAbierta tabla(*datos.ConfiguracionVideo);
+    db::OpenedForScope tabla(*datos.ConfiguracionVideo);
     const ConfiguracionCaptura defecto;
     {
         db::TransactionGuard transaccion(*datos.Database1, {datos.ConfiguracionVideo});
@@ -125,7 +100,7 @@ namespace {
 
 void guardarCampoCaptura(TDatos& datos, db::Field* campo, const QVariant& valor)
 {
-    TablaAbierta tabla(*datos.ConfiguracionVideo);
+    db::OpenedForScope tabla(*datos.ConfiguracionVideo);
     tabla->First();
     if (!tabla->IsEmpty())
         guardarCampo(*tabla, campo, valor);
@@ -168,7 +143,7 @@ VideoCapturado guardarVideoGrabado(TDatos& datos, const QString& paciente, const
                             QFile::encodeName(reserva.ruta()).toStdString(), error);
     if (error)
         return resultado;
-    TablaAbierta videos(*datos.Videos);
+    db::OpenedForScope videos(*datos.Videos);
     try {
         videos->Append();
         datos.VideosNUMERO_VIDEO->setAsInteger(reserva.numero());
@@ -228,7 +203,7 @@ QString descripcionVideo(TDatos& datos, const QString& paciente, const QString& 
 
 BorradoVideo borrarVideoDePaciente(TDatos& datos, const QString& paciente, const QString& ruta)
 {
-    TablaAbierta videos(*datos.Videos);
+    db::OpenedForScope videos(*datos.Videos);
     const db::CursorState estado(*videos);
     db::TransactionGuard transaccion(*datos.Database1, {datos.Videos});
     const qint64 fila = filaVideoDePaciente(datos, paciente, ruta);
@@ -257,7 +232,7 @@ qint64 guardarImagenCapturada(TDatos& datos, const QString& paciente, const QIma
     const QByteArray jpeg = image::writeJpeg(imagen, 100);
     if (jpeg.isEmpty())
         return 0;
-    TablaAbierta tabla(*datos.Imagenes2);
+    db::OpenedForScope tabla(*datos.Imagenes2);
     db::Database& base = *datos.Database1;
     const auto siguiente = [&] {
         return siguienteDelPaciente(base, QStringLiteral("Imagenes2"), QStringLiteral("NUMERO_IMAGEN"),
@@ -282,8 +257,8 @@ qint64 guardarImagenCapturada(TDatos& datos, const QString& paciente, const QIma
 
 void borrarImagenPaciente(TDatos& datos, const QString& paciente, qint64 fila)
 {
-    TablaAbierta imagenes(*datos.Imagenes2);
-    TablaAbierta exploraciones(*datos.Exploraciones);
+    db::OpenedForScope imagenes(*datos.Imagenes2);
+    db::OpenedForScope exploraciones(*datos.Exploraciones);
     db::Database& base = *datos.Database1;
     db::TransactionGuard transaccion(base, {datos.Imagenes2, datos.Exploraciones});
     {

@@ -23,30 +23,6 @@ QString DescripcionImagen;
 
 namespace {
 
-// The routines below work on the tables of the window that calls them, which holds them open;
-// a table found closed is opened for the routine and closed again after it.
-class Abierta
-{
-public:
-    explicit Abierta(db::Table& tabla) : m_tabla(tabla), m_abierta(!tabla.Active())
-    {
-        if (m_abierta)
-            m_tabla.Open();
-    }
-    ~Abierta()
-    {
-        if (m_abierta && m_tabla.Active())
-            m_tabla.Close();
-    }
-    Abierta(const Abierta&) = delete;
-    Abierta& operator=(const Abierta&) = delete;
-    db::Table& operator*() const { return m_tabla; }
-    db::Table* operator->() const { return &m_tabla; }
-
-private:
-    db::Table& m_tabla;
-    bool m_abierta;
-};
 const QString kIndiceImagen = QStringLiteral("INDICE_IMAGEN");
 
 db::Table& tablaImagenes(TDatos& datos, OrigenImagen origen)
@@ -147,7 +123,7 @@ QColor ColorIndicativo(int n)
 
 OpcionesIndicativos leerIndicativos(TDatos& datos)
 {
-    Abierta indicativos(*datos.Indicativos);
+    db::OpenedForScope indicativos(*datos.Indicativos);
     indicativos->First();
     if (indicativos->IsEmpty())
         return {};
@@ -156,7 +132,7 @@ OpcionesIndicativos leerIndicativos(TDatos& datos)
 
 void guardarIndicativos(TDatos& datos, const OpcionesIndicativos& opciones)
 {
-    Abierta indicativos(*datos.Indicativos);
+    db::OpenedForScope indicativos(*datos.Indicativos);
     db::TransactionGuard transaccion(*datos.Database1, {datos.Indicativos});
     // The lock of no row: the whole table, while this transaction decides whether to create it.
     db::RecordLockGuard tabla(*datos.Database1, indicativos->TableName(), db::RecordLockGuard::kWholeTable,
@@ -177,7 +153,7 @@ void guardarIndicativos(TDatos& datos, const OpcionesIndicativos& opciones)
 
 QList<Indicativo> indicativosDeImagen(TDatos& datos, const QString& clave, int numero, OrigenImagen origen)
 {
-    Abierta exploraciones(*datos.Exploraciones);
+    db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     exploraciones->setIndexName(kIndiceImagen);
     exploraciones->SetRange({clave, numero, dePaciente(origen)}, {clave, numero, dePaciente(origen)});
@@ -192,7 +168,7 @@ QList<Indicativo> indicativosDeImagen(TDatos& datos, const QString& clave, int n
 qint64 anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenImagen origen,
                         const QPoint& posicion, const QString& texto)
 {
-    Abierta exploraciones(*datos.Exploraciones);
+    db::OpenedForScope exploraciones(*datos.Exploraciones);
     exploraciones->Append();
     try {
         datos.ExploracionesNUMERO_EXPLORACION->setAsString(clave);
@@ -225,7 +201,7 @@ bool irAFila(db::Table& tabla, qint64 fila)
 
 void borrarIndicativo(TDatos& datos, qint64 fila)
 {
-    Abierta exploraciones(*datos.Exploraciones);
+    db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     exploraciones->CancelRange();
     exploraciones->setFiltered(false);
@@ -235,7 +211,7 @@ void borrarIndicativo(TDatos& datos, qint64 fila)
 
 bool cambiarTextoIndicativo(TDatos& datos, qint64 fila, const QString& texto)
 {
-    Abierta exploraciones(*datos.Exploraciones);
+    db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     exploraciones->CancelRange();
     exploraciones->setFiltered(false);
@@ -259,7 +235,7 @@ bool cambiarTextoIndicativo(TDatos& datos, qint64 fila, const QString& texto)
 QList<ImagenGuardada> imagenesGuardadas(TDatos& datos, OrigenImagen origen, const QString& paciente)
 {
     db::Table& tabla = tablaImagenes(datos, origen);
-    Abierta reclamo(tabla);
+    db::OpenedForScope reclamo(tabla);
     const db::CursorState estado(tabla, db::CursorState::KeepRow);
     tabla.setFiltered(false);
     tabla.setIndexName(origen == OrigenImagen::Paciente ? kIndiceImagen : QStringLiteral("INDICE_NUMERO"));
@@ -364,7 +340,7 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
     if (descripcion.isEmpty())
         descripcion = propuesta;
 
-    Abierta abierta(tabla);
+    db::OpenedForScope abierta(tabla);
     // A number another workstation took a moment ago passes to the next one.
     const CodigoNuevoSinDuplicados numeracion(tabla, QStringLiteral("NUMERO_IMAGEN"),
                                               [&] { return siguienteNumero(datos, origen, paciente); });
@@ -392,8 +368,8 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
 
 void borrarImagenGenerica(TDatos& datos, qint64 fila)
 {
-    Abierta imagenes(*datos.Imagenes);
-    Abierta exploraciones(*datos.Exploraciones);
+    db::OpenedForScope imagenes(*datos.Imagenes);
+    db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     db::TransactionGuard transaccion(*datos.Database1, {datos.Imagenes, datos.Exploraciones});
     if (!irAFila(*imagenes, fila))

@@ -3,6 +3,7 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
@@ -45,31 +46,6 @@ bool nombreEnUso(db::Database& base, const QString& nombre)
     return base.scalar(QStringLiteral("SELECT COUNT(*) FROM Videos WHERE NOMBRE_REAL = ?"), {nombre})
                .toInt() > 0;
 }
-
-// The clip table as the window that stores a clip holds it; a table found closed (another
-// workstation's data module in a test, a routine run without its window) is opened for the
-// routine and closed again after it.
-class VideosAbierta
-{
-public:
-    explicit VideosAbierta(db::Table& tabla) : m_tabla(tabla), m_abierta(!tabla.Active())
-    {
-        if (m_abierta)
-            m_tabla.Open();
-    }
-    ~VideosAbierta()
-    {
-        if (m_abierta && m_tabla.Active())
-            m_tabla.Close();
-    }
-    VideosAbierta(const VideosAbierta&) = delete;
-    VideosAbierta& operator=(const VideosAbierta&) = delete;
-    db::Table* operator->() const { return &m_tabla; }
-
-private:
-    db::Table& m_tabla;
-    bool m_abierta;
-};
 
 } // namespace
 
@@ -150,7 +126,7 @@ VideoAlmacenado guardarVideo(TDatos& datos, const QString& paciente, const QStri
     if (!ui::CopiaCompleta)
         return resultado;
 
-    const VideosAbierta videos(*datos.Videos);
+    const db::OpenedForScope videos(*datos.Videos);
     videos->Append();
     try {
         datos.VideosNUMERO_VIDEO->setAsInteger(reserva.numero());

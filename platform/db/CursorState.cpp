@@ -52,4 +52,16 @@ void CursorState::restore()
     }
 }
 
+OpenedForScope::OpenedForScope(Table& table) : m_table(table), m_openedHere(!table.Active())
+{
+    if (m_openedHere)
+        m_table.Open();
+}
+
+OpenedForScope::~OpenedForScope()
+{
+    if (m_openedHere && m_table.Active())
+        m_table.Close();
+}
+
 } // namespace velmora::db

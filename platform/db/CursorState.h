@@ -43,4 +43,22 @@ private:
     Bookmark m_row;
 };
 
+// A table a routine needs open: found closed, it is opened for the routine and closed again when
+// the guard goes; found open (the window that calls the routine holds it), it is left as it is.
+class OpenedForScope
+{
+public:
+    explicit OpenedForScope(Table& table);
+    ~OpenedForScope();
+    OpenedForScope(const OpenedForScope&) = delete;
+    OpenedForScope& operator=(const OpenedForScope&) = delete;
+
+    Table& operator*() const { return m_table; }
+    Table* operator->() const { return &m_table; }
+
+private:
+    Table& m_table;
+    bool m_openedHere;
+};
+
 } // namespace velmora::db

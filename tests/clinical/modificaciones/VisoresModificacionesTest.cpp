@@ -29,6 +29,28 @@ TEST(NumeroInstantanea, PaddedToFourDigitsAndNeverCut)
 
 class CierreConsultasTest : public ModificacionesTest
 {
+protected:
+    // Another workstation editing the consultation of `paciente` on `fecha`: it holds the row.
+    std::unique_ptr<TDatos> retenerConsulta(const QString& paciente, const QDate& fecha)
+    {
+        auto otro = segundoPuesto();
+        db::Table& suya = *otro->Consulta;
+        suya.Open();
+        EXPECT_TRUE(suya.FindKey({paciente, fecha}));
+        suya.Edit();
+        return otro;
+    }
+
+    // Runs the closing, which a held row stops with the record-lock error.
+    void cerrarHastaLaRetenida()
+    {
+        try {
+            cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP"));
+            ADD_FAILURE() << "the held row stops the run";
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(esRegistroBloqueado(error)) << error.what();
+        }
+    }
 };
 
 TEST_P(CierreConsultasTest, ClosesEveryOpenConsultationToTheUserAndKeepsEarlierClosers)
@@ -56,18 +78,10 @@ TEST_P(CierreConsultasTest, ARowAnotherWorkstationHoldsStopsTheRunAndWhatWasClos
     addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", "00003"}, {"NOMBRE", "Carla"}, {"APELLIDOS", "Cano"}});
     anadirConsulta(QStringLiteral("00003"), QDate(2026, 1, 9), QStringLiteral("C"));
 
-    auto otro = segundoPuesto();
+    const auto otro = retenerConsulta(kPaciente2, QDate(2026, 1, 7));
+    ASSERT_FALSE(HasFailure());
     db::Table& suya = *otro->Consulta;
-    suya.Open();
-    ASSERT_TRUE(suya.FindKey({kPaciente2, QDate(2026, 1, 7)}));
-    suya.Edit();
-
-    try {
-        cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP"));
-        ADD_FAILURE() << "the held row stops the run";
-    } catch (const std::exception& error) {
-        EXPECT_TRUE(esRegistroBloqueado(error)) << error.what();
-    }
+    cerrarHastaLaRetenida();
     EXPECT_EQ(cerrador(kPaciente, QDate(2026, 1, 5)), QStringLiteral("ANA"));
     EXPECT_EQ(cerrador(kPaciente2, QDate(2026, 1, 7)), QString());
     EXPECT_EQ(cerrador(QStringLiteral("00003"), QDate(2026, 1, 9)), QString());
@@ -91,18 +105,10 @@ TEST_P(CierreConsultasTest, AHeldRowInALaterBatchKeepsTheEarlierBatchesAndTheRow
         anadirConsulta(kPaciente, primera.addDays(d), QStringLiteral("M"));
     datos->Database1->Commit();
 
-    auto otro = segundoPuesto();
+    const auto otro = retenerConsulta(kPaciente, primera.addDays(kRetenida));
+    ASSERT_FALSE(HasFailure());
     db::Table& suya = *otro->Consulta;
-    suya.Open();
-    ASSERT_TRUE(suya.FindKey({kPaciente, primera.addDays(kRetenida)}));
-    suya.Edit();
-
-    try {
-        cerrarConsultasAbiertas(*datos, QStringLiteral("ConsultaDiariaP"));
-        ADD_FAILURE() << "the held row stops the run";
-    } catch (const std::exception& error) {
-        EXPECT_TRUE(esRegistroBloqueado(error)) << error.what();
-    }
+    cerrarHastaLaRetenida();
     for (int d : {0, 99, 100, kRetenida - 1})
         EXPECT_EQ(cerrador(kPaciente, primera.addDays(d)), QStringLiteral("ANA")) << d;
     for (int d : {kRetenida, kRetenida + 1, kAbiertasCierre - 1})

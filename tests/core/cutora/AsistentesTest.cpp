@@ -60,6 +60,17 @@ protected:
         typeText(asistente.RepetirClave, confirmacion);
     }
 
+    // The Cutora wizard shown on its last page, with the supervisor JEFA typed and the import
+    // ticked.
+    static void hastaElFiltro(TAsistenteInicio& asistente)
+    {
+        ASSERT_TRUE(showActive(asistente));
+        QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
+        rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
+        QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
+        asistente.CheckFiltrar->setChecked(true);
+    }
+
     static bool cerrada(QDialog& ventana)
     {
         return waitFor([&] { return !ventana.isVisible(); });
@@ -234,11 +245,7 @@ TEST_P(AsistentesTest, TheCutoraWizardImportsTheFirstFileOfTheWalk)
     compania(2, QStringLiteral("VIEJA"));
     consulta(1, QDateTime(QDate(2003, 3, 3), QTime(3, 0)));
     TAsistenteInicio asistente;
-    ASSERT_TRUE(showActive(asistente));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    asistente.CheckFiltrar->setChecked(true);
+    hastaElFiltro(asistente);
     ScriptedDialogs dialogos;
     QTest::mouseClick(asistente.BotonFinalizar, Qt::LeftButton);
     ASSERT_TRUE(cerrada(asistente));
@@ -259,11 +266,7 @@ TEST_P(AsistentesTest, WithoutTheOldDatabaseTheWizardSaysNothingAndTheImportWind
     fuente.reset();
     QFile::remove(base());
     TAsistenteInicio asistente;
-    ASSERT_TRUE(showActive(asistente));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    asistente.CheckFiltrar->setChecked(true);
+    hastaElFiltro(asistente);
     {
         ScriptedDialogs dialogos;
         QTest::mouseClick(asistente.BotonFinalizar, Qt::LeftButton);
@@ -326,11 +329,7 @@ TEST_P(AsistentesTest, AnImportThatStopsIsToldInTheErrorBox)
         "El traspaso de datos de la versión anterior se ha detenido al leer la tabla \"Consulta\".\n");
     {
         TAsistenteInicio asistente;
-        ASSERT_TRUE(showActive(asistente));
-        QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-        rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
-        QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-        asistente.CheckFiltrar->setChecked(true);
+        hastaElFiltro(asistente);
         ScriptedDialogs dialogos;
         dialogos.onMessageBox(QMessageBox::Ok);
         QTest::mouseClick(asistente.BotonFinalizar, Qt::LeftButton);

@@ -499,33 +499,41 @@ Manifiesto hacerCopia(const Origen& origen, Tipo tipo, const QString& archivo, c
 
 namespace {
 
-// The copy's tables put in the live store, in one transaction: `tablas` only.
-void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringList& tablas)
+// Which way rows go between a live store and a copy of it.
+enum class Sentido { DeLaCopia, ALaCopia };
+
+// The rows of `tablas` put from one side into the other, in one transaction: each table there
+// emptied and filled with the rows of this side, in the columns both sides have. A table the
+// receiving side lacks is passed over.
+void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringList& tablas,
+                      Sentido sentido = Sentido::DeLaCopia)
 {
+    const QString desde = sentido == Sentido::DeLaCopia ? QStringLiteral("copia") : QStringLiteral("main");
+    const QString hacia = sentido == Sentido::DeLaCopia ? QStringLiteral("main") : QStringLiteral("copia");
+    const auto columnasDe = [&vivo](const QString& tabla, const QString& base) {
+        QStringList columnas;
+        QSqlQuery q = vivo.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {tabla, base});
+        while (q.next())
+            columnas << q.value(0).toString();
+        q.finish();
+        return columnas;
+    };
     vivo.exec(QStringLiteral("ATTACH DATABASE ? AS copia"), {copia});
     try {
         vivo.StartTransaction();
         try {
             for (const QString& tabla : tablas) {
-                if (!vivo.tableExists(tabla))
+                const QStringList receptoras = columnasDe(tabla, hacia);
+                if (receptoras.isEmpty())
                     continue;
-                QStringList columnasVivas;
-                QSqlQuery q =
-                    vivo.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {tabla});
-                while (q.next())
-                    columnasVivas << q.value(0).toString();
-                q.finish();
                 QStringList columnas;
-                QSqlQuery c =
-                    vivo.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, 'copia')"), {tabla});
-                while (c.next())
-                    if (columnasVivas.contains(c.value(0).toString(), Qt::CaseInsensitive))
-                        columnas << QLatin1Char('"') + c.value(0).toString() + QLatin1Char('"');
-                c.finish();
-                vivo.exec(QStringLiteral("DELETE FROM main.\"%1\"").arg(tabla));
+                for (const QString& columna : columnasDe(tabla, desde))
+                    if (receptoras.contains(columna, Qt::CaseInsensitive))
+                        columnas << QLatin1Char('"') + columna + QLatin1Char('"');
+                vivo.exec(QStringLiteral("DELETE FROM %1.\"%2\"").arg(hacia, tabla));
                 if (!columnas.isEmpty())
-                    vivo.exec(QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM copia.\"%1\"")
-                                  .arg(tabla, columnas.join(QLatin1Char(','))));
+                    vivo.exec(QStringLiteral("INSERT INTO %1.\"%2\" (%3) SELECT %3 FROM %4.\"%2\"")
+                                  .arg(hacia, tabla, columnas.join(QLatin1Char(',')), desde));
             }
             vivo.Commit();
         } catch (...) {
@@ -540,6 +548,13 @@ void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringLis
         throw;
     }
     vivo.exec(QStringLiteral("DETACH DATABASE copia"));
+}
+
+// The registry of the windows' claims is the running program's, not data: restoring it would
+// bring back the claims of the windows open when the backup was made.
+QString tablaRegistro()
+{
+    return baseName(findTableDefinition(QStringLiteral("NombresTablas"))->fileName);
 }
 
 // Brings the copies of the stores to the current structure.
@@ -628,6 +643,9 @@ Manifiesto restaurarCopia(const Destino& destino, const QString& archivo)
             vivo.noteLocalChange();
             if (conLocal) {
                 if (m.tipo == Tipo::Completa) {
+                    // The registry goes back as it stands now: the windows open now keep their
+                    // claims, and no window of the backup's time holds a table.
+                    reemplazarTablas(*destino.local, local, {tablaRegistro()}, Sentido::ALaCopia);
                     Sqlite copia(local, SQLITE_OPEN_READONLY);
                     copiarPaginas(manejador(*destino.local), copia.db, archivo);
                 } else {

@@ -1,7 +1,4 @@
-#include "core/CopiaSeguridad.h"
-#include "core/ConCopiaSeguridad.h"
-#include "core/ConMain.h"
-#include "core/ProgramaMotorFixture.h"
+#include "core/CopiaSeguridadFixture.h"
 #include "platform/cd/DiscWriter.h"
 #include "platform/db/Table.h"
 #include "platform/os/ProgramFolder.h"
@@ -75,80 +72,7 @@ TEST(CopiaPoda, DeletesOnlyArchivesOlderThanFiveDaysAndOnlyFromThree)
     EXPECT_TRUE(copia::copiasCaducadas({cincoDias, ayer, hoyMismo}, hoy).isEmpty());
 }
 
-class CopiaSeguridadTest : public test::ProgramaMotorTest
-{
-protected:
-    void SetUp() override
-    {
-        ProgramaMotorTest::SetUp();
-        if (!datos)
-            return;
-        writeFile(QDir(folder.programDir()).filePath(QStringLiteral("Sistema.ini")),
-                  QStringLiteral("[Sesion]\nDatos=%1\n").arg(folder.dataDir()).toUtf8());
-        if (GetParam() == db::Engine::PostgreSQL)
-            writeFile(datosPath(QStringLiteral("velmora.pgsql")), storeAddress().mid(6).toUtf8());
-        copias = os::programPath(QStringLiteral("Copias Seguridad"));
-        ui::DialogRunner::setScript(&dialogos);
-    }
-    void TearDown() override
-    {
-        ui::DialogRunner::setScript(nullptr);
-        ProgramaMotorTest::TearDown();
-    }
-
-    QString datosPath(const QString& nombre) const { return QDir(folder.dataDir()).filePath(nombre); }
-
-    void anadirPaciente(const QString& codigo, const QString& nombre)
-    {
-        db->exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE) VALUES (?, ?)"),
-                 {codigo, nombre});
-    }
-    QStringList pacientes()
-    {
-        QStringList out;
-        QSqlQuery q = db->exec(QStringLiteral("SELECT NOMBRE FROM Pacientes ORDER BY CODIGO_PACIENTE"));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
-
-    // A backup through the window: "&Copiar" with `nombre` typed in the save dialog.
-    QString copiar(const QString& nombre, copia::Tipo tipo = copia::Tipo::Completa)
-    {
-        ModoRestaurar = 0;
-        TCopiaSeguridad ventana;
-        (tipo == copia::Tipo::Parcial ? ventana.BParcial : ventana.BCompleta)->setChecked(true);
-        dialogos.onFile(QDir(copias).filePath(nombre));
-        ventana.BitBtn1->click();
-        estado = ventana.LCDEstado->text();
-        return QDir(copias).filePath(nombre + QStringLiteral(".zip"));
-    }
-    // A restore through the window of `archivo`; `mensaje`: the numbered message it must show.
-    void restaurar(const QString& archivo, int mensaje = 0)
-    {
-        ModoRestaurar = 1;
-        TCopiaSeguridad ventana;
-        EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Restaurar Copia de Seguridad"));
-        dialogos.onFile(archivo);
-        if (mensaje)
-            dialogos.onMessageNumber(mensaje);
-        ventana.BitBtn1->click();
-        estado = ventana.LCDEstado->text();
-    }
-
-    QStringList entradas(const QString& archivo)
-    {
-        QStringList nombres;
-        zip::ArchiveReader lector(archivo);
-        for (const zip::Entry& e : lector.entries())
-            nombres << e.name;
-        return nombres;
-    }
-
-    test::ScriptedDialogs dialogos;
-    QString copias;
-    QString estado;
-};
+using test::CopiaSeguridadTest;
 
 TEST_P(CopiaSeguridadTest, ABackupRestoresTheDataAsTheyWere)
 {

@@ -212,7 +212,9 @@ ParametrosPg parametrosPg(const QString& carpetaDatos)
     return p;
 }
 
-QString ejecutarPrograma(const QString& programa, const QStringList& argumentos)
+// Runs a client program and returns what it wrote. A run that fails throws `fallo` when given,
+// else the program's own lines.
+QString ejecutarPrograma(const QString& programa, const QStringList& argumentos, const QString& fallo = {})
 {
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
@@ -224,7 +226,8 @@ QString ejecutarPrograma(const QString& programa, const QStringList& argumentos)
     proceso.waitForFinished(-1);
     const QString salida = QString::fromLocal8Bit(proceso.readAll()).trimmed();
     if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
-        throw db::EDatabaseError(QStringLiteral("%1 ha fallado: %2").arg(programa, salida));
+        throw db::EDatabaseError(fallo.isEmpty() ? QStringLiteral("%1 ha fallado: %2").arg(programa, salida)
+                                                 : fallo);
     return salida;
 }
 
@@ -550,6 +553,34 @@ void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringLis
     vivo.exec(QStringLiteral("DETACH DATABASE copia"));
 }
 
+// Why a restore is refused when the store copy `entrada` of the archive `archivo` is no store.
+QString noEsAlmacen(const QString& archivo, const QString& entrada)
+{
+    return QStringLiteral("La copia «%1» está dañada: «%2» no es una base de datos.").arg(archivo, entrada);
+}
+
+// A store copy of the archive `archivo` (its entry `entrada`), checked before anything is restored
+// from it: a database holding `tablas` (SQLite takes any empty file for an empty database, so a
+// copy without tables is not a store either), and sound.
+void comprobarCopiaAlmacen(const QString& fichero, const QString& archivo, const QString& entrada,
+                           const QStringList& tablas = {})
+{
+    Sqlite copia(fichero, SQLITE_OPEN_READONLY);
+    QStringList tiene;
+    try {
+        tiene = copia.filas(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    } catch (const db::EDatabaseError&) {
+        // Not a database, or one whose list of tables cannot be read.
+    }
+    if (tiene.isEmpty())
+        throw ERestauracion(noEsAlmacen(archivo, entrada));
+    for (const QString& tabla : tablas)
+        if (!tiene.contains(tabla, Qt::CaseInsensitive))
+            throw ERestauracion(QStringLiteral("La copia «%1» está dañada: falta la tabla %2 en «%3».")
+                                    .arg(archivo, tabla, entrada));
+    comprobarIntegridad(copia, archivo);
+}
+
 // The registry of the windows' claims is the running program's, not data: restoring it would
 // bring back the claims of the windows open when the backup was made.
 QString tablaRegistro()
@@ -625,14 +656,9 @@ Manifiesto restaurarCopia(const Destino& destino, const QString& archivo)
             const QString compartida = temporal.filePath(QString::fromLatin1(kCopiaCompartida));
             const QString local = temporal.filePath(conLocal ? QString::fromLatin1(kCopiaLocal)
                                                              : QStringLiteral("local-vacio.sqlite3"));
-            {
-                Sqlite copia(compartida, SQLITE_OPEN_READWRITE);
-                comprobarIntegridad(copia, archivo);
-            }
-            if (conLocal) {
-                Sqlite copia(local, SQLITE_OPEN_READWRITE);
-                comprobarIntegridad(copia, archivo);
-            }
+            comprobarCopiaAlmacen(compartida, archivo, QString::fromLatin1(kCopiaCompartida), m.tablas);
+            if (conLocal)
+                comprobarCopiaAlmacen(local, archivo, QString::fromLatin1(kCopiaLocal));
             actualizarCopias(compartida, local);
             if (m.tipo == Tipo::Completa) {
                 Sqlite copia(compartida, SQLITE_OPEN_READONLY);
@@ -656,7 +682,8 @@ Manifiesto restaurarCopia(const Destino& destino, const QString& archivo)
         } else {
             const ParametrosPg p = parametrosPg(destino.carpetaDatos);
             const QString volcado = temporal.filePath(QString::fromLatin1(kVolcado));
-            ejecutarPrograma(QStringLiteral("pg_restore"), {QStringLiteral("--list"), volcado});
+            ejecutarPrograma(QStringLiteral("pg_restore"), {QStringLiteral("--list"), volcado},
+                             noEsAlmacen(archivo, QString::fromLatin1(kVolcado)));
             ejecutarPrograma(QStringLiteral("pg_restore"),
                              {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                               QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),

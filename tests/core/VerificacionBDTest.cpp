@@ -7,7 +7,6 @@
 #include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
-#include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ProgramFolder.h"
@@ -68,6 +67,23 @@ protected:
                       QLatin1String(indice));
     }
 
+    // The index of the tax numbers of an SQLite store made to sort by the surnames: its entries
+    // no longer stand for its rows, while the table itself is sound. Returns the failure line.
+    static QString danarIndiceNif(db::Database& almacen)
+    {
+        for (const char* fila : {"1|ZAPATA|11111111H", "2|ABAD|22222222J", "3|MORA|33333333P"}) {
+            const QStringList v = QString::fromLatin1(fila).split(QLatin1Char('|'));
+            almacen.exec(
+                QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, APELLIDOS, NIF) VALUES (?, ?, ?)"),
+                {v[0], v[1], v[2]});
+        }
+        almacen.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+        almacen.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'coalesce(NIF,', "
+                                    "'coalesce(APELLIDOS,') WHERE name = 'pacientes__indice_nif'"));
+        almacen.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        return QStringLiteral("Error en Pacientes .Indice : INDICE_NIF");
+    }
+
     std::atomic<int> conexiones{0};
 };
 
@@ -111,19 +127,7 @@ TEST_P(VerificacionBDTest, EachFailureIsListedAndTheChecksGoOn)
     QStringList esperadas = {QStringLiteral("Error en AgendaConsulta .Indice : INDICE_MES")};
     quitarIndice("AgendaConsulta", "INDICE_MES");
     if (GetParam() == db::Engine::SQLite) {
-        // The index of the tax numbers is made to sort by the surnames: its entries no longer
-        // stand for its rows, while the table itself is sound.
-        for (const char* fila : {"1|ZAPATA|11111111H", "2|ABAD|22222222J", "3|MORA|33333333P"}) {
-            const QStringList v = QString::fromLatin1(fila).split(QLatin1Char('|'));
-            compartida.exec(
-                QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, APELLIDOS, NIF) VALUES (?, ?, ?)"),
-                {v[0], v[1], v[2]});
-        }
-        compartida.exec(QStringLiteral("PRAGMA writable_schema=ON"));
-        compartida.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'coalesce(NIF,', "
-                                       "'coalesce(APELLIDOS,') WHERE name = 'pacientes__indice_nif'"));
-        compartida.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
-        esperadas << QStringLiteral("Error en Pacientes .Indice : INDICE_NIF");
+        esperadas << danarIndiceNif(compartida);
     }
     compartida.exec(QStringLiteral("DROP TABLE Videos"));
     esperadas << QStringLiteral("Error en Videos");
@@ -224,28 +228,12 @@ TEST_P(VerificacionBDTest, TheVerificationLeavesTheStoresAsItFoundThem)
         for (const QString& fichero : std::as_const(ficheros)) {
             db::Database almacen(QStringLiteral("Preparada"));
             almacen.openSqlite(fichero);
-            if (caso.danada && fichero != local) {
-                // The index of the tax numbers sorts by the surnames: the table itself is sound.
-                for (const char* fila : {"1|ZAPATA|11111111H", "2|ABAD|22222222J", "3|MORA|33333333P"}) {
-                    const QStringList v = QString::fromLatin1(fila).split(QLatin1Char('|'));
-                    almacen.exec(
-                        QStringLiteral(
-                            "INSERT INTO Pacientes (CODIGO_PACIENTE, APELLIDOS, NIF) VALUES (?, ?, ?)"),
-                        {v[0], v[1], v[2]});
-                }
-                almacen.exec(QStringLiteral("PRAGMA writable_schema=ON"));
-                almacen.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'coalesce(NIF,', "
-                                            "'coalesce(APELLIDOS,') WHERE name = 'pacientes__indice_nif'"));
-                almacen.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
-                esperadas << QStringLiteral("Error en Pacientes .Indice : INDICE_NIF");
-            }
+            if (caso.danada && fichero != local)
+                esperadas << danarIndiceNif(almacen);
             almacen.exec(QStringLiteral("PRAGMA journal_mode=%1").arg(QLatin1String(caso.modoDiario)));
         }
         if (caso.danada && !sqlite) {
-            datos->Database1->exec(
-                QStringLiteral("DROP INDEX IF EXISTS %1")
-                    .arg(db::sqlIndexName(findTableDefinition(QStringLiteral("AgendaConsulta"))->table,
-                                          QStringLiteral("INDICE_MES"))));
+            quitarIndice("AgendaConsulta", "INDICE_MES");
             esperadas << QStringLiteral("Error en AgendaConsulta .Indice : INDICE_MES");
         }
         QList<QByteArray> antes;

@@ -1,4 +1,7 @@
 #include "platform/media/GrabberPrivate.h"
+#include "platform/media/Transcoder.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -13,8 +16,17 @@ Grabber::Grabber(QObject* parent) : QObject(parent), d(std::make_unique<Private>
 Grabber::~Grabber()
 {
     stopRecording();
-    d->finishRecording();
+    d->finishRecording(false);
     d->stopPipeline();
+    // Encodings after capturing still under way or waiting are given up: their recordings are
+    // kept as the clips, uncompressed.
+    if (d->transcoder) {
+        d->pendingEncodings.push_front(d->transcoder->job());
+        d->transcoder.reset();
+    }
+    for (const detail::TranscodeJob& job : d->pendingEncodings)
+        QFile::rename(job.input, job.output);
+    d->clearLastRecorded();
 }
 
 namespace {
@@ -117,6 +129,46 @@ QString Grabber::videoEncoder() const
 {
     return d->venc;
 }
+void Grabber::setCompression(Compression mode)
+{
+    d->compression = mode;
+}
+
+Grabber::Compression Grabber::compression() const
+{
+    return d->compression;
+}
+
+void Grabber::setCompressedStreams(CompressedStreams streams)
+{
+    d->streams = streams;
+}
+
+Grabber::CompressedStreams Grabber::compressedStreams() const
+{
+    return d->streams;
+}
+
+void Grabber::setAudioRendering(bool on)
+{
+    d->audioRendering = on;
+}
+
+bool Grabber::audioRendering() const
+{
+    return d->audioRendering;
+}
+
+void Grabber::setColorDepth(int bits)
+{
+    setPipelineSetting(*this, d->depth, bits == 8 || bits == 16 || bits == 24 ? bits : 0);
+}
+
+int Grabber::colorDepth() const
+{
+    return d->depth;
+}
+
 void Grabber::setAudioEncoder(const QString& v)
 {
     d->aenc = v;

@@ -57,18 +57,7 @@ void Grabber::Private::deliverFrame(const QImage& image, double fps)
 GstBusSyncReply Grabber::Private::onBus(GstBus*, GstMessage* msg, gpointer data)
 {
     auto* self = static_cast<Private*>(data);
-    const auto type = GST_MESSAGE_TYPE(msg);
-    if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_EOS) {
-        auto ref = keepMessage(msg);
-        const int generation = self->generation;
-        QMetaObject::invokeMethod(
-            self->q,
-            [self, ref, generation] {
-                if (generation == self->generation)
-                    self->previewMessage(ref.get());
-            },
-            Qt::QueuedConnection);
-    }
+    forwardMessage(msg, self->q, &self->generation, [self](GstMessage* m) { self->previewMessage(m); });
     return GST_BUS_DROP;
 }
 
@@ -96,13 +85,9 @@ void Grabber::Private::stopPipeline()
 {
     if (!pipeline)
         return;
-    gst_element_set_state(pipeline, GST_STATE_NULL);
+    releasePipeline(pipeline);
     // After the streaming threads have stopped: what they queued is now stale.
     ++generation;
-    GstBus* bus = gst_element_get_bus(pipeline);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline);
     pipeline = nullptr;
     overlay = nullptr;
     balance = nullptr;
@@ -124,6 +109,26 @@ void Grabber::Private::applyStamp()
     g_object_set(overlay, "silent", stamp ? FALSE : TRUE, nullptr);
 }
 
+namespace {
+
+// The frames of a colour depth: 8 bits a palette of 256 colours, 16 bits RGB 5-6-5, 24 bits RGB;
+// null for the device's own.
+GstCaps* depthCaps(int bits)
+{
+    switch (bits) {
+    case 8:
+        return gst_caps_from_string("video/x-raw,format=RGB8P");
+    case 16:
+        return gst_caps_from_string("video/x-raw,format=RGB16");
+    case 24:
+        return gst_caps_from_string("video/x-raw,format=BGR");
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 bool Grabber::Private::buildPipeline()
 {
     QString devicePath;
@@ -137,6 +142,8 @@ bool Grabber::Private::buildPipeline()
     GstElement* sourceFormat = gst_element_factory_make("capsfilter", nullptr);
     GstElement* decoder = gst_element_factory_make(
         videoFormat.startsWith(QLatin1String("MJPG")) ? "jpegdec" : "identity", nullptr);
+    GstElement* depthConvert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* depthFormat = gst_element_factory_make("capsfilter", nullptr);
     GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
     balance = gst_element_factory_make("videobalance", nullptr);
     GstElement* scale = gst_element_factory_make("videoscale", nullptr);
@@ -151,9 +158,9 @@ bool Grabber::Private::buildPipeline()
     GstElement* recordQueue = gst_element_factory_make("queue", nullptr);
     valve = gst_element_factory_make("valve", nullptr);
     GstElement* recordSink = gst_element_factory_make("appsink", "record");
-    if (!sourceFormat || !decoder || !convert || !balance || !scale || !rate || !shape || !overlay ||
-        !convert2 || !format || !tee || !previewQueue || !previewSink || !recordQueue || !valve ||
-        !recordSink) {
+    if (!sourceFormat || !decoder || !depthConvert || !depthFormat || !convert || !balance || !scale ||
+        !rate || !shape || !overlay || !convert2 || !format || !tee || !previewQueue || !previewSink ||
+        !recordQueue || !valve || !recordSink) {
         Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Faltan componentes de GStreamer"));
         gst_object_unref(source);
         gst_object_unref(pipeline);
@@ -206,12 +213,18 @@ bool Grabber::Private::buildPipeline()
         g_object_set(sourceFormat, "caps", caps, nullptr);
         gst_caps_unref(caps);
     }
+    // The colour depth: the device is asked for it first (the conversion before it passes its
+    // frames through untouched when the device gives it), and what it cannot give is converted.
+    if (GstCaps* caps = depthCaps(depth)) {
+        g_object_set(depthFormat, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
     applyBalance();
-    gst_bin_add_many(GST_BIN(pipeline), source, sourceFormat, decoder, convert, balance, scale, rate, shape,
-                     overlay, convert2, format, tee, previewQueue, previewSink, recordQueue, valve,
-                     recordSink, nullptr);
-    if (!gst_element_link_many(source, sourceFormat, decoder, convert, balance, scale, rate, shape, overlay,
-                               convert2, format, tee, nullptr) ||
+    gst_bin_add_many(GST_BIN(pipeline), source, sourceFormat, decoder, depthConvert, depthFormat, convert,
+                     balance, scale, rate, shape, overlay, convert2, format, tee, previewQueue, previewSink,
+                     recordQueue, valve, recordSink, nullptr);
+    if (!gst_element_link_many(source, sourceFormat, decoder, depthConvert, depthFormat, convert, balance,
+                               scale, rate, shape, overlay, convert2, format, tee, nullptr) ||
         !gst_element_link_many(tee, previewQueue, previewSink, nullptr) ||
         !gst_element_link_many(tee, recordQueue, valve, recordSink, nullptr)) {
         Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Formato de vídeo no admitido"));
@@ -259,12 +272,29 @@ bool Grabber::startPreview()
 void Grabber::stopPreview()
 {
     stopRecording();
-    d->finishRecording();
+    d->finishRecording(false);
     d->stopPipeline();
 }
 
 bool Grabber::previewing() const
 {
     return d->pipeline != nullptr;
+}
+
+QString Grabber::deviceFormat() const
+{
+    if (!d->pipeline)
+        return {};
+    GstPtr<GstElement> source(gst_bin_get_by_name(GST_BIN(d->pipeline), "source"));
+    if (!source)
+        return {};
+    GstPtr<GstPad> pad(gst_element_get_static_pad(source.get(), "src"));
+    GstCaps* caps = pad ? gst_pad_get_current_caps(pad.get()) : nullptr;
+    if (!caps)
+        return {};
+    DeviceCaps described;
+    describeVideoCaps(caps, described);
+    gst_caps_unref(caps);
+    return described.formats.value(0);
 }
 } // namespace velmora::media

@@ -5,6 +5,7 @@
 // (GrabberStills.cpp).
 
 #include "platform/media/Media.h"
+#include "platform/media/Transcoder.h"
 
 #include <QMutex>
 
@@ -12,6 +13,8 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <deque>
+#include <memory>
 
 namespace velmora::media {
 
@@ -24,6 +27,11 @@ struct Grabber::Private
     QSize size;
     double fps = 0;
     int level = 0, volume = 0, zoom = 100;
+    Compression compression = Compression::WhileCapturing;
+    CompressedStreams streams = CompressedStreams::Video;
+    StillSource stillSource = StillSource::Both;
+    bool audioRendering = false;
+    int depth = 0; // colour depth asked of the device; 0 its own
 
     // preview pipeline: source ... tee ! queue ! appsink (preview)
     //                                 tee ! queue ! valve ! appsink (frames to record)
@@ -40,9 +48,9 @@ struct Grabber::Private
     QSize frameSize;
     double negotiatedFps = 0;
 
-    // recording pipeline: appsrc ! videoconvert ! encoder ! avimux ! filesink (+ audio)
+    // recording pipeline: appsrc ! videorate ! videoconvert ! encoder ! avimux ! filesink (+ sound)
     // It is fed by the preview pipeline's recording branch and kept apart from it, so a
-    // recording that fails (a full disk) never stops the preview.
+    // recording that fails (a full disk) never stops the preview. The sound source runs in it.
     QMutex recordMutex;
     GstElement* recorder = nullptr;                // guarded by recordMutex for the streaming thread
     GstElement* recordSrc = nullptr;               // appsrc, guarded by recordMutex
@@ -52,7 +60,16 @@ struct Grabber::Private
     bool recordCapsSet = false;
     bool isPaused = false;
     bool stopping = false;
-    QString recordingFile, lastFile;
+    int resumptions = 0;
+    GstSample* lastRecorded = nullptr; // the last frame recorded, guarded by recordMutex
+    // The file being written, and the clip it becomes: the same file, or, compressing after
+    // capturing, the clip the uncompressed recording is encoded into.
+    QString recordingFile, clipFile, lastFile;
+    bool encodeAfter = false;
+    // Compressing after capturing: the encoding under way and the recordings stopped since,
+    // encoded one after the other.
+    std::unique_ptr<detail::Transcoder> transcoder;
+    std::deque<detail::TranscodeJob> pendingEncodings;
 
     QImage last;
 
@@ -70,12 +87,16 @@ struct Grabber::Private
     void applyBalance();
     void applyStamp();
     bool buildPipeline();
-    GstElement* makeAudioEncoder() const;
     bool startRecorder();
-    void setAudioValve(bool shut);
-    static void dropRecorder(GstElement* rec);
-    // Ends the recording pipeline (after its end of stream or an error) and reports its file.
-    void finishRecording();
+    bool addSound(GstElement* rec, GstElement* mux, bool encode);
+    static GstPadProbeReturn onSoundBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data);
+    // Ends the recording pipeline (after its end of stream, `whole`, or an error) and reports its
+    // clip, or starts encoding it when compressing after capturing.
+    void finishRecording(bool whole);
+    void encodeLater(const QString& recorded, const QString& clip);
+    void startNextEncoding();
+    void encodingFinished(bool ok, const QString& error);
+    void clearLastRecorded();
     GstClockTime runningTime() const;
 };
 

@@ -1,10 +1,14 @@
 #include "platform/media/Devices.h"
+#include "platform/media/Encoders.h"
 #include "platform/media/Formats.h"
 #include "platform/media/GrabberPrivate.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/SoundOutput.h"
+#include "platform/media/Transcoder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QStorageInfo>
@@ -16,6 +20,13 @@
 namespace velmora::media {
 
 using namespace detail;
+
+namespace {
+
+// The frames that may wait for the recording's encoder: one second at 30 a second.
+constexpr int kRecordQueueFrames = 30;
+
+} // namespace
 
 GstFlowReturn Grabber::Private::onRecordSample(GstAppSink* sink, gpointer data)
 {
@@ -40,6 +51,10 @@ GstFlowReturn Grabber::Private::onRecordSample(GstAppSink* sink, gpointer data)
             self->recordCapsSet = true;
         }
         gst_app_src_push_buffer(GST_APP_SRC(self->recordSrc), buffer);
+        // What a still of the recorded stream is taken from.
+        if (self->lastRecorded)
+            gst_sample_unref(self->lastRecorded);
+        self->lastRecorded = gst_sample_ref(sample);
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
@@ -73,7 +88,7 @@ void Grabber::Private::recorderMessage(GstBus* bus, GstMessage* msg)
     if (!isCurrent)
         return;
     if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
-        finishRecording();
+        finishRecording(true);
         return;
     }
     const BusReport r = reportOf(msg);
@@ -87,7 +102,7 @@ void Grabber::Private::recorderMessage(GstBus* bus, GstMessage* msg)
         r.domain == GST_RESOURCE_ERROR && (r.code == GST_RESOURCE_ERROR_NO_SPACE_LEFT ||
                                            (r.code == GST_RESOURCE_ERROR_WRITE && !diskHasRoom()));
     Q_EMIT q->errorLog(r.severity, r.message);
-    finishRecording();
+    finishRecording(false);
     if (full)
         Q_EMIT q->diskFull();
 }
@@ -98,87 +113,48 @@ bool Grabber::Private::diskHasRoom() const
     return !info.isValid() || info.bytesAvailable() > 64 * 1024;
 }
 
-GstElement* Grabber::Private::makeAudioEncoder() const
-{
-    if (aenc.isEmpty())
-        return nullptr;
-    return gst_element_factory_make(aenc.toUtf8().constData(), nullptr);
-}
-
 bool Grabber::Private::startRecorder()
 {
     if (storage.isEmpty() || !QDir().mkpath(storage)) {
         Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Carpeta de grabación no disponible"));
         return false;
     }
-    const QString file = nextSequentialName(storage, QStringLiteral("vg"), QStringLiteral("avi"));
+    // Compressing after capturing, the recording is kept uncompressed under a name of its own and
+    // the clip takes its name once its encoding is whole.
+    const bool after = compression == Compression::AfterCapturing;
+    const bool encodeVideo =
+        compression == Compression::WhileCapturing && streams != CompressedStreams::Audio;
+    const bool encodeSound =
+        compression == Compression::WhileCapturing && streams != CompressedStreams::Video;
+    const QString clip = nextSequentialName(storage, QStringLiteral("vg"), QStringLiteral("avi"));
+    const QString file = after ? clip + QStringLiteral(".captura") : clip;
     GstElement* rec = gst_pipeline_new("recorder");
     GstElement* src = gst_element_factory_make("appsrc", nullptr);
+    GstElement* rate = gst_element_factory_make("videorate", "rate");
     GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
-    GstElement* encoder = nullptr;
-    if (!venc.isEmpty())
-        encoder = gst_element_factory_make(venc.toUtf8().constData(), nullptr);
-    if (!encoder)
-        encoder = gst_element_factory_make("jpegenc", nullptr);
+    GstElement* encoder = encodeVideo ? makeVideoEncoder(venc) : makeRawVideoFormat();
     GstElement* mux = gst_element_factory_make("avimux", nullptr);
     GstElement* sink = gst_element_factory_make("filesink", "file");
-    if (!src || !convert || !encoder || !mux || !sink) {
+    if (!src || !rate || !convert || !encoder || !mux || !sink) {
         Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("Faltan componentes de GStreamer"));
-        for (GstElement* e : {src, convert, encoder, mux, sink})
+        for (GstElement* e : {src, rate, convert, encoder, mux, sink})
             if (e)
                 gst_object_unref(e);
         gst_object_unref(rec);
         return false;
     }
+    // At most a second of frames waits for the encoder: one that cannot keep up with the source
+    // loses frames rather than filling the memory, and the frame rate puts the last frame again in
+    // their place, so the clip keeps its length and its sound in step.
     g_object_set(src, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", FALSE, "max-bytes",
-                 guint64(64) << 20, nullptr);
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(encoder), "quality"))
-        g_object_set(encoder, "quality", 85, nullptr);
+                 guint64(0), "max-buffers", guint64(kRecordQueueFrames), nullptr);
+    gst_util_set_object_arg(G_OBJECT(src), "leaky-type", "upstream");
+    g_object_set(rate, "skip-to-first", TRUE, nullptr);
     g_object_set(sink, "location", QFile::encodeName(file).constData(), "async", FALSE, nullptr);
-    gst_bin_add_many(GST_BIN(rec), src, convert, encoder, mux, sink, nullptr);
-    bool linked = gst_element_link_many(src, convert, encoder, mux, sink, nullptr);
-
-    if (linked && audioCapture && !audio.isEmpty()) {
-        GstElement* asrc = makeSource(audio, false, nullptr);
-        GstElement* aconvert = gst_element_factory_make("audioconvert", nullptr);
-        GstElement* aresample = gst_element_factory_make("audioresample", nullptr);
-        GstElement* afilter = gst_element_factory_make("capsfilter", nullptr);
-        GstElement* vol = gst_element_factory_make("volume", nullptr);
-        GstElement* aconvert2 = gst_element_factory_make("audioconvert", nullptr);
-        GstElement* aqueue = gst_element_factory_make("queue", nullptr);
-        // Shut while the recording is paused, like the video's valve.
-        GstElement* avalve = gst_element_factory_make("valve", "audiovalve");
-        GstElement* aencoder = makeAudioEncoder();
-        if (asrc && aconvert && aresample && afilter && vol && aconvert2 && aqueue && avalve) {
-            gst_object_set_name(GST_OBJECT(asrc), "audiosource");
-            if (GstCaps* caps = audioCapsOf(aformat)) {
-                g_object_set(afilter, "caps", caps, nullptr);
-                gst_caps_unref(caps);
-            }
-            // Level and volume both scale the sound: hundredths of a decibel.
-            const double gain = std::pow(10.0, (level + volume) / 2000.0);
-            g_object_set(vol, "volume", gain, nullptr);
-            gst_bin_add_many(GST_BIN(rec), asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue,
-                             nullptr);
-            bool audioLinked =
-                gst_element_link_many(asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue, nullptr);
-            if (aencoder) {
-                gst_bin_add(GST_BIN(rec), aencoder);
-                audioLinked = audioLinked && gst_element_link_many(aqueue, aencoder, mux, nullptr);
-            } else {
-                audioLinked = audioLinked && gst_element_link(aqueue, mux);
-            }
-            if (!audioLinked)
-                Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("Formato de audio no admitido"));
-            linked = linked && audioLinked;
-        } else {
-            for (GstElement* e :
-                 {asrc, aconvert, aresample, afilter, vol, aconvert2, aqueue, avalve, aencoder})
-                if (e)
-                    gst_object_unref(e);
-            Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("Fuente de audio no disponible"));
-        }
-    }
+    gst_bin_add_many(GST_BIN(rec), src, rate, convert, encoder, mux, sink, nullptr);
+    bool linked = gst_element_link_many(src, rate, convert, encoder, mux, sink, nullptr);
+    if (linked && audioCapture && !audio.isEmpty())
+        linked = addSound(rec, mux, encodeSound);
     if (!linked) {
         Q_EMIT q->errorLog(QStringLiteral("ERROR"),
                            QStringLiteral("No se puede grabar con el compresor elegido"));
@@ -188,48 +164,112 @@ bool Grabber::Private::startRecorder()
     GstBus* bus = gst_element_get_bus(rec);
     gst_bus_set_sync_handler(bus, &Private::onRecorderBus, this, nullptr);
     gst_object_unref(bus);
-    if (gst_element_set_state(rec, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("No se puede crear ") + file);
-        dropRecorder(rec);
-        return false;
-    }
     {
         QMutexLocker lock(&recordMutex);
-        recorder = rec;
-        recordSrc = src;
         recordBase = GST_CLOCK_TIME_NONE;
         pausedAt = GST_CLOCK_TIME_NONE;
         pausedTotal = 0;
         recordCapsSet = false;
         isPaused = false;
         stopping = false;
+        resumptions = 0;
     }
+    if (gst_element_set_state(rec, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("No se puede crear ") + file);
+        releasePipeline(rec);
+        QFile::remove(file);
+        return false;
+    }
+    {
+        QMutexLocker lock(&recordMutex);
+        recorder = rec;
+        recordSrc = src;
+    }
+    clearLastRecorded();
     recordingFile = file;
+    clipFile = clip;
+    encodeAfter = after;
     g_object_set(valve, "drop", FALSE, nullptr);
     Q_EMIT q->captureStarted(frameSize.isValid() ? frameSize : size, negotiatedFps > 0 ? negotiatedFps : fps);
     return true;
 }
 
-void Grabber::Private::setAudioValve(bool shut)
+// The sound of the audio device into the recording, encoded or as PCM, and, when rendering it,
+// to the sound output as well:
+//   source ! audioconvert ! audioresample ! format ! volume ! audioconvert ! tee
+//     tee ! queue ! (encoder) ! avimux
+//     tee ! queue ! audioconvert ! audioresample ! sound output
+bool Grabber::Private::addSound(GstElement* rec, GstElement* mux, bool encode)
 {
-    if (!recorder)
-        return;
-    if (GstElement* v = gst_bin_get_by_name(GST_BIN(recorder), "audiovalve")) {
-        g_object_set(v, "drop", shut ? TRUE : FALSE, nullptr);
-        gst_object_unref(v);
+    GstElement* asrc = makeSource(audio, false, nullptr);
+    GstElement* aconvert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* aresample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* afilter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* vol = gst_element_factory_make("volume", nullptr);
+    GstElement* aconvert2 = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* tee = gst_element_factory_make("tee", nullptr);
+    GstElement* aqueue = gst_element_factory_make("queue", nullptr);
+    if (!asrc || !aconvert || !aresample || !afilter || !vol || !aconvert2 || !tee || !aqueue) {
+        for (GstElement* e : {asrc, aconvert, aresample, afilter, vol, aconvert2, tee, aqueue})
+            if (e)
+                gst_object_unref(e);
+        Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("Fuente de audio no disponible"));
+        // The clip is recorded without its sound.
+        return true;
     }
+    gst_object_set_name(GST_OBJECT(asrc), "audiosource");
+    if (GstCaps* caps = audioCapsOf(aformat)) {
+        g_object_set(afilter, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+    // Level and volume both scale the sound: hundredths of a decibel.
+    const double gain = std::pow(10.0, (level + volume) / 2000.0);
+    g_object_set(vol, "volume", gain, nullptr);
+    gst_bin_add_many(GST_BIN(rec), asrc, aconvert, aresample, afilter, vol, aconvert2, tee, aqueue, nullptr);
+    bool linked =
+        gst_element_link_many(asrc, aconvert, aresample, afilter, vol, aconvert2, tee, aqueue, nullptr);
+    // While the recording is paused the sound is left out, and the sound after a pause follows
+    // on from the sound before it, as the frames do.
+    GstPad* soundPad = gst_element_get_static_pad(asrc, "src");
+    gst_pad_add_probe(soundPad, GST_PAD_PROBE_TYPE_BUFFER, &Private::onSoundBuffer, this, nullptr);
+    gst_object_unref(soundPad);
+    GstElement* aencoder = encode ? makeAudioEncoder(aenc) : nullptr;
+    if (!aencoder)
+        aencoder = makeRawAudioFormat();
+    gst_bin_add(GST_BIN(rec), aencoder);
+    linked = linked && gst_element_link_many(aqueue, aencoder, mux, nullptr);
+    if (linked && audioRendering) {
+        // Never holding up the recording: what the output cannot take in time is dropped.
+        GstElement* pqueue = gst_element_factory_make("queue", nullptr);
+        GstElement* pconvert = gst_element_factory_make("audioconvert", nullptr);
+        GstElement* presample = gst_element_factory_make("audioresample", nullptr);
+        GstElement* output = soundOutput();
+        g_object_set(pqueue, "leaky", 2, nullptr);
+        gst_bin_add_many(GST_BIN(rec), pqueue, pconvert, presample, output, nullptr);
+        linked = gst_element_link_many(tee, pqueue, pconvert, presample, output, nullptr);
+    }
+    if (!linked)
+        Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("Formato de audio no admitido"));
+    return linked;
 }
 
-void Grabber::Private::dropRecorder(GstElement* rec)
+GstPadProbeReturn Grabber::Private::onSoundBuffer(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
-    gst_element_set_state(rec, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(rec);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(rec);
+    auto* self = static_cast<Private*>(data);
+    QMutexLocker lock(&self->recordMutex);
+    if (self->isPaused)
+        return GST_PAD_PROBE_DROP;
+    if (self->pausedTotal > 0) {
+        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        if (GST_CLOCK_TIME_IS_VALID(pts))
+            GST_BUFFER_PTS(buffer) = pts > self->pausedTotal ? pts - self->pausedTotal : 0;
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    }
+    return GST_PAD_PROBE_OK;
 }
 
-void Grabber::Private::finishRecording()
+void Grabber::Private::finishRecording(bool whole)
 {
     GstElement* rec = nullptr;
     {
@@ -244,10 +284,88 @@ void Grabber::Private::finishRecording()
         g_object_set(valve, "drop", TRUE, nullptr);
     if (!rec)
         return;
-    dropRecorder(rec);
-    lastFile = recordingFile;
+    // Frames the encoder could not keep up with were put again in their place: said in the log. A
+    // frame at each resumption may be repeated to keep the time after a pause.
+    guint64 repeated = 0;
+    if (GstElement* rate = gst_bin_get_by_name(GST_BIN(rec), "rate")) {
+        g_object_get(rate, "duplicate", &repeated, nullptr);
+        gst_object_unref(rate);
+    }
+    releasePipeline(rec);
+    clearLastRecorded();
+    if (repeated > guint64(resumptions) + 1)
+        Q_EMIT q->errorLog(
+            QStringLiteral("AVISO"),
+            QStringLiteral("El compresor no ha seguido la grabación: %1 fotogramas repetidos").arg(repeated));
+    const QString recorded = recordingFile;
+    const QString clip = clipFile;
     recordingFile.clear();
+    clipFile.clear();
+    if (encodeAfter && whole) {
+        encodeLater(recorded, clip);
+        return;
+    }
+    // A recording cut short is not encoded: what was written is kept as the clip.
+    if (recorded != clip && !QFile::rename(recorded, clip))
+        Q_EMIT q->errorLog(QStringLiteral("ERROR"), QStringLiteral("No se puede crear ") + clip);
+    lastFile = QFileInfo::exists(clip) ? clip : recorded;
     Q_EMIT q->recordingStopped(lastFile);
+}
+
+void Grabber::Private::encodeLater(const QString& recorded, const QString& clip)
+{
+    detail::TranscodeJob job;
+    job.input = recorded;
+    job.output = clip;
+    job.videoEncoder = venc;
+    job.audioEncoder = aenc;
+    job.encodeVideo = streams != CompressedStreams::Audio;
+    job.encodeAudio = streams != CompressedStreams::Video;
+    pendingEncodings.push_back(job);
+    if (!transcoder)
+        startNextEncoding();
+}
+
+void Grabber::Private::startNextEncoding()
+{
+    if (pendingEncodings.empty())
+        return;
+    const detail::TranscodeJob job = pendingEncodings.front();
+    pendingEncodings.pop_front();
+    transcoder = std::make_unique<detail::Transcoder>();
+    QObject::connect(transcoder.get(), &detail::Transcoder::progress, q, &Grabber::compressionProgress);
+    QObject::connect(transcoder.get(), &detail::Transcoder::finished, q,
+                     [this](bool ok, const QString& error) { encodingFinished(ok, error); });
+    Q_EMIT q->compressionProgress(0);
+    QString error;
+    if (!transcoder->start(job, &error))
+        encodingFinished(false, error);
+}
+
+void Grabber::Private::encodingFinished(bool ok, const QString& error)
+{
+    const detail::TranscodeJob job = transcoder->job();
+    // Deleted once its own signal has returned.
+    transcoder.release()->deleteLater();
+    if (!ok) {
+        // The recording is not lost: it becomes the clip, uncompressed.
+        Q_EMIT q->errorLog(QStringLiteral("ERROR"), error);
+        Q_EMIT q->errorLog(QStringLiteral("AVISO"), QStringLiteral("El vídeo se ha guardado sin comprimir"));
+        QFile::remove(job.output);
+        lastFile = QFile::rename(job.input, job.output) ? job.output : job.input;
+    } else {
+        lastFile = job.output;
+    }
+    Q_EMIT q->recordingStopped(lastFile);
+    startNextEncoding();
+}
+
+void Grabber::Private::clearLastRecorded()
+{
+    QMutexLocker lock(&recordMutex);
+    if (lastRecorded)
+        gst_sample_unref(lastRecorded);
+    lastRecorded = nullptr;
 }
 
 bool Grabber::startRecording()
@@ -273,7 +391,6 @@ void Grabber::pauseRecording()
     d->pausedAt = d->runningTime();
     if (d->valve)
         g_object_set(d->valve, "drop", TRUE, nullptr);
-    d->setAudioValve(true);
 }
 
 void Grabber::resumeRecording()
@@ -286,9 +403,9 @@ void Grabber::resumeRecording()
         d->pausedTotal += now - d->pausedAt;
     d->pausedAt = GST_CLOCK_TIME_NONE;
     d->isPaused = false;
+    ++d->resumptions;
     if (d->valve)
         g_object_set(d->valve, "drop", FALSE, nullptr);
-    d->setAudioValve(false);
 }
 
 bool Grabber::paused() const
@@ -317,8 +434,6 @@ void Grabber::stopRecording()
     // when that end reaches the file (or an error comes first).
     gst_app_src_end_of_stream(GST_APP_SRC(src));
     gst_object_unref(src);
-    // The sound's end of stream must pass its valve, shut when stopped while paused.
-    d->setAudioValve(false);
     if (GstElement* sound = gst_bin_get_by_name(GST_BIN(d->recorder), "audiosource")) {
         gst_element_send_event(sound, gst_event_new_eos());
         gst_object_unref(sound);
@@ -332,22 +447,29 @@ void Grabber::stopRecording()
             gst_message_unref(msg);
             const bool full = r.domain == GST_RESOURCE_ERROR && r.code == GST_RESOURCE_ERROR_NO_SPACE_LEFT;
             gst_object_unref(bus);
-            d->finishRecording();
+            d->finishRecording(false);
             if (full)
                 Q_EMIT diskFull();
             return;
         }
         gst_message_unref(msg);
-    } else {
-        Q_EMIT errorLog(QStringLiteral("ERROR"), QStringLiteral("La grabación no terminó a tiempo"));
+        gst_object_unref(bus);
+        d->finishRecording(true);
+        return;
     }
+    Q_EMIT errorLog(QStringLiteral("ERROR"), QStringLiteral("La grabación no terminó a tiempo"));
     gst_object_unref(bus);
-    d->finishRecording();
+    d->finishRecording(false);
 }
 
 bool Grabber::recording() const
 {
     return d->recorder != nullptr;
+}
+
+bool Grabber::compressing() const
+{
+    return d->transcoder || !d->pendingEncodings.empty();
 }
 QString Grabber::lastRecordingFile() const
 {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutexLocker>
 
 namespace velmora::media {
 
@@ -23,11 +24,45 @@ QString Grabber::captureStill()
     return captureStillTo(file) ? file : QString();
 }
 
+namespace {
+
+// The frame a still is taken from, by the still source; null when there is none.
+QImage stillFrame(Grabber::StillSource source, const QImage& preview, const QImage& recorded)
+{
+    switch (source) {
+    case Grabber::StillSource::Both:
+        return recorded.isNull() ? preview : recorded;
+    case Grabber::StillSource::Preview:
+        return preview;
+    case Grabber::StillSource::Capture:
+        return recorded;
+    case Grabber::StillSource::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 bool Grabber::captureStillTo(const QString& path)
 {
-    if (d->last.isNull())
+    QImage recorded;
+    {
+        QMutexLocker lock(&d->recordMutex);
+        if (d->lastRecorded)
+            recorded = imageOfSample(d->lastRecorded);
+    }
+    const QImage frame = stillFrame(d->stillSource, d->last, recorded);
+    if (frame.isNull()) {
+        if (d->stillSource == StillSource::None)
+            Q_EMIT errorLog(QStringLiteral("AVISO"),
+                            QStringLiteral("La captura de imágenes está desactivada"));
+        else if (d->stillSource == StillSource::Capture)
+            Q_EMIT errorLog(QStringLiteral("AVISO"),
+                            QStringLiteral("Las imágenes sólo se capturan mientras se graba"));
         return false;
-    const QByteArray jpeg = image::writeJpeg(d->last, 100);
+    }
+    const QByteArray jpeg = image::writeJpeg(frame, 100);
     if (jpeg.isEmpty())
         return false;
     QFile out(path);
@@ -38,6 +73,16 @@ bool Grabber::captureStillTo(const QString& path)
         return false;
     }
     return true;
+}
+
+void Grabber::setStillSource(StillSource source)
+{
+    d->stillSource = source;
+}
+
+Grabber::StillSource Grabber::stillSource() const
+{
+    return d->stillSource;
 }
 
 } // namespace velmora::media

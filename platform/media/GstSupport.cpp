@@ -3,6 +3,7 @@
 #include <gst/video/video.h>
 
 #include <QDir>
+#include <QMetaObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -72,6 +73,32 @@ BusReport reportOf(GstMessage* msg)
     return r;
 }
 
+void forwardMessage(GstMessage* msg, QObject* context, const std::atomic<int>* generation,
+                    std::function<void(GstMessage*)> handle)
+{
+    const auto type = GST_MESSAGE_TYPE(msg);
+    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_WARNING && type != GST_MESSAGE_EOS)
+        return;
+    auto ref = keepMessage(msg);
+    const int seen = *generation;
+    QMetaObject::invokeMethod(
+        context,
+        [ref, seen, generation, handle = std::move(handle)] {
+            if (seen == *generation)
+                handle(ref.get());
+        },
+        Qt::QueuedConnection);
+}
+
+void releasePipeline(GstElement* pipeline)
+{
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+}
+
 GstCaps* bgrxCaps()
 {
     return gst_caps_from_string("video/x-raw,format=BGRx");
@@ -80,7 +107,7 @@ GstCaps* bgrxCaps()
 QString nextSequentialName(const QString& folder, const QString& prefix, const QString& extension)
 {
     const QRegularExpression re(
-        QStringLiteral("^%1(\\d+)\\.%2$").arg(QRegularExpression::escape(prefix), extension),
+        QStringLiteral("^%1(\\d+)\\.%2(\\..+)?$").arg(QRegularExpression::escape(prefix), extension),
         QRegularExpression::CaseInsensitiveOption);
     int highest = 0;
     const QStringList names = QDir(folder).entryList(QDir::Files);

@@ -3,10 +3,13 @@
 // GStreamer helpers shared by the media layer's own files; not part of its interface.
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <gst/gst.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace velmora::media::detail {
@@ -43,8 +46,18 @@ BusReport reportOf(GstMessage* msg);
 
 GstCaps* bgrxCaps();
 
+// Hands an error, warning or end of stream of a pipeline's bus (in GStreamer's thread) to
+// `handle`, run in the thread of `context`, unless `generation` has moved on by then: the pipeline
+// it came from was stopped meanwhile. Other messages are left.
+void forwardMessage(GstMessage* msg, QObject* context, const std::atomic<int>* generation,
+                    std::function<void(GstMessage*)> handle);
+
+// Stops a pipeline, leaves its bus without a handler and lets it go.
+void releasePipeline(GstElement* pipeline);
+
 // Recording and still names in a folder: prefix, four digits, extension; the next one after
-// the highest there, so a file is never overwritten.
+// the highest there, so a file is never overwritten. A file of that name with a further
+// extension (a recording still being encoded, "vg0001.avi.captura") holds its number too.
 QString nextSequentialName(const QString& folder, const QString& prefix, const QString& extension);
 
 } // namespace velmora::media::detail

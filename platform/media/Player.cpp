@@ -1,5 +1,6 @@
 #include "platform/media/GstSupport.h"
 #include "platform/media/Media.h"
+#include "platform/media/SoundOutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,18 +59,7 @@ struct Player::Private
     static GstBusSyncReply onBus(GstBus*, GstMessage* msg, gpointer data)
     {
         auto* self = static_cast<Private*>(data);
-        const auto type = GST_MESSAGE_TYPE(msg);
-        if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_WARNING || type == GST_MESSAGE_EOS) {
-            auto ref = keepMessage(msg);
-            const int generation = self->generation;
-            QMetaObject::invokeMethod(
-                self->q,
-                [self, ref, generation] {
-                    if (generation == self->generation)
-                        self->message(ref.get());
-                },
-                Qt::QueuedConnection);
-        }
+        forwardMessage(msg, self->q, &self->generation, [self](GstMessage* m) { self->message(m); });
         return GST_BUS_DROP;
     }
 
@@ -98,33 +88,10 @@ struct Player::Private
     {
         if (!playbin)
             return;
-        gst_element_set_state(playbin, GST_STATE_NULL);
+        releasePipeline(playbin);
         ++generation;
-        GstBus* bus = gst_element_get_bus(playbin);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(playbin);
         playbin = nullptr;
         isPlaying = false;
-    }
-
-    // Sound goes to the default output when one works; otherwise it is discarded at the
-    // speed of the clip, so playing a clip never fails for want of a sound card.
-    static GstElement* audioOutput()
-    {
-        for (const char* name : {"pulsesink", "alsasink"}) {
-            GstElement* sink = gst_element_factory_make(name, nullptr);
-            if (!sink)
-                continue;
-            const bool works = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-            gst_element_set_state(sink, GST_STATE_NULL);
-            if (works)
-                return sink;
-            gst_object_unref(sink);
-        }
-        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(sink, "sync", TRUE, nullptr);
-        return sink;
     }
 
     void seekAt(double newRate, gint64 position)
@@ -181,8 +148,7 @@ bool Player::open(const QString& file)
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, d.get(), nullptr);
     gchar* uri =
         gst_filename_to_uri(QFile::encodeName(QFileInfo(file).absoluteFilePath()).constData(), nullptr);
-    g_object_set(d->playbin, "uri", uri, "video-sink", videoSink, "audio-sink", Private::audioOutput(),
-                 nullptr);
+    g_object_set(d->playbin, "uri", uri, "video-sink", videoSink, "audio-sink", soundOutput(), nullptr);
     g_free(uri);
     GstBus* bus = gst_element_get_bus(d->playbin);
     gst_bus_set_sync_handler(bus, &Private::onBus, d.get(), nullptr);

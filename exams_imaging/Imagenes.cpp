@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/ui/TCopyFile.h"
 
 #include <QDir>

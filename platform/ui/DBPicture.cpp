@@ -1,6 +1,7 @@
 #include "platform/ui/DBPicture.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 
 #include <QBuffer>
 #include <QFile>

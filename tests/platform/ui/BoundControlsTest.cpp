@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"

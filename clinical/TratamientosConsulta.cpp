@@ -2,6 +2,8 @@
 
 #include "core/BulkInsert.h"
 #include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/HistorialModificaciones.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowExists.h"
@@ -559,7 +561,16 @@ void ListasTratamientoConsulta::guardar()
             }
         }
     }
+    // A change the author makes to a consultation he closed is stored with its history copy.
+    if (ConsultaCerradaPropia) {
+        if (DiagnosticosModificados)
+            CopiarDiagnosticosPacientesP(m_datos);
+        if (TratamientosModificados)
+            CopiarTratamientosPacientesP(m_datos);
+    }
     transaccion.commit();
+    DiagnosticosModificados = 0;
+    TratamientosModificados = 0;
 }
 
 } // namespace velmora

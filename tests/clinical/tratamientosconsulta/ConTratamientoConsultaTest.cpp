@@ -87,6 +87,32 @@ protected:
                           lista->visualItemRect(lista->item(fila)).center());
     }
 
+    // "Nuevo Tratamiento" (F4) for the selected diagnosis: `nombre` typed and "Continuar"
+    // clicked, then `texto` typed into its catalogue text and Esc.
+    static void nuevoTratamiento(TTratamientoConsulta& v, const QString& nombre, const QString& texto = {})
+    {
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TNombretratamiento"), [&nombre](QDialog& d) {
+            auto& dialogo = dynamic_cast<TNombretratamiento&>(d);
+            EXPECT_TRUE(showActive(dialogo));
+            dialogo.CampoNombre->setFocus();
+            typeText(dialogo.CampoNombre, nombre);
+            QTest::mouseClick(dialogo.BotonAceptar, Qt::LeftButton);
+            return dialogo.result();
+        });
+        guion.onDialog(QStringLiteral("TTextoTratamiento"), [&nombre, &texto](QDialog& d) {
+            auto& editor = dynamic_cast<TTextoTratamiento&>(d);
+            EXPECT_TRUE(showActive(editor));
+            EXPECT_EQ(editor.CampoDiagnostico->text(), nombre);
+            editor.Texto->setFocus();
+            QTest::keyClicks(editor.Texto, texto);
+            QTest::keyClick(&editor, Qt::Key_Escape);
+            return editor.result();
+        });
+        QTest::keyClick(&v, Qt::Key_F4);
+        EXPECT_TRUE(guion.allUsed());
+    }
+
     std::unique_ptr<TTratamientoConsulta> ventana;
 };
 
@@ -229,28 +255,7 @@ TEST_P(ConTratamientoConsultaTest, ANewTreatmentGoesIntoTheCatalogueAndTheConsul
     ponerBanderasConsulta(EstadoConsulta::CerradaPropia);
     TTratamientoConsulta& v = abrir();
     pulsarLinea(v.Lista, 0); // Bronquitis, unchecked, without treatments
-    {
-        ScriptedDialogs guion;
-        guion.onDialog(QStringLiteral("TNombretratamiento"), [](QDialog& d) {
-            auto& nombre = dynamic_cast<TNombretratamiento&>(d);
-            EXPECT_TRUE(showActive(nombre));
-            nombre.CampoNombre->setFocus();
-            typeText(nombre.CampoNombre, QStringLiteral("Nebulización"));
-            QTest::mouseClick(nombre.BotonAceptar, Qt::LeftButton);
-            return nombre.result();
-        });
-        guion.onDialog(QStringLiteral("TTextoTratamiento"), [](QDialog& d) {
-            auto& texto = dynamic_cast<TTextoTratamiento&>(d);
-            EXPECT_TRUE(showActive(texto));
-            EXPECT_EQ(texto.CampoDiagnostico->text(), QStringLiteral("Nebulización"));
-            texto.Texto->setFocus();
-            QTest::keyClicks(texto.Texto, QStringLiteral("Suero"));
-            QTest::keyClick(&texto, Qt::Key_Escape);
-            return texto.result();
-        });
-        QTest::keyClick(&v, Qt::Key_F4);
-        EXPECT_TRUE(guion.allUsed());
-    }
+    nuevoTratamiento(v, QStringLiteral("Nebulización"), QStringLiteral("Suero"));
     EXPECT_EQ(contador(QStringLiteral("TRATAMIENTO")).toLongLong(), 5);
     EXPECT_EQ(filas(QStringLiteral("Tratamientos"),
                     QStringLiteral("NUMERO_DIAGNOSTICO = ? AND TRATAMIENTO = ?"),
@@ -314,25 +319,7 @@ TEST_P(ConTratamientoConsultaTest, UncheckingTheDiagnosisOfANewTreatmentRemovesT
         }
         TTratamientoConsulta& v = abrir();
         pulsarLinea(v.Lista, caso.linea);
-        {
-            ScriptedDialogs guion;
-            guion.onDialog(QStringLiteral("TNombretratamiento"), [](QDialog& d) {
-                auto& nombre = dynamic_cast<TNombretratamiento&>(d);
-                EXPECT_TRUE(showActive(nombre));
-                nombre.CampoNombre->setFocus();
-                typeText(nombre.CampoNombre, QStringLiteral("Nebulización"));
-                QTest::mouseClick(nombre.BotonAceptar, Qt::LeftButton);
-                return nombre.result();
-            });
-            guion.onDialog(QStringLiteral("TTextoTratamiento"), [](QDialog& d) {
-                auto& texto = dynamic_cast<TTextoTratamiento&>(d);
-                EXPECT_TRUE(showActive(texto));
-                QTest::keyClick(&texto, Qt::Key_Escape);
-                return texto.result();
-            });
-            QTest::keyClick(&v, Qt::Key_F4);
-            EXPECT_TRUE(guion.allUsed());
-        }
+        nuevoTratamiento(v, QStringLiteral("Nebulización"));
         ASSERT_EQ(filas(QStringLiteral("TratamientosPacientes"),
                         QStringLiteral("NUMERO_TRATAMIENTO = ? AND NOMBRE_TRATAMIENTO = ?"),
                         {clave, QStringLiteral("Nebulización")}),

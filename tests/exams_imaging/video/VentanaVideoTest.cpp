@@ -435,7 +435,9 @@ TEST_P(VentanaVideoTest, F11StoresAStillAsAPatientImageUnderANameNoOtherPictureH
     ScriptedDialogs guion;
     guion.onFile(still).onDialog(QStringLiteral("TNombreImagen2"), [](QDialog& d) {
         auto& dialogo = static_cast<TNombreImagen2&>(d);
-        EXPECT_EQ(dialogo.Edit1->text(), QStringLiteral("IMAGEN 1 (2)"));
+        // The description comes from the name the still was taken under, not from the free
+        // file name it is kept under.
+        EXPECT_EQ(dialogo.Edit1->text(), QStringLiteral("IMAGEN 1"));
         dialogo.Edit1->setText(QStringLiteral("LESION"));
         return int(QDialog::Accepted);
     });

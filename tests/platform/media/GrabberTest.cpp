@@ -1,3 +1,4 @@
+#include "TestDevicesFixture.h"
 #include "platform/image/Jpeg.h"
 #include "platform/media/Media.h"
 #include "support/TroubledFolder.h"
@@ -29,17 +30,13 @@ qint64 aviFrameCount(const QString& file)
     return qFromLittleEndian<quint32>(head.constData() + 48);
 }
 
-class GrabberTest : public ::testing::Test
+class GrabberTest : public test::TestDevicesTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(media::ensureInit());
-        media::clearTestDevices();
-        media::registerTestDevices();
-        media::hideSystemDevices(true);
+        TestDevicesTest::SetUp();
         media::setTestVideoPattern(QStringLiteral("smpte"));
-        ASSERT_TRUE(m_dir.isValid());
     }
 
     // A grabber previewing the test device at 320x240 into `folder`.
@@ -61,8 +58,6 @@ protected:
         QSignalSpy frames(&grabber, &media::Grabber::frame);
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= count, kGrabberDeadline);
     }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(GrabberTest, RecordingPausedAndResumedGivesAPlayableAvi)

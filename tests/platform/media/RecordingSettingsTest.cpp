@@ -1,6 +1,7 @@
 // What the grabber's recording settings make of a clip, read back with GStreamer's discoverer:
 // the compression mode, the compressed streams and the encoders chosen; stills by their source,
 // the sound played while recording, and the colour depth asked of the device.
+#include "TestDevicesFixture.h"
 #include "platform/media/Media.h"
 #include "support/QtPrinters.h"
 
@@ -115,21 +116,13 @@ std::string aTexto(const QStringList& lista)
     return lista.join(QStringLiteral(", ")).toStdString();
 }
 
-class RecordingSettingsTest : public ::testing::Test
+class RecordingSettingsTest : public test::TestDevicesTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(media::ensureInit());
-        media::clearTestDevices();
-        media::registerTestDevices();
-        media::hideSystemDevices(true);
-        ASSERT_TRUE(m_dir.isValid());
-    }
     void TearDown() override
     {
         media::setTestSoundOutput(false);
-        media::clearTestDevices();
+        TestDevicesTest::TearDown();
     }
 
     // A grabber previewing the test device at 320x240, 30 frames a second, with the test sound
@@ -166,8 +159,6 @@ protected:
     }
 
     QStringList ficheros() const { return QDir(m_dir.path()).entryList(QDir::Files); }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(RecordingSettingsTest, TheListsOfferTheInstalledEncodersThatAnAviFileHolds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clinical/CertificadosConsulta.h"
 #include "clinical/RegistrosConsulta.h"
 #include "platform/ui/FormBase.h"
 
@@ -176,6 +177,8 @@ private:
     void mostrarCausa(const QString& valor);
     void seleccionCertificados();
     void imprimirCertificado(int item);
+    // The print menu's items in the order of the certificate prints.
+    std::array<QAction*, kCertificados> accionesCertificados() const;
 
     RegistrosConsulta m_registros;
     bool m_filtroPropios = false;

@@ -3,6 +3,7 @@
 
 #include "ConsultaFixture.h"
 
+#include "clinical/CertificadosConsulta.h"
 #include "clinical/ConBusquedaCoincidentes.h"
 #include "clinical/ConConsultaDiaria.h"
 #include "clinical/ConMotivoConsulta.h"
@@ -907,6 +908,58 @@ TEST_P(ConsultaCertificadosTest, PrintMenuFollowsTheRowsOfTheSelectedConsultatio
     EXPECT_TRUE(datos->Permisos2->IndexName().isEmpty());
     EXPECT_TRUE(datos->Permisos->IndexName().isEmpty());
     EXPECT_FALSE(datos->Test4->Active());
+}
+
+// The certificate routines need no hub: each print is available when the consultation has its
+// rows, and prints with each table on that consultation's row alone (another applicant's row of the
+// same date never shows) and every doctor readable; a print whose row is gone prints nothing.
+TEST_P(ConsultaCertificadosTest, CertificateRoutinesWorkWithoutTheHub)
+{
+    const QString p = QStringLiteral("00001");
+    const QDate otra = kFecha.addDays(1);
+    anadirPermiso(*datos->Permisos2, QStringLiteral("00002"), kFecha, QStringLiteral("NO"));
+    anadirPermiso(*datos->Permisos2, p, kFecha, QStringLiteral("NO"));
+    anadirPermiso(*datos->Permisos2, p, otra, QStringLiteral("SI"), QStringLiteral("SI"));
+    const struct
+    {
+        QDate fecha;
+        std::array<bool, kCertificados> disponibles;
+    } casos[] = {
+        {kFecha, {false, false, false, false, true, false, false}},
+        {otra, {false, false, false, false, false, true, true}},
+        {kFecha.addDays(-1), {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.fecha.toString().toStdString());
+        EXPECT_EQ(certificadosDisponibles(*datos, p, caso.fecha, QStringLiteral("Prueba")), caso.disponibles);
+    }
+
+    db::Table& doctores = *datos->Doctores;
+    const bool abierta = doctores.Active();
+    if (!abierta)
+        doctores.Open();
+    const QString filtro = doctores.Filter();
+    const bool filtrada = doctores.Filtered();
+    doctores.setFilter(QStringLiteral("DOCTOR='NADIE'"));
+    doctores.setFiltered(true);
+    int impresos = 0;
+    const auto imprimir = [&](EntradaCertificados entrada) {
+        ++impresos;
+        EXPECT_EQ(entrada, EntradaCertificados::PermisoArmas);
+        EXPECT_EQ(datos->Permisos2->RecordCount(), 1);
+        EXPECT_EQ(datos->Permisos2->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), p);
+        EXPECT_FALSE(doctores.Filtered());
+    };
+    EXPECT_TRUE(imprimirCertificadoConsulta(*datos, 4, p, kFecha, QStringLiteral("Prueba"), imprimir));
+    EXPECT_EQ(impresos, 1);
+    EXPECT_TRUE(doctores.Filtered()) << "the doctors' filter comes back";
+    EXPECT_FALSE(imprimirCertificadoConsulta(*datos, 5, p, kFecha, QStringLiteral("Prueba"), imprimir))
+        << "no interrupted permit that day";
+    EXPECT_EQ(impresos, 1);
+    doctores.setFilter(filtro);
+    doctores.setFiltered(filtrada);
+    if (!abierta)
+        doctores.Close();
 }
 
 // The items print through the certificate module's documents, in order, from the consultation's

@@ -13,6 +13,7 @@
 #include "patients_agenda/AvisosPacientes.h"
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/Citas.h"
+#include "patients_agenda/CobroCita.h"
 #include "patients_agenda/ConAvisoPacientes.h"
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
@@ -705,15 +706,8 @@ void TCitasAgenda::escribirProximaVisita()
     if (!ProximaVisitaAsignada)
         return;
     ProximaVisitaAsignada = 0;
-    if (m_pacienteProximaVisita.isEmpty())
-        return;
-    db::Table& pacientes = *Datos->Pacientes;
-    if (!pacientes.Locate(QStringLiteral("CODIGO_PACIENTE"), {m_pacienteProximaVisita}))
-        return;
-    pacientes.Edit();
-    pacientes.FieldByName(QStringLiteral("PROXIMA_VISITA"))->setAsDate(fecha());
-    pacientes.Post();
-    m_pacienteProximaVisita.clear();
+    if (ponerProximaVisita(*Datos, m_pacienteProximaVisita, fecha()))
+        m_pacienteProximaVisita.clear();
 }
 
 void TCitasAgenda::BotonAnularCitaClick()
@@ -1069,29 +1063,8 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
                        int(Datos->AgendaConsultaDIA->AsInteger()));
     const QString doctor = DoctorAgenda();
     SalaEspera sala(*Datos);
-
-    db::Table& consulta = *Datos->Consulta;
-    db::Table& pacientes = *Datos->Pacientes;
-    const bool pacientesFiltrados = pacientes.Filtered();
-    const auto restaurar = qScopeGuard([&] {
-        ui::guard([&] {
-            if (consulta.Active() && consulta.rangeActive())
-                consulta.CancelRange();
-            pacientes.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-            if (pacientesFiltrados && !pacientes.Filtered())
-                pacientes.setFiltered(true);
-        });
-    });
-    const auto situarConsulta = [&] {
-        if (!consulta.Active())
-            consulta.Open();
-        if (!consulta.IndexName().isEmpty())
-            consulta.setIndexName(QString());
-        consulta.SetRange({paciente, visita}, {paciente, visita});
-        consulta.First();
-        return !consulta.IsEmpty();
-    };
-    if (!situarConsulta()) {
+    CobroCita cobro(*Datos);
+    if (!cobro.situarConsulta(paciente, visita)) {
         if (CobrarSinConsulta != QLatin1String("SI")) {
             MensajeInformacion->PonerMensaje(96);
             MensajeInformacion->ShowModal();
@@ -1099,36 +1072,13 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
         }
         // Charging without a consultation: an empty one is created for the charge's lines.
         sala.crearConsulta(paciente, visita, QString());
-        if (!situarConsulta())
+        if (!cobro.situarConsulta(paciente, visita))
             return false;
     }
-    // A consultation nobody closed yet is stamped with who charges it.
-    if (Datos->ConsultaUSUARIO->IsNull()) {
-        try {
-            consulta.Edit();
-            Datos->ConsultaUSUARIO->setAsString(Datos->DoctoresCONFIGURAR_AGENDA->AsBoolean()
-                                                    ? Datos->AuxAgendaDoctorDOCTOR->AsString()
-                                                    : Datos->AuxAgendaConsultaUSUARIO->AsString());
-            consulta.Post();
-        } catch (...) {
-            if (consulta.State() != db::DataSetState::Browse)
-                consulta.Cancel();
-            throw;
-        }
-    }
-
-    // The patient on the primary index, whatever the list's own-patients filter hides.
-    if (pacientesFiltrados)
-        pacientes.setFiltered(false);
-    pacientes.setIndexName(QString());
-    const bool pacienteEncontrado = pacientes.FindKey({paciente});
+    cobro.sellarConsulta();
     {
         ReclamoTabla companias(*Datos->Companias, QStringLiteral("ConsultaDiaria"));
-        const QVariant compania = pacienteEncontrado ? Datos->PacientesCOMPANIA->Value() : QVariant();
-        db::Table& tablaCompanias = *Datos->Companias;
-        if (!tablaCompanias.IndexName().isEmpty())
-            tablaCompanias.setIndexName(QString());
-        if (compania.isNull() || !tablaCompanias.FindKey({compania})) {
+        if (!cobro.situarCompania(paciente)) {
             // Nothing can be charged without a company, yet the visit is over all the same.
             MensajeInformacion->PonerMensaje(66);
             MensajeInformacion->ShowModal();

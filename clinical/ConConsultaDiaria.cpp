@@ -2,6 +2,7 @@
 
 #include "clinical/CertificadosConsulta.h"
 #include "clinical/CobroConsultaDiaria.h"
+#include "clinical/PacientesConsulta.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
@@ -609,32 +610,12 @@ void TConsultaDiaria::situarPaciente()
 
 void TConsultaDiaria::aplicarFiltroPropios()
 {
-    if (conFiltroPacientesPropios()) {
-        const QString filtro = filtroPacientesPropios(UsuarioActual);
-        for (db::Table* t : {Datos->Pacientes, Datos->AuxPacientes}) {
-            t->setFiltered(false);
-            t->setFilter(filtro);
-            t->setFiltered(true);
-        }
-        m_filtroPropios = true;
-    } else if (activo(PacientesPropios)) {
-        Datos->Pacientes->setFiltered(false);
-        Datos->Pacientes->setFilter({});
-    }
+    m_filtroPropios.aplicar(*Datos, UsuarioActual);
 }
 
 void TConsultaDiaria::quitarFiltroPropios()
 {
-    QList<db::Table*> tablas;
-    if (m_filtroPropios)
-        tablas = {Datos->Pacientes, Datos->AuxPacientes};
-    else if (activo(PacientesPropios))
-        tablas = {Datos->Pacientes};
-    for (db::Table* t : tablas) {
-        t->setFiltered(false);
-        t->setFilter({});
-    }
-    m_filtroPropios = false;
+    m_filtroPropios.quitar(*Datos);
 }
 
 // ---- patient sources ---------------------------------------------------------------------

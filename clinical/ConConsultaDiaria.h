@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clinical/CertificadosConsulta.h"
+#include "clinical/PacientesConsulta.h"
 #include "clinical/RegistrosConsulta.h"
 #include "platform/ui/FormBase.h"
 
@@ -181,7 +182,7 @@ private:
     std::array<QAction*, kCertificados> accionesCertificados() const;
 
     RegistrosConsulta m_registros;
-    bool m_filtroPropios = false;
+    FiltroPacientesConsulta m_filtroPropios;
     bool m_accion22Desactivada = false;
     // The patient whose consultations ListaConsultas holds.
     QString m_pacienteListado;

@@ -7,14 +7,17 @@
 #include "clinical/ConBusquedaCoincidentes.h"
 #include "clinical/ConConsultaDiaria.h"
 #include "clinical/ConMotivoConsulta.h"
+#include "clinical/PacientesConsulta.h"
 #include "clinical/VentanasClinica.h"
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/ModuloConsultas.h"
 #include "core/PacienteActual.h"
+#include "core/ReclamoTabla.h"
 #include "exams_imaging/ConImpresionCC.h"
 #include "exams_imaging/VentanasExploraciones.h"
 #include "patients_agenda/BusquedaPacientes.h"
+#include "patients_agenda/Pacientes.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBLookupList.h"
@@ -639,6 +642,60 @@ const QStringList kConduccion{QStringLiteral("Med. Interna (Conducción)"),
                               QStringLiteral("Psicología (Conducción)")};
 const QStringList kArmas{QStringLiteral("Med. Interna (Armas)"), QStringLiteral("Oftalmología (Armas)"),
                          QStringLiteral("Psicología (Armas)")};
+
+// The own-patients filter of the hub's lists works without the hub: a user kept to his own
+// patients has the patient file and the waiting room filtered; in the own-patients edition anyone
+// else sees every patient; taking it off clears only what it put on.
+TEST_P(ConConsultaDiariaTest, OwnPatientsFilterOfTheListsWorksWithoutTheHub)
+{
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    ReclamoTabla cola(*datos->AuxPacientes, QStringLiteral("Prueba"));
+    const QString ajeno = QStringLiteral("CODIGO_PACIENTE='X'");
+    const quint8 supervisor = UsuarioSupervisor;
+    const QString edicionAntes = PacientesPropios;
+    UsuarioSupervisor = 0;
+    const struct
+    {
+        const char* nombre;
+        const char* edicion;
+        quint8 propios;
+        bool filtrada; // the lists filtered to the user's patients
+    } casos[] = {
+        {"kept to his patients", "SI", 1, true},
+        {"free in the own-patients edition", "SI", 0, false},
+        {"another edition", "NO", 1, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        PacientesPropios = QLatin1String(caso.edicion);
+        UsuarioPacientesPropios = caso.propios;
+        for (db::Table* t : {&*pacientes, &*cola}) {
+            t->setFilter(ajeno);
+            t->setFiltered(true);
+        }
+        FiltroPacientesConsulta filtro;
+        filtro.aplicar(*datos, QStringLiteral("ANA"));
+        EXPECT_EQ(filtro.puesto(), caso.filtrada);
+        const bool edicion = caso.edicion == QLatin1String("SI");
+        const QString esperado = caso.filtrada ? filtroPacientesPropios(QStringLiteral("ANA"))
+                                 : edicion     ? QString()
+                                               : ajeno;
+        EXPECT_EQ(pacientes->Filter(), esperado);
+        EXPECT_EQ(pacientes->Filtered(), caso.filtrada || !edicion);
+        EXPECT_EQ(cola->Filter(), caso.filtrada ? esperado : ajeno);
+        filtro.quitar(*datos);
+        EXPECT_FALSE(filtro.puesto());
+        EXPECT_EQ(pacientes->Filter(), edicion ? QString() : ajeno);
+        EXPECT_EQ(cola->Filter(), caso.filtrada ? QString() : ajeno) << "the waiting room is left as it was";
+        for (db::Table* t : {&*pacientes, &*cola}) {
+            t->setFiltered(false);
+            t->setFilter({});
+        }
+    }
+    PacientesPropios = edicionAntes;
+    UsuarioPacientesPropios = 0;
+    UsuarioSupervisor = supervisor;
+}
 
 class ConsultaCertificadosTest : public ConConsultaDiariaTest
 {

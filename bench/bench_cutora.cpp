@@ -1,4 +1,4 @@
-// The later import of the previous Cutora version (TFiltrarCutora's TraspasarDatos) at two sizes:
+// The later import of the previous Cutora version (TFiltrarCutora's import) at two sizes:
 // 100,000 patients with 300,000 consultations (Ours) against 10,000 with 30,000 (Baseline), both
 // read through unixODBC's SQLite driver into a store that already holds a patient and a company,
 // so every row is looked for before it is added. The time reported is per imported row, so the

@@ -1,6 +1,8 @@
 #include "clinical/ConConsultaDiaria.h"
 
+#include "clinical/CertificadosConsulta.h"
 #include "clinical/CobroConsultaDiaria.h"
+#include "clinical/PacientesConsulta.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
@@ -63,39 +65,6 @@ const Causa kCausas[] = {
     {"2", QColor(255, 255, 255)}, // "NO Causa Baja": white
     {"3", QColor(0, 255, 0)},     // "Causa Alta": lime
 };
-
-// A permit questionnaire as the questionnaire list shows it, and the window that line opens.
-struct CuestionarioPermiso
-{
-    const char* texto;
-    const char* clase;
-};
-const CuestionarioPermiso kCuestionariosConduccion[] = {
-    {"Med. Interna (Conducción)", "TTestMedicinaInternaC"},
-    {"Oftalmología (Conducción)", "TTestOftalmologicoC"},
-    {"Psicología (Conducción)", "TTestPsicologicoC"},
-};
-const CuestionarioPermiso kCuestionariosArmas[] = {
-    {"Med. Interna (Armas)", "TTestMedicinaInternaA"},
-    {"Oftalmología (Armas)", "TTestOftalmologicoA"},
-    {"Psicología (Armas)", "TTestPsicologicoA"},
-};
-
-// The questionnaires of a kind (1 driving, 2 firearms, 3 both), in the list's order. The list
-// and the window its lines open come from here alone, so a line never opens another kind's
-// questionnaire.
-std::vector<CuestionarioPermiso> cuestionariosDeTipo(int tipo)
-{
-    std::vector<CuestionarioPermiso> lista;
-    if (tipo == 1 || tipo == 3)
-        lista.insert(lista.end(), std::begin(kCuestionariosConduccion), std::end(kCuestionariosConduccion));
-    if (tipo == 2 || tipo == 3)
-        lista.insert(lista.end(), std::begin(kCuestionariosArmas), std::end(kCuestionariosArmas));
-    return lista;
-}
-
-const QString kConduccion = QStringLiteral("Conducción");
-const QString kConduccionYArmas = QStringLiteral("Conducción y Armas");
 
 ui::FunctionKeyButton* botonFuncion(const QString& texto, const QKeySequence& tecla, const QString& nombre,
                                     QWidget* padre)
@@ -641,32 +610,12 @@ void TConsultaDiaria::situarPaciente()
 
 void TConsultaDiaria::aplicarFiltroPropios()
 {
-    if (conFiltroPacientesPropios()) {
-        const QString filtro = filtroPacientesPropios(UsuarioActual);
-        for (db::Table* t : {Datos->Pacientes, Datos->AuxPacientes}) {
-            t->setFiltered(false);
-            t->setFilter(filtro);
-            t->setFiltered(true);
-        }
-        m_filtroPropios = true;
-    } else if (activo(PacientesPropios)) {
-        Datos->Pacientes->setFiltered(false);
-        Datos->Pacientes->setFilter({});
-    }
+    m_filtroPropios.aplicar(*Datos, UsuarioActual);
 }
 
 void TConsultaDiaria::quitarFiltroPropios()
 {
-    QList<db::Table*> tablas;
-    if (m_filtroPropios)
-        tablas = {Datos->Pacientes, Datos->AuxPacientes};
-    else if (activo(PacientesPropios))
-        tablas = {Datos->Pacientes};
-    for (db::Table* t : tablas) {
-        t->setFiltered(false);
-        t->setFilter({});
-    }
-    m_filtroPropios = false;
+    m_filtroPropios.quitar(*Datos);
 }
 
 // ---- patient sources ---------------------------------------------------------------------
@@ -990,11 +939,7 @@ void TConsultaDiaria::AbrirInformes()
 
 int TConsultaDiaria::tipoCuestionarios(const QString& permiso)
 {
-    if (permiso == kConduccionYArmas)
-        return 3;
-    if (permiso == kConduccion)
-        return 1;
-    return 2;
+    return velmora::tipoCuestionarios(permiso);
 }
 
 void TConsultaDiaria::CargarCuestionarios(int tipo)
@@ -1031,73 +976,12 @@ void TConsultaDiaria::BotonImprimirClick()
     PopupMenu2->popup(BotonImprimir->mapToGlobal(QPoint(0, BotonImprimir->height())));
 }
 
-namespace {
-
-// A row a certificate print needs: the consultation's row of `tabla`, looked up on `indice`
-// (empty: the primary key, patient and date) with `valor` after patient and date.
-struct FilaCertificado
+std::array<QAction*, kCertificados> TConsultaDiaria::accionesCertificados() const
 {
-    db::Table* TDatos::*tabla;
-    const char* indice = "";
-    const char* valor = nullptr;
-};
-
-// An entry of the certificate print menu: the rows that enable it, which must all be there when
-// it prints, and the tables it prints from when the consultation has a row in them.
-struct Certificado
-{
-    EntradaCertificados entrada;
-    QAction* TConsultaDiaria::*accion;
-    std::vector<FilaCertificado> exigidas;
-    std::vector<db::Table * TDatos::*> opcionales;
-};
-
-const std::vector<Certificado>& certificados()
-{
-    static const char* const kInterrumpido = "INDICE_INTERRUMPIDO";
-    using E = EntradaCertificados;
-    using T = TConsultaDiaria;
-    static const std::vector<Certificado> lista = {
-        {E::CuestionariosConductores,
-         &T::CuestionariosConductores1,
-         {{&TDatos::Test1}, {&TDatos::Test2}, {&TDatos::Test3}},
-         {&TDatos::Permisos}},
-        {E::PermisoConductores, &T::PermisoConductores1, {{&TDatos::Permisos, kInterrumpido, "NO"}}, {}},
-        {E::PermisoConductoresInterrumpido,
-         &T::PermisoConductoresInterrumpido1,
-         {{&TDatos::Permisos, kInterrumpido, "SI"}},
-         {}},
-        {E::CuestionariosArmas,
-         &T::CuestionariosArmas1,
-         {{&TDatos::Test4}, {&TDatos::Test5}, {&TDatos::Test6}},
-         {&TDatos::Permisos2}},
-        {E::PermisoArmas, &T::PermisoArmas1, {{&TDatos::Permisos2, kInterrumpido, "NO"}}, {}},
-        {E::PermisoArmasInterrumpido,
-         &T::PermisoArmasInterrumpido1,
-         {{&TDatos::Permisos2, kInterrumpido, "SI"}},
-         {}},
-        {E::SeguridadPrivada, &T::SeguridadPrivada1, {{&TDatos::Permisos2, "INDICE_SEGURIDAD", "SI"}}, {}},
-    };
-    return lista;
+    return {CuestionariosConductores1, PermisoConductores1, PermisoConductoresInterrumpido1,
+            CuestionariosArmas1,       PermisoArmas1,       PermisoArmasInterrumpido1,
+            SeguridadPrivada1};
 }
-
-// The key of the consultation's row on the row's index.
-QVariantList claveFila(const FilaCertificado& fila, const QVariant& codigo, const QVariant& fecha)
-{
-    QVariantList clave{codigo, fecha};
-    if (fila.valor)
-        clave << QString::fromLatin1(fila.valor);
-    return clave;
-}
-
-void ponerIndice(db::Table& tabla, const char* indice)
-{
-    const QString nombre = QString::fromLatin1(indice);
-    if (tabla.IndexName() != nombre)
-        tabla.setIndexName(nombre);
-}
-
-} // namespace
 
 void TConsultaDiaria::PopupMenu2Popup()
 {
@@ -1105,38 +989,20 @@ void TConsultaDiaria::PopupMenu2Popup()
         a->setEnabled(false);
     if (!situarSeleccionada())
         return;
-    const QVariant codigo = Datos->ConsultaCODIGO_PACIENTE->Value();
-    const QVariant fecha = Datos->ConsultaFECHA->Value();
-    std::vector<std::unique_ptr<ReclamoTabla>> reclamos;
-    for (db::Table* t : {Datos->Test1, Datos->Test2, Datos->Test3, Datos->Test4, Datos->Test5, Datos->Test6,
-                         Datos->Permisos, Datos->Permisos2})
-        reclamos.push_back(std::make_unique<ReclamoTabla>(*t, formName()));
-    AlSalir indices{[] {
-        Datos->Permisos->setIndexName({});
-        Datos->Permisos2->setIndexName({});
-    }};
     // Each item by key look-ups on the rows it prints, every time the menu drops down.
-    for (const Certificado& c : certificados()) {
-        bool todas = true;
-        for (const FilaCertificado& fila : c.exigidas) {
-            db::Table& t = *(Datos->*fila.tabla);
-            ponerIndice(t, fila.indice);
-            if (!t.FindKey(claveFila(fila, codigo, fecha))) {
-                todas = false;
-                break;
-            }
-        }
-        (this->*c.accion)->setEnabled(todas);
-    }
+    const auto disponibles = certificadosDisponibles(*Datos, Datos->ConsultaCODIGO_PACIENTE->Value(),
+                                                     Datos->ConsultaFECHA->Value(), formName());
+    const auto acciones = accionesCertificados();
+    for (size_t i = 0; i < kCertificados; ++i)
+        acciones[i]->setEnabled(disponibles[i]);
 }
 
 void TConsultaDiaria::imprimirCertificado(int item)
 {
-    const Certificado& c = certificados().at(size_t(item));
     ImpresionCertificados* impresion = ImpresionCertificados::modulo();
     if (!impresion) {
         ui::DialogRunner::message(QMessageBox::Information, this, QApplication::applicationDisplayName(),
-                                  textoNoDisponible((this->*c.accion)->text()));
+                                  textoNoDisponible(accionesCertificados()[size_t(item)]->text()));
         return;
     }
     const auto sinDatos = [] {
@@ -1149,35 +1015,10 @@ void TConsultaDiaria::imprimirCertificado(int item)
     situarPaciente();
     if (Datos->PacientesCODIGO_PACIENTE->AsString() != paciente())
         return sinDatos();
-    const QVariant codigo = Datos->ConsultaCODIGO_PACIENTE->Value();
-    const QVariant fecha = Datos->ConsultaFECHA->Value();
-
-    std::vector<std::unique_ptr<ReclamoTabla>> reclamos;
-    reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Empresas, formName()));
-    reclamos.push_back(std::make_unique<ReclamoTabla>(*Datos->Provincias, formName()));
-    std::vector<FilaCertificado> filas = c.exigidas;
-    for (db::Table* TDatos::*tabla : c.opcionales)
-        filas.push_back({tabla});
-    for (const FilaCertificado& fila : filas)
-        reclamos.push_back(std::make_unique<ReclamoTabla>(*(Datos->*fila.tabla), formName()));
-    // Each table holds the consultation's row alone while the documents print, so that no other
-    // applicant's row can print as this one's; index and range are put back however it ends.
-    std::vector<std::unique_ptr<db::CursorState>> estados;
-    for (size_t i = 0; i < filas.size(); ++i) {
-        db::Table& tabla = *(Datos->*filas[i].tabla);
-        estados.push_back(std::make_unique<db::CursorState>(tabla));
-        ponerIndice(tabla, filas[i].indice);
-        const QVariantList clave = claveFila(filas[i], codigo, fecha);
-        tabla.SetRange(clave, clave);
-        tabla.First();
-        // A row that enabled the item and was deleted (or changed) by another workstation since.
-        if (i < c.exigidas.size() && tabla.IsEmpty())
-            return sinDatos();
-    }
-    // Every doctor's row is readable by the certificates while they print.
-    db::CursorState doctores(*Datos->Doctores);
-    Datos->Doctores->setFiltered(false);
-    impresion->imprimir(c.entrada, this);
+    if (!imprimirCertificadoConsulta(
+            *Datos, size_t(item), Datos->ConsultaCODIGO_PACIENTE->Value(), Datos->ConsultaFECHA->Value(),
+            formName(), [this, impresion](EntradaCertificados e) { impresion->imprimir(e, this); }))
+        sinDatos();
 }
 
 void TConsultaDiaria::CuestionariosConductores1Click()

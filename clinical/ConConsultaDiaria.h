@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clinical/CertificadosConsulta.h"
+#include "clinical/PacientesConsulta.h"
 #include "clinical/RegistrosConsulta.h"
 #include "platform/ui/FormBase.h"
 
@@ -176,9 +178,11 @@ private:
     void mostrarCausa(const QString& valor);
     void seleccionCertificados();
     void imprimirCertificado(int item);
+    // The print menu's items in the order of the certificate prints.
+    std::array<QAction*, kCertificados> accionesCertificados() const;
 
     RegistrosConsulta m_registros;
-    bool m_filtroPropios = false;
+    FiltroPacientesConsulta m_filtroPropios;
     bool m_accion22Desactivada = false;
     // The patient whose consultations ListaConsultas holds.
     QString m_pacienteListado;

@@ -82,19 +82,8 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
     derecha->addWidget(Progreso);
     derecha->addStretch();
 
-    auto* botones = new QHBoxLayout;
-    BotonImprimir = new ui::FunctionKeyButton(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F3), this);
-    BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
-    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-    BotonAyuda->setFixedWidth(44);
-    botones->addWidget(BotonImprimir);
-    botones->addWidget(BotonSalir);
-    botones->addStretch();
-    botones->addWidget(BotonAyuda);
-    derecha->addLayout(botones);
+    std::tie(BotonImprimir, BotonSalir, BotonAyuda) =
+        ui::addCommandRow(this, derecha, [this] { BotonImprimirClick(); });
 
     const struct
     {
@@ -110,22 +99,12 @@ TEstadisticaTratamientos::TEstadisticaTratamientos(QWidget* parent)
          "Seleccione el diagnóstico por el cual quiere ver la estadística: Si previamente eligió acotar "
          "por edades seleccione uno de ellos. Si por el contario su elección fue global seleccione "
          "cuantos diagnósticos quiera."},
-        {BotonImprimir, "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
     };
     for (const auto& d : descripciones)
         ui::InformationMode::setDescription(d.control, QString::fromUtf8(d.texto));
 
     connect(Global, &QCheckBox::clicked, this, ui::guarded([this] { GlobalClick(); }));
     connect(Edades, &QCheckBox::clicked, this, ui::guarded([this] { EdadesClick(); }));
-    connect(BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(BotonSalir))
-            close();
-    });
 
     BListado->setChecked(true);
     CargarDiagnosticos();

@@ -1,37 +1,14 @@
 #include "core/ConAsistenteInicio.h"
 
-#include "core/Datos.h"
-#include "core/ImportacionCutora.h"
 #include "core/PanelDesplazable.h"
 #include "platform/ui/Balloon.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velmora {
-
-void pasoBusqueda(QGroupBox* grupo, QProgressBar* barra)
-{
-    // The bar goes round while the disk is walked: its length is not known in advance.
-    barra->setValue(barra->value() >= barra->maximum() ? 0 : barra->value() + 1);
-    if (barra->value() % 64 == 0)
-        grupo->repaint();
-}
-
-void progresoTraspaso(QGroupBox* grupo, QProgressBar* barra, qint64 valor, qint64 maximo)
-{
-    const int tope = int(qMin<qint64>(maximo, INT_MAX));
-    if (barra->maximum() != tope)
-        barra->setMaximum(tope);
-    barra->setValue(int(qMin<qint64>(valor, tope)));
-    // A repaint per row would cost more than the row itself.
-    if (maximo <= 0 || valor == 0 || valor == maximo || valor % 256 == 0)
-        grupo->repaint();
-}
 
 TAsistenteInicio::TAsistenteInicio(QWidget* parent)
     : AsistenteUsuario(QStringLiteral("AsistenteInicio"), parent)
@@ -56,15 +33,7 @@ TAsistenteInicio::TAsistenteInicio(QWidget* parent)
     CheckFiltrar = new QCheckBox(QStringLiteral("&Filtrar Datos de Versión anterior de CUTORA  "), pagina);
     CheckFiltrar->setObjectName(QStringLiteral("CheckFiltrar"));
     filtro->addWidget(CheckFiltrar);
-    GrupoFiltrando = new QGroupBox(QStringLiteral(" Filtrando Datos "), pagina);
-    GrupoFiltrando->setObjectName(QStringLiteral("GrupoFiltrando"));
-    auto* grupo = new QVBoxLayout(GrupoFiltrando);
-    Progreso = new QProgressBar(GrupoFiltrando);
-    Progreso->setObjectName(QStringLiteral("Progreso"));
-    Progreso->setRange(0, 100);
-    Progreso->setValue(0);
-    grupo->addWidget(Progreso);
-    GrupoFiltrando->hide();
+    GrupoFiltrando = new GrupoTraspasoCutora(pagina);
     filtro->addWidget(GrupoFiltrando);
     filtro->addStretch();
     mostrarPagina(0);
@@ -103,39 +72,16 @@ void TAsistenteInicio::BotonFinalizarClick()
 {
     crearUsuario();
     if (CheckFiltrar->isChecked()) {
-        GrupoFiltrando->show();
         // The user exists by now: the wizard closes whatever the import does, and an error goes
         // on to the error box.
         try {
-            QStringList encontrados;
-            BuscarFichero(configuracionCutora().raiz, QLatin1String(kFicheroCutora), true, encontrados);
-            if (!encontrados.isEmpty()) {
-                registrarOrigenCutora(encontrados.first());
-                TraspasarDatos();
-            }
+            GrupoFiltrando->filtrar(VarianteTraspaso::PrimeraEjecucion);
         } catch (...) {
-            GrupoFiltrando->hide();
             accept();
             throw;
         }
-        GrupoFiltrando->hide();
     }
     accept();
-}
-
-void TAsistenteInicio::BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo,
-                                     QStringList& lista)
-{
-    velmora::BuscarFichero(carpeta, nombre, recursivo, lista,
-                           [this] { pasoBusqueda(GrupoFiltrando, Progreso); });
-    Progreso->setValue(0);
-}
-
-void TAsistenteInicio::TraspasarDatos()
-{
-    velmora::TraspasarDatos(*Datos, VarianteTraspaso::PrimeraEjecucion, [this](qint64 valor, qint64 maximo) {
-        progresoTraspaso(GrupoFiltrando, Progreso, valor, maximo);
-    });
 }
 
 } // namespace velmora

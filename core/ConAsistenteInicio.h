@@ -1,12 +1,9 @@
 #pragma once
 
 #include "core/ConAsistenteInicio2.h"
-
-#include <QStringList>
+#include "core/GrupoTraspasoCutora.h"
 
 class QCheckBox;
-class QGroupBox;
-class QProgressBar;
 
 namespace velmora {
 
@@ -21,22 +18,11 @@ public:
     explicit TAsistenteInicio(QWidget* parent = nullptr);
 
     QCheckBox* CheckFiltrar = nullptr;
-    QGroupBox* GrupoFiltrando = nullptr;
-    QProgressBar* Progreso = nullptr;
+    GrupoTraspasoCutora* GrupoFiltrando = nullptr; // " Filtrando Datos ", while the import runs
 
     void BotonAtrasClick() override;
     void BotonSiguienteClick() override;
     void BotonFinalizarClick() override;
-
-    // The search of the disk for the old database, stepping the progress bar.
-    void BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista);
-    // The first-run import, following the progress bar.
-    void TraspasarDatos();
 };
-
-// The progress of a search or an import on `barra`, repainting `grupo` now and then so the
-// person sees it move while the work holds the window.
-void pasoBusqueda(QGroupBox* grupo, QProgressBar* barra);
-void progresoTraspaso(QGroupBox* grupo, QProgressBar* barra, qint64 valor, qint64 maximo);
 
 } // namespace velmora

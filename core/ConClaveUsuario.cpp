@@ -1,6 +1,5 @@
 #include "core/ConClaveUsuario.h"
 
-#include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -159,15 +158,10 @@ void TClaveUsuarioBase::construir()
 
 void TClaveUsuarioBase::FormCreate()
 {
-    // What an earlier login hid for a non-supervisor is shown again: this login decides anew.
-    if (Main)
-        Main->RestaurarEntradasLogin(m_formulario);
     if (m_formulario == FormularioClave::Principal && activo(EdicionCutora)) {
         Imagen->hide();
         LClave->show();
     }
-    if (m_formulario == FormularioClave::NUB && Main)
-        Main->ActivarPanelBotones(false);
 
     UsuarioYaActivo = 0;
     ClaveAceptada = 0;
@@ -293,8 +287,8 @@ void TClaveUsuarioBase::entrar(const QString& usuario, const QString& clave)
         UsuarioPacientesPropios = Datos->DoctoresPACIENTES_PROPIOS->AsBoolean() ? 1 : 0;
     filtrarTablasUsuario(*Datos, usuario);
     UsuarioSupervisor = Datos->DoctoresSUPERVISOR->AsBoolean() ? 1 : 0;
-    if (Main)
-        Main->AplicarDerechos(derechosActuales(*Datos), m_formulario, usuario);
+    m_usuarioEntrado = usuario;
+    m_derechos = derechosActuales(*Datos);
     accept();
 }
 
@@ -349,20 +343,20 @@ bool TClaveUsuarioBase::FormKeyDown(QKeyEvent* event)
 void TClaveUsuarioBase::FormClose()
 {
     m_cerrado = true;
-    if (Main && Main->LClave)
-        Main->LClave->hide();
-    if (m_formulario == FormularioClave::NUB) {
-        if (usuarioEntrado()) {
-            if (Main)
-                Main->ActivarPanelBotones(true);
-            ClaveCorrecta = 1;
-        } else if (Main) {
-            Main->SoloBotonSalir();
-        }
-        return;
-    }
     if (usuarioEntrado())
         ClaveCorrecta = 1;
+}
+
+ResultadoClave TClaveUsuarioBase::resultado() const
+{
+    ResultadoClave r;
+    r.formulario = m_formulario;
+    if (usuarioEntrado()) {
+        r.entrado = true;
+        r.usuario = m_usuarioEntrado;
+        r.derechos = m_derechos;
+    }
+    return r;
 }
 
 void TClaveUsuarioBase::terminar()
@@ -404,27 +398,30 @@ TClaveUsuarioNUB::TClaveUsuarioNUB(QWidget* parent)
 {
 }
 
-bool ejecutarClaveUsuario(FormularioClave formulario)
+ResultadoClave ejecutarClaveUsuario(FormularioClave formulario, QWidget* parent)
 {
     std::unique_ptr<TClaveUsuarioBase> clave;
     const bool creado = ui::guard([&] {
         switch (formulario) {
         case FormularioClave::Principal:
-            clave = std::make_unique<TClaveUsuario>(Main);
+            clave = std::make_unique<TClaveUsuario>(parent);
             break;
         case FormularioClave::ZEV:
-            clave = std::make_unique<TClaveUsuarioZEV>(Main);
+            clave = std::make_unique<TClaveUsuarioZEV>(parent);
             break;
         case FormularioClave::NUB:
-            clave = std::make_unique<TClaveUsuarioNUB>(Main);
+            clave = std::make_unique<TClaveUsuarioNUB>(parent);
             break;
         }
     });
-    if (!creado || !clave)
-        return false;
+    if (!creado || !clave) {
+        ResultadoClave sinUsuario;
+        sinUsuario.formulario = formulario;
+        return sinUsuario;
+    }
     ui::DialogRunner::exec(*clave);
     clave->terminar();
-    return clave->usuarioEntrado();
+    return clave->resultado();
 }
 
 } // namespace velmora

@@ -14,14 +14,27 @@ class QPushButton;
 
 namespace velmora {
 
+// What a login ended with: the form it was and, when a user entered, his name and rights. Whoever
+// ran the login acts on it (the main window gives the user's rights and name to its menu and
+// caption).
+struct ResultadoClave
+{
+    FormularioClave formulario = FormularioClave::Principal;
+    // A user logged in; false after the last wrong password, or when the form closed while the
+    // user was still active elsewhere.
+    bool entrado = false;
+    QString usuario;
+    DerechosUsuario derechos;
+};
+
 // The login: a borderless window on top of every other, in the middle of the screen, that asks
 // for a password. The password alone names the user. A matched user who is not logged in
-// elsewhere is marked ACTIVO, the per-user filters are set on his rows and the main window takes
-// his rights and name. Five wrong passwords close it without a user. Esc does nothing.
+// elsewhere is marked ACTIVO, the per-user filters are set on his rows and the form closes with
+// him and his rights as its outcome. Five wrong passwords close it without a user. Esc does
+// nothing.
 //
 // One form per edition (TClaveUsuario, TClaveUsuarioZEV, TClaveUsuarioNUB); they share this
-// behaviour and differ in the menu entries they restore, what they show for a matched password,
-// the caption they give the main window and, for the Cutora form, the dashboard.
+// behaviour and differ in what they show for a matched password.
 class TClaveUsuarioBase : public ui::FormBase
 {
     Q_OBJECT
@@ -51,6 +64,8 @@ public:
 
     // Whether the form closed (or would close) with a user logged in.
     bool usuarioEntrado() const { return ClaveAceptada == 1 && UsuarioYaActivo == 0; }
+    // The outcome: this form, and the user who logged in with his rights (none yet, or none at all).
+    ResultadoClave resultado() const;
     // Runs the closing steps when the form is still open (a dialog runner may return without them).
     void terminar();
 
@@ -70,8 +85,8 @@ private:
     void FormCreate();
     // The Doctores row of `usuario`, looked for among every user.
     bool situarUsuario(const QString& usuario);
-    // Marks the user of the current Doctores row as logged in and hands his rights to the main
-    // window; the password typed is `clave`.
+    // Marks the user of the current Doctores row as logged in and keeps him and his rights as
+    // the outcome; the password typed is `clave`.
     void entrar(const QString& usuario, const QString& clave);
     void claveRechazada();
     // The typed text cut to the password's length, written back to the edit.
@@ -83,6 +98,9 @@ private:
     FormularioClave m_formulario;
     // The user most recently found by a password: the one "Desbloquear" unlocks.
     QString m_usuarioEncontrado;
+    // The user who logged in and his rights, read from his row as he entered.
+    QString m_usuarioEntrado;
+    DerechosUsuario m_derechos;
     // The last password looked up and its user.
     std::optional<std::pair<QString, std::optional<QString>>> m_busqueda;
     std::function<QTime()> m_reloj;
@@ -107,7 +125,7 @@ public:
     explicit TClaveUsuarioZEV(QWidget* parent = nullptr);
 };
 
-// The Cutora edition's login: it also switches the main window's dashboard off while it asks.
+// The Cutora edition's login.
 class TClaveUsuarioNUB : public TClaveUsuarioBase
 {
     Q_OBJECT
@@ -116,8 +134,9 @@ public:
     explicit TClaveUsuarioNUB(QWidget* parent = nullptr);
 };
 
-// Runs the edition's (or the given) login form modally through the dialog runner; returns true when a user
-// logged in (ClaveCorrecta rule).
-bool ejecutarClaveUsuario(FormularioClave formulario);
+// Runs the given login form over `parent`, modally through the dialog runner, and returns its
+// outcome (ClaveCorrecta is set when a user logged in). A form that could not be made ends
+// without a user.
+ResultadoClave ejecutarClaveUsuario(FormularioClave formulario, QWidget* parent = nullptr);
 
 } // namespace velmora

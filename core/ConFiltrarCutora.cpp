@@ -1,14 +1,9 @@
 #include "core/ConFiltrarCutora.h"
 
-#include "core/ConAsistenteInicio.h"
 #include "core/ConMensajeInformacion.h"
-#include "core/Datos.h"
-#include "core/ImportacionCutora.h"
 #include "core/PanelDesplazable.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,15 +24,7 @@ TFiltrarCutora::TFiltrarCutora(QWidget* parent) : ui::FormBase(QStringLiteral("F
     Texto->setFixedHeight(90);
     raiz->addWidget(Texto);
 
-    GrupoFiltrando = new QGroupBox(QStringLiteral(" Filtrando Datos "), this);
-    GrupoFiltrando->setObjectName(QStringLiteral("GrupoFiltrando"));
-    auto* grupo = new QVBoxLayout(GrupoFiltrando);
-    Progreso = new QProgressBar(GrupoFiltrando);
-    Progreso->setObjectName(QStringLiteral("Progreso"));
-    Progreso->setRange(0, 100);
-    Progreso->setValue(0);
-    grupo->addWidget(Progreso);
-    GrupoFiltrando->hide();
+    GrupoFiltrando = new GrupoTraspasoCutora(this);
     raiz->addWidget(GrupoFiltrando);
     raiz->addStretch();
 
@@ -62,22 +49,18 @@ void TFiltrarCutora::BotonContinuarClick()
     BotonContinuar->setEnabled(false);
     BotonCancelar->setEnabled(false);
     repaint();
-    GrupoFiltrando->show();
-    QStringList encontrados;
+    bool encontrado = false;
     try {
-        BuscarFichero(configuracionCutora().raiz, QLatin1String(kFicheroCutora), true, encontrados);
-        if (!encontrados.isEmpty()) {
-            registrarOrigenCutora(encontrados.first());
-            TraspasarDatos();
-        }
+        encontrado = GrupoFiltrando->filtrar(VarianteTraspaso::Posterior, [] {
+            MensajeInformacion->PonerMensaje(125);
+            MensajeInformacion->ShowModal();
+        });
     } catch (...) {
         // The error goes on to the error box; the window is done with all the same.
-        GrupoFiltrando->hide();
         close();
         throw;
     }
-    GrupoFiltrando->hide();
-    if (encontrados.isEmpty()) {
+    if (!encontrado) {
         MensajeInformacion->PonerMensaje(126);
         MensajeInformacion->ShowModal();
     }
@@ -87,23 +70,6 @@ void TFiltrarCutora::BotonContinuarClick()
 void TFiltrarCutora::BotonCancelarClick()
 {
     close();
-}
-
-void TFiltrarCutora::BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo,
-                                   QStringList& lista)
-{
-    velmora::BuscarFichero(carpeta, nombre, recursivo, lista,
-                           [this] { pasoBusqueda(GrupoFiltrando, Progreso); });
-    Progreso->setValue(0);
-}
-
-void TFiltrarCutora::TraspasarDatos()
-{
-    velmora::TraspasarDatos(*Datos, VarianteTraspaso::Posterior, [this](qint64 valor, qint64 maximo) {
-        progresoTraspaso(GrupoFiltrando, Progreso, valor, maximo);
-    });
-    MensajeInformacion->PonerMensaje(125);
-    MensajeInformacion->ShowModal();
 }
 
 void TFiltrarCutora::FormClose()

@@ -1,11 +1,8 @@
 #pragma once
 
+#include "core/GrupoTraspasoCutora.h"
 #include "platform/ui/FormBase.h"
 
-#include <QStringList>
-
-class QGroupBox;
-class QProgressBar;
 class QPushButton;
 
 namespace velmora {
@@ -23,17 +20,12 @@ public:
     explicit TFiltrarCutora(QWidget* parent = nullptr);
 
     PanelDesplazable* Texto = nullptr;
-    QGroupBox* GrupoFiltrando = nullptr;
-    QProgressBar* Progreso = nullptr;
+    GrupoTraspasoCutora* GrupoFiltrando = nullptr; // " Filtrando Datos ", while the import runs
     QPushButton* BotonContinuar = nullptr;
     QPushButton* BotonCancelar = nullptr;
 
     void BotonContinuarClick();
     void BotonCancelarClick();
-
-    void BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista);
-    // The later import; message 125 when it is done.
-    void TraspasarDatos();
 
 protected:
     void FormClose() override;

@@ -1043,13 +1043,31 @@ void TMain::desactivarLoginAnterior()
     Datos->Doctores->setFilter(QString());
 }
 
+bool TMain::PedirClave(FormularioClave formulario)
+{
+    // What an earlier login hid for a non-supervisor is shown again: this login decides anew.
+    RestaurarEntradasLogin(formulario);
+    const bool cutora = formulario == FormularioClave::NUB;
+    if (cutora)
+        ActivarPanelBotones(false);
+    const ResultadoClave resultado = ejecutarClaveUsuario(formulario, this);
+    if (resultado.entrado)
+        AplicarDerechos(resultado.derechos, resultado.formulario, resultado.usuario);
+    LClave->hide();
+    if (cutora) {
+        if (resultado.entrado)
+            ActivarPanelBotones(true);
+        else
+            SoloBotonSalir();
+    }
+    return resultado.entrado;
+}
+
 bool TMain::iniciarSesion(FormularioClave formulario)
 {
     const quint8 claveAntes = ClaveCorrecta;
     ClaveCorrecta = 0;
-    const bool entrado = ejecutarClaveUsuario(formulario);
-    LClave->hide();
-    if (entrado)
+    if (PedirClave(formulario))
         return true;
 
     // Nobody logged in: the previous user goes on working, logged in again with its own rights.

@@ -92,6 +92,12 @@ public:
     // Runs ActionN as the menu does (a disabled action does nothing).
     void ejecutar(int numero);
 
+    // The login of `formulario` over the main window. Before the form shows, the entries an
+    // earlier login hid are shown again and (Cutora's form) the dashboard goes off; the user who
+    // logs in brings his rights and name; when the form has closed the password label goes and
+    // the dashboard comes back, or after a failed Cutora login only its "Salir". True when a user
+    // logged in.
+    bool PedirClave(FormularioClave formulario);
     // Login: the entries that a previous login of `formulario` may have hidden are shown again.
     void RestaurarEntradasLogin(FormularioClave formulario);
     // Login: applies a user's rights to the actions (the one routine every path that re-enables

@@ -2,7 +2,6 @@
 
 #include "core/Arranque.h"
 #include "core/Ayuda.h"
-#include "core/ConClaveUsuario.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajeInformacion2.h"
@@ -190,7 +189,7 @@ int ejecutar(QApplication& app, Edicion edicion)
         if (QScreen* pantalla = main->screen())
             main->setGeometry(pantalla->availableGeometry());
         main->showMaximized();
-        ejecutarClaveUsuario(formularioClaveEdicion());
+        main->PedirClave(formularioClaveEdicion());
         if (ClaveCorrecta == 0)
             main->OcultarMenu();
         else if (PrimeraEjecucion == 1 && activo(EdicionCutora))

@@ -13,6 +13,7 @@
 #include "patients_agenda/AvisosPacientes.h"
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/Citas.h"
+#include "patients_agenda/CobroCita.h"
 #include "patients_agenda/ConAvisoPacientes.h"
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
@@ -329,7 +330,10 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     connect(FichasdePacientesCitados1, &QAction::triggered, this,
             ui::guarded([this] { FichasdePacientesCitados1Click(); }));
     connect(FichasdeTodas1, &QAction::triggered, this, ui::guarded([this] { FichasdeTodas1Click(); }));
-    prepararInformes();
+    m_impresos = std::make_unique<ImpresosAgenda>(*Datos, this);
+    ppReport1 = m_impresos->listaSinEmpresa;
+    ppReport2 = m_impresos->listaConEmpresa;
+    ppReport3 = m_impresos->ficha;
     connect(MostrarUsuariodelaCita1, &QAction::triggered, this,
             ui::guarded([this] { MostrarUsuariodelaCita1Click(); }));
     connect(VolveralafechaActual1, &QAction::triggered, this, ui::guarded([this] { VolverFechaActual(); }));
@@ -702,15 +706,8 @@ void TCitasAgenda::escribirProximaVisita()
     if (!ProximaVisitaAsignada)
         return;
     ProximaVisitaAsignada = 0;
-    if (m_pacienteProximaVisita.isEmpty())
-        return;
-    db::Table& pacientes = *Datos->Pacientes;
-    if (!pacientes.Locate(QStringLiteral("CODIGO_PACIENTE"), {m_pacienteProximaVisita}))
-        return;
-    pacientes.Edit();
-    pacientes.FieldByName(QStringLiteral("PROXIMA_VISITA"))->setAsDate(fecha());
-    pacientes.Post();
-    m_pacienteProximaVisita.clear();
+    if (ponerProximaVisita(*Datos, m_pacienteProximaVisita, fecha()))
+        m_pacienteProximaVisita.clear();
 }
 
 void TCitasAgenda::BotonAnularCitaClick()
@@ -1066,29 +1063,8 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
                        int(Datos->AgendaConsultaDIA->AsInteger()));
     const QString doctor = DoctorAgenda();
     SalaEspera sala(*Datos);
-
-    db::Table& consulta = *Datos->Consulta;
-    db::Table& pacientes = *Datos->Pacientes;
-    const bool pacientesFiltrados = pacientes.Filtered();
-    const auto restaurar = qScopeGuard([&] {
-        ui::guard([&] {
-            if (consulta.Active() && consulta.rangeActive())
-                consulta.CancelRange();
-            pacientes.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-            if (pacientesFiltrados && !pacientes.Filtered())
-                pacientes.setFiltered(true);
-        });
-    });
-    const auto situarConsulta = [&] {
-        if (!consulta.Active())
-            consulta.Open();
-        if (!consulta.IndexName().isEmpty())
-            consulta.setIndexName(QString());
-        consulta.SetRange({paciente, visita}, {paciente, visita});
-        consulta.First();
-        return !consulta.IsEmpty();
-    };
-    if (!situarConsulta()) {
+    CobroCita cobro(*Datos);
+    if (!cobro.situarConsulta(paciente, visita)) {
         if (CobrarSinConsulta != QLatin1String("SI")) {
             MensajeInformacion->PonerMensaje(96);
             MensajeInformacion->ShowModal();
@@ -1096,36 +1072,13 @@ bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
         }
         // Charging without a consultation: an empty one is created for the charge's lines.
         sala.crearConsulta(paciente, visita, QString());
-        if (!situarConsulta())
+        if (!cobro.situarConsulta(paciente, visita))
             return false;
     }
-    // A consultation nobody closed yet is stamped with who charges it.
-    if (Datos->ConsultaUSUARIO->IsNull()) {
-        try {
-            consulta.Edit();
-            Datos->ConsultaUSUARIO->setAsString(Datos->DoctoresCONFIGURAR_AGENDA->AsBoolean()
-                                                    ? Datos->AuxAgendaDoctorDOCTOR->AsString()
-                                                    : Datos->AuxAgendaConsultaUSUARIO->AsString());
-            consulta.Post();
-        } catch (...) {
-            if (consulta.State() != db::DataSetState::Browse)
-                consulta.Cancel();
-            throw;
-        }
-    }
-
-    // The patient on the primary index, whatever the list's own-patients filter hides.
-    if (pacientesFiltrados)
-        pacientes.setFiltered(false);
-    pacientes.setIndexName(QString());
-    const bool pacienteEncontrado = pacientes.FindKey({paciente});
+    cobro.sellarConsulta();
     {
         ReclamoTabla companias(*Datos->Companias, QStringLiteral("ConsultaDiaria"));
-        const QVariant compania = pacienteEncontrado ? Datos->PacientesCOMPANIA->Value() : QVariant();
-        db::Table& tablaCompanias = *Datos->Companias;
-        if (!tablaCompanias.IndexName().isEmpty())
-            tablaCompanias.setIndexName(QString());
-        if (compania.isNull() || !tablaCompanias.FindKey({compania})) {
+        if (!cobro.situarCompania(paciente)) {
             // Nothing can be charged without a company, yet the visit is over all the same.
             MensajeInformacion->PonerMensaje(66);
             MensajeInformacion->ShowModal();
@@ -1460,102 +1413,12 @@ bool TCitasAgenda::buscarHoraPropuesta()
     return true;
 }
 
-// ---- printing ---------------------------------------------------------------------------------
-
-namespace {
-
-// The phone is not printed for a user who is not a supervisor when the agenda keeps notes.
-bool telefonoOculto()
-{
-    return activo(ModoNotasAgenda) && UsuarioSupervisor == 0;
-}
-
-} // namespace
-
-void TCitasAgenda::prepararInformes()
-{
-    ppReport1 = new report::Report(this);
-    ppReport2 = new report::Report(this);
-    ppReport3 = new report::Report(this);
-    const struct
-    {
-        report::Report* informe;
-        const char* cabecera;
-        const char* titulo;
-        const char* detalle;
-        const char* telefono;
-    } listas[] = {
-        {ppReport1, "ppHeaderBand1BeforePrint", "ppLabel1", "ppDetailBand1BeforePrint", "ppDBText6"},
-        {ppReport2, "ppHeaderBand2BeforePrint", "ppLabel9", "ppDetailBand2BeforePrint", "ppDBText5"}};
-    for (const auto& l : listas) {
-        report::Report* informe = l.informe;
-        const QString titulo = QLatin1String(l.titulo);
-        const QString telefono = QLatin1String(l.telefono);
-        informe->setHandler(QLatin1String(l.cabecera), [informe, titulo] {
-            informe->component(titulo)->setCaption(QStringLiteral("CONSULTA DEL DIA ") +
-                                                   FechaImpresionAgenda);
-        });
-        informe->setHandler(QLatin1String(l.detalle), [informe, telefono] {
-            informe->component(telefono)->setVisible(!telefonoOculto());
-        });
-    }
-    ppReport3->setHandler(QStringLiteral("ppHeaderBand4BeforePrint"), [this] {
-        ppReport3->component(QStringLiteral("ppLabel43"))
-            ->setCaption(Datos->PacientesNOMBRE->AsString() + QLatin1Char(' ') +
-                         Datos->PacientesAPELLIDOS->AsString());
-        const QVariant compania =
-            Datos->PacientesCOMPANIA->IsNull()
-                ? QVariant()
-                : Datos->Companias->Lookup(QStringLiteral("COMPANIA"), {Datos->PacientesCOMPANIA->Value()},
-                                           QStringLiteral("NOMBRE"));
-        report::Component* nombreCompania = ppReport3->component(QStringLiteral("ppDBText32"));
-        nombreCompania->setCaption(compania.toString());
-        nombreCompania->setVisible(!compania.isNull());
-        ppReport3->component(QStringLiteral("ppDBText27"))->setVisible(!telefonoOculto());
-    });
-}
+// ---- printing ----------------------------------------------------------------------------------
 
 void TCitasAgenda::avisarSinCitas()
 {
     MensajeInformacion->PonerMensaje(9, FechaImpresionAgenda);
     MensajeInformacion->ShowModal();
-}
-
-void TCitasAgenda::imprimirListadoDia(const QString& doctor)
-{
-    db::Table& empresas = *Datos->Empresas;
-    const bool sinEmpresa =
-        empresas.Active() && !empresas.IsEmpty() && Datos->EmpresasCHECK_EMPRESA->AsBoolean();
-    report::Report& informe = sinEmpresa ? *ppReport1 : *ppReport2;
-    informe.loadTemplate(sinEmpresa ? kPlantillaCitas : kPlantillaCitas2);
-    informe.setDocumentName(QStringLiteral("Citas del día ") + FechaImpresionAgenda);
-    informe.setParameter(QStringLiteral("DOCTOR"), doctor);
-    ReclamoTabla listado(*Datos->AuxAgendaListado, formName());
-    listado->Refresh();
-    listado->First();
-    informe.bindPipeline(QStringLiteral("AuxAgendaListado"), &*listado);
-    informe.bindPipeline(QStringLiteral("Empresas"), &empresas);
-    const auto soltar =
-        qScopeGuard([&informe] { informe.bindPipeline(QStringLiteral("AuxAgendaListado"), nullptr); });
-    informe.print(this);
-}
-
-bool TCitasAgenda::imprimirFicha(const QString& paciente)
-{
-    // The patient on the primary index, whatever the list's own-patients filter hides; the list's
-    // order comes back afterwards.
-    db::Table& pacientes = *Datos->Pacientes;
-    const db::CursorState estado(pacientes, db::CursorState::KeepRow);
-    pacientes.setFiltered(false);
-    pacientes.setIndexName(QString());
-    if (paciente.isEmpty() || !pacientes.FindKey({paciente}))
-        return false;
-    ppReport3->loadTemplate(kPlantillaPacientes);
-    ppReport3->setDocumentName(QStringLiteral("Ficha del paciente ") + paciente);
-    ppReport3->bindPipeline(QStringLiteral("Pacientes"), &pacientes);
-    ppReport3->bindPipeline(QStringLiteral("Empresas"), Datos->Empresas);
-    ppReport3->print(this);
-    return true;
 }
 
 void TCitasAgenda::ImprimirDiaClick()
@@ -1566,7 +1429,7 @@ void TCitasAgenda::ImprimirDiaClick()
         avisarSinCitas();
         return;
     }
-    imprimirListadoDia(doctor);
+    m_impresos->imprimirListadoDia(doctor, formName(), this);
 }
 
 void TCitasAgenda::ImprimirDadeTodoslosDoctores1Click()
@@ -1575,7 +1438,7 @@ void TCitasAgenda::ImprimirDadeTodoslosDoctores1Click()
     FechaImpresionAgenda = textoFechaImpresion(fecha());
     for (const QString& doctor : todosLosDoctores(*Datos)) {
         if (llenarListadoDia(*Datos, doctor, fecha()) > 0)
-            imprimirListadoDia(doctor);
+            m_impresos->imprimirListadoDia(doctor, formName(), this);
     }
 }
 
@@ -1589,7 +1452,7 @@ void TCitasAgenda::FichasdePacientesCitados1Click()
         avisarSinCitas();
         return;
     }
-    imprimirFicha(Datos->AgendaConsultaCODIGO_PACIENTE->AsString());
+    m_impresos->imprimirFicha(Datos->AgendaConsultaCODIGO_PACIENTE->AsString(), this);
 }
 
 void TCitasAgenda::FichasdeTodas1Click()
@@ -1603,7 +1466,7 @@ void TCitasAgenda::FichasdeTodas1Click()
     }
     // One print run per booked patient, hours off the grid included.
     for (const QString& paciente : pacientesCitados(*Datos, doctor, dia))
-        imprimirFicha(paciente);
+        m_impresos->imprimirFicha(paciente, this);
 }
 
 } // namespace velmora

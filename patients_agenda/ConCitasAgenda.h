@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -14,6 +15,8 @@ class QPushButton;
 class QTreeWidget;
 
 namespace velmora {
+
+class ImpresosAgenda;
 
 namespace report {
 class Report;
@@ -180,15 +183,11 @@ private:
     void marcarEstado(QAction* item);
     void mostrarEstadoCita(const QDate& dia, const QString& hora);
     bool cobrarConsulta(const QString& paciente, const QString& hora);
-    void prepararInformes();
-    // Prints the day list of `doctor` filled into AuxAgendaListado.
-    void imprimirListadoDia(const QString& doctor);
-    // Prints the card of `paciente`; false when the patient does not exist.
-    bool imprimirFicha(const QString& paciente);
     void avisarSinCitas();
     // The search of the automatic booking from the shown date; false when it gave up.
     bool buscarHoraPropuesta();
 
+    std::unique_ptr<ImpresosAgenda> m_impresos;
     QString m_tituloAgenda;
     QString m_portapapeles;
     DiaAgenda m_dia;

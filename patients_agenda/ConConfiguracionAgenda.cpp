@@ -512,23 +512,21 @@ void TConfiguracionAgenda::CargarMes(int mes, int anio)
 
 void TConfiguracionAgenda::BotonAnteriorMesClick()
 {
-    if (ui::InformationMode::intercept(BotonAnteriorMes))
-        return;
-    const QDate fecha = Calendario->CalendarDate();
-    const QDate primero = QDate(fecha.year(), fecha.month(), 1).addMonths(-1);
-    Calendario->setCalendarDate(QDate(primero.year(), primero.month(),
-                                      std::min(fecha.day(), DiasDelMes(primero.month(), primero.year()))));
-    renovarEtiquetaMes();
-    CargarMes(Calendario->Month(), Calendario->Year());
-    Calendario->setFocus();
+    if (!ui::InformationMode::intercept(BotonAnteriorMes))
+        moverMes(-1);
 }
 
 void TConfiguracionAgenda::BotonSiguienteMesClick()
 {
-    if (ui::InformationMode::intercept(BotonSiguienteMes))
-        return;
+    if (!ui::InformationMode::intercept(BotonSiguienteMes))
+        moverMes(1);
+}
+
+void TConfiguracionAgenda::moverMes(int meses)
+{
+    // The same day of the other month, or its last day when the month is shorter.
     const QDate fecha = Calendario->CalendarDate();
-    const QDate primero = QDate(fecha.year(), fecha.month(), 1).addMonths(1);
+    const QDate primero = QDate(fecha.year(), fecha.month(), 1).addMonths(meses);
     Calendario->setCalendarDate(QDate(primero.year(), primero.month(),
                                       std::min(fecha.day(), DiasDelMes(primero.month(), primero.year()))));
     renovarEtiquetaMes();
@@ -547,17 +545,19 @@ void TConfiguracionAgenda::BotonConfigurarMesClick()
 
 void TConfiguracionAgenda::ConfMesClick()
 {
-    if (ui::InformationMode::intercept(BotonConfigurarMes))
-        return;
-    ConfigurarSoloMes = 1;
-    GenerarHorario();
+    configurar(1);
 }
 
 void TConfiguracionAgenda::ConfAnioClick()
 {
+    configurar(0);
+}
+
+void TConfiguracionAgenda::configurar(quint8 soloMes)
+{
     if (ui::InformationMode::intercept(BotonConfigurarMes))
         return;
-    ConfigurarSoloMes = 0;
+    ConfigurarSoloMes = soloMes;
     GenerarHorario();
 }
 
@@ -602,15 +602,17 @@ void TConfiguracionAgenda::BotonReconfigurarMesClick()
     CargarMes(mes, anio);
 }
 
+std::tuple<int, int, int, QString> TConfiguracionAgenda::diaElegido()
+{
+    FechaDiaConfiguracion = textoDia();
+    return {Calendario->Day(), Calendario->Month(), Calendario->Year(), DoctorAgenda()};
+}
+
 void TConfiguracionAgenda::BotonAnularDiaClick()
 {
     if (ui::InformationMode::intercept(BotonAnularDia))
         return;
-    const int dia = Calendario->Day();
-    const int mes = Calendario->Month();
-    const int anio = Calendario->Year();
-    const QString doctor = DoctorAgenda();
-    FechaDiaConfiguracion = textoDia();
+    const auto [dia, mes, anio, doctor] = diaElegido();
     if (!diaConHuecos(*Datos, doctor, dia, mes, anio)) {
         MensajeInformacion->PonerMensaje(4, FechaDiaConfiguracion);
         MensajeInformacion->ShowModal();
@@ -631,11 +633,7 @@ void TConfiguracionAgenda::BotonInsertarDiaClick()
 {
     if (ui::InformationMode::intercept(BotonInsertarDia))
         return;
-    const int dia = Calendario->Day();
-    const int mes = Calendario->Month();
-    const int anio = Calendario->Year();
-    const QString doctor = DoctorAgenda();
-    FechaDiaConfiguracion = textoDia();
+    const auto [dia, mes, anio, doctor] = diaElegido();
     if (diaConHuecos(*Datos, doctor, dia, mes, anio)) {
         MensajeInformacion->PonerMensaje(10, FechaDiaConfiguracion);
         MensajeInformacion->ShowModal();
@@ -656,11 +654,7 @@ void TConfiguracionAgenda::BotonVerHorarioClick()
 {
     if (ui::InformationMode::intercept(BotonVerHorario))
         return;
-    const int dia = Calendario->Day();
-    const int mes = Calendario->Month();
-    const int anio = Calendario->Year();
-    const QString doctor = DoctorAgenda();
-    FechaDiaConfiguracion = textoDia();
+    const auto [dia, mes, anio, doctor] = diaElegido();
     {
         // The day's slots, in hour order, while the day's hours are shown.
         db::Table& huecos = *Datos->ConfiguracionAgenda;

@@ -5,6 +5,7 @@
 #include "platform/ui/FormBase.h"
 
 #include <array>
+#include <tuple>
 
 class QAction;
 class QCheckBox;
@@ -120,6 +121,13 @@ private:
     void construir();
     void describirControles();
     void renovarEtiquetaMes();
+    // The calendar `meses` months on (back, when negative).
+    void moverMes(int meses);
+    // The generation of the shown month alone (1) or to December (0).
+    void configurar(quint8 soloMes);
+    // The day chosen on the calendar that a day's command works on: day, month, year and the
+    // doctor of the agenda. Its text goes to FechaDiaConfiguracion for the messages and the hours.
+    std::tuple<int, int, int, QString> diaElegido();
     void elegirDoctor(const QString& separador);
     void intervaloPulsado(QCheckBox* caja);
     void horaAbandonada(ui::MaskEdit* campo);

@@ -16,6 +16,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
+#include "platform/ui/ListingFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,34 +222,8 @@ void TListadoPacientes::construir()
     ListaListados->installEventFilter(this);
     derecha->addStretch();
 
-    auto* botones = new QHBoxLayout;
-    BotonImprimir = new ui::FunctionKeyButton(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F3), this);
-    BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
-    BotonSalir = new ui::FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
-    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-    BotonAyuda->setFixedWidth(44);
-    botones->addWidget(BotonImprimir);
-    botones->addWidget(BotonSalir);
-    botones->addStretch();
-    botones->addWidget(BotonAyuda);
-    derecha->addLayout(botones);
-    ui::InformationMode::setDescription(
-        BotonImprimir,
-        QStringLiteral("Botón utilizado para imprimir el listado. La tecla de función asignada es F3"));
-    ui::InformationMode::setDescription(
-        BotonSalir,
-        QStringLiteral(
-            "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"));
-    connect(BotonImprimir, &QAbstractButton::clicked, this, ui::guarded([this] {
-                if (!ui::InformationMode::intercept(BotonImprimir))
-                    BotonImprimirClick();
-            }));
-    connect(BotonSalir, &QAbstractButton::clicked, this, [this] {
-        if (!ui::InformationMode::intercept(BotonSalir))
-            close();
-    });
+    std::tie(BotonImprimir, BotonSalir, BotonAyuda) =
+        ui::addCommandRow(this, derecha, [this] { BotonImprimirClick(); });
 
     for (QCheckBox* filtro : {BCodigos, BApellidos, BPoblacion, BNacimiento, BProximaVisita, BCompania})
         filtroMarcado(filtro);

@@ -1,11 +1,16 @@
 #include "patients_agenda/ListadoAgenda.h"
 
 #include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/ReclamoTabla.h"
 #include "patients_agenda/DiaAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/report/Report.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
@@ -117,6 +122,94 @@ QStringList pacientesCitados(TDatos& datos, const QString& doctor, const QDate& 
         pacientes << q.value(0).toString();
     q.finish();
     return pacientes;
+}
+
+namespace {
+
+// The phone is not printed for a user who is not a supervisor when the agenda keeps notes.
+bool telefonoOculto()
+{
+    return activo(ModoNotasAgenda) && UsuarioSupervisor == 0;
+}
+
+} // namespace
+
+ImpresosAgenda::ImpresosAgenda(TDatos& datos, QObject* propietario)
+    : listaSinEmpresa(new report::Report(propietario)), listaConEmpresa(new report::Report(propietario)),
+      ficha(new report::Report(propietario)), m_datos(datos)
+{
+    const struct
+    {
+        report::Report* informe;
+        const char* cabecera;
+        const char* titulo;
+        const char* detalle;
+        const char* telefono;
+    } listas[] = {
+        {listaSinEmpresa, "ppHeaderBand1BeforePrint", "ppLabel1", "ppDetailBand1BeforePrint", "ppDBText6"},
+        {listaConEmpresa, "ppHeaderBand2BeforePrint", "ppLabel9", "ppDetailBand2BeforePrint", "ppDBText5"}};
+    for (const auto& l : listas) {
+        report::Report* informe = l.informe;
+        const QString titulo = QLatin1String(l.titulo);
+        const QString telefono = QLatin1String(l.telefono);
+        informe->setHandler(QLatin1String(l.cabecera), [informe, titulo] {
+            informe->component(titulo)->setCaption(QStringLiteral("CONSULTA DEL DIA ") +
+                                                   FechaImpresionAgenda);
+        });
+        informe->setHandler(QLatin1String(l.detalle), [informe, telefono] {
+            informe->component(telefono)->setVisible(!telefonoOculto());
+        });
+    }
+    report::Report* const tarjeta = ficha;
+    ficha->setHandler(QStringLiteral("ppHeaderBand4BeforePrint"), [tarjeta, &datos] {
+        tarjeta->component(QStringLiteral("ppLabel43"))
+            ->setCaption(datos.PacientesNOMBRE->AsString() + QLatin1Char(' ') +
+                         datos.PacientesAPELLIDOS->AsString());
+        const QVariant compania =
+            datos.PacientesCOMPANIA->IsNull()
+                ? QVariant()
+                : datos.Companias->Lookup(QStringLiteral("COMPANIA"), {datos.PacientesCOMPANIA->Value()},
+                                          QStringLiteral("NOMBRE"));
+        report::Component* nombreCompania = tarjeta->component(QStringLiteral("ppDBText32"));
+        nombreCompania->setCaption(compania.toString());
+        nombreCompania->setVisible(!compania.isNull());
+        tarjeta->component(QStringLiteral("ppDBText27"))->setVisible(!telefonoOculto());
+    });
+}
+
+void ImpresosAgenda::imprimirListadoDia(const QString& doctor, const QString& formulario, QWidget* padre)
+{
+    db::Table& empresas = *m_datos.Empresas;
+    const bool sinEmpresa =
+        empresas.Active() && !empresas.IsEmpty() && m_datos.EmpresasCHECK_EMPRESA->AsBoolean();
+    report::Report& informe = sinEmpresa ? *listaSinEmpresa : *listaConEmpresa;
+    informe.loadTemplate(sinEmpresa ? kPlantillaCitas : kPlantillaCitas2);
+    informe.setDocumentName(QStringLiteral("Citas del día ") + FechaImpresionAgenda);
+    informe.setParameter(QStringLiteral("DOCTOR"), doctor);
+    ReclamoTabla listado(*m_datos.AuxAgendaListado, formulario);
+    listado->Refresh();
+    listado->First();
+    informe.bindPipeline(QStringLiteral("AuxAgendaListado"), &*listado);
+    informe.bindPipeline(QStringLiteral("Empresas"), &empresas);
+    const auto soltar =
+        qScopeGuard([&informe] { informe.bindPipeline(QStringLiteral("AuxAgendaListado"), nullptr); });
+    informe.print(padre);
+}
+
+bool ImpresosAgenda::imprimirFicha(const QString& paciente, QWidget* padre)
+{
+    db::Table& pacientes = *m_datos.Pacientes;
+    const db::CursorState estado(pacientes, db::CursorState::KeepRow);
+    pacientes.setFiltered(false);
+    pacientes.setIndexName(QString());
+    if (paciente.isEmpty() || !pacientes.FindKey({paciente}))
+        return false;
+    ficha->loadTemplate(kPlantillaPacientes);
+    ficha->setDocumentName(QStringLiteral("Ficha del paciente ") + paciente);
+    ficha->bindPipeline(QStringLiteral("Pacientes"), &pacientes);
+    ficha->bindPipeline(QStringLiteral("Empresas"), m_datos.Empresas);
+    ficha->print(padre);
+    return true;
 }
 
 } // namespace velmora

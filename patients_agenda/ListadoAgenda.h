@@ -4,9 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+class QWidget;
+
 namespace velmora {
 
 class TDatos;
+
+namespace report {
+class Report;
+}
 
 // The agenda's printed day list and patient cards: the day list is copied into the local scratch
 // table AuxAgendaListado, one row per hour, which feeds the report.
@@ -32,5 +39,30 @@ QStringList pacientesCitados(TDatos& datos, const QString& doctor, const QDate& 
 extern const QString kPlantillaCitas;     // the day list without the practice's header
 extern const QString kPlantillaCitas2;    // the day list with it
 extern const QString kPlantillaPacientes; // the patient card
+
+// The agenda's three prints with their before-print handlers: the day list without the practice's
+// header and with it, both titled "CONSULTA DEL DIA " and FechaImpresionAgenda, and the patient
+// card headed by the patient's name and company; the phone is left out for a user who is not a
+// supervisor when the agenda keeps notes. The reports belong to `propietario`.
+class ImpresosAgenda
+{
+public:
+    ImpresosAgenda(TDatos& datos, QObject* propietario);
+
+    report::Report* const listaSinEmpresa;
+    report::Report* const listaConEmpresa;
+    report::Report* const ficha;
+
+    // Prints the day list that llenarListadoDia left in AuxAgendaListado for `doctor`, without the
+    // practice's header when the company data say so (CHECK_EMPRESA); the table is claimed under
+    // `formulario` meanwhile.
+    void imprimirListadoDia(const QString& doctor, const QString& formulario, QWidget* padre);
+    // Prints the card of `paciente`, found on the primary index whatever filter the patient list
+    // has; the list's order and row come back. False when there is no such patient.
+    bool imprimirFicha(const QString& paciente, QWidget* padre);
+
+private:
+    TDatos& m_datos;
+};
 
 } // namespace velmora

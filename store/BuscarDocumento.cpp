@@ -7,9 +7,12 @@
 #include "platform/db/Query.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DateEdit.h"
+#include "store/Almacen.h"
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace velmora {
@@ -33,7 +36,8 @@ TBuscarDocumento::TBuscarDocumento(DescripcionBusqueda descripcion, QWidget* par
 {
 }
 
-TBuscarDocumento::TBuscarDocumento(DescripcionBusqueda descripcion, ui::CurrencyEdit* importe, QWidget* parent)
+TBuscarDocumento::TBuscarDocumento(DescripcionBusqueda descripcion, ui::CurrencyEdit* importe,
+                                   QWidget* parent)
     : MarcoBusquedaArgumentos(descripcion.formulario, descripcion.clase, descripcion.titulo,
                               titulos(descripcion), importe, parent),
       CurrencyEdit1(importe), m_descripcion(std::move(descripcion))
@@ -91,6 +95,57 @@ void TBuscarDocumento::FormClose()
 {
     vaciarResultados();
     (Consultas->*m_descripcion.consulta)->Close();
+}
+
+DescripcionBusqueda busquedaConProveedor(const almacen::TipoDocumento& tipo)
+{
+    struct Fila
+    {
+        const almacen::TipoDocumento& tipo;
+        const char* clase;
+        db::Query* TConsultas::*consulta;
+        bool pedido;   // an order (otherwise an entry)
+        bool protesis; // a laboratory's document
+        bool total;    // searched by its total too, typed with three decimals under the switch
+    };
+    const Fila filas[] = {
+        {almacen::pedidoMaterial(), "TBuscarPedido", &TConsultas::CPedidoArticulo, true, false, true},
+        {almacen::entradaMaterial(), "TBuscarEntrada", &TConsultas::CEntradaArticulo, false, false, true},
+        {almacen::pedidoProtesis(), "TBuscarPedidoProtesis", &TConsultas::CPedidoProtesis, true, true, false},
+        {almacen::entradaProtesis(), "TBuscarEntradaProtesis", &TConsultas::CEntradaProtesis, false, true,
+         true},
+    };
+    const auto fila =
+        std::find_if(std::begin(filas), std::end(filas), [&tipo](const Fila& f) { return &f.tipo == &tipo; });
+    Q_ASSERT(fila != std::end(filas));
+
+    DescripcionBusqueda d;
+    d.tipo = &tipo;
+    d.clase = QString::fromLatin1(fila->clase);
+    d.formulario = d.clase.mid(1);
+    d.titulo =
+        fila->pedido ? QStringLiteral(" Búsqueda de Pedidos") : QStringLiteral(" Búsqueda de Entradas");
+    const OpcionBusqueda numero{ArgumentoDocumento::Numero, fila->pedido
+                                                                ? QStringLiteral("&Número de Pedido")
+                                                                : QStringLiteral("&Número de Entrada")};
+    const OpcionBusqueda fecha{ArgumentoDocumento::Fecha, QStringLiteral("&Fecha")};
+    d.opciones = fila->protesis ? std::vector{fecha, numero} : std::vector{numero, fecha};
+    if (fila->total)
+        d.opciones.push_back({ArgumentoDocumento::Total, QStringLiteral("&Importe Total")});
+    d.opciones.push_back({ArgumentoDocumento::CodigoProveedor, fila->protesis
+                                                                   ? QStringLiteral("&Código Laboratorio")
+                                                                   : QStringLiteral("&Código Proveedor")});
+    d.opciones.push_back({ArgumentoDocumento::NombreProveedor, fila->protesis
+                                                                   ? QStringLiteral("Nombre &Laboratorio")
+                                                                   : QStringLiteral("Nombre &Proveedor")});
+    d.consulta = fila->consulta;
+    d.elegido = fila->pedido ? &TDatos::BusquedasBUSCAR_PEDIDO : &TDatos::BusquedasBUSCAR_ENTRADA;
+    d.columnas = {tipo.numero, QStringLiteral("NOMBRE_PROVEEDOR"), tipo.fecha};
+    d.anchos = {80, 260, 90};
+    const int sinResultado = fila->pedido ? 137 : 140;
+    d.ponerSinResultado = [sinResultado] { MensajeInformacion->PonerMensaje(sinResultado); };
+    d.importeTresDecimales = fila->total;
+    return d;
 }
 
 } // namespace velmora

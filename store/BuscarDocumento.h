@@ -75,4 +75,12 @@ private:
     DescripcionBusqueda m_descripcion;
 };
 
+// The search of the documents that name a supplier, orders and entries of material and of
+// prostheses (`tipo` one of almacen::pedidoMaterial, entradaMaterial, pedidoProtesis,
+// entradaProtesis): the number, the date, the total (not for a prosthesis order) and the
+// supplier's code and name, the laboratory's for prostheses, whose date comes first; the list
+// shows the number, the supplier's name and the date; a total is typed with three decimals under
+// the switch.
+DescripcionBusqueda busquedaConProveedor(const almacen::TipoDocumento& tipo);
+
 } // namespace velmora

@@ -54,6 +54,38 @@ namespace {
 constexpr ListingFrame::Output kOutputs[] = {ListingFrame::Output::Screen, ListingFrame::Output::Printer,
                                              ListingFrame::Output::ExcelFile, ListingFrame::Output::PDFFile};
 
+// A listing's "Imprimir" (F3) and "Salir" (Esc) over `parent`, each described.
+std::pair<FunctionKeyButton*, FunctionKeyButton*> createCommands(QWidget* parent)
+{
+    auto* print = new FunctionKeyButton(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F3), parent);
+    print->setObjectName(QStringLiteral("BotonImprimir"));
+    InformationMode::setDescription(
+        print,
+        QStringLiteral("Botón utilizado para imprimir el listado. La tecla de función asignada es F3"));
+    auto* exit = new FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), parent);
+    exit->setObjectName(QStringLiteral("BotonSalir"));
+    InformationMode::setDescription(
+        exit, QStringLiteral(
+                  "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"));
+    return {print, exit};
+}
+
+// "Imprimir" runs `imprimir` through the application's error handler, "Salir" closes `window`;
+// with the information mode on, each shows its description instead.
+void connectCommands(FunctionKeyButton* printButton, FunctionKeyButton* exitButton, QWidget* window,
+                     std::function<void()> imprimir)
+{
+    QObject::connect(printButton, &QAbstractButton::clicked, window,
+                     guarded([printButton, imprimir = std::move(imprimir)] {
+                         if (!InformationMode::intercept(printButton))
+                             imprimir();
+                     }));
+    QObject::connect(exitButton, &QAbstractButton::clicked, window, [exitButton, window] {
+        if (!InformationMode::intercept(exitButton))
+            window->close();
+    });
+}
+
 } // namespace
 
 ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
@@ -72,10 +104,7 @@ ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
     BExcell = m_group->box(2);
     BPDF = m_group->box(3);
 
-    BotonImprimir = new FunctionKeyButton(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F3), this);
-    BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
-    BotonSalir = new FunctionKeyButton(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape), this);
-    BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
+    std::tie(BotonImprimir, BotonSalir) = createCommands(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -86,18 +115,10 @@ ListingFrame::ListingFrame(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_group);
     layout->addLayout(buttons);
 
-    const struct
-    {
-        QWidget* control;
-        const char* text;
-    } descriptions[] = {
-        {m_group, "Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como documento "
-                  "excel o como documento .pdf"},
-        {BotonImprimir, "Botón utilizado para imprimir el listado. La tecla de función asignada es F3"},
-        {BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC"},
-    };
-    for (const auto& d : descriptions)
-        InformationMode::setDescription(d.control, QString::fromUtf8(d.text));
+    InformationMode::setDescription(
+        m_group,
+        QStringLiteral("Seleccione cómo desea imprimir el listado: por pantalla, por impresora, como "
+                       "documento excel o como documento .pdf"));
 
     connect(m_group, &ChoiceGroup::choiceChanged, this, [this](int index) {
         m_output = kOutputs[index];
@@ -134,14 +155,24 @@ QString ListingFrame::outputDevice() const
 
 void ListingFrame::connectCommands(QWidget* window, std::function<void()> imprimir)
 {
-    connect(BotonImprimir, &QAbstractButton::clicked, window, guarded([this, imprimir = std::move(imprimir)] {
-                if (!InformationMode::intercept(BotonImprimir))
-                    imprimir();
-            }));
-    connect(BotonSalir, &QAbstractButton::clicked, window, [this, window] {
-        if (!InformationMode::intercept(BotonSalir))
-            window->close();
-    });
+    velmora::ui::connectCommands(BotonImprimir, BotonSalir, window, std::move(imprimir));
+}
+
+std::tuple<FunctionKeyButton*, FunctionKeyButton*, InformationButton*>
+addCommandRow(QWidget* window, QBoxLayout* layout, std::function<void()> imprimir)
+{
+    const auto [printButton, exitButton] = createCommands(window);
+    connectCommands(printButton, exitButton, window, std::move(imprimir));
+    auto* help = new InformationButton(QStringLiteral("?"), window);
+    help->setObjectName(QStringLiteral("BotonAyuda"));
+    help->setFixedWidth(44);
+    auto* row = new QHBoxLayout;
+    row->addWidget(printButton);
+    row->addWidget(exitButton);
+    row->addStretch();
+    row->addWidget(help);
+    layout->addLayout(row);
+    return {printButton, exitButton, help};
 }
 
 DateEdit* addDateRow(QWidget* group, QGridLayout* grid, int row, const QString& name, const QString& label,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QGridLayout;
 
@@ -15,6 +16,7 @@ namespace velmora::ui {
 
 class DateEdit;
 class FunctionKeyButton;
+class InformationButton;
 
 // A group of check boxes that act as one choice, as the listings' groups do: clicking a box
 // ticks it and unticks the others; a box that becomes ticked by any means (a click, code, its
@@ -81,6 +83,12 @@ private:
     ChoiceGroup* m_group;
     Output m_output = Output::Screen;
 };
+
+// The command row of a listing with no output to choose (it shows on the screen), added to
+// `layout`: "Imprimir" and "Salir", described and wired for `window` as ListingFrame's are (so
+// "Imprimir" runs `imprimir`), then, at the right end, the information button "?".
+std::tuple<FunctionKeyButton*, FunctionKeyButton*, InformationButton*>
+addCommandRow(QWidget* window, QBoxLayout* layout, std::function<void()> imprimir);
 
 // The boxes of a listing's range of days: first "De", then "A".
 using DateRange = std::pair<DateEdit*, DateEdit*>;

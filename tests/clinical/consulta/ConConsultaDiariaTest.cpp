@@ -3,17 +3,21 @@
 
 #include "ConsultaFixture.h"
 
+#include "clinical/CertificadosConsulta.h"
 #include "clinical/ConBusquedaCoincidentes.h"
 #include "clinical/ConConsultaDiaria.h"
 #include "clinical/ConMotivoConsulta.h"
+#include "clinical/PacientesConsulta.h"
 #include "clinical/VentanasClinica.h"
 #include "core/ConMain.h"
 #include "core/ConMensajePregunta.h"
 #include "core/ModuloConsultas.h"
 #include "core/PacienteActual.h"
+#include "core/ReclamoTabla.h"
 #include "exams_imaging/ConImpresionCC.h"
 #include "exams_imaging/VentanasExploraciones.h"
 #include "patients_agenda/BusquedaPacientes.h"
+#include "patients_agenda/Pacientes.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBLookupList.h"
@@ -639,6 +643,60 @@ const QStringList kConduccion{QStringLiteral("Med. Interna (Conducción)"),
 const QStringList kArmas{QStringLiteral("Med. Interna (Armas)"), QStringLiteral("Oftalmología (Armas)"),
                          QStringLiteral("Psicología (Armas)")};
 
+// The own-patients filter of the hub's lists works without the hub: a user kept to his own
+// patients has the patient file and the waiting room filtered; in the own-patients edition anyone
+// else sees every patient; taking it off clears only what it put on.
+TEST_P(ConConsultaDiariaTest, OwnPatientsFilterOfTheListsWorksWithoutTheHub)
+{
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    ReclamoTabla cola(*datos->AuxPacientes, QStringLiteral("Prueba"));
+    const QString ajeno = QStringLiteral("CODIGO_PACIENTE='X'");
+    const quint8 supervisor = UsuarioSupervisor;
+    const QString edicionAntes = PacientesPropios;
+    UsuarioSupervisor = 0;
+    const struct
+    {
+        const char* nombre;
+        const char* edicion;
+        quint8 propios;
+        bool filtrada; // the lists filtered to the user's patients
+    } casos[] = {
+        {"kept to his patients", "SI", 1, true},
+        {"free in the own-patients edition", "SI", 0, false},
+        {"another edition", "NO", 1, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        PacientesPropios = QLatin1String(caso.edicion);
+        UsuarioPacientesPropios = caso.propios;
+        for (db::Table* t : {&*pacientes, &*cola}) {
+            t->setFilter(ajeno);
+            t->setFiltered(true);
+        }
+        FiltroPacientesConsulta filtro;
+        filtro.aplicar(*datos, QStringLiteral("ANA"));
+        EXPECT_EQ(filtro.puesto(), caso.filtrada);
+        const bool edicion = caso.edicion == QLatin1String("SI");
+        const QString esperado = caso.filtrada ? filtroPacientesPropios(QStringLiteral("ANA"))
+                                 : edicion     ? QString()
+                                               : ajeno;
+        EXPECT_EQ(pacientes->Filter(), esperado);
+        EXPECT_EQ(pacientes->Filtered(), caso.filtrada || !edicion);
+        EXPECT_EQ(cola->Filter(), caso.filtrada ? esperado : ajeno);
+        filtro.quitar(*datos);
+        EXPECT_FALSE(filtro.puesto());
+        EXPECT_EQ(pacientes->Filter(), edicion ? QString() : ajeno);
+        EXPECT_EQ(cola->Filter(), caso.filtrada ? QString() : ajeno) << "the waiting room is left as it was";
+        for (db::Table* t : {&*pacientes, &*cola}) {
+            t->setFiltered(false);
+            t->setFilter({});
+        }
+    }
+    PacientesPropios = edicionAntes;
+    UsuarioPacientesPropios = 0;
+    UsuarioSupervisor = supervisor;
+}
+
 class ConsultaCertificadosTest : public ConConsultaDiariaTest
 {
 protected:
@@ -907,6 +965,58 @@ TEST_P(ConsultaCertificadosTest, PrintMenuFollowsTheRowsOfTheSelectedConsultatio
     EXPECT_TRUE(datos->Permisos2->IndexName().isEmpty());
     EXPECT_TRUE(datos->Permisos->IndexName().isEmpty());
     EXPECT_FALSE(datos->Test4->Active());
+}
+
+// The certificate routines need no hub: each print is available when the consultation has its
+// rows, and prints with each table on that consultation's row alone (another applicant's row of the
+// same date never shows) and every doctor readable; a print whose row is gone prints nothing.
+TEST_P(ConsultaCertificadosTest, CertificateRoutinesWorkWithoutTheHub)
+{
+    const QString p = QStringLiteral("00001");
+    const QDate otra = kFecha.addDays(1);
+    anadirPermiso(*datos->Permisos2, QStringLiteral("00002"), kFecha, QStringLiteral("NO"));
+    anadirPermiso(*datos->Permisos2, p, kFecha, QStringLiteral("NO"));
+    anadirPermiso(*datos->Permisos2, p, otra, QStringLiteral("SI"), QStringLiteral("SI"));
+    const struct
+    {
+        QDate fecha;
+        std::array<bool, kCertificados> disponibles;
+    } casos[] = {
+        {kFecha, {false, false, false, false, true, false, false}},
+        {otra, {false, false, false, false, false, true, true}},
+        {kFecha.addDays(-1), {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.fecha.toString().toStdString());
+        EXPECT_EQ(certificadosDisponibles(*datos, p, caso.fecha, QStringLiteral("Prueba")), caso.disponibles);
+    }
+
+    db::Table& doctores = *datos->Doctores;
+    const bool abierta = doctores.Active();
+    if (!abierta)
+        doctores.Open();
+    const QString filtro = doctores.Filter();
+    const bool filtrada = doctores.Filtered();
+    doctores.setFilter(QStringLiteral("DOCTOR='NADIE'"));
+    doctores.setFiltered(true);
+    int impresos = 0;
+    const auto imprimir = [&](EntradaCertificados entrada) {
+        ++impresos;
+        EXPECT_EQ(entrada, EntradaCertificados::PermisoArmas);
+        EXPECT_EQ(datos->Permisos2->RecordCount(), 1);
+        EXPECT_EQ(datos->Permisos2->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), p);
+        EXPECT_FALSE(doctores.Filtered());
+    };
+    EXPECT_TRUE(imprimirCertificadoConsulta(*datos, 4, p, kFecha, QStringLiteral("Prueba"), imprimir));
+    EXPECT_EQ(impresos, 1);
+    EXPECT_TRUE(doctores.Filtered()) << "the doctors' filter comes back";
+    EXPECT_FALSE(imprimirCertificadoConsulta(*datos, 5, p, kFecha, QStringLiteral("Prueba"), imprimir))
+        << "no interrupted permit that day";
+    EXPECT_EQ(impresos, 1);
+    doctores.setFilter(filtro);
+    doctores.setFiltered(filtrada);
+    if (!abierta)
+        doctores.Close();
 }
 
 // The items print through the certificate module's documents, in order, from the consultation's

@@ -417,7 +417,7 @@ TEST_P(LoginFallidoTest, NothingButClosingWorksAfterFiveWrongPasswords)
         guion.onMessageNumber(31);
     // The start-up's login, and what the start-up does when it ends without a user.
     ClaveCorrecta = 0;
-    ASSERT_FALSE(ejecutarClaveUsuario(FormularioClave::Principal));
+    ASSERT_FALSE(principal->PedirClave(FormularioClave::Principal));
     ASSERT_TRUE(guion.allUsed());
     principal->OcultarMenu();
 

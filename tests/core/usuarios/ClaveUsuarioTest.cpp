@@ -204,7 +204,7 @@ TEST_P(EntradaTest, LogsInTheUserOfThePasswordAndSetsHisFilters)
         EXPECT_FALSE(f.isVisible());
         return f.result();
     });
-    EXPECT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal));
+    EXPECT_TRUE(m.PedirClave(FormularioClave::Principal));
 
     EXPECT_TRUE(dialogs.messageNumbers().isEmpty());
     EXPECT_EQ(ClaveCorrecta, 1);
@@ -287,7 +287,7 @@ TEST_P(FalloTest, FourMessagesCountDownAndTheFifthWrongPasswordClosesWithoutAUse
     for (int restan = 4; restan >= 1; --restan)
         esperarMensaje(kDetalle31.arg(restan));
 
-    EXPECT_FALSE(ejecutarClaveUsuario(caso.formulario));
+    EXPECT_FALSE(m.PedirClave(caso.formulario));
     EXPECT_EQ(dialogs.messageNumbers(), (QList<int>{31, 31, 31, 31}));
     EXPECT_EQ(ClaveCorrecta, 0);
     EXPECT_TRUE(UsuarioActual.isEmpty());
@@ -356,7 +356,7 @@ TEST_P(YaActivoTest, ActiveUserNeedsDesbloquearAndTheNextContinuarLogsIn)
     if (!liberadoEnOtroPuesto)
         esperarMensaje(QStringLiteral("  El usuario ha sido desbloqueado."));
 
-    EXPECT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal));
+    EXPECT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal).entrado);
     EXPECT_EQ(dialogs.messageNumbers(), liberadoEnOtroPuesto ? QList<int>{35} : (QList<int>{35, 37}));
     EXPECT_EQ(ClaveCorrecta, 1);
     EXPECT_EQ(UsuarioActual, QStringLiteral("ANA"));
@@ -381,11 +381,73 @@ TEST_F(ClaveUsuarioTest, ClosingWhileTheUserIsStillActiveLogsNobodyIn)
     });
     esperarMensaje(kDetalle35.arg(QStringLiteral("ANA")));
 
-    EXPECT_FALSE(ejecutarClaveUsuario(FormularioClave::Principal));
+    EXPECT_FALSE(ejecutarClaveUsuario(FormularioClave::Principal).entrado);
     EXPECT_EQ(ClaveCorrecta, 0);
     EXPECT_TRUE(UsuarioActual.isEmpty());
     for (const char* tabla : {"Doctores", "AuxAgendaConsulta", "AuxAgendaDoctor", "SistemaCalendario"})
         EXPECT_TRUE(titularDe(QString::fromLatin1(tabla)).isEmpty()) << tabla << " released";
+}
+
+// ---- the outcome ------------------------------------------------------------------------------
+
+// The login needs no main window: it reports the form, the user who entered and his rights, or
+// that nobody did, and leaves acting on it to whoever ran it.
+TEST_F(ClaveUsuarioTest, ReportsItsOutcomeWithoutAMainWindow)
+{
+    ASSERT_EQ(Main, nullptr);
+    DerechosUsuario deBea;
+    deBea.consultaDiaria = true;
+    deBea.almacen = true;
+    anadirUsuario(QStringLiteral("BEA"), QStringLiteral("bea"), deBea);
+    const struct
+    {
+        const char* nombre;
+        FormularioClave formulario;
+        QStringList claves;
+        bool entrado;
+    } casos[] = {
+        {"user enters", FormularioClave::ZEV, {QStringLiteral("bea")}, true},
+        {"five wrong passwords",
+         FormularioClave::Principal,
+         {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x3"), QStringLiteral("x4"),
+          QStringLiteral("x5")},
+         false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ClaveCorrecta = 0;
+        dialogs.onDialog(objetoFormulario(caso.formulario), [&](QDialog& d) {
+            TClaveUsuarioBase& f = formulario(d);
+            for (const QString& clave : caso.claves) {
+                teclear(f, clave);
+                continuar(f);
+            }
+            return f.result();
+        });
+        if (!caso.entrado)
+            for (int restan = 4; restan >= 1; --restan)
+                esperarMensaje(kDetalle31.arg(restan));
+
+        const ResultadoClave resultado = ejecutarClaveUsuario(caso.formulario);
+        EXPECT_TRUE(dialogs.allUsed());
+        EXPECT_EQ(resultado.formulario, caso.formulario);
+        EXPECT_EQ(resultado.entrado, caso.entrado);
+        EXPECT_EQ(ClaveCorrecta, caso.entrado ? 1 : 0);
+        EXPECT_EQ(activoGuardado(QStringLiteral("BEA")), caso.entrado);
+        const DerechosUsuario& d = resultado.derechos;
+        if (caso.entrado) {
+            EXPECT_EQ(resultado.usuario, QStringLiteral("BEA"));
+            EXPECT_EQ(UsuarioActual, QStringLiteral("BEA"));
+            EXPECT_TRUE(d.consultaDiaria && d.almacen);
+            EXPECT_FALSE(d.supervisor || d.diagnosticosTratamientos || d.tarifas || d.presupuestos);
+            ponerActivo(QStringLiteral("BEA"), false);
+            UsuarioActual.clear();
+        } else {
+            EXPECT_TRUE(resultado.usuario.isEmpty());
+            EXPECT_FALSE(d.supervisor || d.consultaDiaria || d.diagnosticosTratamientos || d.tarifas ||
+                         d.almacen || d.presupuestos);
+        }
+    }
 }
 
 // ---- the three forms -------------------------------------------------------------------------
@@ -457,7 +519,7 @@ TEST_P(EdicionTest, EachEditionsForm)
         return f.result();
     });
 
-    EXPECT_TRUE(ejecutarClaveUsuario(caso.formulario));
+    EXPECT_TRUE(m.PedirClave(caso.formulario));
     EXPECT_EQ(ClaveCorrecta, 1);
     EXPECT_EQ(m.windowTitle(), QString::fromUtf8(caso.titulo));
     EXPECT_FALSE(m.LClave->isVisible());
@@ -540,7 +602,7 @@ TEST_F(ClaveUsuarioTest, NewWorkstationGetsOneRowPerUserAndAChangeOfUserAddsNone
     };
 
     entrarCon(QStringLiteral("irlanda"));
-    EXPECT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal));
+    EXPECT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal).entrado);
     comprobarFilas();
     QSqlQuery q = datos->Database1->exec(
         QStringLiteral("SELECT COLOR_CITA, COLOR_DESCANSO, PACIENTE_ABREVIADO, AGENDA_AUTOMATICA "
@@ -595,7 +657,7 @@ TEST_F(ClaveUsuarioTest, FailedChangeOfUserKeepsThePreviousUserWithHisRights)
         });
     };
     entrarCon({QStringLiteral("bea")});
-    ASSERT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal));
+    ASSERT_TRUE(m.PedirClave(FormularioClave::Principal));
     ASSERT_TRUE(activoGuardado(QStringLiteral("BEA")));
 
     for (const bool porTimer : {false, true}) {

@@ -293,7 +293,7 @@ TEST_P(ClaveRenovadaTest, EarlierHashIsRenewedByALoginNotByAWrongPassword)
         return f.result();
     });
     dialogos.onMessageNumber(31);
-    ASSERT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal));
+    ASSERT_TRUE(ejecutarClaveUsuario(FormularioClave::Principal).entrado);
     EXPECT_EQ(UsuarioActual, QStringLiteral("ANA"));
 
     const QString renovada = claveGuardada(QStringLiteral("ANA"));

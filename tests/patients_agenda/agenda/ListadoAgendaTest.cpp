@@ -3,6 +3,7 @@
 #include "patients_agenda/ListadoAgenda.h"
 #include "AgendaFixture.h"
 #include "core/ConMensajeInformacion.h"
+#include "core/ReclamoTabla.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "platform/report/Report.h"
 #include "support/PdfText.h"
@@ -68,6 +69,34 @@ protected:
     const QDate dia{2026, 3, 5};
     std::unique_ptr<TCitasAgenda> ventana;
 };
+
+// The prints need no agenda window: the card of a patient the list's filter hides prints, and
+// the list keeps its filter, order and row; an unknown or empty code prints nothing.
+TEST_P(ListadoAgendaTest, TheCardPrintsWithoutTheWindowAndLeavesThePatientListAsItWas)
+{
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    ReclamoTabla empresas(*datos->Empresas, QStringLiteral("Prueba"));
+    ReclamoTabla companias(*datos->Companias, QStringLiteral("Prueba"));
+    pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    pacientes->setFilter(QStringLiteral("CODIGO_PACIENTE='2'"));
+    pacientes->setFiltered(true);
+    pacientes->First();
+    QObject propietario;
+    ImpresosAgenda impresos(*datos, &propietario);
+    const QString pdf = aPdf(impresos.ficha, QStringLiteral("ficha-sola.pdf"));
+    ASSERT_TRUE(impresos.imprimirFicha(QStringLiteral("1"), nullptr));
+    const QString t = texto(pdf);
+    EXPECT_TRUE(t.contains(QStringLiteral("Ana Ruiz"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Sanitas")));
+    EXPECT_TRUE(pacientes->Filtered());
+    EXPECT_EQ(pacientes->IndexName(), QStringLiteral("INDICE_APELLIDOS"));
+    EXPECT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("2"));
+    for (const QString& codigo : {QStringLiteral("99"), QString()}) {
+        ScriptedDialogs guion;
+        EXPECT_FALSE(impresos.imprimirFicha(codigo, nullptr)) << codigo.toStdString();
+        EXPECT_TRUE(guion.seen().isEmpty());
+    }
+}
 
 TEST_P(ListadoAgendaTest, TheDayListPrintsEverySlotAndTheOffGridAppointmentInHourOrder)
 {

@@ -2,6 +2,8 @@
 // reason dialog, two workstations queueing one patient, and the hand-off of a double click.
 
 #include "patients_agenda/SalaEspera.h"
+#include "core/ReclamoTabla.h"
+#include "patients_agenda/CobroCita.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +436,65 @@ TEST_P(SalaEsperaTest, NextAppointmentSearchStaysInTheYearAndWithTheDoctor)
         EXPECT_EQ(r.anioConCitas, caso.anioConCitas);
         EXPECT_EQ(r.fecha, caso.esperada);
     }
+}
+
+// The rows of an appointment's charge are put in place without the agenda: the visit's
+// consultation alone, stamped with who charges it unless it was closed; the patient whatever the
+// list's filter hides, with his company; the list's order and filter come back when it ends. The
+// next visit fixed in the charge is written to an existing patient only.
+TEST_P(SalaEsperaTest, ChargeRowsArePutInPlaceAndThePatientListComesBack)
+{
+    anadirCompania(7, QStringLiteral("Sanitas"));
+    anadirPaciente(QStringLiteral("00002"), QStringLiteral("Leo"), QStringLiteral("Gil"));
+    const auto escribir = [this](const QString& sql, const QVariantList& valores, const QString& tabla) {
+        datos->Database1->execWrite(sql, valores, tabla).finish();
+    };
+    escribir(QStringLiteral("UPDATE Pacientes SET COMPANIA = 7 WHERE CODIGO_PACIENTE = '00001'"), {},
+             QStringLiteral("Pacientes"));
+    const QDate anterior = dia.addDays(-1);
+    for (const auto& [fecha, usuario] :
+         {std::pair{dia, QVariant()}, std::pair{anterior, QVariant(QStringLiteral("LUIS"))}})
+        escribir(QStringLiteral("INSERT INTO Consulta (CODIGO_PACIENTE, FECHA, USUARIO) VALUES (?, ?, ?)"),
+                 {QStringLiteral("00001"), fecha, usuario}, QStringLiteral("Consulta"));
+    const auto usuarioDe = [this](const QDate& fecha) {
+        return guardado(QStringLiteral(
+                            "SELECT USUARIO FROM Consulta WHERE CODIGO_PACIENTE = '00001' AND FECHA = ?"),
+                        {fecha})
+            .toString();
+    };
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    pacientes->setFilter(QStringLiteral("CODIGO_PACIENTE='00002'"));
+    pacientes->setFiltered(true);
+    {
+        CobroCita cobro(*datos);
+        EXPECT_FALSE(cobro.situarConsulta(QStringLiteral("00002"), dia));
+        ASSERT_TRUE(cobro.situarConsulta(QStringLiteral("00001"), dia));
+        EXPECT_EQ(datos->Consulta->RecordCount(), 1);
+        cobro.sellarConsulta();
+        EXPECT_EQ(usuarioDe(dia), ana);
+        ASSERT_TRUE(cobro.situarConsulta(QStringLiteral("00001"), anterior));
+        cobro.sellarConsulta();
+        EXPECT_EQ(usuarioDe(anterior), QStringLiteral("LUIS")) << "a closed consultation keeps its user";
+
+        ReclamoTabla companias(*datos->Companias, QStringLiteral("Prueba"));
+        EXPECT_TRUE(cobro.situarCompania(QStringLiteral("00001")));
+        EXPECT_EQ(datos->CompaniasNOMBRE->AsString(), QStringLiteral("Sanitas"));
+        EXPECT_FALSE(cobro.situarCompania(QStringLiteral("00002"))) << "a patient without a company";
+        EXPECT_FALSE(cobro.situarCompania(QStringLiteral("99"))) << "no such patient";
+    }
+    EXPECT_TRUE(pacientes->Filtered());
+    EXPECT_EQ(pacientes->IndexName(), QStringLiteral("INDICE_APELLIDOS"));
+    EXPECT_FALSE(datos->Consulta->rangeActive());
+
+    pacientes->setFiltered(false);
+    const QDate proxima = dia.addDays(30);
+    EXPECT_TRUE(ponerProximaVisita(*datos, QStringLiteral("00001"), proxima));
+    EXPECT_EQ(guardado(QStringLiteral("SELECT PROXIMA_VISITA FROM Pacientes WHERE CODIGO_PACIENTE = '00001'"))
+                  .toDate(),
+              proxima);
+    EXPECT_FALSE(ponerProximaVisita(*datos, QStringLiteral("99"), proxima));
+    EXPECT_FALSE(ponerProximaVisita(*datos, QString(), proxima));
 }
 
 VELMORA_ENGINE_TESTS(SalaEsperaTest);

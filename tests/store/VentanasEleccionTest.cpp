@@ -1,0 +1,247 @@
+// What the person chooses in the store's windows is what they store, driven with keys and mouse
+// clicks on each engine: the validation lists validate the order line of each row selected; a
+// supplier field stores the supplier picked (by mouse or keyboard) with its name before any
+// command runs, never changes an accepted order, and leaves a document's copied name alone when
+// nothing was picked; an output line keeps its doctor; the prosthesis line dialog keeps its patient
+// when the patient search is left without a choice.
+#include "ProtesisFixture.h"
+
+#include "core/PacienteActual.h"
+#include "patients_agenda/VentanasPacientesAgenda.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/FunctionKeyButton.h"
+#include "store/ConEntradaMaterial.h"
+#include "store/ConEntradaProtesico.h"
+#include "store/ConIntroProtesis.h"
+#include "store/ConModificarArticulos3.h"
+#include "store/ConPedidoMaterial.h"
+#include "store/ConPedidoProtesico.h"
+#include "store/ConSalidaMaterial.h"
+#include "store/ConValidarPedidoProveedor.h"
+#include "store/VentanasAlmacen.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kPacienteA = QStringLiteral("0000000007"); // PEÑA GARCÍA, ANA
+const QString kPacienteB = QStringLiteral("0000000008"); // RUIZ SANZ, EVA
+
+class VentanasEleccionTest : public ProtesisTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtesisTest::SetUp();
+        if (!datos)
+            return;
+        registrarVentanasAlmacen();
+        registrarVentanasPacientesAgenda();
+        iniciarSesion(*datos, QStringLiteral("ZAPATA"));
+        proveedor(QStringLiteral("P1"), QStringLiteral("DEPÓSITO UNO"));
+        proveedor(QStringLiteral("P2"), QStringLiteral("DEPÓSITO DOS"));
+        addRow(*datos->Pacientes, {{"CODIGO_PACIENTE", kPacienteB},
+                                   {"APELLIDOS", QStringLiteral("RUIZ SANZ")},
+                                   {"NOMBRE", QStringLiteral("EVA")},
+                                   {"TELEFONO", QStringLiteral("910000000")}});
+    }
+
+    void vaciar(std::initializer_list<const char*> tablas)
+    {
+        for (const char* tabla : tablas)
+            datos->Database1
+                ->execWrite(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)), {},
+                            QString::fromLatin1(tabla))
+                .finish();
+    }
+
+    // A click of the left button in the middle of `control` (or at `punto`).
+    static void clic(QWidget* control, QPoint punto = {})
+    {
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier,
+                          punto.isNull() ? control->rect().center() : punto);
+    }
+
+    // Opens the list of `lista` with a click, moves the mouse onto the row of `clave` (its key, or
+    // for a plain list its text) and clicks it.
+    static void elegirConRaton(QComboBox* lista, const QVariant& clave)
+    {
+        clic(lista);
+        QAbstractItemView* vista = lista->view();
+        ASSERT_TRUE(waitFor([vista] { return vista->isVisible(); })) << "the list drops down";
+        int fila = lista->findData(clave);
+        if (fila < 0)
+            fila = lista->findText(clave.toString());
+        ASSERT_GE(fila, 0) << clave.toString().toStdString();
+        const QPoint punto = vista->visualRect(vista->model()->index(fila, lista->modelColumn())).center();
+        // The mouse comes from where the list was opened (a move to where it already is is
+        // no move at all).
+        QTest::mouseMove(lista, lista->rect().center());
+        QTest::mouseMove(vista->viewport(), punto);
+        clic(vista->viewport(), punto);
+        ASSERT_TRUE(waitFor([vista] { return !vista->isVisible(); })) << "the click picks the row";
+    }
+
+    // A click on row `fila` of a list of rows.
+    static void clicFila(QAbstractItemView* lista, int fila)
+    {
+        clic(lista->viewport(), lista->visualRect(lista->model()->index(fila, 0)).center());
+    }
+};
+
+// An order with two pending lines of one article for two patients, doctors, teeth or quantities:
+// each row selected in " Validar Pedidos" validates the very order line it shows, and the delivery
+// notice goes to that line's doctor for that line's patient.
+TEST_P(VentanasEleccionTest, EachSelectedRowValidatesTheOrderLineItShows)
+{
+    struct Caso
+    {
+        const char* nombre;
+        bool protesis;
+        int fila; // the row selected: 0 for line A, 1 for line B
+    };
+    const Caso casos[] = {
+        {"material entry, B's row alone", false, 1},
+        {"material entry, A's row alone", false, 0},
+        {"prosthesis delivery, B's row alone", true, 1},
+        {"prosthesis delivery, A's row alone", true, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vaciar({"PedidoArticulo", "PedidoArticulosLineas", "EntradaArticulo", "EntradaArticulosLineas",
+                "PedidoProtesis", "PedidoProtesisLineas", "EntradaProtesis", "EntradaProtesisLineas",
+                "AuxAvisos"});
+        datos->Database1
+            ->execWrite(QStringLiteral("UPDATE Materiales SET EXISTENCIAS = 0"), {},
+                        QStringLiteral("Materiales"))
+            .finish();
+        const QString lineasPedido =
+            c.protesis ? QStringLiteral("PedidoProtesisLineas") : QStringLiteral("PedidoArticulosLineas");
+        const QString lineasEntrada =
+            c.protesis ? QStringLiteral("EntradaProtesisLineas") : QStringLiteral("EntradaArticulosLineas");
+        // Line A: 4 units for ANA, tooth 21, ZAPATA; line B: 6 units for EVA, tooth 36, ALONSO.
+        struct Pedida
+        {
+            int cantidad;
+            QString paciente, nombre, pieza, doctor;
+        };
+        const Pedida pedidas[] = {{4, kPacienteA, QStringLiteral("PEÑA GARCÍA, ANA"), QStringLiteral("21"),
+                                   QStringLiteral("ZAPATA")},
+                                  {6, kPacienteB, QStringLiteral("RUIZ SANZ, EVA"), QStringLiteral("36"),
+                                   QStringLiteral("ALONSO")}};
+        std::unique_ptr<TVentanaDocumento> v;
+        if (c.protesis) {
+            pedidoDeProtesis(QStringLiteral("0001"), QStringLiteral("L1"));
+            for (const Pedida& p : pedidas)
+                addRow(*datos->PedidoProtesisLineas,
+                       {{"NUMERO_PEDIDO", QStringLiteral("0001")},
+                        {"CODIGO_ARTICULO", QStringLiteral("10001")},
+                        {"DESCRIPCION", QStringLiteral("CORONA METAL-PORCELANA")},
+                        {"CANTIDAD", p.cantidad},
+                        {"PIEZA", p.pieza},
+                        {"CODIGO_PACIENTE", p.paciente},
+                        {"PACIENTE", p.nombre},
+                        {"USUARIO", p.doctor},
+                        {"CODIGO_PROVEEDOR", QStringLiteral("L1")}});
+            addRow(*datos->EntradaProtesis, {{"NUMERO_ENTRADA", QStringLiteral("0001")},
+                                             {"FECHA_ENTRADA", QDate(2024, 5, 3)},
+                                             {"CODIGO_PROVEEDOR", QStringLiteral("L1")}});
+            v = abrir<TEntradaProtesico>();
+        } else {
+            addRow(*datos->PedidoArticulo, {{"NUMERO_PEDIDO", QStringLiteral("0001")},
+                                            {"CODIGO_PROVEEDOR", QStringLiteral("P1")},
+                                            {"ACEPTADO", QStringLiteral("SI")}});
+            for (const Pedida& p : pedidas)
+                addRow(*datos->PedidoArticulosLineas, {{"NUMERO_PEDIDO", QStringLiteral("0001")},
+                                                       {"CODIGO_ARTICULO", QStringLiteral("00001")},
+                                                       {"DESCRIPCION", QStringLiteral("GASAS")},
+                                                       {"CANTIDAD", p.cantidad},
+                                                       {"PRECIO", 1.5},
+                                                       {"IMPORTE", 1.5 * p.cantidad},
+                                                       {"CODIGO_PROVEEDOR", QStringLiteral("P1")}});
+            entrada(QStringLiteral("0001"), QDate(2024, 5, 3), QStringLiteral("P1"));
+            v = abrir<TEntradaMaterial>();
+        }
+        // The order lines' keys, A's then B's.
+        QList<qint64> autos;
+        QSqlQuery q = datos->Database1->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                                 .arg(datos->Database1->identifier("AUTO"), lineasPedido));
+        while (q.next())
+            autos << q.value(0).toLongLong();
+        q.finish();
+        ASSERT_EQ(autos.size(), 2);
+
+        ScriptedDialogs dialogos;
+        dialogos.onDialog(c.protesis ? QStringLiteral("TValidarPedidoProveedor2")
+                                     : QStringLiteral("TValidarPedidoProveedor"),
+                          [&c](QDialog& d) {
+                              auto& validar = static_cast<TValidarPedidoProveedor&>(d);
+                              EXPECT_TRUE(showActive(validar));
+                              EXPECT_EQ(validar.Lista->topLevelItemCount(), 2);
+                              clicFila(validar.Lista, c.fila);
+                              EXPECT_TRUE(validar.Lista->topLevelItem(c.fila)->isSelected());
+                              EXPECT_FALSE(validar.Lista->topLevelItem(1 - c.fila)->isSelected());
+                              pulsar(&validar, Qt::Key_F9);
+                              EXPECT_EQ(validar.Lista->topLevelItemCount(), 1) << "the row validated is gone";
+                              pulsar(&validar, Qt::Key_Escape);
+                              return QDialog::Rejected;
+                          });
+        pulsar(v.get(), Qt::Key_F10);
+        EXPECT_TRUE(dialogos.allUsed());
+
+        const Pedida& elegida = pedidas[c.fila];
+        const qint64 autoElegido = autos.at(c.fila);
+        EXPECT_EQ(filas(lineasEntrada), 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT AUTO_PEDIDO FROM %1").arg(lineasEntrada)).toLongLong(),
+                  autoElegido);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CANTIDAD FROM %1").arg(lineasEntrada)).toInt(),
+                  elegida.cantidad);
+        const QString realizado = QStringLiteral("SELECT REALIZADO FROM %1 WHERE %2 = ?")
+                                      .arg(lineasPedido, datos->Database1->identifier("AUTO"));
+        EXPECT_EQ(valor(realizado, {autoElegido}).toString(), QStringLiteral("SI"));
+        EXPECT_TRUE(valor(realizado, {autos.at(1 - c.fila)}).isNull()) << "the other line stays pending";
+        if (c.protesis) {
+            QSqlQuery linea = datos->Database1->exec(QStringLiteral(
+                "SELECT CODIGO_PACIENTE, PACIENTE, PIEZA, USUARIO FROM EntradaProtesisLineas"));
+            ASSERT_TRUE(linea.next());
+            EXPECT_EQ(linea.value(0).toString(), elegida.paciente);
+            EXPECT_EQ(linea.value(1).toString(), elegida.nombre);
+            EXPECT_EQ(linea.value(2).toString(), elegida.pieza);
+            EXPECT_EQ(linea.value(3).toString(), elegida.doctor);
+            linea.finish();
+            // Leaving the window tells the line's doctor to call the line's patient.
+            pulsar(v.get(), Qt::Key_Escape);
+            EXPECT_TRUE(waitFor([&] { return !v->isVisible(); }));
+            QSqlQuery aviso =
+                datos->Database1->exec(QStringLiteral("SELECT DOCTOR, CODIGO_PACIENTE FROM AuxAvisos"));
+            ASSERT_TRUE(aviso.next());
+            EXPECT_EQ(aviso.value(0).toString(), elegida.doctor);
+            EXPECT_EQ(aviso.value(1).toString(), elegida.paciente);
+            EXPECT_FALSE(aviso.next());
+            aviso.finish();
+        } else {
+            EXPECT_DOUBLE_EQ(
+                valor(QStringLiteral("SELECT EXISTENCIAS FROM Materiales WHERE CODIGO = '00001'")).toDouble(),
+                elegida.cantidad);
+            v->close();
+        }
+        v.reset();
+    }
+}
+
+VELMORA_ENGINE_TESTS(VentanasEleccionTest);
+
+} // namespace

@@ -242,6 +242,260 @@ TEST_P(VentanasEleccionTest, EachSelectedRowValidatesTheOrderLineItShows)
     }
 }
 
+// The supplier fields of the documents: what each way of using them stores in the header and in
+// its lines, and the messages it shows.
+TEST_P(VentanasEleccionTest, SupplierFieldsStoreWhatIsPickedAndNeverChangeAnAcceptedOrder)
+{
+    const QString uno = QStringLiteral("DEPÓSITO UNO");
+    const QString dos = QStringLiteral("DEPÓSITO DOS");
+    const QString viejo = QStringLiteral("DEPÓSITO CERRADO");
+    struct Caso
+    {
+        const char* nombre;
+        const char* cabecera; // the header table; document 0001
+        const char* lineas;   // its lines table
+        // Stores document 0001 (and what else the case needs) and opens its window.
+        std::function<std::unique_ptr<TVentanaDocumento>()> preparar;
+        std::function<void(TVentanaDocumento&)> accion;
+        QList<int> mensajes;
+        QVariant codigo;          // the header's supplier afterwards; its lines carry the same code
+        QVariant nombreProveedor; // the header's supplier name afterwards
+    };
+    auto pedidoDeP1 = [this, &uno](bool aceptado) {
+        pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"), uno, {},
+               {QStringLiteral("00001"), QStringLiteral("00001")});
+        if (aceptado)
+            datos->Database1
+                ->execWrite(QStringLiteral("UPDATE PedidoArticulo SET ACEPTADO = 'SI'"), {},
+                            QStringLiteral("PedidoArticulo"))
+                .finish();
+        return std::unique_ptr<TVentanaDocumento>(abrir<TPedidoMaterial>());
+    };
+    // Tab from the date into the supplier's code and on out of it.
+    auto tabular = [](TVentanaDocumento& v) {
+        v.CampoFecha->setFocus(Qt::TabFocusReason);
+        pulsar(&v, Qt::Key_Tab);
+        EXPECT_TRUE(waitFor([&] { return v.CampoCodigoProveedor->hasFocus(); }));
+        pulsar(&v, Qt::Key_Tab);
+        EXPECT_TRUE(waitFor([&] { return !v.CampoCodigoProveedor->hasFocus(); }));
+    };
+    // A supplier picked with the mouse in the name's list.
+    auto raton = [](const QString& codigo) {
+        return [codigo](TVentanaDocumento& v) { elegirConRaton(v.CampoProveedor, codigo); };
+    };
+    // Picks a supplier (`elegir`), then runs a command (`orden`) whose dialog `dialogo` finds the
+    // header of `cabecera` already stored with the code and name the case expects.
+    using Paso = std::function<void(TVentanaDocumento&)>;
+    const Caso* enCurso = nullptr;
+    auto elegirYOrdenar = [this, &enCurso](const char* cabecera, const char* dialogo, Paso elegir,
+                                           Paso orden) {
+        return [=, this, &enCurso](TVentanaDocumento& v) {
+            elegir(v);
+            ScriptedDialogs guion;
+            guion.onDialog(QString::fromLatin1(dialogo), [&](QDialog&) {
+                QSqlQuery q =
+                    datos->Database1->exec(QStringLiteral("SELECT CODIGO_PROVEEDOR, NOMBRE_PROVEEDOR FROM %1")
+                                               .arg(QString::fromLatin1(cabecera)));
+                EXPECT_TRUE(q.next());
+                EXPECT_EQ(q.value(0).toString(), enCurso->codigo.toString())
+                    << "stored before the command runs";
+                EXPECT_EQ(q.value(1).toString(), enCurso->nombreProveedor.toString())
+                    << "stored before the command runs";
+                q.finish();
+                return QDialog::Rejected;
+            });
+            orden(v);
+            EXPECT_TRUE(waitFor([&] { return guion.allUsed(); }));
+        };
+    };
+    const Caso casos[] = {
+        {"accepted order: a double click on the label",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] { return pedidoDeP1(true); },
+         [](TVentanaDocumento& v) { QTest::mouseDClick(v.EtiquetaProveedor, Qt::LeftButton); },
+         {136},
+         QStringLiteral("P1"),
+         uno},
+        {"accepted order: Supr in the name field",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] { return pedidoDeP1(true); },
+         [](TVentanaDocumento& v) {
+             v.CampoProveedor->setFocus(Qt::TabFocusReason);
+             pulsar(&v, Qt::Key_Delete);
+             v.CampoFecha->setFocus(Qt::TabFocusReason);
+         },
+         {136},
+         QStringLiteral("P1"),
+         uno},
+        {"order accepted at another workstation: a supplier picked with the mouse",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] {
+             auto v = pedidoDeP1(false);
+             auto otro = segundoPuesto();
+             otro->PedidoArticulo->Open();
+             EXPECT_EQ(almacen::aceptarPedido(*otro), almacen::Efecto::Hecho);
+             return v;
+         },
+         [](TVentanaDocumento& v) {
+             elegirConRaton(v.CampoProveedor, QStringLiteral("P2"));
+             EXPECT_EQ(v.CampoProveedor->currentText(), QStringLiteral("DEPÓSITO UNO"))
+                 << "the field shows the supplier stored";
+             EXPECT_TRUE(v.CampoFecha->isReadOnly()) << "and the order as accepted";
+         },
+         {136},
+         QStringLiteral("P1"),
+         uno},
+        {"open order: a double click on the label clears the supplier, its lines' too",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] { return pedidoDeP1(false); },
+         [](TVentanaDocumento& v) { QTest::mouseDClick(v.EtiquetaProveedor, Qt::LeftButton); },
+         {},
+         {},
+         {}},
+        {"order of a supplier no longer in the catalogue: Tab through the field",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] {
+             pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P9"), viejo, {},
+                    {QStringLiteral("00001")});
+             return std::unique_ptr<TVentanaDocumento>(abrir<TPedidoMaterial>());
+         },
+         tabular,
+         {},
+         QStringLiteral("P9"),
+         viejo},
+        {"entry of a supplier no longer in the catalogue: Tab through the field",
+         "EntradaArticulo",
+         "EntradaArticulosLineas",
+         [&] {
+             entrada(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P9"),
+                     {QStringLiteral("00001")});
+             datos->Database1
+                 ->execWrite(QStringLiteral("UPDATE EntradaArticulo SET NOMBRE_PROVEEDOR = ?"), {viejo},
+                             QStringLiteral("EntradaArticulo"))
+                 .finish();
+             return std::unique_ptr<TVentanaDocumento>(abrir<TEntradaMaterial>());
+         },
+         tabular,
+         {},
+         QStringLiteral("P9"),
+         viejo},
+        {"delivery of a laboratory no longer in the catalogue: Tab through the field",
+         "EntradaProtesis",
+         "EntradaProtesisLineas",
+         [&] {
+             addRow(*datos->EntradaProtesis, {{"NUMERO_ENTRADA", QStringLiteral("0001")},
+                                              {"FECHA_ENTRADA", QDate(2024, 3, 1)},
+                                              {"CODIGO_PROVEEDOR", QStringLiteral("P9")},
+                                              {"NOMBRE_PROVEEDOR", viejo}});
+             addRow(*datos->EntradaProtesisLineas, {{"NUMERO_ENTRADA", QStringLiteral("0001")},
+                                                    {"CODIGO_ARTICULO", QStringLiteral("10001")},
+                                                    {"CODIGO_PROVEEDOR", QStringLiteral("P9")}});
+             return std::unique_ptr<TVentanaDocumento>(abrir<TEntradaProtesico>());
+         },
+         tabular,
+         {},
+         QStringLiteral("P9"),
+         viejo},
+        {"order: a supplier picked with the mouse, then Introducir clicked",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] { return pedidoDeP1(false); },
+         elegirYOrdenar("PedidoArticulo", "TIntroArticulos", raton(QStringLiteral("P2")),
+                        [](TVentanaDocumento& v) { clic(v.BotonIntroducir); }),
+         {},
+         QStringLiteral("P2"),
+         dos},
+        {"order: a supplier picked with the mouse, then Alt+I (Introducir) with the field still in focus",
+         "PedidoArticulo",
+         "PedidoArticulosLineas",
+         [&] { return pedidoDeP1(false); },
+         elegirYOrdenar("PedidoArticulo", "TIntroArticulos", raton(QStringLiteral("P2")),
+                        [](TVentanaDocumento& v) {
+                            ASSERT_TRUE(v.CampoProveedor->hasFocus());
+                            pulsar(&v, Qt::Key_I, Qt::AltModifier);
+                        }),
+         {},
+         QStringLiteral("P2"),
+         dos},
+        {"entry: a supplier picked with the mouse, then Validar clicked",
+         "EntradaArticulo",
+         "EntradaArticulosLineas",
+         [this] {
+             entrada(QStringLiteral("0001"), QDate(2024, 3, 1), {}, {QStringLiteral("00001")});
+             return std::unique_ptr<TVentanaDocumento>(abrir<TEntradaMaterial>());
+         },
+         elegirYOrdenar("EntradaArticulo", "TValidarPedidoProveedor", raton(QStringLiteral("P2")),
+                        [](TVentanaDocumento& v) { clic(v.BotonF10); }),
+         {},
+         QStringLiteral("P2"),
+         dos},
+        {"prosthesis order: a laboratory picked with the keyboard, then Introducir clicked",
+         "PedidoProtesis",
+         "PedidoProtesisLineas",
+         [this] {
+             pedidoDeProtesis(QStringLiteral("0001"), QStringLiteral("L1"));
+             lineaPedida(QStringLiteral("0001"), QStringLiteral("10001"));
+             datos->Database1
+                 ->execWrite(QStringLiteral("UPDATE PedidoProtesisLineas SET CODIGO_PROVEEDOR = 'L1'"), {},
+                             QStringLiteral("PedidoProtesisLineas"))
+                 .finish();
+             return std::unique_ptr<TVentanaDocumento>(abrir<TPedidoProtesico>());
+         },
+         elegirYOrdenar(
+             "PedidoProtesis", "TIntroProtesis",
+             [](TVentanaDocumento& v) {
+                 // Down opens the list, Down moves to the next laboratory, Enter picks it.
+                 v.CampoCodigoProveedor->setFocus(Qt::TabFocusReason);
+                 pulsar(&v, Qt::Key_Down);
+                 QAbstractItemView* vista = v.CampoCodigoProveedor->view();
+                 EXPECT_TRUE(waitFor([&] { return vista->isVisible(); }));
+                 QTest::keyClick(vista, Qt::Key_Down);
+                 QTest::keyClick(vista, Qt::Key_Return);
+             },
+             [](TVentanaDocumento& v) { clic(v.BotonIntroducir); }),
+         {},
+         QStringLiteral("L2"),
+         QStringLiteral("ORTODENT")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        enCurso = &c;
+        vaciar({"PedidoArticulo", "PedidoArticulosLineas", "EntradaArticulo", "EntradaArticulosLineas",
+                "PedidoProtesis", "PedidoProtesisLineas", "EntradaProtesis", "EntradaProtesisLineas"});
+        std::unique_ptr<TVentanaDocumento> v = c.preparar();
+        ASSERT_EQ(v->CampoNumero->text(), QStringLiteral("0001"));
+        ScriptedDialogs mensajes;
+        for (int numero : c.mensajes)
+            mensajes.onMessageNumber(numero);
+        c.accion(*v);
+        EXPECT_EQ(mensajes.messageNumbers(), c.mensajes);
+        v->close();
+        v.reset();
+        QSqlQuery q =
+            datos->Database1->exec(QStringLiteral("SELECT CODIGO_PROVEEDOR, NOMBRE_PROVEEDOR FROM %1")
+                                       .arg(QString::fromLatin1(c.cabecera)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.codigo.toString());
+        EXPECT_EQ(q.value(0).isNull(), c.codigo.isNull());
+        EXPECT_EQ(q.value(1).toString(), c.nombreProveedor.toString());
+        q.finish();
+        const QString lineas = QString::fromLatin1(c.lineas);
+        const qint64 todas = filas(lineas);
+        EXPECT_GT(todas, 0);
+        EXPECT_EQ(
+            c.codigo.isNull()
+                ? filas(lineas, QStringLiteral("WHERE CODIGO_PROVEEDOR IS NULL"))
+                : filas(lineas, QStringLiteral("WHERE CODIGO_PROVEEDOR = '%1'").arg(c.codigo.toString())),
+            todas)
+            << "the lines carry the header's supplier";
+    }
+}
+
 VELMORA_ENGINE_TESTS(VentanasEleccionTest);
 
 } // namespace

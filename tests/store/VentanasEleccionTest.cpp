@@ -6,6 +6,7 @@
 // when the patient search is left without a choice.
 #include "ProtesisFixture.h"
 
+#include "core/MarcoBusqueda.h"
 #include "core/PacienteActual.h"
 #include "patients_agenda/VentanasPacientesAgenda.h"
 #include "platform/db/Table.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/FunctionKeyButton.h"
 #include "store/ConEntradaMaterial.h"
 #include "store/ConEntradaProtesico.h"
+#include "store/ConIntroArticulos3.h"
 #include "store/ConIntroProtesis.h"
 #include "store/ConModificarArticulos3.h"
 #include "store/ConPedidoMaterial.h"
@@ -493,6 +495,106 @@ TEST_P(VentanasEleccionTest, SupplierFieldsStoreWhatIsPickedAndNeverChangeAnAcce
                 : filas(lineas, QStringLiteral("WHERE CODIGO_PROVEEDOR = '%1'").arg(c.codigo.toString())),
             todas)
             << "the lines carry the header's supplier";
+    }
+}
+
+// " Modificar línea de la salida" shows the line's doctor as stored, also one who is no longer a
+// user, and stores another only when the person picks one, whichever way it is closed.
+TEST_P(VentanasEleccionTest, OutputLineKeepsItsDoctorUnlessAnotherIsPicked)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QVariant guardado; // the line's doctor before
+        std::function<void(QDialog&, QComboBox&)> cerrar;
+        QVariant esperado; // after
+    };
+    auto aceptar = [](QDialog& d, QComboBox&) {
+        clic(d.findChild<QPushButton*>(QStringLiteral("BotonAceptar")));
+    };
+    auto esc = [](QDialog& d, QComboBox&) { pulsar(&d, Qt::Key_Escape); };
+    auto cerrarVentana = [](QDialog& d, QComboBox&) { d.close(); };
+    const QString baja = QStringLiteral("DR. BAJA");
+    const Caso casos[] = {
+        {"a former user, Aceptar", baja, aceptar, baja},
+        {"a former user, Esc", baja, esc, baja},
+        {"a former user, the close box", baja, cerrarVentana, baja},
+        {"no doctor, Aceptar", QVariant(), aceptar, QVariant()},
+        {"a user, Esc", QStringLiteral("ZAPATA"), esc, QStringLiteral("ZAPATA")},
+        {"a former user, another picked with the mouse", baja,
+         [aceptar](QDialog& d, QComboBox& doctor) {
+             elegirConRaton(&doctor, QStringLiteral("ALONSO"));
+             aceptar(d, doctor);
+         },
+         QStringLiteral("ALONSO")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vaciar({"SalidasArticulos", "SalidasArticulosLineas"});
+        addRow(
+            *datos->SalidasArticulos,
+            {{"NUMERO_SALIDA", QStringLiteral("0001")}, {"FECHA_SALIDA", QDate(2024, 3, 1)}, {"TOTAL", 2.0}});
+        addRow(*datos->SalidasArticulosLineas, {{"NUMERO_SALIDA", QStringLiteral("0001")},
+                                                {"CODIGO_ARTICULO", QStringLiteral("00001")},
+                                                {"DESCRIPCION", QStringLiteral("GASAS")},
+                                                {"CANTIDAD", 2},
+                                                {"DOCTOR", c.guardado}});
+        auto v = abrir<TSalidaMaterial>();
+        ScriptedDialogs dialogos;
+        dialogos.onDialog(QStringLiteral("TModificarArticulos3"), [&c](QDialog& d) {
+            auto& cambio = static_cast<TModificarArticulos3&>(d);
+            EXPECT_TRUE(showActive(cambio));
+            EXPECT_EQ(cambio.ComboDoctor->currentText(), c.guardado.toString()) << "shown as stored";
+            c.cerrar(cambio, *cambio.ComboDoctor);
+            EXPECT_TRUE(waitFor([&] { return !cambio.isVisible(); }));
+            return cambio.result();
+        });
+        clic(v->BotonModificar);
+        EXPECT_TRUE(dialogos.allUsed());
+        const QVariant doctor = valor(QStringLiteral("SELECT DOCTOR FROM SalidasArticulosLineas"));
+        EXPECT_EQ(doctor.toString(), c.esperado.toString());
+        EXPECT_EQ(doctor.isNull(), c.esperado.isNull());
+        EXPECT_EQ(valor(QStringLiteral("SELECT CANTIDAD FROM SalidasArticulosLineas")).toInt(), 2);
+        EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT TOTAL FROM SalidasArticulos")).toDouble(), 2.0);
+        v->close();
+    }
+}
+
+// A new output line proposes the doctor chosen last while he is a user; once he is not, the
+// logged-in user, never the former user's name.
+TEST_P(VentanasEleccionTest, NewOutputLineProposesTheLastDoctorOnlyWhileHeIsAUser)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QString ultimo; // BUSCAR_DOCTOR: the doctor chosen last
+        QString propuesto;
+    };
+    const Caso casos[] = {
+        {"the last choice a user", QStringLiteral("ALONSO"), QStringLiteral("ALONSO")},
+        {"the last choice no longer a user", QStringLiteral("DR. BAJA"), QStringLiteral("ZAPATA")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vaciar({"SalidasArticulos", "SalidasArticulosLineas"});
+        addRow(
+            *datos->SalidasArticulos,
+            {{"NUMERO_SALIDA", QStringLiteral("0001")}, {"FECHA_SALIDA", QDate(2024, 3, 1)}, {"TOTAL", 0.0}});
+        auto v = abrir<TSalidaMaterial>();
+        ponerBusqueda(*datos->BusquedasBUSCAR_DOCTOR, c.ultimo);
+        ScriptedDialogs dialogos;
+        dialogos.onDialog(QStringLiteral("TIntroArticulos3"), [&c](QDialog& d) {
+            auto& intro = static_cast<TIntroArticulos3&>(d);
+            EXPECT_TRUE(showActive(intro));
+            EXPECT_EQ(intro.ComboDoctor->currentText(), c.propuesto);
+            elegirConRaton(intro.ComboCodigo, QStringLiteral("00001"));
+            clic(intro.BotonAceptar);
+            return intro.result();
+        });
+        clic(v->BotonIntroducir);
+        EXPECT_TRUE(dialogos.allUsed());
+        EXPECT_EQ(valor(QStringLiteral("SELECT DOCTOR FROM SalidasArticulosLineas")).toString(), c.propuesto);
+        v->close();
     }
 }
 

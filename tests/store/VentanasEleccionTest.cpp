@@ -598,6 +598,65 @@ TEST_P(VentanasEleccionTest, NewOutputLineProposesTheLastDoctorOnlyWhileHeIsAUse
     }
 }
 
+// F2 in the prosthesis line dialog's patient field opens the patient search: the patient picked
+// there becomes the line's, also when he already is the patient in hand; leaving the search
+// without a pick keeps the patient the dialog showed, whoever is in hand.
+TEST_P(VentanasEleccionTest, PatientSearchLeftWithoutAPickKeepsTheLinesPatient)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QString enMano; // the patient in hand another window left
+        bool elegir;    // whether RUIZ is picked in the search's list
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"no pick, another patient in hand", kPacienteB, false, kPacienteA},
+        {"no pick, nobody in hand", QString(), false, kPacienteA},
+        {"the patient in hand picked", kPacienteB, true, kPacienteB},
+        {"another patient picked", kPacienteA, true, kPacienteB},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vaciar({"PedidoProtesis", "PedidoProtesisLineas"});
+        pedidoDeProtesis(QStringLiteral("0001"), QStringLiteral("L1"));
+        ponerPacienteActual(*datos, c.enMano);
+        auto v = abrir<TPedidoProtesico>();
+        ScriptedDialogs dialogos;
+        dialogos.onDialog(QStringLiteral("TIntroProtesis"), [&c](QDialog& d) {
+            auto& intro = static_cast<TIntroProtesis&>(d);
+            EXPECT_TRUE(showActive(intro));
+            elegirConRaton(intro.ComboCodigo, QStringLiteral("10001"));
+            elegirConRaton(intro.ComboNombreP, kPacienteA);
+            ScriptedDialogs busqueda;
+            busqueda.onDialog(QStringLiteral("TBusquedaPacientes"), [&c](QDialog& buscar) {
+                EXPECT_TRUE(showActive(buscar));
+                if (c.elegir) {
+                    clic(buscar.findChild<QRadioButton*>(QStringLiteral("BNombre")));
+                    teclear(buscar.findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("RUIZ"));
+                    pulsar(&buscar, Qt::Key_F2);
+                    auto* lista = buscar.findChild<QAbstractItemView*>(QStringLiteral("Lista"));
+                    EXPECT_TRUE(waitFor([&] { return lista->model()->rowCount() == 1; }));
+                    clicFila(lista, 0);
+                }
+                clic(buscar.findChild<QPushButton*>(QStringLiteral("BotonSalir")));
+                return buscar.result();
+            });
+            intro.ComboCodigoP->setFocus(Qt::TabFocusReason);
+            pulsar(&intro, Qt::Key_F2);
+            EXPECT_TRUE(busqueda.allUsed());
+            EXPECT_EQ(intro.ComboCodigoP->value(), QVariant(c.esperado));
+            clic(intro.BotonAceptar);
+            return intro.result();
+        });
+        clic(v->BotonIntroducir);
+        EXPECT_TRUE(dialogos.allUsed());
+        EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_PACIENTE FROM PedidoProtesisLineas")).toString(),
+                  c.esperado);
+        v->close();
+    }
+}
+
 VELMORA_ENGINE_TESTS(VentanasEleccionTest);
 
 } // namespace

@@ -208,47 +208,86 @@ QVariant nombreProveedor(TDatos& datos, const QVariant& codigo)
         QStringLiteral("SELECT DESCRIPCION FROM Proveedores WHERE CODIGO_PROVEEDORES = ?"), {codigo});
 }
 
-void ponerProveedor(TDatos& datos, const TipoDocumento& tipo, const QVariant& codigoAnterior)
+namespace {
+
+// Whether the header's row is an accepted order (only orders have ACEPTADO).
+bool aceptado(db::Table& documentos)
+{
+    const db::Field* marca = documentos.FindField(QStringLiteral("ACEPTADO"));
+    return marca && marca->AsString() == QLatin1String("SI");
+}
+
+// Stores the header's supplier (cleared first with `quitar`) with its name, and its code on every
+// line, in one transaction, unless the header is an accepted order (false).
+bool guardarProveedor(TDatos& datos, const TipoDocumento& tipo, bool quitar)
 {
     db::Table& documentos = cabecera(datos, tipo);
-    if (!tipo.proveedor || documentos.IsEmpty())
-        return;
     db::Table& filas = lineas(datos, tipo);
     seguirLineas(datos, tipo);
-    db::TransactionGuard transaccion(*datos.Database1, {&documentos, &filas});
-    if (!editando(documentos))
-        documentos.Edit();
-    const QVariant codigo = documentos.FieldByName(kCodigoProveedor)->Value();
-    documentos.FieldByName(kNombreProveedor)->setValue(nombreProveedor(datos, codigo));
-    documentos.Post();
-    if (!mismoValor(codigo, codigoAnterior)) {
+    try {
+        db::TransactionGuard transaccion(*datos.Database1, {&documentos, &filas});
+        // Editing takes the record lock and reads the row again: an order accepted at another
+        // workstation is seen as accepted.
+        if (!editando(documentos))
+            documentos.Edit();
+        if (aceptado(documentos)) {
+            documentos.Cancel();
+            return false;
+        }
+        db::Field* codigo = documentos.FieldByName(kCodigoProveedor);
+        if (quitar)
+            codigo->Clear();
+        const QVariant elegido = codigo->Value();
+        documentos.FieldByName(kNombreProveedor)->setValue(nombreProveedor(datos, elegido));
+        documentos.Post();
         db::CursorState lineaMostrada(filas, db::CursorState::KeepRow);
         db::Field* codigoLinea = filas.FieldByName(kCodigoProveedor);
         for (filas.First(); !filas.Eof(); filas.Next()) {
             filas.Edit();
-            codigoLinea->setValue(codigo);
+            codigoLinea->setValue(elegido);
             filas.Post();
         }
-    }
-    transaccion.commit();
-}
-
-void quitarProveedor(TDatos& datos, const TipoDocumento& tipo)
-{
-    db::Table& documentos = cabecera(datos, tipo);
-    if (!tipo.proveedor || documentos.IsEmpty())
-        return;
-    if (!editando(documentos))
-        documentos.Edit();
-    try {
-        documentos.FieldByName(kCodigoProveedor)->Clear();
-        documentos.FieldByName(kNombreProveedor)->Clear();
-        documentos.Post();
+        transaccion.commit();
     } catch (...) {
+        // The header shows what is stored, not a supplier that was not.
         if (editando(documentos))
             documentos.Cancel();
         throw;
     }
+    return true;
+}
+
+} // namespace
+
+bool ponerProveedor(TDatos& datos, const TipoDocumento& tipo, const QVariant& codigoAnterior)
+{
+    db::Table& documentos = cabecera(datos, tipo);
+    if (!tipo.proveedor || documentos.IsEmpty())
+        return true;
+    if (mismoValor(documentos.FieldByName(kCodigoProveedor)->Value(), codigoAnterior))
+        return true;
+    return guardarProveedor(datos, tipo, false);
+}
+
+bool elegirProveedor(TDatos& datos, const TipoDocumento& tipo)
+{
+    db::Table& documentos = cabecera(datos, tipo);
+    if (!tipo.proveedor || documentos.IsEmpty() || !editando(documentos))
+        return true;
+    // The stored row cannot change meanwhile: the edit holds its record lock.
+    const QVariant guardado =
+        datos.Database1->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                    .arg(kCodigoProveedor, documentos.definition().name, tipo.numero),
+                                {documentos.FieldByName(tipo.numero)->Value()});
+    return ponerProveedor(datos, tipo, guardado);
+}
+
+bool quitarProveedor(TDatos& datos, const TipoDocumento& tipo)
+{
+    db::Table& documentos = cabecera(datos, tipo);
+    if (!tipo.proveedor || documentos.IsEmpty())
+        return true;
+    return guardarProveedor(datos, tipo, true);
 }
 
 void borrarDocumento(TDatos& datos, const TipoDocumento& tipo)

@@ -75,12 +75,21 @@ QString nuevoDocumento(TDatos& datos, const TipoDocumento& tipo);
 
 // The name of supplier `codigo` (null when there is no such supplier or no code).
 QVariant nombreProveedor(TDatos& datos, const QVariant& codigo);
-// What leaving a supplier field stores: the header's supplier name from the supplier its code
-// names (empty without one) and, when that code is not `codigoAnterior` (the code the header had
-// when the field was entered), the code on every line of the document; in one transaction.
-void ponerProveedor(TDatos& datos, const TipoDocumento& tipo, const QVariant& codigoAnterior);
-// Clears the header's supplier code and name and stores the header.
-void quitarProveedor(TDatos& datos, const TipoDocumento& tipo);
+// Stores a change of the header's supplier: when the code the header holds (in its edit buffer, or
+// as stored) is not `codigoAnterior` (the code the document had before), the header with that code
+// and the name of the supplier it names (empty without one), and the code on every line of the
+// document, in one transaction. With the same code nothing is written: a document keeps the name
+// it copied, also of a supplier since deleted. An accepted order (as stored, read under its record
+// lock) keeps its supplier: the header's typing is dropped and false returned. Whatever fails
+// leaves the header as stored and the error goes on.
+bool ponerProveedor(TDatos& datos, const TipoDocumento& tipo, const QVariant& codigoAnterior);
+// The supplier just picked in a supplier field, whose code the header's edit buffer holds: stored
+// by ponerProveedor against the code stored before the pick. Nothing when the header is not being
+// edited (nothing was picked, or the pick was refused).
+bool elegirProveedor(TDatos& datos, const TipoDocumento& tipo);
+// Clears the header's supplier code and name and its lines' code, in one transaction; false, and
+// nothing written, for an accepted order.
+bool quitarProveedor(TDatos& datos, const TipoDocumento& tipo);
 
 // Deletes the header's current document with all its lines, in one transaction: when anything
 // fails nothing is deleted and the error goes on. Nothing the document did to other tables is

@@ -13,11 +13,11 @@ TIntroArticulos3::TIntroArticulos3(QWidget* parent)
                      QStringLiteral(" Material Salida "), true, false},
                     parent)
 {
-    // The user chosen last, else the one logged in.
+    // The user chosen last, else (none chosen yet, or no longer a user) the one logged in.
     const QString elegido = Datos->Busquedas->Active() && !Datos->Busquedas->IsEmpty()
                                 ? Datos->BusquedasBUSCAR_DOCTOR->AsString()
                                 : QString();
-    ponerDoctor(elegido.isEmpty() ? UsuarioActual : elegido);
+    ponerDoctor(esUsuario(elegido) ? elegido : UsuarioActual);
 }
 
 void TIntroArticulos3::guardar()

@@ -5,7 +5,6 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/MarcoBusqueda.h"
-#include "core/PacienteActual.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -22,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace velmora {
 
@@ -256,14 +258,23 @@ void TDialogoProtesis::BotonCancelarClick()
 
 void TDialogoProtesis::buscarPaciente(ui::DBLookupComboBox* desde)
 {
+    // The search hands the patient picked over as the patient in hand, which it writes at each
+    // pick. Only such a pick changes the line's patient: left without one, the patient in hand is
+    // whoever another window left there, and the line keeps the patient the dialog shows.
+    std::optional<QString> elegido;
+    const QMetaObject::Connection eleccion =
+        connect(Datos->AuxAgendaConsulta, &db::Dataset::fieldChanged, this, [&elegido](db::Field* campo) {
+            if (campo->FieldName().compare(QLatin1String("CODIGO_PACIENTE"), Qt::CaseInsensitive) == 0)
+                elegido = campo->AsString();
+        });
     {
+        const auto fin = qScopeGuard([eleccion] { disconnect(eleccion); });
         // The search moves the shared Pacientes; it is put back where it stood.
         db::CursorState pacientes(*Datos->Pacientes, db::CursorState::KeepRow);
         ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this);
     }
-    const QString elegido = PacienteActual(*Datos);
-    if (!elegido.isEmpty())
-        ponerBusqueda(*Datos->BusquedasBUSCAR_PACIENTE2, elegido);
+    if (elegido && !elegido->isEmpty())
+        ponerBusqueda(*Datos->BusquedasBUSCAR_PACIENTE2, *elegido);
     (desde == ComboCodigoP ? static_cast<QWidget*>(ComboNombreP) : static_cast<QWidget*>(ComboCodigo))
         ->setFocus(Qt::OtherFocusReason);
 }

@@ -27,7 +27,8 @@ class DBLookupComboBox;
 // and patient chosen last. Patients and users are read by cursors and a query of their own (the
 // patients' rows only as a list needs them): the shared Pacientes stays where it stood and Doctores limited
 // to the logged-in user; every user is listed and the first by name is proposed. F2 in a patient list opens
-// the patient search and takes the patient chosen there; a double click on "Paciente" or "Doctor" clears it.
+// the patient search and takes the patient picked there (left without a pick, the patient shown stays); a
+// double click on "Paciente" or "Doctor" clears it.
 // Choosing another prosthesis starts the line again: quantity 1, tooth and the last box empty (and, in the
 // deliveries, the prosthesis's catalogue price). "Aceptar" stores the line through `guardar`
 // and closes; without a prosthesis of the catalogue it says so and stays open. "Cancelar" (Esc)

@@ -158,6 +158,11 @@ bool TPedidoMaterial::puedeBorrar()
     return pedidoAbierto();
 }
 
+void TPedidoMaterial::proveedorRechazado()
+{
+    avisarAceptado(almacen::Efecto::PedidoAceptado);
+}
+
 bool TPedidoMaterial::pedidoAbierto()
 {
     if (!almacen::pedidoAceptado(*Datos))

@@ -17,7 +17,8 @@ class DBText;
 // frame. "&Introducir", "&Modificar" and "&Eliminar" add, change and delete the order's lines;
 // "Aceptar" (F10) accepts the order after two questions. An accepted order ("Aceptado" reads
 // "SI", here or as another workstation stored it) keeps its date, supplier and lines and cannot be
-// deleted: each of those commands says so (136) and changes nothing. The print button offers
+// deleted: each of those commands, a supplier picked, Delete in a supplier field and a double click
+// on "Proveedor" included, says so (136) and changes nothing. The print button offers
 // "Sin Valorar", "Valorado" and "Formato e-mail". The e-mail choice prints the order into
 // "Emails/Pedido.pdf" and sends it to the order's supplier (almacen::prepararEnvioPedido) away
 // from the window's thread: the window stays usable, the hourglass shows until the outcome (203,
@@ -44,6 +45,7 @@ public:
 protected:
     void documentoMostrado() override;
     bool puedeBorrar() override;
+    void proveedorRechazado() override;
     void imprimir(const EleccionImpresion& eleccion) override;
 
 private:

@@ -232,10 +232,24 @@ QString TDialogoLinea::doctor() const
     return ComboDoctor ? ComboDoctor->currentText() : QString();
 }
 
+bool TDialogoLinea::esUsuario(const QString& nombre) const
+{
+    return !nombre.isEmpty() &&
+           ComboDoctor->findText(nombre, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0;
+}
+
 void TDialogoLinea::ponerDoctor(const QString& nombre)
 {
-    const int fila = ComboDoctor->findText(nombre);
-    ComboDoctor->setCurrentIndex(fila >= 0 ? fila : (ComboDoctor->count() > 0 ? 0 : -1));
+    if (nombre.isEmpty()) {
+        ComboDoctor->setCurrentIndex(-1);
+        return;
+    }
+    // A name that is no longer a user's is shown first in the list, so that it stays what it
+    // is unless another is picked.
+    if (!esUsuario(nombre))
+        ComboDoctor->insertItem(0, nombre);
+    ComboDoctor->setCurrentIndex(
+        ComboDoctor->findText(nombre, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 void TDialogoLinea::mostrarLinea(db::Table& filas)

@@ -92,8 +92,12 @@ protected:
     void ponerValores(const almacen::ValoresLinea& valores);
     int cantidad() const;
     QString doctor() const;
-    // Shows `nombre` in the doctor's list (the first user when it is not one).
+    // Shows `nombre` in the doctor's list as it is: a name that is no longer a user's is added to
+    // the list, an empty one shows none. What is shown is what the dialog stores, so a line keeps
+    // its doctor unless the person picks another.
     void ponerDoctor(const QString& nombre);
+    // Whether `nombre` is one of the users listed.
+    bool esUsuario(const QString& nombre) const;
     // Shows the figures of the line on which `filas` stands (nothing when it has none).
     void mostrarLinea(db::Table& filas);
     // Says that the order is accepted (136) when `efecto` says so: another workstation accepted

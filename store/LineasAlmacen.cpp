@@ -248,7 +248,7 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& datos)
 
 bool validarLinea(TDatos& datos, const LineaPendiente& linea)
 {
-    return validarPrimeraPendiente(
+    return validarPendiente(
         datos, entradaMaterial(), *datos.PedidoArticulosLineas, linea,
         [&](Documento& entrada, FilaAparte& pedida) {
             anadirLinea(entrada, entradaMaterial(), pedida["CODIGO_ARTICULO"].Value(),

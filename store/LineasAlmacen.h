@@ -90,20 +90,22 @@ Efecto borrarLineaEntrada(TDatos& datos);
 // An order line that waits for an entry: what the validation dialog lists and hands back.
 struct LineaPendiente
 {
-    QString pedido;      // NUMERO_PEDIDO
-    QString articulo;    // CODIGO_ARTICULO
-    QString descripcion; // DESCRIPCION
-    QString paciente;    // PACIENTE (prosthesis order lines only)
+    QString pedido;       // NUMERO_PEDIDO
+    QString articulo;     // CODIGO_ARTICULO
+    QString descripcion;  // DESCRIPCION
+    QString paciente;     // PACIENTE (prosthesis order lines only)
+    qint64 autoLinea = 0; // AUTO: with the order's number, the key of the very line listed
 };
 
 // The pending lines (REALIZADO not "SI", blank included) of the accepted orders whose supplier is
 // the entry's (orders without supplier for an entry without one), by order number and line.
 std::vector<LineaPendiente> lineasPendientes(TDatos& datos);
-// Validates `linea` into the entry shown: the first line of its order and article, in the order
-// of INDICE_VALIDAR, that is still pending when its record lock is taken becomes an entry line
-// with its quantity, price, discount, VAT and amount, which moves TOTAL, stock and prices as a
-// typed line does, and is marked done. False when no such line is pending any longer (another
-// workstation validated it meanwhile): nothing is written.
+// Validates `linea` into the entry shown: the order line of its key (NUMERO_PEDIDO, AUTO), when it
+// is still pending once its record lock is taken, becomes an entry line with its quantity, price,
+// discount, VAT and amount, which moves TOTAL, stock and prices as a typed line does, and is
+// marked done. Another line of the same order and article is never taken for it. False when the
+// line is not pending any longer (another workstation validated it meanwhile, or it is gone):
+// nothing is written.
 bool validarLinea(TDatos& datos, const LineaPendiente& linea);
 
 // ---- material outputs ----

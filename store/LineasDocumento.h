@@ -180,25 +180,15 @@ inline double valorLinea(Documento& documento, const char* campo)
 // patient]), in the order of the orders' key and then line by line.
 inline std::vector<LineaPendiente> leerPendientes(QSqlQuery& q, bool conPaciente)
 {
-    struct Leida
-    {
-        LineaPendiente linea;
-        qint64 autoLinea;
-    };
-    std::vector<Leida> leidas;
+    std::vector<LineaPendiente> pendientes;
     while (q.next())
-        leidas.push_back({{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
-                           conPaciente ? q.value(4).toString() : QString()},
-                          q.value(1).toLongLong()});
+        pendientes.push_back({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
+                              conPaciente ? q.value(4).toString() : QString(), q.value(1).toLongLong()});
     q.finish();
-    std::sort(leidas.begin(), leidas.end(), [](const Leida& a, const Leida& b) {
-        const int orden = db::spanishCompare(a.linea.pedido, b.linea.pedido);
+    std::sort(pendientes.begin(), pendientes.end(), [](const LineaPendiente& a, const LineaPendiente& b) {
+        const int orden = db::spanishCompare(a.pedido, b.pedido);
         return orden != 0 ? orden < 0 : a.autoLinea < b.autoLinea;
     });
-    std::vector<LineaPendiente> pendientes;
-    pendientes.reserve(leidas.size());
-    for (Leida& leida : leidas)
-        pendientes.push_back(std::move(leida.linea));
     return pendientes;
 }
 
@@ -236,41 +226,27 @@ inline std::vector<LineaPendiente> pendientesPorIndice(db::Table& lineas, db::Ta
     return pendientes;
 }
 
-// Validates `linea` into the document of `tipo` shown: the lines of its order and article of
-// `pedidas` (an order lines table), in the order of INDICE_VALIDAR, that are pending are tried one
-// by one, each in its own unit of work under its record lock; one another workstation validated
-// meanwhile is passed over. `copiar(documento, pedida)` makes the document's line of the first
-// still pending, which is then marked "SI". False when none was.
+// Validates `linea` into the document of `tipo` shown: the order line of `pedidas` (an order lines
+// table) with the key the list gave, (NUMERO_PEDIDO, AUTO), in one unit of work under its record
+// lock. `copiar(documento, pedida)` makes the document's line from it, which is then marked "SI".
+// False when that line is not pending any longer (validated meanwhile, or deleted): nothing is
+// written. Another line of the same order and article is never validated in its place.
 template <class Copiar>
-bool validarPrimeraPendiente(TDatos& datos, const TipoDocumento& tipo, db::Table& pedidas,
-                             const LineaPendiente& linea, Copiar copiar)
+bool validarPendiente(TDatos& datos, const TipoDocumento& tipo, db::Table& pedidas,
+                      const LineaPendiente& linea, Copiar copiar)
 {
     if (!conFila(cabecera(datos, tipo)))
         return false;
-    std::vector<qint64> candidatas;
-    {
-        db::Table propias(pedidas.database(), pedidas.definition());
-        propias.Open();
-        propias.setIndexName(QStringLiteral("INDICE_VALIDAR"));
-        propias.SetRange({linea.pedido, linea.articulo}, {linea.pedido, linea.articulo});
-        for (propias.First(); !propias.Eof(); propias.Next())
-            if (propias.FieldByName(QStringLiteral("REALIZADO"))->AsString() != kSi)
-                candidatas.push_back(propias.FieldByName(QStringLiteral("AUTO"))->AsInteger());
-    }
-    for (qint64 autoLinea : candidatas) {
-        const Efecto efecto = enTransaccion(datos, tipo, false, [&](Documento& documento) {
-            FilaAparte pedida(pedidas);
-            if (!pedida.editar({linea.pedido, autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
-                return Efecto::SinDocumento;
-            copiar(documento, pedida);
-            pedida["REALIZADO"].setAsString(kSi);
-            pedida.guardar();
-            return Efecto::Hecho;
-        });
-        if (efecto == Efecto::Hecho)
-            return true;
-    }
-    return false;
+    const Efecto efecto = enTransaccion(datos, tipo, false, [&](Documento& documento) {
+        FilaAparte pedida(pedidas);
+        if (!pedida.editar({linea.pedido, linea.autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
+            return Efecto::SinDocumento;
+        copiar(documento, pedida);
+        pedida["REALIZADO"].setAsString(kSi);
+        pedida.guardar();
+        return Efecto::Hecho;
+    });
+    return efecto == Efecto::Hecho;
 }
 
 } // namespace velmora::almacen::detalle

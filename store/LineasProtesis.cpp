@@ -225,7 +225,7 @@ std::vector<LineaPendiente> protesisPendientes(TDatos& datos)
 
 bool validarLineaProtesis(TDatos& datos, const LineaPendiente& linea)
 {
-    return validarPrimeraPendiente(
+    return validarPendiente(
         datos, entradaProtesis(), *datos.PedidoProtesisLineas, linea,
         [&](Documento& entrada, FilaAparte& pedida) {
             const QVariant codigo = pedida["CODIGO_ARTICULO"].Value();

@@ -81,11 +81,12 @@ void borrarEntradaProtesis(TDatos& datos);
 // The pending lines (REALIZADO not "SI", blank included) of the orders of the delivery's
 // laboratory (orders without laboratory for a delivery without one), by order number and line.
 std::vector<LineaPendiente> protesisPendientes(TDatos& datos);
-// Validates `linea` into the delivery shown: the first line of its order and prosthesis, in the
-// order of INDICE_VALIDAR, still pending under its record lock becomes a delivery line with its
-// patient, doctor, tooth and shade (the first 10 characters), priced at the prosthesis's
-// catalogue price (0 when it is no longer a prosthesis), adds to TOTAL and is marked "SI". False
-// when none is pending any longer: nothing is written.
+// Validates `linea` into the delivery shown: the order line of its key (NUMERO_PEDIDO, AUTO), when
+// it is still pending under its record lock, becomes a delivery line with its patient, doctor,
+// tooth and shade (the first 10 characters), priced at the prosthesis's catalogue price (0 when
+// it is no longer a prosthesis), adds to TOTAL and is marked "SI"; two lines of one prosthesis for
+// two patients are never taken one for the other. False when it is not pending any longer:
+// nothing is written.
 bool validarLineaProtesis(TDatos& datos, const LineaPendiente& linea);
 
 // The notices of the delivery shown: one row of AuxAvisos per line whose AVISADO is not "SI"

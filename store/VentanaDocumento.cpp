@@ -19,13 +19,11 @@
 #include "store/ImpresosAlmacen.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -48,12 +46,6 @@ bool mismoValor(const QVariant& a, const QVariant& b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a == b;
-}
-
-// A focus change that leaves a field: not the drop-down of its own list.
-bool cambiaDeCampo(const QEvent* event)
-{
-    return static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -226,9 +218,14 @@ void TVentanaDocumento::construirCabecera()
     rejilla->setColumnStretch(5, 2);
     CampoNumero->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CampoNumero->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 8);
-    for (ui::DBLookupComboBox* lista : {CampoCodigoProveedor, CampoProveedor})
-        if (lista)
-            lista->setMaxVisibleItems(8);
+    for (ui::DBLookupComboBox* lista : {CampoCodigoProveedor, CampoProveedor}) {
+        if (!lista)
+            continue;
+        lista->setMaxVisibleItems(8);
+        // A pick (mouse or keys) has written the code into the header: it is stored with its name
+        // at once, whatever the person does next.
+        connect(lista, &QComboBox::activated, this, ui::guarded([this] { proveedorElegido(); }));
+    }
 }
 
 void TVentanaDocumento::construirLineas()
@@ -515,43 +512,17 @@ void TVentanaDocumento::avisoNoDisponible(const QString& entrada)
 
 void TVentanaDocumento::LimpiarCampo(ui::DBLookupComboBox*)
 {
-    almacen::quitarProveedor(*Datos, m_tipo);
+    if (!almacen::quitarProveedor(*Datos, m_tipo))
+        proveedorRechazado();
 }
 
-void TVentanaDocumento::salirProveedor()
+void TVentanaDocumento::proveedorElegido()
 {
-    if (!m_codigoAlEntrar || m_saliendoProveedor)
-        return;
-    const QVariant anterior = *m_codigoAlEntrar;
-    m_codigoAlEntrar.reset();
-    m_saliendoProveedor = true;
-    const auto fin = qScopeGuard([this] { m_saliendoProveedor = false; });
-    almacen::ponerProveedor(*Datos, m_tipo, anterior);
+    if (!almacen::elegirProveedor(*Datos, m_tipo))
+        proveedorRechazado();
 }
 
-bool TVentanaDocumento::proveedorConFoco() const
-{
-    const QWidget* foco = QApplication::focusWidget();
-    for (const QWidget* lista :
-         {static_cast<QWidget*>(CampoCodigoProveedor), static_cast<QWidget*>(CampoProveedor)})
-        if (foco && lista && (foco == lista || lista->isAncestorOf(foco)))
-            return true;
-    return false;
-}
-
-void TVentanaDocumento::guardarPendiente()
-{
-    if (m_codigoAlEntrar) {
-        // A command while a supplier field has the focus stores it as leaving the field would;
-        // the field then counts as entered again with what is stored now.
-        const auto seguir = qScopeGuard([this] {
-            if (proveedorConFoco() && !m_codigoAlEntrar)
-                m_codigoAlEntrar = valorMostrado(cabecera(), kCodigoProveedor);
-        });
-        salirProveedor();
-    }
-    TVentanaFicha::guardarPendiente();
-}
+void TVentanaDocumento::proveedorRechazado() {}
 
 void TVentanaDocumento::FormClose()
 {
@@ -581,13 +552,7 @@ bool TVentanaDocumento::event(QEvent* event)
 
 bool TVentanaDocumento::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool proveedor = watched && (watched == CampoCodigoProveedor || watched == CampoProveedor);
-    if (proveedor && event->type() == QEvent::FocusIn && cambiaDeCampo(event) && !m_codigoAlEntrar &&
-        !m_saliendoProveedor)
-        m_codigoAlEntrar = valorMostrado(cabecera(), kCodigoProveedor);
-    else if (proveedor && event->type() == QEvent::FocusOut && cambiaDeCampo(event))
-        ui::guard([this] { salirProveedor(); });
-    else if (watched == Rejilla && event->type() == QEvent::FocusIn)
+    if (watched == Rejilla && event->type() == QEvent::FocusIn)
         ui::guard([this] { activarLineas(almacen::tieneLineas(*Datos, m_tipo)); });
     return TVentanaFicha::eventFilter(watched, event);
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -101,9 +100,11 @@ struct DescripcionDocumento
 // - F4 creates a document (almacen::nuevoDocumento), F5..F8 move through them in number order, F9
 //   deletes the shown one whole after the kind's question (almacen::borrarDocumento), F2 opens
 //   the kind's search and shows the document chosen there, Esc closes.
-// - The supplier fields (orders and entries): leaving either one stores the supplier's name and,
-//   when the code changed since the field was entered, rewrites the lines' supplier
-//   (almacen::ponerProveedor); Delete in either and a double click on the label clear it.
+// - The supplier fields (orders and entries): picking a supplier in either one, with the mouse or
+//   the keys, stores it at once with its name and the lines' supplier (almacen::elegirProveedor),
+//   so a command clicked next finds it stored; entering and leaving a field writes nothing;
+//   Delete in either and a double click on the label clear it, the lines' too. An accepted order
+//   keeps its supplier (proveedorRechazado).
 // - Whenever another document is shown (DocumentoMostrado) the lines follow it and "&Modificar"
 //   and "&Eliminar" are enabled when it has lines.
 //
@@ -123,6 +124,8 @@ struct DescripcionDocumento
 //   acceptance makes read-only); puedeBorrar: whether the shown document may be deleted (the
 //   accepted order may not: it says why and returns false).
 // - alSalir: what leaving by "Salir" or Esc does first (the prosthesis deliveries' notices).
+// - proveedorRechazado: what a change of the supplier refused because the order is accepted
+//   (here or at another workstation) tells the person.
 // - activarLineas(bool) enables or disables "&Modificar" and "&Eliminar", as the line dialogs
 //   leave the document; ActivarBotones(bool) the commands that need a document.
 class TVentanaDocumento : public TVentanaFicha
@@ -168,6 +171,8 @@ public:
 
     // Clears the header's supplier (either supplier field, by Delete or the label's double click).
     void LimpiarCampo(ui::DBLookupComboBox* lista) override;
+    // Stores the supplier just picked in either supplier field.
+    void proveedorElegido();
 
     const DescripcionDocumento& descripcion() const { return m_descripcion; }
 
@@ -189,6 +194,8 @@ protected:
     // Deletes the shown document whole, once the question was answered yes.
     virtual void borrarMostrado();
     virtual bool puedeBorrar() { return true; }
+    // A change of the supplier was refused: the document is an accepted order.
+    virtual void proveedorRechazado();
 
     // Tells the person that `entrada` is not available in this version.
     void avisoNoDisponible(const QString& entrada);
@@ -203,7 +210,6 @@ protected:
     // command does first.
     void prepararOrden();
 
-    void guardarPendiente() override;
     void FormClose() override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -213,19 +219,13 @@ private:
     void construirCabecera();
     void construirLineas();
     void construirOrdenes(QVBoxLayout* raiz);
-    bool proveedorConFoco() const;
     // The number-change event: whenever another document is shown.
     void seguirDocumento(bool siempre = false);
     void DocumentoMostrado();
-    // Leaving a supplier field.
-    void salirProveedor();
 
     const almacen::TipoDocumento& m_tipo;
     DescripcionDocumento m_descripcion;
     QVariant m_numeroMostrado;
-    // The header's supplier code when a supplier field was entered; none while neither is.
-    std::optional<QVariant> m_codigoAlEntrar;
-    bool m_saliendoProveedor = false;
 };
 
 } // namespace velmora

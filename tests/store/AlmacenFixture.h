@@ -42,6 +42,14 @@ protected:
         ProgramaMotorTest::TearDown();
     }
 
+    // A window of the kind `Ventana`, made, shown and active as the menu opens it.
+    template <class Ventana> std::unique_ptr<Ventana> abrir()
+    {
+        auto ventana = std::make_unique<Ventana>();
+        EXPECT_TRUE(showActive(*ventana));
+        return ventana;
+    }
+
     void material(const QString& codigo, const QString& descripcion,
                   const QVariant& fungible = QStringLiteral("SI"))
     {

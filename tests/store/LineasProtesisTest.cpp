@@ -125,7 +125,7 @@ TEST_P(LineasProtesisTest, ChangingTheLaboratoryRewritesTheOrderLinesAndLinesCha
 
     // A delivered line is deleted all the same; the delivery keeps its copy.
     const QString entrada = documento(entradaProtesis(), QStringLiteral("L2"));
-    ASSERT_TRUE(validarLineaProtesis(*datos, {numero, QStringLiteral("10001"), {}, {}}));
+    ASSERT_TRUE(validarLineaProtesis(*datos, pendiente(numero, QStringLiteral("10001"))));
     ASSERT_TRUE(datos->PedidoProtesis->FindKey({numero}));
     seguirLineas(*datos, pedidoProtesis());
     ASSERT_TRUE(
@@ -169,7 +169,7 @@ TEST_P(LineasProtesisTest, HandTypedLineIsTheExactProductAndRepricesTheCatalogue
 
     pedidoDeProtesis(QStringLiteral("0001"), QStringLiteral("L1"));
     lineaPedida(QStringLiteral("0001"), QStringLiteral("10001"), {}, QStringLiteral("PEÑA GARCÍA, ANA"), 2);
-    ASSERT_TRUE(validarLineaProtesis(*datos, {QStringLiteral("0001"), QStringLiteral("10001"), {}, {}}));
+    ASSERT_TRUE(validarLineaProtesis(*datos, pendiente(QStringLiteral("0001"), QStringLiteral("10001"))));
     EXPECT_DOUBLE_EQ(
         valor(QStringLiteral("SELECT PRECIO FROM EntradaProtesisLineas WHERE NUMERO_PEDIDO = '0001'"))
             .toDouble(),
@@ -252,7 +252,8 @@ TEST_P(LineasProtesisTest, PendingListShowsTheLaboratorysUndeliveredLinesInOrder
     EXPECT_EQ(pendientes.at(0).paciente, QStringLiteral("SIN LAB"));
 }
 
-TEST_P(LineasProtesisTest, TwoPendingLinesOfOneProsthesisAreValidatedFirstInIndexOrderThenBoth)
+// Two pending lines of one prosthesis for two patients: each entry validates its own line.
+TEST_P(LineasProtesisTest, TwoPendingLinesOfOneProsthesisAreEachValidatedByTheirOwnEntry)
 {
     pedidoDeProtesis(QStringLiteral("0001"), QStringLiteral("L1"));
     lineaPedida(QStringLiteral("0001"), QStringLiteral("10001"), {}, QStringLiteral("PRIMERO"));
@@ -260,12 +261,14 @@ TEST_P(LineasProtesisTest, TwoPendingLinesOfOneProsthesisAreValidatedFirstInInde
     const QString numero = documento(entradaProtesis(), QStringLiteral("L1"));
     const std::vector<LineaPendiente> pendientes = protesisPendientes(*datos);
     ASSERT_EQ(pendientes.size(), 2u);
-    // The second entry chosen: the first pending line of the pair is validated.
+    // The second entry chosen: the second line is validated, the first stays pending.
     ASSERT_TRUE(validarLineaProtesis(*datos, pendientes.at(1)));
     EXPECT_EQ(valor(QStringLiteral("SELECT PACIENTE FROM EntradaProtesisLineas")).toString(),
-              QStringLiteral("PRIMERO"));
+              QStringLiteral("SEGUNDO"));
+    EXPECT_FALSE(validarLineaProtesis(*datos, pendientes.at(1))) << "validated already: nothing written";
+    ASSERT_EQ(protesisPendientes(*datos).size(), 1u);
+    EXPECT_EQ(protesisPendientes(*datos).at(0).paciente, QStringLiteral("PRIMERO"));
     ASSERT_TRUE(validarLineaProtesis(*datos, pendientes.at(0)));
-    EXPECT_FALSE(validarLineaProtesis(*datos, pendientes.at(0))) << "none left: nothing written";
     EXPECT_EQ(filas(QStringLiteral("EntradaProtesisLineas")), 2);
     EXPECT_EQ(filas(QStringLiteral("PedidoProtesisLineas"), QStringLiteral("WHERE REALIZADO = 'SI'")), 2);
     EXPECT_DOUBLE_EQ(totalEntrada(numero), 2 * 10.125);

@@ -96,6 +96,16 @@ protected:
                                               {"USUARIO", QStringLiteral("ZAPATA")}});
     }
 
+    // The first line of order `pedido` and prosthesis `codigo` the delivery shown lists as pending.
+    almacen::LineaPendiente pendiente(const QString& pedido, const QString& codigo)
+    {
+        for (const almacen::LineaPendiente& p : almacen::protesisPendientes(*datos))
+            if (p.pedido == pedido && p.articulo == codigo)
+                return p;
+        ADD_FAILURE() << "not listed: " << pedido.toStdString() << "/" << codigo.toStdString();
+        return {};
+    }
+
     void pedidoDeProtesis(const QString& numero, const QVariant& laboratorio)
     {
         addRow(*datos->PedidoProtesis, {{"NUMERO_PEDIDO", numero},

@@ -176,7 +176,7 @@ TEST_P(VentanaDocumentoTest, OpensOnTheLastNumberInTextOrderAndTheLinesFollowThe
     EXPECT_EQ(otra.CampoNumero->text(), QStringLiteral("9999"));
 }
 
-TEST_P(VentanaDocumentoTest, LeavingTheSupplierFieldStoresTheNameAndRewritesTheLinesOnlyWhenItChanged)
+TEST_P(VentanaDocumentoTest, PickingASupplierStoresTheNameAndRewritesTheLinesOnlyWhenItChanged)
 {
     proveedor(QStringLiteral("P1"), QStringLiteral("DEPÓSITO UNO"));
     proveedor(QStringLiteral("P2"), QStringLiteral("DEPÓSITO DOS"));

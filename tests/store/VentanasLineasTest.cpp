@@ -49,13 +49,6 @@ protected:
         proveedor(QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"));
     }
 
-    template <class Ventana> std::unique_ptr<Ventana> abrir()
-    {
-        auto ventana = std::make_unique<Ventana>();
-        EXPECT_TRUE(showActive(*ventana));
-        return ventana;
-    }
-
     template <class Ventana> void cerrar(std::unique_ptr<Ventana>& ventana)
     {
         ventana->close();

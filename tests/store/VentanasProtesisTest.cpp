@@ -49,13 +49,6 @@ protected:
         iniciarSesion(*datos, QStringLiteral("ZAPATA"));
     }
 
-    template <class Ventana> std::unique_ptr<Ventana> abrir()
-    {
-        auto ventana = std::make_unique<Ventana>();
-        EXPECT_TRUE(showActive(*ventana));
-        return ventana;
-    }
-
     static void escribir(QLineEdit* campo, const QString& texto)
     {
         campo->setFocus();

@@ -21,7 +21,10 @@ bool isAmountChar(QChar c)
 
 const QString CurrencyEdit::kDefaultFormat = QStringLiteral("###,##0.00");
 
-CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent), m_format(kDefaultFormat)
+CurrencyEdit::CurrencyEdit(QWidget* parent)
+    : QLineEdit(parent), m_entry(
+                             this, [] { return true; }, [this] { return typingPending(); }),
+      m_format(kDefaultFormat)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -59,6 +62,7 @@ void CurrencyEdit::showValue()
     if (!m_ownsValue)
         return;
     setText(hasFocus() ? QString::number(m_value, 'f', m_decimals) : db::formatFloat(m_format, m_value));
+    m_entry.shown();
 }
 
 void CurrencyEdit::readText()
@@ -91,10 +95,30 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event)
     clearFailedCommit(this);
     if (!m_typed)
         showValue();
+    m_entry.focusIn(event);
+}
+
+void CurrencyEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_entry.mousePress(event))
+        QLineEdit::mousePressEvent(event);
+}
+
+void CurrencyEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_entry.mouseMove(event))
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void CurrencyEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_entry.mouseRelease(event);
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_entry.focusOut();
     QLineEdit::focusOutEvent(event);
     const bool toOtherWindow =
         event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
@@ -142,6 +166,13 @@ DBCurrencyEdit::DBCurrencyEdit(QWidget* parent) : CurrencyEdit(parent), m_bindin
 {
     setOwnsValue(false);
     connect(m_binding, &TextBinding::changed, this, &CurrencyEdit::changed);
+    // Another row, or the field's value read back, is an amount to type over again.
+    connect(m_binding, &TextBinding::changed, this, [this] { entrySelection().shown(); });
+}
+
+bool DBCurrencyEdit::typingPending() const
+{
+    return m_binding->hasPendingEdit();
 }
 
 DBCurrencyEdit::DBCurrencyEdit(db::DataSource* source, const QString& fieldName, QWidget* parent)

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace velmora::ui {
 
@@ -429,6 +430,28 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
         return; // undo, redo and word deletions do not apply to masked text
     }
     QLineEdit::keyPressEvent(event);
+}
+
+int MaskEdit::firstFreePosition() const
+{
+    const QString text = textOfMask();
+    int free = 0;
+    for (int pos = 0; pos < text.size(); ++pos)
+        if (!m_mask.isLiteral(pos) && text.at(pos) != m_mask.blank())
+            free = pos + 1;
+    return nextEditable(free);
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (!isMasked() || event->button() != Qt::LeftButton || hasSelectedText())
+        return;
+    // Blanks after the cursor are no place to start typing: the digits would go there and the
+    // ones that do not fit before the end would be lost.
+    const int free = firstFreePosition();
+    if (cursorPosition() > free)
+        setCursorPosition(free);
 }
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent* event)

@@ -56,7 +56,9 @@ private:
 };
 
 // A single-line edit with an edit mask. Typing overwrites the position under the cursor and
-// skips the literals; a position takes only what its mask character allows. Leaving the edit
+// skips the literals; a position takes only what its mask character allows. A click past what
+// was typed (anywhere in an empty edit) puts the cursor just after the last character typed (at
+// the first position of an empty edit), so the digits typed next fill the mask from there. Leaving the edit
 // with text that does not fill the mask raises EDBEditError "Invalid input value.  Use escape
 // key to abandon changes" (to the application exception handler) and keeps the focus in it;
 // Esc gives up the changes. Without a mask it is a plain edit.
@@ -106,9 +108,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The position just after the last character typed: the first editable position when
+    // nothing is typed.
+    int firstFreePosition() const;
     // The shown text as long as the mask: whatever set it bypassing the mask (QLineEdit's own
     // setters), typing and deleting work on one position per mask slot.
     QString textOfMask() const;

@@ -3,10 +3,13 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldType.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
 
 namespace velmora::ui {
 
@@ -55,6 +58,18 @@ void CurrencyEdit::setDecimalPlaces(int places)
 {
     m_decimals = std::clamp(places, 0, 10);
     showValue();
+}
+
+QSize CurrencyEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    ensurePolished();
+    const qsizetype point = m_format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(m_format.size() - point - 1);
+    QString widest = db::formatFloat(m_format, 99999.0 + (1.0 - std::pow(10.0, -decimals)));
+    widest.replace(QLatin1Char('9'), widestDigit(fontMetrics()));
+    size.setWidth(std::max(size.width(), lineEditWidthFor(*this, widest)));
+    return size;
 }
 
 void CurrencyEdit::showValue()

@@ -28,6 +28,9 @@ public:
     int decimalPlaces() const { return m_decimals; }
     void setDecimalPlaces(int places);
 
+    // Never narrower than an amount of five whole digits in the display format ("99,999.99").
+    QSize minimumSizeHint() const override;
+
     // Reads the typed text into the value; throws EConvertError when it is not a number.
     void readText();
     // The typed text as a number text: blank is empty.

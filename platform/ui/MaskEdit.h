@@ -86,6 +86,13 @@ public:
     QString editText() const { return QLineEdit::text(); }
 
     bool isModified() const { return m_modified; }
+    // A masked edit is never narrower than its mask filled with its widest characters (a whole
+    // date, hour or code), the buttons inside it (a date's calendar button) besides.
+    QSize minimumSizeHint() const override;
+    // The mask filled with the widest character each position takes in the edit's font; empty
+    // without a mask.
+    QString widestText() const;
+
     // Raises EDBEditError when the text was changed and does not fill the mask; the cursor
     // goes to the first empty required position.
     void validateEdit();

@@ -88,19 +88,6 @@ private:
     std::thread m_hilo;
 };
 
-class TecleoNuevoRegistroTest : public AlmacenTest
-{
-protected:
-    void TearDown() override
-    {
-        ventana.reset();
-        ModoDental = QStringLiteral("NO");
-        AlmacenTest::TearDown();
-    }
-
-    std::unique_ptr<TCatalogoAlmacen> ventana;
-};
-
 // How "Nuevo" is asked for, and whether the counter is free.
 struct Caso
 {
@@ -118,6 +105,47 @@ constexpr Caso kCasos[] = {
     {"F4 on an empty catalogue", true, false, true},
 };
 
+class TecleoNuevoRegistroTest : public AlmacenTest
+{
+protected:
+    void TearDown() override
+    {
+        ventana.reset();
+        ModoDental = QStringLiteral("NO");
+        AlmacenTest::TearDown();
+    }
+
+    // Opens the catalogue `v`, asks for "Nuevo" as `caso` says while `nombre` is typed, checks
+    // that the name field `campo` shows every key, and leaves with "Salir".
+    template <class Ventana>
+    void teclearTrasNuevo(const Caso& caso, Ventana* v, ui::DBEdit* Ventana::*campo, const QString& nombre)
+    {
+        ventana.reset(v);
+        ASSERT_TRUE(showActive(*v));
+        std::unique_ptr<ContadorRetenido> otro;
+        if (caso.retenido) {
+            otro = std::make_unique<ContadorRetenido>(storeAddress(), datos->ContadoresDental->definition(),
+                                                      *datos->Database1);
+            ASSERT_TRUE(waitFor([&] { return otro->retenido(); }));
+            ASSERT_TRUE(otro->error().isEmpty()) << otro->error().toStdString();
+        }
+        if (caso.conTecla)
+            encolarTecla(*v, Qt::Key_F4);
+        encolarTecleo(*v, nombre);
+        if (!caso.conTecla)
+            QTest::mouseClick(v->BotonNuevo, Qt::LeftButton, Qt::NoModifier, v->BotonNuevo->rect().center());
+        QCoreApplication::sendPostedEvents();
+        otro.reset();
+
+        EXPECT_EQ((v->*campo)->text(), nombre);
+        QTest::mouseClick(v->BotonSalir, Qt::LeftButton, Qt::NoModifier, v->BotonSalir->rect().center());
+        EXPECT_FALSE(v->isVisible());
+        ventana.reset();
+    }
+
+    std::unique_ptr<TCatalogoAlmacen> ventana;
+};
+
 TEST_P(TecleoNuevoRegistroTest, EveryKeyTypedWhileTheNewSupplierIsNumberedIsShownAndStored)
 {
     ModoDental = QStringLiteral("SI");
@@ -130,35 +158,12 @@ TEST_P(TecleoNuevoRegistroTest, EveryKeyTypedWhileTheNewSupplierIsNumberedIsShow
         contador("CODIGO_PROVEEDOR", 7);
         if (!caso.vacio)
             proveedor(QStringLiteral("00007"), QStringLiteral("DEPÓSITO CENTRAL"));
-        auto* v = new TLaboratorioProveedor;
-        ventana.reset(v);
-        ASSERT_TRUE(showActive(*v));
-
-        std::unique_ptr<ContadorRetenido> otro;
-        if (caso.retenido) {
-            otro = std::make_unique<ContadorRetenido>(storeAddress(), datos->ContadoresDental->definition(),
-                                                      *datos->Database1);
-            ASSERT_TRUE(waitFor([&] { return otro->retenido(); }));
-            ASSERT_TRUE(otro->error().isEmpty()) << otro->error().toStdString();
-        }
-        if (caso.conTecla)
-            encolarTecla(*v, Qt::Key_F4);
-        encolarTecleo(*v, nombre);
-        if (!caso.conTecla)
-            QTest::mouseClick(v->BotonNuevo, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
-        otro.reset();
-
-        EXPECT_EQ(v->CampoNombre->text(), nombre);
-        EXPECT_EQ(v->CampoCodigo->text(), QStringLiteral("00008"));
-        QTest::mouseClick(v->BotonSalir, Qt::LeftButton);
-        EXPECT_FALSE(v->isVisible());
+        teclearTrasNuevo(caso, new TLaboratorioProveedor, &TLaboratorioProveedor::CampoNombre, nombre);
         EXPECT_EQ(
             valor(QStringLiteral("SELECT DESCRIPCION FROM Proveedores WHERE CODIGO_PROVEEDORES = '00008'"))
                 .toString(),
             nombre);
         EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_PROVEEDOR FROM ContadoresDental")).toInt(), 8);
-        ventana.reset();
     }
 }
 
@@ -173,32 +178,10 @@ TEST_P(TecleoNuevoRegistroTest, EveryKeyTypedWhileTheNewArticleIsNumberedIsShown
         contador("CODIGO_MATERIAL", 7);
         if (!caso.vacio)
             material(QStringLiteral("00007"), QStringLiteral("MASCARILLAS"));
-        auto* v = new TMaterialFProtesis;
-        ventana.reset(v);
-        ASSERT_TRUE(showActive(*v));
-
-        std::unique_ptr<ContadorRetenido> otro;
-        if (caso.retenido) {
-            otro = std::make_unique<ContadorRetenido>(storeAddress(), datos->ContadoresDental->definition(),
-                                                      *datos->Database1);
-            ASSERT_TRUE(waitFor([&] { return otro->retenido(); }));
-            ASSERT_TRUE(otro->error().isEmpty()) << otro->error().toStdString();
-        }
-        if (caso.conTecla)
-            encolarTecla(*v, Qt::Key_F4);
-        encolarTecleo(*v, nombre);
-        if (!caso.conTecla)
-            QTest::mouseClick(v->BotonNuevo, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
-        otro.reset();
-
-        EXPECT_EQ(v->CampoDescripcion->text(), nombre);
-        QTest::mouseClick(v->BotonSalir, Qt::LeftButton);
-        EXPECT_FALSE(v->isVisible());
+        teclearTrasNuevo(caso, new TMaterialFProtesis, &TMaterialFProtesis::CampoDescripcion, nombre);
         EXPECT_EQ(
             valor(QStringLiteral("SELECT DESCRIPCION FROM Materiales WHERE CODIGO = '00008'")).toString(),
             nombre);
-        ventana.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 // person types right after "Nuevo" (clicked, or F4) wait in the window's queue while the record
 // is numbered, and every one of them reaches the field the editor puts the focus in. What the
 // field shows is what the catalogue stores when the window is left with "Salir".
+#include "ConsultaDemo.h"
 #include "app/VentanasPrograma.h"
 #include "core/ConMain.h"
 #include "core/Consultas.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/UiTestSupport.h"
-#include "tools/velmora-demo/DemoData.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -44,13 +44,7 @@ protected:
         ProgramaMotorTest::SetUp();
         if (!datos)
             return;
-        demo::DemoOptions opciones;
-        opciones.patients = 5;
-        opciones.doctors = 1;
-        opciones.months = 1;
-        opciones.today = QDate::currentDate();
-        opciones.firstMonth = QDate(opciones.today.year(), opciones.today.month(), 1);
-        demo::fillDemoData(*datos->Database1, opciones);
+        test::llenarConsultaDemo(*datos->Database1, 5, 1);
         Datos = datos.get();
         registrarVentanasCore();
         registrarVentanasPrograma();

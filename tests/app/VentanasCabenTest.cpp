@@ -3,6 +3,7 @@
 // lists must be visible whole, and a function key's label must stand apart from the caption.
 // The dialogs a window opens on its way (the doctor chooser of the agenda) are checked as they
 // come. Windows registered later are covered without touching this test.
+#include "ConsultaDemo.h"
 #include "app/VentanasPrograma.h"
 #include "core/ConMain.h"
 #include "core/Consultas.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/UiTestSupport.h"
-#include "tools/velmora-demo/DemoData.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -338,13 +338,7 @@ protected:
     void SetUp() override
     {
         DatosTest::SetUp();
-        demo::DemoOptions opciones;
-        opciones.patients = 40;
-        opciones.doctors = 2;
-        opciones.months = 1;
-        opciones.today = QDate::currentDate();
-        opciones.firstMonth = QDate(opciones.today.year(), opciones.today.month(), 1);
-        demo::fillDemoData(*datos->Database1, opciones);
+        test::llenarConsultaDemo(*datos->Database1, 40, 2);
         Datos = datos.get();
         instalarReglasDatos(*datos);
         FicheroLog = QStringLiteral("NO");

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     // Qt's own buttons, key names and context menus in Spanish too.
-    if (!velmora::ui::installSpanishTranslation())
+    if (!velmora::ui::installSpanish())
         std::fprintf(stderr, "Velmora: no se encuentra la traducción de Qt al español\n");
     velmora::os::installCrashHandler(velmora::os::programPath(QStringLiteral("Informes de error")),
                                      QStringLiteral(VELMORA_VERSION));

@@ -538,11 +538,14 @@ void TCitasAgenda::CargarDia(int anio, int mes, int dia)
     ListaCitas->setFont(letra);
     QList<QTreeWidgetItem*> items;
     for (const QString& linea : m_dia.lineas) {
-        auto* item =
-            new QTreeWidgetItem(m_dia.conConsulta ? linea.split(QLatin1Char(';')) : QStringList{linea});
+        // A day without consultation says so centred across the list, whatever its width.
+        auto* item = new QTreeWidgetItem(m_dia.conConsulta ? linea.split(QLatin1Char(';'))
+                                                           : QStringList{linea.trimmed()});
         item->setData(0, Qt::UserRole, linea);
-        if (!m_dia.conConsulta)
+        if (!m_dia.conConsulta) {
             item->setFirstColumnSpanned(true);
+            item->setTextAlignment(0, Qt::AlignCenter);
+        }
         items << item;
     }
     ListaCitas->addTopLevelItems(items);

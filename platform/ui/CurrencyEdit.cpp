@@ -3,10 +3,13 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldType.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
 
 namespace velmora::ui {
 
@@ -21,7 +24,10 @@ bool isAmountChar(QChar c)
 
 const QString CurrencyEdit::kDefaultFormat = QStringLiteral("###,##0.00");
 
-CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent), m_format(kDefaultFormat)
+CurrencyEdit::CurrencyEdit(QWidget* parent)
+    : QLineEdit(parent), m_entry(
+                             this, [] { return true; }, [this] { return typingPending(); }),
+      m_format(kDefaultFormat)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -54,11 +60,24 @@ void CurrencyEdit::setDecimalPlaces(int places)
     showValue();
 }
 
+QSize CurrencyEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    ensurePolished();
+    const qsizetype point = m_format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(m_format.size() - point - 1);
+    QString widest = db::formatFloat(m_format, 99999.0 + (1.0 - std::pow(10.0, -decimals)));
+    widest.replace(QLatin1Char('9'), widestDigit(fontMetrics()));
+    size.setWidth(std::max(size.width(), lineEditWidthFor(*this, widest)));
+    return size;
+}
+
 void CurrencyEdit::showValue()
 {
     if (!m_ownsValue)
         return;
     setText(hasFocus() ? QString::number(m_value, 'f', m_decimals) : db::formatFloat(m_format, m_value));
+    m_entry.shown();
 }
 
 void CurrencyEdit::readText()
@@ -91,10 +110,30 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event)
     clearFailedCommit(this);
     if (!m_typed)
         showValue();
+    m_entry.focusIn(event);
+}
+
+void CurrencyEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_entry.mousePress(event))
+        QLineEdit::mousePressEvent(event);
+}
+
+void CurrencyEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_entry.mouseMove(event))
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void CurrencyEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_entry.mouseRelease(event);
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_entry.focusOut();
     QLineEdit::focusOutEvent(event);
     const bool toOtherWindow =
         event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
@@ -142,6 +181,13 @@ DBCurrencyEdit::DBCurrencyEdit(QWidget* parent) : CurrencyEdit(parent), m_bindin
 {
     setOwnsValue(false);
     connect(m_binding, &TextBinding::changed, this, &CurrencyEdit::changed);
+    // Another row, or the field's value read back, is an amount to type over again.
+    connect(m_binding, &TextBinding::changed, this, [this] { entrySelection().shown(); });
+}
+
+bool DBCurrencyEdit::typingPending() const
+{
+    return m_binding->hasPendingEdit();
 }
 
 DBCurrencyEdit::DBCurrencyEdit(db::DataSource* source, const QString& fieldName, QWidget* parent)

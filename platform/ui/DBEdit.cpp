@@ -26,9 +26,19 @@ public:
     }
 };
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_binding(new DBEditBinding(this))
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent), m_binding(new DBEditBinding(this)),
+      m_entry(
+          this,
+          [this] {
+              const db::Field* field = m_binding->field();
+              return field && db::isNumericType(field->DataType());
+          },
+          [this] { return m_binding->hasPendingEdit(); })
 {
     connect(m_binding, &TextBinding::changed, this, &DBEdit::changed);
+    // Another row, or the field's value read back, is a number to type over again.
+    connect(m_binding, &TextBinding::changed, this, [this] { m_entry.shown(); });
 }
 
 DBEdit::DBEdit(db::DataSource* source, const QString& fieldName, QWidget* parent) : DBEdit(parent)
@@ -75,13 +85,33 @@ bool DBEdit::isReadOnly() const
 void DBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    m_entry.focusIn(event);
     Q_EMIT entered();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_entry.focusOut();
     QLineEdit::focusOutEvent(event);
     Q_EMIT exited();
+}
+
+void DBEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_entry.mousePress(event))
+        QLineEdit::mousePressEvent(event);
+}
+
+void DBEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_entry.mouseMove(event))
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void DBEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_entry.mouseRelease(event);
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 // ---- data text ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/EntrySelection.h"
 #include "platform/ui/TextBinding.h"
 
 #include <QLabel>
@@ -13,7 +14,8 @@ class DBEditBinding;
 // text otherwise; the first keystroke starts the edit of the row and takes its lock (a locked
 // row drops the keystroke and reports the error); the typing goes into the field through the
 // field's set-text rule when the edit is left; changed() fires on typing and whenever the row
-// changes.
+// changes. On a number field it is an amount edit: entering it selects all of its text
+// (EntrySelection), so that what is typed replaces the number shown.
 class DBEdit : public QLineEdit
 {
     Q_OBJECT
@@ -39,9 +41,13 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     DBEditBinding* m_binding;
+    EntrySelection m_entry;
 };
 
 // The display text of one field, read-only.

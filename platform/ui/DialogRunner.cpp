@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace velmora::ui {
 
@@ -33,6 +36,53 @@ QMessageBox::StandardButton cancelAnswer(QMessageBox::StandardButtons buttons)
         if (buttons.testFlag(button))
             return button;
     return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
+}
+
+// The list of a file dialog with its dates and sizes written in the program's locale: Qt's own list
+// writes them in the machine's ("13 Dec 2023"), whatever the program's locale is.
+class FileListInProgramLocale : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        enum { Size = 1, Modified = 3 };
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && (index.column() == Size || index.column() == Modified)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == Modified)
+                return QLocale().toString(files->lastModified(source), QStringLiteral("dd/MM/yyyy HH:mm"));
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Asks for a path in Qt's own file dialog, which speaks the program's language whatever the
+// desktop's (a desktop's dialog follows the machine's locale).
+QString askPathInDialog(DialogRequest::Kind kind, QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileListInProgramLocale(&dialog));
+    switch (kind) {
+    case DialogRequest::Kind::OpenFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case DialogRequest::Kind::SaveFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        break;
+    default:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -120,19 +170,8 @@ QString DialogRunner::askPath(DialogRequest::Kind kind, QWidget* parent, const Q
         if (answer == 0)
             path.clear();
     }
-    if (answer == kRealLoop) {
-        switch (kind) {
-        case DialogRequest::Kind::OpenFile:
-            path = QFileDialog::getOpenFileName(parent, caption, dir, filter);
-            break;
-        case DialogRequest::Kind::SaveFile:
-            path = QFileDialog::getSaveFileName(parent, caption, dir, filter);
-            break;
-        default:
-            path = QFileDialog::getExistingDirectory(parent, caption, dir);
-            break;
-        }
-    }
+    if (answer == kRealLoop)
+        path = askPathInDialog(kind, parent, caption, dir, filter);
     return os::terminateRequested() ? QString() : path;
 }
 

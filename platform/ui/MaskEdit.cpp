@@ -1,11 +1,14 @@
 #include "platform/ui/MaskEdit.h"
 
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
 
 namespace velmora::ui {
 
@@ -429,6 +432,61 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
         return; // undo, redo and word deletions do not apply to masked text
     }
     QLineEdit::keyPressEvent(event);
+}
+
+int MaskEdit::firstFreePosition() const
+{
+    const QString text = textOfMask();
+    int free = 0;
+    for (int pos = 0; pos < text.size(); ++pos)
+        if (!m_mask.isLiteral(pos) && text.at(pos) != m_mask.blank())
+            free = pos + 1;
+    return nextEditable(free);
+}
+
+QString MaskEdit::widestText() const
+{
+    if (!isMasked())
+        return {};
+    const QFontMetrics metrics = fontMetrics();
+    const QString candidates = QString(widestDigit(metrics)) + QStringLiteral("WMwm");
+    QString text = m_mask.emptyEditText();
+    for (int pos = 0; pos < m_mask.length() && pos < text.size(); ++pos) {
+        if (m_mask.isLiteral(pos))
+            continue;
+        QChar widest;
+        for (const QChar candidate : candidates) {
+            const QChar taken = m_mask.accept(pos, candidate);
+            if (!taken.isNull() && taken != m_mask.blank() &&
+                (widest.isNull() || metrics.horizontalAdvance(taken) > metrics.horizontalAdvance(widest)))
+                widest = taken;
+        }
+        if (!widest.isNull())
+            text[pos] = widest;
+    }
+    return text;
+}
+
+QSize MaskEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    if (!isMasked())
+        return size;
+    ensurePolished();
+    size.setWidth(std::max(size.width(), lineEditWidthFor(*this, widestText())));
+    return size;
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (!isMasked() || event->button() != Qt::LeftButton || hasSelectedText())
+        return;
+    // Blanks after the cursor are no place to start typing: the digits would go there and the
+    // ones that do not fit before the end would be lost.
+    const int free = firstFreePosition();
+    if (cursorPosition() > free)
+        setCursorPosition(free);
 }
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent* event)

@@ -56,7 +56,9 @@ private:
 };
 
 // A single-line edit with an edit mask. Typing overwrites the position under the cursor and
-// skips the literals; a position takes only what its mask character allows. Leaving the edit
+// skips the literals; a position takes only what its mask character allows. A click past what
+// was typed (anywhere in an empty edit) puts the cursor just after the last character typed (at
+// the first position of an empty edit), so the digits typed next fill the mask from there. Leaving the edit
 // with text that does not fill the mask raises EDBEditError "Invalid input value.  Use escape
 // key to abandon changes" (to the application exception handler) and keeps the focus in it;
 // Esc gives up the changes. Without a mask it is a plain edit.
@@ -84,6 +86,13 @@ public:
     QString editText() const { return QLineEdit::text(); }
 
     bool isModified() const { return m_modified; }
+    // A masked edit is never narrower than its mask filled with its widest characters (a whole
+    // date, hour or code), the buttons inside it (a date's calendar button) besides.
+    QSize minimumSizeHint() const override;
+    // The mask filled with the widest character each position takes in the edit's font; empty
+    // without a mask.
+    QString widestText() const;
+
     // Raises EDBEditError when the text was changed and does not fill the mask; the cursor
     // goes to the first empty required position.
     void validateEdit();
@@ -106,9 +115,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The position just after the last character typed: the first editable position when
+    // nothing is typed.
+    int firstFreePosition() const;
     // The shown text as long as the mask: whatever set it bypassing the mask (QLineEdit's own
     // setters), typing and deleting work on one position per mask slot.
     QString textOfMask() const;

@@ -23,19 +23,41 @@ constexpr NombreTecla kTeclas[] = {
     {"Backspace", "Retroceso"},
 };
 
-// Above Qt's translation: the key names of menus and context menus as the keyboard prints them.
-class NombresTeclas : public QTranslator
+// The kinds of entry a file dialog lists, which Qt's Spanish translation leaves in English.
+struct TextoQt
+{
+    const char* contexto;
+    const char* ingles;
+    const char* espanol;
+};
+constexpr TextoQt kTextosQt[] = {
+    {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+    {"QAbstractFileIconProvider", "File Folder", "Carpeta de archivos"},
+    {"QAbstractFileIconProvider", "Drive", "Unidad"},
+    {"QAbstractFileIconProvider", "Shortcut", "Acceso directo"},
+    {"QAbstractFileIconProvider", "Alias", "Alias"},
+    {"QAbstractFileIconProvider", "Unknown", "Desconocido"},
+};
+
+// Above Qt's translation: the key names of menus and context menus as the keyboard prints them,
+// and the texts Qt's translation lacks.
+class TextosPropios : public QTranslator
 {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* sourceText, const char*, int) const override
     {
-        if (qstrcmp(context, "QShortcut") != 0)
+        if (qstrcmp(context, "QShortcut") == 0) {
+            for (const NombreTecla& t : kTeclas) {
+                if (qstrcmp(sourceText, t.qt) == 0)
+                    return QString::fromUtf8(t.teclado);
+            }
             return {};
-        for (const NombreTecla& t : kTeclas) {
-            if (qstrcmp(sourceText, t.qt) == 0)
-                return QString::fromUtf8(t.teclado);
+        }
+        for (const TextoQt& t : kTextosQt) {
+            if (qstrcmp(context, t.contexto) == 0 && qstrcmp(sourceText, t.ingles) == 0)
+                return QString::fromUtf8(t.espanol);
         }
         return {};
     }
@@ -104,8 +126,17 @@ bool installSpanishTranslation()
     if (cargada)
         QCoreApplication::installTranslator(qt);
     // Installed last, so it is asked first.
-    QCoreApplication::installTranslator(new NombresTeclas(QCoreApplication::instance()));
+    QCoreApplication::installTranslator(new TextosPropios(QCoreApplication::instance()));
     return cargada;
+}
+
+bool installSpanish()
+{
+    // Qt's dates, month and day names, calendars and dialogs follow the default locale; the
+    // program's own amounts and dates never go through it (the data layer writes and reads them,
+    // "." for decimals, "," for thousands, "dd/mm/yyyy"), so they stay as they are.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    return installSpanishTranslation();
 }
 
 QString spanishKeyName(const QString& qtName)

@@ -3,6 +3,7 @@
 // lists must be visible whole, and a function key's label must stand apart from the caption.
 // The dialogs a window opens on its way (the doctor chooser of the agenda) are checked as they
 // come. Windows registered later are covered without touching this test.
+#include "ConsultaDemo.h"
 #include "app/VentanasPrograma.h"
 #include "core/ConMain.h"
 #include "core/Consultas.h"
@@ -13,11 +14,16 @@
 #include "core/ProgramaFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/VentanasCore.h"
+#include "patients_agenda/ConCitasAgenda.h"
+#include "platform/db/Field.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/ui/CurrencyEdit.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/FunctionKeyButton.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/UiTestSupport.h"
-#include "tools/velmora-demo/DemoData.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -27,14 +33,19 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <cmath>
+#include <functional>
 
 using namespace velmora;
 
@@ -64,6 +75,90 @@ bool esParteDeControl(const QWidget* w, const QWidget* ventana)
             return true;
     }
     return false;
+}
+
+// An amount as its display format writes it, with five whole digits ("99,999.99").
+QString importeMasAncho(const QString& formato)
+{
+    const qsizetype punto = formato.indexOf(QLatin1Char('.'));
+    const int decimales = punto < 0 ? 0 : int(formato.size() - punto - 1);
+    return db::formatFloat(formato, 99999.0 + (1.0 - std::pow(10.0, -decimales)));
+}
+
+// The widest text `edicion` is made to hold, its digits as wide as the widest digit: the filled
+// mask of a masked edit (a date, an hour, a code), an amount of a money edit or of an amount
+// field, the date or hour of a date or time field, the full length of a code field. Empty for
+// free text, whose length is the person's.
+QString valorMasAncho(const QLineEdit* edicion)
+{
+    const QChar digito = ui::widestDigit(edicion->fontMetrics());
+    QString valor;
+    if (auto* mascara = qobject_cast<const ui::MaskEdit*>(edicion); mascara && mascara->isMasked()) {
+        const ui::EditMask& m = mascara->mask();
+        valor = m.emptyEditText();
+        for (int i = 0; i < m.length() && i < valor.size(); ++i) {
+            if (m.isLiteral(i))
+                continue;
+            QChar mayor;
+            for (const QChar c : {digito, QChar(QLatin1Char('W')), QChar(QLatin1Char('M'))}) {
+                const QChar aceptado = m.accept(i, c);
+                if (!aceptado.isNull() &&
+                    (mayor.isNull() || edicion->fontMetrics().horizontalAdvance(aceptado) >
+                                           edicion->fontMetrics().horizontalAdvance(mayor)))
+                    mayor = aceptado;
+            }
+            if (!mayor.isNull())
+                valor[i] = mayor;
+        }
+        return valor;
+    }
+    if (auto* importe = qobject_cast<const ui::CurrencyEdit*>(edicion))
+        valor = importeMasAncho(importe->displayFormat());
+    else if (auto* dato = qobject_cast<const ui::DBEdit*>(edicion); dato && dato->Field()) {
+        const db::Field& campo = *dato->Field();
+        switch (campo.DataType()) {
+        case db::FieldType::Float:
+        case db::FieldType::Currency:
+            if (!campo.DisplayFormat.isEmpty())
+                valor = importeMasAncho(campo.DisplayFormat);
+            break;
+        case db::FieldType::Date:
+            valor = QStringLiteral("99/99/9999");
+            break;
+        case db::FieldType::Time:
+            valor = QStringLiteral("99:99");
+            break;
+        case db::FieldType::String:
+            if (campo.FieldName().startsWith(QLatin1String("CODIGO")) && campo.Size() > 0 &&
+                campo.Size() <= 10)
+                valor = QString(campo.Size(), QLatin1Char('9'));
+            break;
+        default:
+            break;
+        }
+    }
+    return valor.replace(QLatin1Char('9'), digito);
+}
+
+// The width an edit gives its text: its contents without the frame, the text margins, the
+// buttons inside it (a date's calendar button) and the two pixels the edit keeps each side.
+int anchoDeTexto(const QLineEdit* edicion)
+{
+    QStyleOptionFrame opcion;
+    opcion.initFrom(edicion);
+    opcion.rect = edicion->rect();
+    opcion.lineWidth = edicion->hasFrame()
+                           ? edicion->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, edicion)
+                           : 0;
+    opcion.midLineWidth = 0;
+    opcion.state |= QStyle::State_Sunken;
+    QRect contenido = edicion->style()->subElementRect(QStyle::SE_LineEditContents, &opcion, edicion);
+    contenido = contenido.marginsRemoved(edicion->textMargins());
+    int ancho = contenido.width() - 2 * 2;
+    for (const QToolButton* boton : edicion->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (boton->isVisibleTo(edicion))
+            ancho -= boton->width();
+    return ancho;
 }
 
 // The problems of one window: the window beyond `limite` (its place on the display), a control
@@ -117,6 +212,24 @@ QStringList problemas(QWidget* ventana, const QRect& marco, const QRect& limite)
                                       .arg(w->height())
                                       .arg(minimo.width())
                                       .arg(minimo.height());
+        } else if (auto* edicion = qobject_cast<QLineEdit*>(w)) {
+            const QString mayor = valorMasAncho(edicion);
+            if (!mayor.isEmpty() && edicion->fontMetrics().horizontalAdvance(mayor) > anchoDeTexto(edicion))
+                fallos << quien + QStringLiteral(" is narrower than \"%1\", the widest value it holds")
+                                      .arg(mayor);
+        }
+        // A line that spans a list (a day without consultation in the agenda) is read whole.
+        if (auto* lista = qobject_cast<QTreeWidget*>(w)) {
+            for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* linea = lista->topLevelItem(i);
+                if (!linea->isFirstColumnSpanned())
+                    continue;
+                const QFontMetrics letra(linea->data(0, Qt::FontRole).isValid() ? linea->font(0)
+                                                                                : lista->font());
+                if (letra.horizontalAdvance(linea->text(0)) + 8 > lista->viewport()->width())
+                    fallos << quien + QStringLiteral(": the line \"%1\" is wider than the list")
+                                          .arg(linea->text(0).simplified());
+            }
         }
         QHeaderView* cabecera = nullptr;
         if (auto* tabla = qobject_cast<QTableView*>(w))
@@ -146,13 +259,11 @@ QStringList problemas(QWidget* ventana, const QRect& marco, const QRect& limite)
 QStringList abrirYComprobar(ui::FormBase* ventana, QMdiArea& area, bool hija)
 {
     QPointer<ui::FormBase> viva(ventana);
-    QStringList fallos;
+    std::function<QStringList()> comprobar;
     if (hija) {
         QMdiSubWindow* marco = ventana->showChild(&area);
         test::waitFor([&] { return !viva || marco->isVisible(); });
-        QCoreApplication::processEvents();
-        if (viva)
-            fallos = problemas(ventana, marco->geometry(), area.viewport()->rect());
+        comprobar = [&, marco] { return problemas(ventana, marco->geometry(), area.viewport()->rect()); };
     } else {
         ventana->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana));
@@ -162,11 +273,25 @@ QStringList abrirYComprobar(ui::FormBase* ventana, QMdiArea& area, bool hija)
             // size: lay it out at that size and check what it shows there.
             ventana->setWindowState(ventana->windowState() & ~Qt::WindowMaximized);
             ventana->resize(kPantalla);
-            QCoreApplication::processEvents();
-            if (viva)
-                fallos = problemas(ventana, QRect(QPoint(), ventana->size()), QRect(QPoint(), kPantalla));
-        } else if (viva)
-            fallos = problemas(ventana, ventana->frameGeometry(), QRect(QPoint(), kPantalla));
+            comprobar = [&] {
+                return problemas(ventana, QRect(QPoint(), ventana->size()), QRect(QPoint(), kPantalla));
+            };
+        } else
+            comprobar = [&] {
+                return problemas(ventana, ventana->frameGeometry(), QRect(QPoint(), kPantalla));
+            };
+    }
+    QCoreApplication::processEvents();
+    QStringList fallos;
+    if (viva)
+        fallos = comprobar();
+    // The agenda on a day without consultation (the store's days are this month's) says so
+    // across its list.
+    if (auto* agenda = qobject_cast<TCitasAgenda*>(viva.data())) {
+        agenda->irAFecha(QDate::currentDate().addMonths(3));
+        QCoreApplication::processEvents();
+        if (viva)
+            fallos << comprobar();
     }
     if (!viva)
         fallos << QStringLiteral("the window closed itself on opening");
@@ -213,13 +338,7 @@ protected:
     void SetUp() override
     {
         DatosTest::SetUp();
-        demo::DemoOptions opciones;
-        opciones.patients = 40;
-        opciones.doctors = 2;
-        opciones.months = 1;
-        opciones.today = QDate::currentDate();
-        opciones.firstMonth = QDate(opciones.today.year(), opciones.today.month(), 1);
-        demo::fillDemoData(*datos->Database1, opciones);
+        test::llenarConsultaDemo(*datos->Database1, 40, 2);
         Datos = datos.get();
         instalarReglasDatos(*datos);
         FicheroLog = QStringLiteral("NO");

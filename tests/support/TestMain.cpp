@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     }
     QApplication app(argc, argv);
+    // Qt's locale as the program's start sets it (ui::installSpanish), whatever the machine's, so
+    // every test sees dates, names and numbers as the program does.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     ::testing::InitGoogleTest(&argc, argv);
     UnexpectedDialogs unexpected;
     velmora::ui::DialogRunner::setScript(&unexpected);

@@ -137,6 +137,9 @@ void TPresupuestoEstandar::BotonBuscarClick()
         const db::CursorState orden(pacientes);
         pacientes.setIndexName(QString());
         ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this, QStringLiteral("Buscar"));
+        // The search hands its patient over as the patient in hand and leaves the patients in
+        // surname order: his code is looked up by the key.
+        pacientes.setIndexName(QString());
         const QString codigo = PacienteActual(*Datos);
         if (!codigo.isEmpty() && pacientes.FindKey({codigo})) {
             cab.Edit();

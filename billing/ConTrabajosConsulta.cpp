@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -362,14 +363,31 @@ void TTrabajosConsulta::Cargo1Click()
 
 bool TTrabajosConsulta::event(QEvent* event)
 {
+    // Standing alone the window is told when it is activated; as a child of the main window it
+    // follows the activation of its frame.
+    if (event->type() == QEvent::WindowActivate) {
+        alActivarse();
+    } else if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !m_marcoSeguido) {
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            m_marcoSeguido = true;
+            connect(marco, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                        if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive))
+                            alActivarse();
+                    });
+        }
+    }
+    return TVentanaFicha::event(event);
+}
+
+void TTrabajosConsulta::alActivarse()
+{
     // A window already closed has given its tables back.
-    if (event->type() == QEvent::WindowActivate && Datos && !isClosing() && isVisible() &&
-        trabajosTabla().Active())
+    if (Datos && !isClosing() && isVisible() && trabajosTabla().Active())
         ui::guard([this] {
             prepararOrden();
             mostrarPaciente();
         });
-    return TVentanaFicha::event(event);
 }
 
 bool TTrabajosConsulta::eventFilter(QObject* watched, QEvent* event)

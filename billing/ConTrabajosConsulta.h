@@ -80,9 +80,13 @@ private:
     void prepararOrden();
     // The patient's code, name and telephone as stored.
     void mostrarPaciente();
+    // Back in front: the works are the patient's again (another works window may have moved the
+    // shared cursor) and his data as stored.
+    void alActivarse();
     void activarLineas(bool activar);
 
     QString m_paciente;
+    bool m_marcoSeguido = false; // the activation of the main window's frame is followed
 };
 
 // The patient of the works window that `ventana` is or was opened by (its dialogs act on him); for

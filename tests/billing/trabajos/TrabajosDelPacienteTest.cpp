@@ -155,6 +155,16 @@ protected:
         QTest::mouseClick(v.Rejilla->viewport(), Qt::LeftButton, {}, v.Rejilla->visualRect(celda).center());
     }
 
+    // The TOTAL column of the grid, top to bottom, as the person reads it.
+    static QStringList totalesMostrados(TTrabajosConsulta& v)
+    {
+        QStringList totales;
+        const QAbstractItemModel* modelo = v.Rejilla->model();
+        for (int fila = 0; fila < modelo->rowCount(); ++fila)
+            totales << modelo->index(fila, 7).data().toString().trimmed();
+        return totales;
+    }
+
     qint64 suyo = 0;  // García's work
     qint64 ajeno = 0; // Pérez's work
     std::unique_ptr<TMain> principal;
@@ -309,6 +319,7 @@ TEST_P(TrabajosDelPacienteTest, EveryCommandActsOnThePatientTheWindowShows)
             activar(&garcia);
             EXPECT_EQ(garcia.CampoCodigo->text(), kGarcia);
             EXPECT_EQ(garcia.Label1->text(), QStringLiteral(" García Núñez, Juan"));
+            EXPECT_EQ(totalesMostrados(garcia), QStringList{QStringLiteral("30.00")}) << "García's works";
             orden.orden(garcia);
             orden.comprobar();
             EXPECT_EQ(garcia.CampoCodigo->text(), kGarcia) << "the window never changes patient";

@@ -405,19 +405,22 @@ TEST_P(VentanasPresupuestoTest, ThePatientPickedBecomesTheBudgetsWithItsLinesThe
     introducir(1, 1, 10.0, 0);
     introducir(2, 1, 20.0, 0);
 
-    // "..." with a search by surname and the row picked with the mouse, then "Salir".
+    // "..." with a search by surname and the row picked with the mouse, then "Salir"; without a
+    // surname, "Salir" straight away.
     const auto buscar = [&](const QString& apellidos) {
         ScriptedDialogs guion;
         guion.onDialog(QStringLiteral("TBusquedaPacientes"), [&](QDialog& d) {
             auto& busqueda = dynamic_cast<TBusquedaPacientes&>(d);
             busqueda.show();
-            busqueda.BNombre->setChecked(true);
-            busqueda.Edit1->setText(apellidos);
-            busqueda.BotonBuscarClick();
-            EXPECT_EQ(busqueda.Lista->filas(), 1);
-            const QModelIndex fila = busqueda.Lista->model()->index(0, 0);
-            QTest::mouseClick(busqueda.Lista->viewport(), Qt::LeftButton, {},
-                              busqueda.Lista->visualRect(fila).center());
+            if (!apellidos.isEmpty()) {
+                busqueda.BNombre->setChecked(true);
+                busqueda.Edit1->setText(apellidos);
+                busqueda.BotonBuscarClick();
+                EXPECT_EQ(busqueda.Lista->filas(), 1);
+                const QModelIndex fila = busqueda.Lista->model()->index(0, 0);
+                QTest::mouseClick(busqueda.Lista->viewport(), Qt::LeftButton, {},
+                                  busqueda.Lista->visualRect(fila).center());
+            }
             busqueda.BotonSalir->click();
             return busqueda.result();
         });
@@ -444,6 +447,8 @@ TEST_P(VentanasPresupuestoTest, ThePatientPickedBecomesTheBudgetsWithItsLinesThe
         {"the code list after the search", [&] { elegirCodigo(kGarcia); }, kGarcia, "García Núñez, Juan"},
         {"the search again", [&] { buscar(QStringLiteral("Pérez")); }, kPerez, "Pérez, Eva"},
         {"the code list again", [&] { elegirCodigo(kGarcia); }, kGarcia, "García Núñez, Juan"},
+        // Pérez, picked last in a search, is still the patient in hand.
+        {"the search left without a pick", [&] { buscar(QString()); }, kGarcia, "García Núñez, Juan"},
     };
     for (const auto& eleccion : elecciones) {
         SCOPED_TRACE(eleccion.como);

@@ -306,7 +306,9 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
     // when the line's number is an expression too, not a bare column); the header decides whose
     // budget it is and whether it was accepted. A one-row subquery, not EXISTS: PostgreSQL would
     // turn EXISTS into a join that scans the headers for the patient, who has no index there. Empty marks are
-    // NULL: COALESCE lets them through as "not done".
+    // NULL: COALESCE lets them through as "not done". Lines stored without a patient (made before
+    // their budget had one, in a store written before lines followed their budget's patient) are
+    // the empty code of the same index, and listed when their header is the patient's.
     db::Database& base = *d.Database1;
     const QString pacienteLinea =
         base.sortExpression(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String);
@@ -314,7 +316,7 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
         base.sortExpression(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String);
     QSqlQuery q = base.exec(
         QStringLiteral("SELECT NUMERO_PRESUPUESTO, CODIGO_PRUEBA, NOMBRE_PRUEBA FROM Presupuestos "
-                       "WHERE %1 = ? AND COALESCE(REALIZADO, '') <> 'SI' AND (SELECT ACEPTADO FROM "
+                       "WHERE %1 IN (?, '') AND COALESCE(REALIZADO, '') <> 'SI' AND (SELECT ACEPTADO FROM "
                        "PresupuestosCabecera WHERE %2 = COALESCE(Presupuestos.NUMERO_PRESUPUESTO, '') "
                        "AND CODIGO_PACIENTE = ?) = 'SI' ORDER BY NUMERO_PRESUPUESTO, AUX")
             .arg(pacienteLinea, numeroCabecera),

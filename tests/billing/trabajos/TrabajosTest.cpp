@@ -124,6 +124,8 @@ TEST_P(TrabajosDatosTest, AWorkAndItsLineAreAlwaysTheBudgetsPatients)
         return valor(QStringLiteral("SELECT CODIGO_PACIENTE FROM Presupuestos WHERE NUMERO_PRESUPUESTO = ?"),
                      {QStringLiteral("0005")});
     };
+    EXPECT_EQ(trabajos::lineasPendientes(*datos, kGarcia).size(), 1u) << "listed for his budget's patient";
+    EXPECT_TRUE(trabajos::lineasPendientes(*datos, kPerez).empty());
     ASSERT_TRUE(trabajos::validarLinea(*datos, kGarcia, QStringLiteral("0005"), 2));
     EXPECT_EQ(deTrabajo(datos->TrabajosAUX->AsInteger(), "CODIGO_PACIENTE").toString(), kGarcia);
     EXPECT_EQ(pacienteLinea().toString(), kGarcia) << "the line its work finds by his code";

@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-// The add dialog of a work of the patient in hand, dated today, all of it pending.
+// The add dialog of a work of the works window's patient, dated today, all of it pending.
 class TIntroTrabajos2 : public TDialogoAltaLinea
 {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include "core/ConMain.h"
 #include "core/Datos.h"
 #include "core/MarcoBusqueda.h"
-#include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
@@ -15,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace velmora {
@@ -136,8 +136,21 @@ void TPresupuestoEstandar::BotonBuscarClick()
         // The patients' order is back afterwards; the table stays on the patient chosen.
         const db::CursorState orden(pacientes);
         pacientes.setIndexName(QString());
-        ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this, QStringLiteral("Buscar"));
-        const QString codigo = PacienteActual(*Datos);
+        // The search hands the patient picked over as the patient in hand, which it writes at each
+        // pick. Only such a pick changes the budget's patient: left without one, the patient in
+        // hand is whoever another window left there.
+        QString codigo;
+        const QMetaObject::Connection eleccion =
+            connect(Datos->AuxAgendaConsulta, &db::Dataset::fieldChanged, this, [&codigo](db::Field* campo) {
+                if (campo->FieldName().compare(QLatin1String("CODIGO_PACIENTE"), Qt::CaseInsensitive) == 0)
+                    codigo = campo->AsString();
+            });
+        {
+            const auto fin = qScopeGuard([eleccion] { disconnect(eleccion); });
+            ejecutarVentana(QStringLiteral("TBusquedaPacientes"), this, QStringLiteral("Buscar"));
+        }
+        // The search leaves the patients in surname order: the code is looked up by the key.
+        pacientes.setIndexName(QString());
         if (!codigo.isEmpty() && pacientes.FindKey({codigo})) {
             cab.Edit();
             Datos->PresupuestosCabeceraCODIGO_PACIENTE->setAsString(codigo);

@@ -10,9 +10,9 @@
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ReclamoTabla.h"
+#include "core/ReglasDatos.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
-#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FunctionKeyButton.h"
 
@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -55,30 +56,31 @@ TTrabajosConsulta::TTrabajosConsulta(QWidget* parent) : TVentanaFicha(kFormulari
 
     GrupoPaciente = new QGroupBox(this);
     GrupoPaciente->setObjectName(QStringLiteral("GrupoPaciente"));
+    // The header shows the window's own patient, read from his stored row: the shared patients
+    // cursor follows whichever patient another window takes up.
+    const auto texto = [](QWidget* padre) { return new QLabel(padre); };
     QGridLayout* cabecera = crearCampos(
         GrupoPaciente, Datos->PacientesSource, Disposicion::RotuloDelante,
-        {{.control = &CampoCodigo,
+        {{.control = {&CampoCodigo, texto},
           .nombre = "CampoCodigo",
           .rotulo = {QStringLiteral("Código")},
-          .dato = "CODIGO_PACIENTE",
           .celda = {0, 0},
           .descripcion = "Campo que indica el código del paciente al que se le han realizado o se le van a "
                          "realizar los trabajos. NO es modificable"},
-         {.control = {&Label1, [](QWidget* padre) { return new QLabel(padre); }},
+         {.control = {&Label1, texto},
           .nombre = "Label1",
           .rotulo = {QStringLiteral("Paciente")},
           .celda = {0, 2},
           .descripcion = "Campo que indica el nombre del paciente al que se le han realizado o se le van a "
                          "realizar los trabajos. NO es modificable"},
-         {.control = &CampoTelefono,
+         {.control = {&CampoTelefono, texto},
           .nombre = "CampoTelefono",
           .rotulo = {QStringLiteral("Teléfono")},
-          .dato = "TELEFONO",
           .celda = {0, 4},
           .descripcion = "Campo que indica el teléfono del paciente al que se le han realizado o se le van a "
                          "realizar los trabajos. NO es modificable"}});
     cabecera->setColumnStretch(3, 1);
-    for (QLabel* dato : {static_cast<QLabel*>(CampoCodigo), Label1, static_cast<QLabel*>(CampoTelefono)})
+    for (QLabel* dato : {CampoCodigo, Label1, CampoTelefono})
         dato->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CampoCodigo->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 8);
     CampoTelefono->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000 000 000 000")) + 8);
@@ -168,9 +170,7 @@ TTrabajosConsulta::TTrabajosConsulta(QWidget* parent) : TVentanaFicha(kFormulari
 
     trabajos::limitarTrabajos(*Datos, m_paciente);
     trabajosTabla().First();
-    if (Datos->Pacientes->Active() && !Datos->Pacientes->IsEmpty())
-        Label1->setText(QStringLiteral(" ") + Datos->PacientesAPELLIDOS->AsString() + QStringLiteral(", ") +
-                        Datos->PacientesNOMBRE->AsString());
+    mostrarPaciente();
     ActivarBotones(trabajos::hayTrabajos(*Datos));
     activarLineas(false);
 }
@@ -190,6 +190,19 @@ void TTrabajosConsulta::activarLineas(bool activar)
 {
     BotonModificar->setEnabled(activar);
     BotonEliminar->setEnabled(activar);
+}
+
+void TTrabajosConsulta::mostrarPaciente()
+{
+    const QVariantList fila =
+        m_paciente.isEmpty()
+            ? QVariantList()
+            : camposPaciente(*Datos, m_paciente, QStringLiteral("APELLIDOS, NOMBRE, TELEFONO"));
+    CampoCodigo->setText(m_paciente);
+    Label1->setText(fila.isEmpty() ? QString()
+                                   : QStringLiteral(" ") + fila.at(0).toString() + QStringLiteral(", ") +
+                                         fila.at(1).toString());
+    CampoTelefono->setText(fila.value(2).toString());
 }
 
 void TTrabajosConsulta::prepararOrden()
@@ -279,7 +292,8 @@ void TTrabajosConsulta::BotonNotaClick()
     {
         ReclamoTabla empresas(*Datos->Empresas, formName());
         ReclamoTabla provincias(*Datos->Provincias, formName());
-        trabajos::prepararImpreso(informe, *Datos, trabajos::Impreso::Nota, *empresas, m_paciente);
+        const auto ficha =
+            trabajos::prepararImpreso(informe, *Datos, trabajos::Impreso::Nota, *empresas, m_paciente);
         informe.setDeviceType(QStringLiteral("Screen"));
         // The report walks the works; the grid follows them only once, afterwards.
         db::Table& t = trabajosTabla();
@@ -322,7 +336,8 @@ void TTrabajosConsulta::BotonImprimirClick()
     ReclamoTabla empresas(*Datos->Empresas, formName());
     ReclamoTabla provincias(*Datos->Provincias, formName());
     report::Report informe;
-    trabajos::prepararImpreso(informe, *Datos, trabajos::Impreso::ListaTrabajos, *empresas, m_paciente);
+    const auto ficha =
+        trabajos::prepararImpreso(informe, *Datos, trabajos::Impreso::ListaTrabajos, *empresas, m_paciente);
     informe.setDeviceType(QStringLiteral("Screen"));
     db::Table& t = trabajosTabla();
     t.DisableControls();
@@ -348,11 +363,31 @@ void TTrabajosConsulta::Cargo1Click()
 
 bool TTrabajosConsulta::event(QEvent* event)
 {
-    // A window already closed has given its tables back.
-    if (event->type() == QEvent::WindowActivate && Datos && !isClosing() && isVisible() &&
-        trabajosTabla().Active())
-        ui::guard([this] { prepararOrden(); });
+    // Standing alone the window is told when it is activated; as a child of the main window it
+    // follows the activation of its frame.
+    if (event->type() == QEvent::WindowActivate) {
+        alActivarse();
+    } else if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !m_marcoSeguido) {
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            m_marcoSeguido = true;
+            connect(marco, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                        if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive))
+                            alActivarse();
+                    });
+        }
+    }
     return TVentanaFicha::event(event);
+}
+
+void TTrabajosConsulta::alActivarse()
+{
+    // A window already closed has given its tables back.
+    if (Datos && !isClosing() && isVisible() && trabajosTabla().Active())
+        ui::guard([this] {
+            prepararOrden();
+            mostrarPaciente();
+        });
 }
 
 bool TTrabajosConsulta::eventFilter(QObject* watched, QEvent* event)
@@ -374,6 +409,14 @@ void TTrabajosConsulta::FormClose()
         if (t.rangeActive())
             t.CancelRange();
     }
+}
+
+QString pacienteDeTrabajos(const QWidget* ventana)
+{
+    for (const QWidget* w = ventana; w; w = w->parentWidget())
+        if (const auto* trabajos = qobject_cast<const TTrabajosConsulta*>(w))
+            return trabajos->paciente();
+    return PacienteActual(*Datos);
 }
 
 } // namespace velmora

@@ -14,13 +14,14 @@ namespace velmora {
 
 namespace ui {
 class DBGrid;
-class DBText;
 class FunctionKeyButton;
 } // namespace ui
 
-// " Trabajos realizados": the works done on the patient in hand (dental mode), a child window of
-// the main window opened from the daily consultation. Above, the patient's code, name and
-// telephone; the grid of the patient's works with what is charged and pending; "&Introducir",
+// " Trabajos realizados": the works done on a patient (dental mode), a child window of the main
+// window opened from the daily consultation on the patient in hand. The window keeps that patient
+// for as long as it is open, whichever patient the consultation or another works window takes up
+// meanwhile: everything it shows and every command it runs is his. Above, the patient's code, name
+// and telephone; the grid of the patient's works with what is charged and pending; "&Introducir",
 // "&Modificar", "&Eliminar" (a charged work refuses the last two with messages 145 and 146; a work
 // from a budget line reopens the line when deleted); the grid's pop-up "Sin Cargo"/"Con Cargo"
 // while nothing covers the work; "Validar" (F10) accepted budget lines into works; "Observ." (F2)
@@ -36,9 +37,9 @@ public:
     ~TTrabajosConsulta() override;
 
     QGroupBox* GrupoPaciente = nullptr;
-    ui::DBText* CampoCodigo = nullptr;
+    QLabel* CampoCodigo = nullptr;
     QLabel* Label1 = nullptr; // " " + surnames + ", " + name
-    ui::DBText* CampoTelefono = nullptr;
+    QLabel* CampoTelefono = nullptr;
     ui::DBGrid* Rejilla = nullptr;
     QGroupBox* GrupoTrabajos = nullptr; // " Trabajos "
     QPushButton* BotonIntroducir = nullptr;
@@ -77,9 +78,19 @@ protected:
 private:
     // The works back on the patient's (another window may have moved the shared cursor).
     void prepararOrden();
+    // The patient's code, name and telephone as stored.
+    void mostrarPaciente();
+    // Back in front: the works are the patient's again (another works window may have moved the
+    // shared cursor) and his data as stored.
+    void alActivarse();
     void activarLineas(bool activar);
 
     QString m_paciente;
+    bool m_marcoSeguido = false; // the activation of the main window's frame is followed
 };
+
+// The patient of the works window that `ventana` is or was opened by (its dialogs act on him); for
+// a window that no works window opened, the patient in hand.
+QString pacienteDeTrabajos(const QWidget* ventana);
 
 } // namespace velmora

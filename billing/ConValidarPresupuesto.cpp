@@ -1,8 +1,8 @@
 #include "billing/ConValidarPresupuesto.h"
 
+#include "billing/ConTrabajosConsulta.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
-#include "core/PacienteActual.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/FunctionKeyButton.h"
 
@@ -29,7 +29,7 @@ TValidarPresupuesto::TValidarPresupuesto(QWidget* parent)
     setModal(true);
     claimTable(*Datos->PresupuestosCabecera);
     claimTable(*Datos->Presupuestos);
-    m_paciente = PacienteActual(*Datos);
+    m_paciente = pacienteDeTrabajos(parent);
 
     // The rows are text in columns of blanks: a fixed-pitch font keeps them under their labels.
     QFont fija = QFontDatabase::systemFont(QFontDatabase::FixedFont);

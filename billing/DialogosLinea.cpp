@@ -2,12 +2,12 @@
 
 #include "billing/BotonesDialogo.h"
 #include "billing/ConNuevaTarifa.h"
+#include "billing/ConTrabajosConsulta.h"
 #include "billing/Presupuestos.h"
 #include "billing/Tarifas.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/MarcoBusqueda.h"
-#include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -255,7 +255,7 @@ void TDialogoAltaLinea::BotonAceptarClick()
     if (Edit1)
         linea.pieza = Edit1->text();
     if (m_destino == DestinoLinea::Trabajo)
-        presupuestos::anadirTrabajo(*Datos, linea, PacienteActual(*Datos));
+        presupuestos::anadirTrabajo(*Datos, linea, pacienteDeTrabajos(this));
     else if (!presupuestos::anadirLinea(*Datos, linea))
         avisarAceptado(m_destino);
     accept();

@@ -25,7 +25,7 @@ class DBLookupComboBox;
 enum class DestinoLinea {
     Estandar, // a line of a standard budget (Presupuestos)
     Paciente, // a line of a patient budget (Presupuestos), with its teeth
-    Trabajo,  // a work of the patient in hand (Trabajos), with its teeth
+    Trabajo,  // a work (Trabajos) of the works window's patient, with its teeth
 };
 
 // The add dialog of the line family: "Concepto" (or "Trabajo"), "Cantidad", "Pieza/s" (teeth,

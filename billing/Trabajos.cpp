@@ -83,6 +83,18 @@ bool editarLineaDelTrabajo(db::Table& trab, db::Table& lineas)
     return true;
 }
 
+// The patient of budget `numero` (null when it has none, or is gone).
+QVariant pacienteDelPresupuesto(TDatos& d, const QVariant& numero)
+{
+    db::Database& base = *d.Database1;
+    QVariantList valores;
+    const QString donde =
+        base.indexedEquals(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String, numero, valores);
+    const QVariant paciente = base.scalar(
+        QStringLiteral("SELECT CODIGO_PACIENTE FROM PresupuestosCabecera WHERE %1").arg(donde), valores);
+    return paciente.isNull() ? QVariant() : QVariant(paciente.toString());
+}
+
 struct NombrePaciente
 {
     QVariant nombre;
@@ -194,12 +206,17 @@ Resultado pasoDelTrabajo(TDatos& d, const std::function<Resultado(db::Table& tra
 
 Resultado borrarTrabajo(TDatos& d)
 {
-    return pasoDelTrabajo(d, [](db::Table& trab, db::Table& lineas) {
+    return pasoDelTrabajo(d, [&d](db::Table& trab, db::Table& lineas) {
         if (cobradoAlgo(trab))
             return Resultado::Cobrado;
         if (marcado(trab, QStringLiteral("PRESUPUESTO")) && editarLineaDelTrabajo(trab, lineas)) {
             lineas.FieldByName(QStringLiteral("REALIZADO"))->Clear();
             lineas.FieldByName(QStringLiteral("AUXCONSULTA"))->Clear();
+            // Pending again, the line is its budget's patient's, as every pending line is (the
+            // budget may have changed patient while the line was done).
+            lineas.FieldByName(QStringLiteral("CODIGO_PACIENTE"))
+                ->setValue(pacienteDelPresupuesto(
+                    d, lineas.FieldByName(QStringLiteral("NUMERO_PRESUPUESTO"))->Value()));
             lineas.Post();
         }
         // The lock stays taken to the end of the transaction.
@@ -289,7 +306,9 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
     // when the line's number is an expression too, not a bare column); the header decides whose
     // budget it is and whether it was accepted. A one-row subquery, not EXISTS: PostgreSQL would
     // turn EXISTS into a join that scans the headers for the patient, who has no index there. Empty marks are
-    // NULL: COALESCE lets them through as "not done".
+    // NULL: COALESCE lets them through as "not done". Lines stored without a patient (made before
+    // their budget had one, in a store written before lines followed their budget's patient) are
+    // the empty code of the same index, and listed when their header is the patient's.
     db::Database& base = *d.Database1;
     const QString pacienteLinea =
         base.sortExpression(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String);
@@ -297,7 +316,7 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
         base.sortExpression(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String);
     QSqlQuery q = base.exec(
         QStringLiteral("SELECT NUMERO_PRESUPUESTO, CODIGO_PRUEBA, NOMBRE_PRUEBA FROM Presupuestos "
-                       "WHERE %1 = ? AND COALESCE(REALIZADO, '') <> 'SI' AND (SELECT ACEPTADO FROM "
+                       "WHERE %1 IN (?, '') AND COALESCE(REALIZADO, '') <> 'SI' AND (SELECT ACEPTADO FROM "
                        "PresupuestosCabecera WHERE %2 = COALESCE(Presupuestos.NUMERO_PRESUPUESTO, '') "
                        "AND CODIGO_PACIENTE = ?) = 'SI' ORDER BY NUMERO_PRESUPUESTO, AUX")
             .arg(pacienteLinea, numeroCabecera),
@@ -315,6 +334,8 @@ std::vector<LineaPendiente> lineasPendientes(TDatos& d, const QString& paciente)
 
 bool validarLinea(TDatos& d, const QString& paciente, const QString& numero, int concepto)
 {
+    if (paciente.isEmpty())
+        return false;
     const bool aceptado =
         d.Database1
             ->scalar(QStringLiteral("SELECT COUNT(*) FROM PresupuestosCabecera WHERE %1 = ? "
@@ -345,15 +366,19 @@ bool validarLinea(TDatos& d, const QString& paciente, const QString& numero, int
     if (!hallada)
         return false;
     trab.Append();
+    // The work is the budget's patient's, and so is the line it stays linked to (a line stored
+    // before its budget had that patient carries another one, or none).
+    trab.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(paciente);
     for (const char* campo :
-         {"CODIGO_PACIENTE", "FECHA", "CODIGO_PRUEBA", "NOMBRE_PRUEBA", "PIEZA", "CANTIDAD", "PRECIO",
-          "DESCUENTO", "TOTAL", "USUARIO", "NUMERO_PRESUPUESTO", "OBSERVACIONES", "SIN_CARGO"}) {
+         {"FECHA", "CODIGO_PRUEBA", "NOMBRE_PRUEBA", "PIEZA", "CANTIDAD", "PRECIO", "DESCUENTO", "TOTAL",
+          "USUARIO", "NUMERO_PRESUPUESTO", "OBSERVACIONES", "SIN_CARGO"}) {
         const QString nombre = QString::fromLatin1(campo);
         trab.FieldByName(nombre)->setValue(lineas->FieldByName(nombre)->Value());
     }
     trab.FieldByName(kPendiente)->setValue(lineas->FieldByName(kTotal)->Value());
     trab.FieldByName(QStringLiteral("PRESUPUESTO"))->setAsString(kSi);
     trab.Post();
+    lineas->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(paciente);
     lineas->FieldByName(QStringLiteral("REALIZADO"))->setAsString(kSi);
     lineas->FieldByName(QStringLiteral("AUXCONSULTA"))
         ->setValue(trab.FieldByName(QStringLiteral("AUX"))->Value());
@@ -494,8 +519,8 @@ QString plantillaNota(bool sinMembrete)
     return sinMembrete ? QStringLiteral("Nota Consulta2.rtm") : QStringLiteral("Nota Consulta.rtm");
 }
 
-void prepararImpreso(report::Report& informe, TDatos& d, Impreso impreso, db::Table& empresas,
-                     const QString& paciente)
+std::unique_ptr<db::Table> prepararImpreso(report::Report& informe, TDatos& d, Impreso impreso,
+                                           db::Table& empresas, const QString& paciente)
 {
     const bool hayEmpresa = hayFila(empresas);
     const bool sinMembrete = hayEmpresa && empresas.FieldByName(QStringLiteral("CHECK_EMPRESA"))->AsBoolean();
@@ -503,7 +528,10 @@ void prepararImpreso(report::Report& informe, TDatos& d, Impreso impreso, db::Ta
                                                   : plantillaTrabajos(sinMembrete));
     informe.bindPipeline(QStringLiteral("Trabajos"), &tabla(d));
     informe.bindPipeline(QStringLiteral("Empresas"), &empresas);
-    informe.bindPipeline(QStringLiteral("Pacientes"), d.Pacientes);
+    auto ficha = std::make_unique<db::Table>(*d.Database1, d.Pacientes->definition());
+    ficha->Open();
+    ficha->SetRange({paciente}, {paciente});
+    informe.bindPipeline(QStringLiteral("Pacientes"), ficha.get());
 
     const NombrePaciente nombre = nombrePaciente(d, paciente);
     const QString separacion = impreso == Impreso::Nota ? QStringLiteral(" ") : QStringLiteral("  ");
@@ -514,6 +542,7 @@ void prepararImpreso(report::Report& informe, TDatos& d, Impreso impreso, db::Ta
             hayEmpresa ? empresas.FieldByName(QStringLiteral("PROVINCIA"))->Value() : QVariant();
         provincia->setCaption(nombreProvincia(d, codigo));
     }
+    return ficha;
 }
 
 } // namespace velmora::trabajos

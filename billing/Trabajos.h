@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -97,10 +98,12 @@ QString plantillaTrabajos(bool sinMembrete);
 QString plantillaNota(bool sinMembrete);
 enum class Impreso { ListaTrabajos, Nota };
 // Loads the document into `informe`, fed with the works the Trabajos cursor shows, the company row
-// `empresas` stands on and the patient (Pacientes): the name label of `paciente`, and the company's
-// province when it is known.
-void prepararImpreso(report::Report& informe, TDatos& datos, Impreso impreso, db::Table& empresas,
-                     const QString& paciente);
+// `empresas` stands on and the row of `paciente` with his name label, and the company's province
+// when it is known. Returns the cursor of the patient's row (the shared patients cursor may stand
+// on another patient), which the document reads while it is printed.
+[[nodiscard]] std::unique_ptr<db::Table> prepararImpreso(report::Report& informe, TDatos& datos,
+                                                         Impreso impreso, db::Table& empresas,
+                                                         const QString& paciente);
 
 } // namespace trabajos
 

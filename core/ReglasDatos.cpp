@@ -162,6 +162,61 @@ void valoresIniciales(TDatos& d)
     };
 }
 
+// A budget's lines are its patient's: once a header is stored, its lines not yet done that carry
+// another patient (or none: lines made before the patient was chosen) take the header's, each
+// read again under its record lock, in the header's own transaction. A done line keeps the patient
+// of the work it became, by which that work finds it.
+void lineasDelPacienteDelPresupuesto(TDatos& d)
+{
+    d.PresupuestosCabecera->OnRowWritten = [&d](db::Table& cabecera, db::RowWrite escrita) {
+        if (escrita == db::RowWrite::Deleted)
+            return;
+        const QVariant numero = cabecera.FieldByName(QStringLiteral("NUMERO_PRESUPUESTO"))->Value();
+        const QVariant paciente = cabecera.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->Value();
+        db::Database& base = cabecera.database();
+        QVariantList valores;
+        const QString delPresupuesto =
+            base.indexedEquals(QStringLiteral("NUMERO_PRESUPUESTO"), db::FieldType::String, numero, valores);
+        QString otroPaciente = QStringLiteral("CODIGO_PACIENTE IS NOT NULL");
+        if (!paciente.isNull()) {
+            otroPaciente = QStringLiteral("(CODIGO_PACIENTE IS NULL OR CODIGO_PACIENTE <> ?)");
+            valores << paciente;
+        }
+        const bool hayQueSeguir =
+            base.scalar(QStringLiteral("SELECT COUNT(*) FROM Presupuestos WHERE %1 AND %2 AND "
+                                       "COALESCE(REALIZADO, '') <> 'SI'")
+                            .arg(delPresupuesto, otroPaciente),
+                        valores)
+                .toLongLong() > 0;
+        if (!hayQueSeguir)
+            return;
+        // A cursor of its own: the shared lines cursor stays as the budget windows left it.
+        db::Table lineas(base, d.Presupuestos->definition());
+        lineas.Open();
+        lineas.SetRange({numero}, {numero});
+        const auto esSi = [&lineas] {
+            return lineas.FieldByName(QStringLiteral("REALIZADO"))->AsString().trimmed() ==
+                   QLatin1String("SI");
+        };
+        db::Field& suyo = *lineas.FieldByName(QStringLiteral("CODIGO_PACIENTE"));
+        const auto delPaciente = [&] {
+            return suyo.IsNull() ? paciente.isNull()
+                                 : !paciente.isNull() && suyo.AsString() == paciente.toString();
+        };
+        for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+            if (esSi() || delPaciente())
+                continue;
+            lineas.Edit();
+            if (esSi() || delPaciente()) {
+                lineas.Cancel();
+                continue;
+            }
+            suyo.setValue(paciente);
+            lineas.Post();
+        }
+    };
+}
+
 void camposQueSiguen(TDatos& d)
 {
     d.PacientesCC->OnChange = [&d](db::Field& cc) {
@@ -188,6 +243,7 @@ void instalarReglasDatos(TDatos& d)
     buscarPueblos(*d.Proveedores);
     comprobarAudiometria(*d.Audiometrias);
     camposQueSiguen(d);
+    lineasDelPacienteDelPresupuesto(d);
     instalarHistorialModificaciones(d);
 }
 

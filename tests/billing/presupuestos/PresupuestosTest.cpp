@@ -8,6 +8,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 
+#include <QSqlQuery>
 #include <cmath>
 
 namespace velmora::test {
@@ -269,6 +270,90 @@ TEST_P(PresupuestosDatosTest, ARowHeldByAnotherWorkstationChangesNothing)
     ASSERT_TRUE(presupuestos::borrarPresupuesto(*datos));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Presupuestos")).toLongLong(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PresupuestosCabecera")).toLongLong(), 0);
+}
+
+TEST_P(PresupuestosDatosTest, TheLinesNotDoneFollowTheBudgetsPatient)
+{
+    const QString numero = nuevoEstandar();
+    // Three lines made before the budget had a patient; the third has since become a work of
+    // García, who keeps it: the work finds its line by his code.
+    for (int concepto : {1, 2, 3})
+        ASSERT_TRUE(presupuestos::anadirLinea(*datos, linea(1, 10.0, 0, concepto)));
+    datos->Database1
+        ->execWrite(QStringLiteral("UPDATE Presupuestos SET REALIZADO = 'SI', AUXCONSULTA = 99, "
+                                   "CODIGO_PACIENTE = ? WHERE CODIGO_PRUEBA = 3"),
+                    {kGarcia}, QStringLiteral("Presupuestos"))
+        .finish();
+    const QVariant nadie;
+    const struct
+    {
+        const char* paso;
+        QVariant paciente;
+        QVariantList lineas; // the lines' patients in order of entry
+    } pasos[] = {
+        {"chosen", kPerez, {kPerez, kPerez, kGarcia}},
+        {"changed", kGarcia, {kGarcia, kGarcia, kGarcia}},
+        {"changed again", kPerez, {kPerez, kPerez, kGarcia}},
+        {"cleared", nadie, {nadie, nadie, kGarcia}},
+    };
+    db::Table& cabecera = *datos->PresupuestosCabecera;
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.paso);
+        cabecera.Edit();
+        datos->PresupuestosCabeceraCODIGO_PACIENTE->setValue(paso.paciente);
+        cabecera.Post();
+        QVariantList lineas;
+        QSqlQuery q = datos->Database1->exec(
+            QStringLiteral(
+                "SELECT CODIGO_PACIENTE FROM Presupuestos WHERE NUMERO_PRESUPUESTO = ? ORDER BY AUX"),
+            {numero});
+        while (q.next())
+            lineas << (q.isNull(0) ? QVariant() : QVariant(q.value(0).toString()));
+        q.finish();
+        EXPECT_EQ(lineas, paso.lineas);
+    }
+}
+
+TEST_P(PresupuestosDatosTest, ALineHeldElsewhereKeepsTheBudgetOnItsPatient)
+{
+    const QString numero = nuevoEstandar();
+    ASSERT_TRUE(presupuestos::anadirLinea(*datos, linea(1, 10.0, 0)));
+    ASSERT_TRUE(presupuestos::anadirLinea(*datos, linea(2, 20.0, 0)));
+    auto puesto2 = segundoPuesto();
+    for (db::Table* t : {puesto2->PresupuestosCabecera, puesto2->Presupuestos})
+        t->Open();
+    ASSERT_TRUE(puesto2->PresupuestosCabecera->FindKey({numero}));
+    presupuestos::limitarLineas(*puesto2);
+    puesto2->Presupuestos->Last();
+    puesto2->Presupuestos->Edit(); // holds the second line
+
+    const auto pacientes = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Presupuestos WHERE NUMERO_PRESUPUESTO = ? AND "
+                                    "CODIGO_PACIENTE = ?"),
+                     {numero, kGarcia})
+            .toInt();
+    };
+    db::Table& cabecera = *datos->PresupuestosCabecera;
+    cabecera.Edit();
+    datos->PresupuestosCabeceraCODIGO_PACIENTE->setAsString(kGarcia);
+    try {
+        cabecera.Post();
+        ADD_FAILURE() << "the header was stored with a line left behind";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user."));
+    }
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT CODIGO_PACIENTE FROM PresupuestosCabecera WHERE NUMERO_PRESUPUESTO = ?"),
+              {numero})
+            .isNull());
+    EXPECT_EQ(pacientes(), 0) << "neither line moved";
+    EXPECT_EQ(datos->PresupuestosCabeceraCODIGO_PACIENTE->AsString(), kGarcia)
+        << "the choice is still in hand";
+
+    // Released, the same post stores the header and both lines.
+    puesto2->Presupuestos->Cancel();
+    cabecera.Post();
+    EXPECT_EQ(pacientes(), 2);
 }
 
 TEST_P(PresupuestosDatosTest, WorksTakeTheirLinesFromTheSameDialogs)

@@ -11,9 +11,13 @@
 #include "billing/ConNuevaTarifa.h"
 #include "billing/ConPresupuesto.h"
 #include "billing/ConPresupuestoEstandar.h"
+#include "billing/ConTrabajosConsulta.h"
+#include "billing/ConValidarPresupuesto.h"
 #include "billing/VentanasFacturacion.h"
 #include "core/ConMain.h"
 #include "core/MarcoBusqueda.h"
+#include "core/PacienteActual.h"
+#include "patients_agenda/ConBusquedaPacientes.h"
 #include "patients_agenda/ConPaciente.h"
 #include "patients_agenda/VentanasPacientesAgenda.h"
 #include "platform/report/PreviewWindow.h"
@@ -28,6 +32,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -388,6 +393,112 @@ TEST_P(VentanasPresupuestoTest, TheSearchShowsTheBudgetChosen)
     EXPECT_TRUE(dialogs.allUsed());
     EXPECT_EQ(numeroMostrado(), QStringLiteral("0002"));
     EXPECT_EQ(v.CampoPedido->text(), QStringLiteral("0002"));
+}
+
+TEST_P(VentanasPresupuestoTest, ThePatientPickedBecomesTheBudgetsWithItsLinesThenValidatedIntoHisWorks)
+{
+    registrarVentanasPacientesAgenda();
+    TPresupuestoEstandar& v = abrirEstandar();
+    pulsar(Qt::Key_F4);
+    const QString numero = numeroMostrado();
+    // Lines typed before the budget has a patient.
+    introducir(1, 1, 10.0, 0);
+    introducir(2, 1, 20.0, 0);
+
+    // "..." with a search by surname and the row picked with the mouse, then "Salir"; without a
+    // surname, "Salir" straight away.
+    const auto buscar = [&](const QString& apellidos) {
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TBusquedaPacientes"), [&](QDialog& d) {
+            auto& busqueda = dynamic_cast<TBusquedaPacientes&>(d);
+            busqueda.show();
+            if (!apellidos.isEmpty()) {
+                busqueda.BNombre->setChecked(true);
+                busqueda.Edit1->setText(apellidos);
+                busqueda.BotonBuscarClick();
+                EXPECT_EQ(busqueda.Lista->filas(), 1);
+                const QModelIndex fila = busqueda.Lista->model()->index(0, 0);
+                QTest::mouseClick(busqueda.Lista->viewport(), Qt::LeftButton, {},
+                                  busqueda.Lista->visualRect(fila).center());
+            }
+            busqueda.BotonSalir->click();
+            return busqueda.result();
+        });
+        v.BotonBuscar->click();
+        EXPECT_TRUE(guion.allUsed());
+    };
+    // The code picked in the list, as the mouse picks it.
+    const auto elegirCodigo = [&](const QString& codigo) {
+        v.CampoCodigoProveedor->setFocus();
+        v.CampoCodigoProveedor->showPopup();
+        v.CampoCodigoProveedor->hidePopup();
+        const int fila = v.CampoCodigoProveedor->findData(codigo);
+        ASSERT_GE(fila, 0);
+        Q_EMIT v.CampoCodigoProveedor->activated(fila);
+    };
+    const struct
+    {
+        const char* como;
+        std::function<void()> elegir;
+        QString paciente;
+        const char* nombre;
+    } elecciones[] = {
+        {"the search by surname", [&] { buscar(QStringLiteral("Pérez")); }, kPerez, "Pérez, Eva"},
+        {"the code list after the search", [&] { elegirCodigo(kGarcia); }, kGarcia, "García Núñez, Juan"},
+        {"the search again", [&] { buscar(QStringLiteral("Pérez")); }, kPerez, "Pérez, Eva"},
+        {"the code list again", [&] { elegirCodigo(kGarcia); }, kGarcia, "García Núñez, Juan"},
+        // Pérez, picked last in a search, is still the patient in hand.
+        {"the search left without a pick", [&] { buscar(QString()); }, kGarcia, "García Núñez, Juan"},
+    };
+    for (const auto& eleccion : elecciones) {
+        SCOPED_TRACE(eleccion.como);
+        eleccion.elegir();
+        EXPECT_EQ(v.Edit1->text(), QString::fromUtf8(eleccion.nombre));
+        // Moving to the last budget stores what was picked.
+        pulsar(Qt::Key_F8);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_PACIENTE FROM PresupuestosCabecera WHERE "
+                                       "NUMERO_PRESUPUESTO = ?"),
+                        {numero})
+                      .toString(),
+                  eleccion.paciente);
+        EXPECT_EQ(v.CampoCodigoProveedor->value().toString(), eleccion.paciente);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Presupuestos WHERE NUMERO_PRESUPUESTO = ? AND "
+                                       "CODIGO_PACIENTE = ?"),
+                        {numero, eleccion.paciente})
+                      .toInt(),
+                  2)
+            << "the lines are the budget's patient's";
+    }
+
+    // Accepted, the budget's lines are García's to validate in his works window.
+    ScriptedDialogs aceptar;
+    aceptar.onMessageNumber(4).onMessageNumber(3);
+    pulsar(Qt::Key_F10);
+    ASSERT_TRUE(aceptar.allUsed());
+    ModoDental = QStringLiteral("SI");
+    ponerPacienteActual(*datos, kGarcia);
+    TTrabajosConsulta trabajos;
+    ASSERT_TRUE(showActive(trabajos));
+    ScriptedDialogs validar;
+    validar.onDialog(QStringLiteral("TValidarPresupuesto"), [](QDialog& d) {
+        auto& dialogo = dynamic_cast<TValidarPresupuesto&>(d);
+        EXPECT_EQ(dialogo.Lista->count(), 2);
+        QTest::keyClick(&dialogo, Qt::Key_F12);
+        QTest::keyClick(&dialogo, Qt::Key_F9);
+        EXPECT_EQ(dialogo.Lista->count(), 0);
+        QTest::keyClick(&dialogo, Qt::Key_Escape);
+        return dialogo.result();
+    });
+    QTest::keyClick(&trabajos, Qt::Key_F10);
+    EXPECT_TRUE(validar.allUsed());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Trabajos WHERE CODIGO_PACIENTE = ? AND "
+                                   "NUMERO_PRESUPUESTO = ?"),
+                    {kGarcia, numero})
+                  .toInt(),
+              2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Trabajos WHERE CODIGO_PACIENTE IS NULL")).toInt(),
+              0);
+    trabajos.close();
 }
 
 VELMORA_ENGINE_TESTS(VentanasPresupuestoTest);

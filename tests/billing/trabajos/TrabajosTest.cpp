@@ -112,6 +112,40 @@ TEST_P(TrabajosDatosTest, DeletingAValidatedWorkReopensItsLine)
     EXPECT_TRUE(trabajos::validarLinea(*datos, kGarcia, QStringLiteral("0001"), 2));
 }
 
+TEST_P(TrabajosDatosTest, AWorkAndItsLineAreAlwaysTheBudgetsPatients)
+{
+    // A line stored before its accepted budget had García: it carries no patient.
+    presupuesto(QStringLiteral("0005"), kGarcia, true, hoy, {{2, QStringLiteral("EMPASTE"), 20.0}});
+    datos->Database1
+        ->execWrite(QStringLiteral("UPDATE Presupuestos SET CODIGO_PACIENTE = NULL"), {},
+                    QStringLiteral("Presupuestos"))
+        .finish();
+    const auto pacienteLinea = [&] {
+        return valor(QStringLiteral("SELECT CODIGO_PACIENTE FROM Presupuestos WHERE NUMERO_PRESUPUESTO = ?"),
+                     {QStringLiteral("0005")});
+    };
+    EXPECT_EQ(trabajos::lineasPendientes(*datos, kGarcia).size(), 1u) << "listed for his budget's patient";
+    EXPECT_TRUE(trabajos::lineasPendientes(*datos, kPerez).empty());
+    ASSERT_TRUE(trabajos::validarLinea(*datos, kGarcia, QStringLiteral("0005"), 2));
+    EXPECT_EQ(deTrabajo(datos->TrabajosAUX->AsInteger(), "CODIGO_PACIENTE").toString(), kGarcia);
+    EXPECT_EQ(pacienteLinea().toString(), kGarcia) << "the line its work finds by his code";
+    EXPECT_FALSE(trabajos::validarLinea(*datos, QString(), QStringLiteral("0005"), 2))
+        << "never a work without patient";
+
+    // The budget passes to Pérez: the done line stays with García's work; deleted, the work gives
+    // the line back to the budget's patient.
+    ASSERT_TRUE(datos->PresupuestosCabecera->FindKey({QStringLiteral("0005")}));
+    datos->PresupuestosCabecera->Edit();
+    datos->PresupuestosCabeceraCODIGO_PACIENTE->setAsString(kPerez);
+    datos->PresupuestosCabecera->Post();
+    EXPECT_EQ(pacienteLinea().toString(), kGarcia);
+    ASSERT_TRUE(datos->Trabajos->Locate(QStringLiteral("PRESUPUESTO"), {QStringLiteral("SI")}));
+    ASSERT_EQ(trabajos::borrarTrabajo(*datos), Resultado::Hecho);
+    EXPECT_EQ(pacienteLinea().toString(), kPerez);
+    EXPECT_TRUE(trabajos::lineasPendientes(*datos, kGarcia).empty());
+    EXPECT_EQ(trabajos::lineasPendientes(*datos, kPerez).size(), 1u);
+}
+
 TEST_P(TrabajosDatosTest, ANoteOpensThePaymentRecordsOfTheDaysWorksNotYetCovered)
 {
     const qint64 ana = trabajo(hoy, 10.0, QStringLiteral("ANA"));

@@ -278,7 +278,8 @@ TEST_P(VentanaTrabajosTest, ThePatientsNameAsEachDocumentPrintsIt)
                  {trabajos::Impreso::Nota, "Juan García Núñez"}};
     for (const auto& caso : casos) {
         report::Report informe;
-        trabajos::prepararImpreso(informe, *datos, caso.impreso, *datos->Empresas, kGarcia);
+        const auto ficha =
+            trabajos::prepararImpreso(informe, *datos, caso.impreso, *datos->Empresas, kGarcia);
         EXPECT_EQ(informe.component(QStringLiteral("ppPaciente"))->caption, QString::fromUtf8(caso.nombre));
     }
 }

@@ -69,6 +69,9 @@ public:
     RenderedDocument& operator=(const RenderedDocument&) = delete;
 
     int pageCount() const { return int(m_pages.size()); }
+    // Whether the last page has been added (finish()). A page painted before that shows "…" for
+    // the page count it prints, which is not known yet.
+    bool finished() const { return m_finished; }
     const PageSetup& page() const { return m_page; }
     QSizeF pageSizeMm() const { return {m_page.width, m_page.height}; }
     const QString& documentName() const { return m_documentName; }
@@ -105,6 +108,7 @@ private:
 
     PageSetup m_page;
     QString m_documentName;
+    bool m_finished = false;
     mutable QTemporaryFile m_file;
     std::vector<Span> m_pages;
     std::vector<Span> m_resources;
@@ -112,6 +116,7 @@ private:
     QHash<QString, int> m_fontIds;
     QHash<QString, int> m_imageIds;
 
+    QByteArray m_writeBytes; // the last page added, reused for the next
     mutable QByteArray m_pageBytes;
     mutable std::vector<PageItem> m_pageItems;
     // The few resources painted last, decoded.

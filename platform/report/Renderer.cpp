@@ -238,17 +238,17 @@ private:
     struct FontInfo
     {
         FontSpec spec;
-        QFont font;
-        double lineHeight = 0;
+        const FontMeasure* measure = nullptr;
         int id = -1;
+        const QFont& font() const { return measure->font(); }
+        double lineHeight() const { return measure->lineHeight(); }
     };
     const FontInfo& fontOf(const Component& c)
     {
         FontInfo& info = m_fonts[&c];
         if (info.id < 0 || !(info.spec == c.font)) {
             info.spec = c.font;
-            info.font = Typesetter::layoutFont(c.font);
-            info.lineHeight = Typesetter::lineHeight(info.font);
+            info.measure = &Typesetter::measure(c.font);
             info.id = m_doc->fontId(c.font);
         }
         return info;
@@ -689,13 +689,13 @@ void Renderer::layoutText(Component& c, const QRectF& rect, Block& block)
     const Evaluated e = evaluate(c);
     remember(c, {e.value, e.format});
     const FontInfo& info = fontOf(c);
-    const QFont& font = info.font;
+    const QFont& font = info.font();
     PageItem item;
     item.kind = e.pageText ? PageItem::Kind::PageText : PageItem::Kind::Text;
     item.font = info.id;
     item.color = c.font.color.rgba();
     item.flags = quint16(c.alignment | Qt::AlignTop);
-    const double lineHeight = info.lineHeight;
+    const double lineHeight = info.lineHeight();
     if (c.wordWrap && !e.pageText) {
         const QStringList lines = Typesetter::wrap(font, e.text, rect.width());
         double y = rect.top();
@@ -712,7 +712,7 @@ void Renderer::layoutText(Component& c, const QRectF& rect, Block& block)
     QString text = e.text;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     item.rect = QRectF(rect.left(), rect.top(), rect.width(), std::min(rect.height(), lineHeight));
-    item.text = e.pageText ? text : Typesetter::fitLine(font, text, rect.width());
+    item.text = e.pageText ? text : info.measure->fitLine(text, rect.width());
     if (!item.text.isEmpty())
         block.items.push_back(std::move(item));
 }
@@ -722,9 +722,9 @@ double Renderer::layoutMemo(Component& c, const QRectF& rect, Block& block)
     const QString text = plainText(c);
     remember(c, {text.isEmpty() ? QVariant() : QVariant(text), {}});
     const FontInfo& info = fontOf(c);
-    const double lineHeight = info.lineHeight;
+    const double lineHeight = info.lineHeight();
     const QStringList lines =
-        text.isEmpty() ? QStringList() : Typesetter::wrap(info.font, text, rect.width());
+        text.isEmpty() ? QStringList() : Typesetter::wrap(info.font(), text, rect.width());
     PageItem item;
     item.font = info.id;
     item.color = c.font.color.rgba();

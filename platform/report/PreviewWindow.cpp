@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velmora::report {
 
@@ -53,6 +54,15 @@ namespace {
 // How long the preview lays pages out at a time between the events it handles.
 constexpr std::chrono::milliseconds kLayoutSlice(30);
 
+// The page picture of the last preview closed: the next preview draws its first page into the same
+// memory instead of a fresh block of several megabytes, which the system would first have to map
+// and clear.
+QImage& sparePicture()
+{
+    static QImage spare;
+    return spare;
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDialog(parent), m_doc(&doc)
@@ -74,6 +84,7 @@ PreviewWindow::PreviewWindow(std::unique_ptr<PagedLayout> layout, QWidget* paren
 
 void PreviewWindow::build()
 {
+    m_shown = std::exchange(sparePicture(), QImage());
     const RenderedDocument& doc = *m_doc;
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(doc.documentName().isEmpty() ? QStringLiteral("Vista preliminar")
@@ -144,7 +155,12 @@ void PreviewWindow::build()
     showPage();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow()
+{
+    // The label lets go of the picture, which is kept for the next preview.
+    m_view->clear();
+    sparePicture() = std::move(m_shown);
+}
 
 bool PreviewWindow::layoutComplete() const
 {
@@ -320,7 +336,8 @@ void PreviewWindow::showPage()
         return;
     }
     const double dpi = effectiveDpi() * devicePixelRatioF();
-    m_shown = m_doc->pageImage(m_page, dpi);
+    m_view->clear(); // the picture is drawn over in place, not copied
+    m_doc->paintPageImage(m_shown, m_page, dpi);
     m_spots = m_opener ? m_doc->drillDowns(m_page) : std::vector<DrillDownSpot>{};
     QPixmap pixmap = QPixmap::fromImage(m_shown);
     pixmap.setDevicePixelRatio(devicePixelRatioF());

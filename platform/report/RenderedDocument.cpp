@@ -460,15 +460,22 @@ std::vector<DrillDownSpot> RenderedDocument::drillDowns(int index) const
 
 QImage RenderedDocument::pageImage(int index, double dpi) const
 {
+    QImage image;
+    paintPageImage(image, index, dpi);
+    return image;
+}
+
+void RenderedDocument::paintPageImage(QImage& image, int index, double dpi) const
+{
     const QSize size(qRound(m_page.width / 25.4 * dpi), qRound(m_page.height / 25.4 * dpi));
-    QImage image(size, QImage::Format_RGB32);
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     paintPage(painter, index);
-    return image;
 }
 
 void RenderedDocument::savePageAsJpeg(int index, const QString& fileName, double dpi, int quality) const

@@ -81,6 +81,8 @@ public:
     void paintPage(QPainter& painter, int index) const;
     // Page `index` as a picture of `dpi` dots per inch on white.
     QImage pageImage(int index, double dpi) const;
+    // The same picture drawn into `image`, whose memory is reused when it has the page's size.
+    void paintPageImage(QImage& image, int index, double dpi) const;
     // Graphic export of a page as a JPEG file, written whole or not at all; throws ReportError
     // for a page that does not exist, os::EWriteError when the file cannot be written.
     void savePageAsJpeg(int index, const QString& fileName, double dpi = 150, int quality = 90) const;

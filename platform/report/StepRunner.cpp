@@ -57,9 +57,17 @@ struct StepRunner::Stack
     ucontext_t caller{};
 };
 
-StepRunner::StepRunner(std::function<void(StepRunner&)> routine)
-    : m_routine(std::move(routine)), m_stack(std::make_unique<Stack>())
+namespace {
+
+// The stack of the last runner that went away, for the next one: mapping and unmapping a stack
+// for each report costs more than the layout of a short one.
+thread_local std::unique_ptr<StepRunner::Stack> t_spareStack;
+
+} // namespace
+
+StepRunner::StepRunner(std::function<void(StepRunner&)> routine) : m_routine(std::move(routine))
 {
+    m_stack = t_spareStack ? std::move(t_spareStack) : std::make_unique<Stack>();
 }
 
 StepRunner::~StepRunner()
@@ -69,6 +77,9 @@ StepRunner::~StepRunner()
         m_abandoning = true;
         switchIn();
     }
+    // A stack whose routine has ended holds nothing any more.
+    if (!m_running && (!m_started || m_finished))
+        t_spareStack = std::move(m_stack);
 }
 
 void StepRunner::entry()

@@ -37,11 +37,12 @@ public:
     // Ends the current step: back to the resume() that ran it. Only from inside the routine.
     void pause();
 
+    struct Stack;
+
 private:
     static void entry();
     void switchIn();
 
-    struct Stack;
     std::function<void(StepRunner&)> m_routine;
     std::unique_ptr<Stack> m_stack;
     std::exception_ptr m_error;

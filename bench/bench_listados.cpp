@@ -13,6 +13,8 @@
 // The demo folder is made once per run in VELMORA_BENCH_DATA when set, else in a temporary folder.
 #include "bench/BenchStores.h"
 #include "bench/DemoFolder.h"
+#include "bench/EngineFont.h"
+#include "bench/PeakMemory.h"
 #include "bench/ProgramaBench.h"
 #include "billing/ConListadoComision.h"
 #include "billing/ConListadoCompanias.h"
@@ -74,28 +76,6 @@ QDate firstDay()
 QDate lastDay()
 {
     return firstDay().addMonths(12).addDays(-1);
-}
-
-// --- resident memory ------------------------------------------------------------------------
-
-double statusMb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// Starts measuring the peak of resident memory; returns the resident memory now.
-double startPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusMb("VmRSS:");
 }
 
 // --- the program ----------------------------------------------------------------------------
@@ -207,25 +187,18 @@ void drawPage(const RawRows& raw, const std::vector<QStringList>& rows, int page
     const double dots = 1200 / 25.4;
     const double width = raw.landscape ? 277 : 190;
     const double height = raw.landscape ? 210 : 297;
-    auto font = [](double points, bool bold) {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(points);
-        f.setBold(bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setStyleStrategy(QFont::PreferOutline);
-        return f;
-    };
+
     constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
     auto text = [&](double x, double y, double w, const QString& s) {
         painter.drawText(QRectF((10 + x) * dots, y * dots, w * dots, 5 * dots), kFlags, s);
     };
-    painter.setFont(font(14, true));
+    painter.setFont(bench::engineFont(14, true));
     text(0, 10, width, raw.title);
-    painter.setFont(font(9, true));
+    painter.setFont(bench::engineFont(9, true));
     const double column = width / std::max<qsizetype>(1, raw.columns.size());
     for (qsizetype c = 0; c < raw.columns.size(); ++c)
         text(column * double(c), 20, column, raw.columns[c]);
-    painter.setFont(font(9, false));
+    painter.setFont(bench::engineFont(9, false));
     double y = 27;
     for (const QStringList& row : rows) {
         for (qsizetype c = 0; c < row.size() && c < raw.columns.size(); ++c)
@@ -341,13 +314,13 @@ void ours(benchmark::State& state, const Listing* listing)
     for (auto _ : state) {
         std::unique_ptr<QWidget> window = listing->open();
         window->show();
-        const double before = startPeak();
+        const double before = bench::startPeak();
         PreviewClock clock;
         // Under callgrind (--collect-atstart=no) only what the person waits for is counted.
         CALLGRIND_TOGGLE_COLLECT;
         listing->print(*window);
         CALLGRIND_TOGGLE_COLLECT;
-        growth = std::max(growth, statusMb("VmHWM:") - before);
+        growth = std::max(growth, bench::peakGrowthMb(before));
         if (!clock.shown()) {
             state.SkipWithError(("no preview: " + clock.error().toStdString()).c_str());
             break;
@@ -367,7 +340,7 @@ void baseline(benchmark::State& state, const Listing* listing)
     qint64 rows = 0;
     double growth = 0;
     for (auto _ : state) {
-        const double before = startPeak();
+        const double before = bench::startPeak();
         QElapsedTimer clock;
         clock.start();
         CALLGRIND_TOGGLE_COLLECT;
@@ -376,7 +349,7 @@ void baseline(benchmark::State& state, const Listing* listing)
         drawPage(raw, first, int((rows + kPerPage - 1) / kPerPage));
         CALLGRIND_TOGGLE_COLLECT;
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        growth = std::max(growth, statusMb("VmHWM:") - before);
+        growth = std::max(growth, bench::peakGrowthMb(before));
     }
     if (rows == 0)
         state.SkipWithError("the statement found no rows");
@@ -426,6 +399,25 @@ template <class Window> void setPeriod(Window& w)
     w.Calendario2->setDate(lastDay());
 }
 
+// Opens a window of kind `Window` over the demo's year; `choose` ticks its other choices.
+template <class Window>
+std::function<std::unique_ptr<QWidget>()> overTheYear(void (*choose)(Window&) = nullptr)
+{
+    return [choose] {
+        auto w = std::make_unique<Window>();
+        setPeriod(*w);
+        if (choose)
+            choose(*w);
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+}
+
+// "Imprimir" of a window with the listing frame.
+template <class Window> void clickImprimir(QWidget& w)
+{
+    as<Window>(w).Opciones->BotonImprimir->click();
+}
+
 // A store summary's documents of the year with their lines.
 RawRows storeDocuments(const db::Database& d, const char* headers, const char* lines,
                        const char* numberColumn, const char* dateColumn, const char* title)
@@ -452,14 +444,7 @@ template <class Window>
 Listing storeSummary(const char* name, const char* headers, const char* lines, const char* numberColumn,
                      const char* dateColumn, const char* title)
 {
-    return {name,
-            [] {
-                auto w = std::make_unique<Window>();
-                setPeriod(*w);
-                w->BMostrar->setChecked(true);
-                return std::unique_ptr<QWidget>(std::move(w));
-            },
-            [](QWidget& w) { as<Window>(w).Opciones->BotonImprimir->click(); },
+    return {name, overTheYear<Window>([](Window& w) { w.BMostrar->setChecked(true); }), clickImprimir<Window>,
             [=](const db::Database& d) {
                 return storeDocuments(d, headers, lines, numberColumn, dateColumn, title);
             }};
@@ -508,12 +493,8 @@ const std::vector<Listing>& listings()
                   QStringLiteral("POBLACIÓN"), QStringLiteral("PROVINCIA")}};
          }},
         {"MissedAppointments",
-         [] {
-             auto w = std::make_unique<TListadoPacientesNoPresentados>();
-             setPeriod(*w);
-             w->BTodos->click();
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+         overTheYear<TListadoPacientesNoPresentados>(
+             [](TListadoPacientesNoPresentados& w) { w.BTodos->click(); }),
          [](QWidget& w) { as<TListadoPacientesNoPresentados>(w).BotonImprimirClick(); },
          [](const db::Database& d) {
              const QString fecha = d.engine() == db::Engine::PostgreSQL
@@ -536,12 +517,7 @@ const std::vector<Listing>& listings()
                  {QStringLiteral("DOCTOR"), QStringLiteral("FECHA"), QStringLiteral("HORA"),
                   QStringLiteral("PACIENTE"), QString()}};
          }},
-        {"CashBook",
-         [] {
-             auto w = std::make_unique<TListadoDeCaja>();
-             setPeriod(*w);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+        {"CashBook", overTheYear<TListadoDeCaja>(),
          [](QWidget& w) { as<TListadoDeCaja>(w).BotonAceptarClick(); },
          [](const db::Database& d) {
              return RawRows{QStringLiteral("SELECT FECHA, CONCEPTO, INGRESO, GASTO FROM Cajas "
@@ -552,16 +528,12 @@ const std::vector<Listing>& listings()
                             {QStringLiteral("FECHA"), QStringLiteral("CONCEPTO"), QStringLiteral("INGRESO"),
                              QStringLiteral("GASTO")}};
          }},
-        {"ConsultationsByCompany",
-         [] {
-             auto w = std::make_unique<TListadoConsulta>();
-             setPeriod(*w);
-             w->CbTodos->click();
-             w->CbPacientes->setChecked(true);
-             w->CbPruebas->setChecked(true);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         [](QWidget& w) { as<TListadoConsulta>(w).Opciones->BotonImprimir->click(); },
+        {"ConsultationsByCompany", overTheYear<TListadoConsulta>([](TListadoConsulta& w) {
+             w.CbTodos->click();
+             w.CbPacientes->setChecked(true);
+             w.CbPruebas->setChecked(true);
+         }),
+         clickImprimir<TListadoConsulta>,
          [](const db::Database& d) {
              return RawRows{
                  QStringLiteral("SELECT c.COMPANIA, e.NOMBRE, c.CODIGO_PACIENTE, p.APELLIDOS, p.NOMBRE, "
@@ -585,7 +557,7 @@ const std::vector<Listing>& listings()
              w->Detallado->setChecked(true);
              return std::unique_ptr<QWidget>(std::move(w));
          },
-         [](QWidget& w) { as<TListadoCompanias>(w).Opciones->BotonImprimir->click(); },
+         clickImprimir<TListadoCompanias>,
          [](const db::Database&) {
              return RawRows{QStringLiteral("SELECT COMPANIA, NOMBRE, DIRECCION, LOCALIDAD, CODIGO_POSTAL, "
                                            "TELEFONO, CONTACTO FROM Companias ORDER BY COMPANIA"),
@@ -596,7 +568,7 @@ const std::vector<Listing>& listings()
                              QStringLiteral("CONTACTO")}};
          }},
         {"Tariffs", [] { return std::unique_ptr<QWidget>(std::make_unique<TListadoTarifasCompanias>()); },
-         [](QWidget& w) { as<TListadoTarifasCompanias>(w).Opciones->BotonImprimir->click(); },
+         clickImprimir<TListadoTarifasCompanias>,
          [](const db::Database& d) {
              return RawRows{QStringLiteral("SELECT t.COMPANIA, c.NOMBRE, t.CODIGO_PRUEBA, t.NOMBRE_PRUEBA, "
                                            "t.PRECIO FROM TarifasCompanias t JOIN Companias c ON %1 = %2 "
@@ -608,12 +580,7 @@ const std::vector<Listing>& listings()
                             {QStringLiteral("COMPAÑÍA"), QString(), QStringLiteral("CÓDIGO"),
                              QStringLiteral("CONCEPTO"), QStringLiteral("PRECIO")}};
          }},
-        {"DiagnosesByPatient",
-         [] {
-             auto w = std::make_unique<TListadoDiagnosticos>();
-             setPeriod(*w);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+        {"DiagnosesByPatient", overTheYear<TListadoDiagnosticos>(),
          [](QWidget& w) { as<TListadoDiagnosticos>(w).BotonImprimirClick(); },
          [](const db::Database& d) {
              return RawRows{
@@ -635,14 +602,10 @@ const std::vector<Listing>& listings()
                  {QStringLiteral("DIAGNÓSTICO"), QStringLiteral("FECHA"), QStringLiteral("PACIENTE"),
                   QString(), QStringLiteral("COMPAÑÍA")}};
          }},
-        {"DiagnosisStatistics",
-         [] {
-             auto w = std::make_unique<TEstadisticaTratamientos>();
-             setPeriod(*w);
-             w->Global->setChecked(true);
-             w->BListado->setChecked(true);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+        {"DiagnosisStatistics", overTheYear<TEstadisticaTratamientos>([](TEstadisticaTratamientos& w) {
+             w.Global->setChecked(true);
+             w.BListado->setChecked(true);
+         }),
          [](QWidget& w) { as<TEstadisticaTratamientos>(w).BotonImprimirClick(); },
          [](const db::Database& d) {
              return RawRows{QStringLiteral("SELECT g.DIAGNOSTICO, COUNT(*) FROM DiagnosticosPacientes x "
@@ -657,17 +620,13 @@ const std::vector<Listing>& listings()
                             QStringLiteral("ESTADÍSTICA DE DIAGNÓSTICOS"),
                             {QStringLiteral("DIAGNÓSTICO"), QStringLiteral("CASOS")}};
          }},
-        {"Commissions",
-         [] {
-             auto w = std::make_unique<TListadoComision>();
-             setPeriod(*w);
-             w->CbTodas->click();
-             w->CbTodos->click();
-             w->CbPacientes->setChecked(true);
-             w->CbPruebas->setChecked(true);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         [](QWidget& w) { as<TListadoComision>(w).Opciones->BotonImprimir->click(); },
+        {"Commissions", overTheYear<TListadoComision>([](TListadoComision& w) {
+             w.CbTodas->click();
+             w.CbTodos->click();
+             w.CbPacientes->setChecked(true);
+             w.CbPruebas->setChecked(true);
+         }),
+         clickImprimir<TListadoComision>,
          [](const db::Database& d) {
              return RawRows{
                  QStringLiteral(
@@ -714,12 +673,7 @@ const std::vector<Listing>& listings()
                  QStringLiteral("EXPLORACIONES COMPLEMENTARIAS"),
                  {QStringLiteral("CÓDIGO"), QStringLiteral("EXPLORACIÓN")}};
          }},
-        {"ExplorationsOfThePeriod",
-         [] {
-             auto w = std::make_unique<TListadoExploracionesCFechas>();
-             setPeriod(*w);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+        {"ExplorationsOfThePeriod", overTheYear<TListadoExploracionesCFechas>(),
          [](QWidget& w) { as<TListadoExploracionesCFechas>(w).BotonImprimirClick(); },
          [](const db::Database& d) {
              return RawRows{
@@ -781,13 +735,8 @@ const std::vector<Listing>& listings()
                                                  "EntradaProtesisLineas", "NUMERO_ENTRADA", "FECHA_ENTRADA",
                                                  "RESUMEN DE ENTRADAS DE PRÓTESIS"),
         {"BudgetSummary",
-         [] {
-             auto w = std::make_unique<TResumenPresupuestos>();
-             setPeriod(*w);
-             w->BMostrar->setChecked(true);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         [](QWidget& w) { as<TResumenPresupuestos>(w).Opciones->BotonImprimir->click(); },
+         overTheYear<TResumenPresupuestos>([](TResumenPresupuestos& w) { w.BMostrar->setChecked(true); }),
+         clickImprimir<TResumenPresupuestos>,
          [](const db::Database& d) {
              return RawRows{
                  QStringLiteral("SELECT h.NUMERO_PRESUPUESTO, h.FECHA_PRESUPUESTO, h.CODIGO_PACIENTE, "

@@ -3,6 +3,8 @@
 // the baseline reads the same rows with a raw SQLite statement and draws the same texts
 // straight onto a QPdfWriter. Counters: milliseconds per page, and how far resident memory
 // rose during the case.
+#include "bench/EngineFont.h"
+#include "bench/PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
@@ -121,31 +123,12 @@ Store& storeFor(int pages)
     return *store;
 }
 
-// Resident memory now and its peak since the last reset, in megabytes (Linux).
-double statusMb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void report(benchmark::State& state, int pages, double elapsedMs, double rssBefore)
 {
     const double runs = double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["ms_per_page"] = elapsedMs / runs / pages;
-    state.counters["rss_growth_mb"] = statusMb("VmHWM:") - rssBefore;
+    state.counters["rss_growth_mb"] = bench::peakGrowthMb(rssBefore);
 }
 
 void ours(benchmark::State& state, int pages)
@@ -153,8 +136,7 @@ void ours(benchmark::State& state, int pages)
     Store& store = storeFor(pages);
     qputenv("VELMORA_HOME", store.dir.path().toUtf8());
     const QString out = store.dir.filePath(QStringLiteral("ours.pdf"));
-    resetPeak();
-    const double rssBefore = statusMb("VmRSS:");
+    const double rssBefore = bench::startPeak();
     double elapsed = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -185,8 +167,7 @@ void baseline(benchmark::State& state, int pages)
 {
     Store& store = storeFor(pages);
     const QString out = store.dir.filePath(QStringLiteral("baseline.pdf"));
-    resetPeak();
-    const double rssBefore = statusMb("VmRSS:");
+    const double rssBefore = bench::startPeak();
     double elapsed = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -214,17 +195,8 @@ void baseline(benchmark::State& state, int pages)
         auto rect = [&](double x, double y, double w, double h) {
             return QRectF(x * dotsPerMm, y * dotsPerMm, w * dotsPerMm, h * dotsPerMm);
         };
-        // The engine's fonts: unhinted outlines, so that layout widths hold on every device.
-        auto font = [](double points, bool bold) {
-            QFont f(QStringLiteral("Arial"));
-            f.setPointSizeF(points);
-            f.setBold(bold);
-            f.setHintingPreference(QFont::PreferNoHinting);
-            f.setStyleStrategy(QFont::PreferOutline);
-            return f;
-        };
-        const QFont title = font(14, true);
-        const QFont body = font(10, false);
+        const QFont title = bench::engineFont(14, true);
+        const QFont body = bench::engineFont(10, false);
         constexpr int kLeft = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
         constexpr int kRight = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
         int page = 0;

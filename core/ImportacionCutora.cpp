@@ -8,9 +8,13 @@
 #include "platform/db/RowExists.h"
 #include "platform/db/Table.h"
 #include "platform/odbc/Odbc.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/Spanish.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace velmora {
@@ -39,25 +43,26 @@ public:
     SinCopiaDePacientes& operator=(const SinCopiaDePacientes&) = delete;
 };
 
+// The target tables, in the order of their counts in Traspasados.
+enum Destino { kPacientes, kCompanias, kConsultas };
+
 // The imported rows are committed kFilasPorLote at a time: one transaction per row would wait for
-// the disk on every row, one for everything would hold the store for the whole import.
+// the disk on every row, one for everything would hold the store for the whole import. It keeps
+// count of the rows posted and of those committed, which are what an import that stops has
+// brought over.
 class Lotes
 {
 public:
     explicit Lotes(TDatos& datos) : m_datos(datos) { abrir(); }
-    void fila()
+    void fila(Destino destino)
     {
+        ++m_posteadas[destino];
         if (++m_filas < kFilasPorLote)
             return;
-        m_guarda->commit();
-        m_guarda.reset();
+        confirmar();
         abrir();
     }
-    void terminar()
-    {
-        m_guarda->commit();
-        m_guarda.reset();
-    }
+    void terminar() { confirmar(); }
     // After an error: the rows posted whole so far are kept (a row left half made in a cursor is
     // dropped first). When even that fails, the batch goes back as the guard leaves it.
     void guardarLoHecho() noexcept
@@ -66,11 +71,13 @@ public:
             for (db::Table* tabla : {m_datos.Pacientes, m_datos.Companias, m_datos.Consulta})
                 if (tabla->State() == db::DataSetState::Insert || tabla->State() == db::DataSetState::Edit)
                     tabla->Cancel();
-            m_guarda->commit();
+            if (m_guarda)
+                confirmar();
         } catch (...) {
         }
         m_guarda.reset();
     }
+    Traspasados confirmadas() const { return {m_confirmadas[0], m_confirmadas[1], m_confirmadas[2]}; }
 
 private:
     void abrir()
@@ -80,10 +87,54 @@ private:
                          std::initializer_list<db::Table*>{m_datos.Pacientes, m_datos.Companias,
                                                            m_datos.Consulta, m_datos.PacientesP});
     }
+    void confirmar()
+    {
+        m_guarda->commit();
+        m_guarda.reset();
+        std::copy(std::begin(m_posteadas), std::end(m_posteadas), std::begin(m_confirmadas));
+    }
 
     TDatos& m_datos;
     int m_filas = 0;
+    qint64 m_posteadas[3] = {};
+    qint64 m_confirmadas[3] = {};
     std::optional<db::TransactionGuard> m_guarda;
+};
+
+// Whether a code is in a target table already. Into a table that was empty at the start only this
+// import's own rows can hold it, so those are remembered instead of looked for: a statement less
+// per row. Either way a code the old data repeat finds its first row.
+class CodigosPresentes
+{
+public:
+    CodigosPresentes(db::Table& tabla, const char* campo)
+        : m_tabla(tabla), m_campo(QLatin1String(campo)), m_mirar(!tabla.IsEmpty())
+    {
+    }
+    bool contiene(const QVariant& codigo) const
+    {
+        return m_mirar ? db::rowExists(m_tabla, m_campo, codigo) : m_traidos.contains(codigo.toString());
+    }
+    void anotar(const QVariant& codigo)
+    {
+        if (!m_mirar)
+            m_traidos.insert(codigo.toString());
+    }
+
+private:
+    db::Table& m_tabla;
+    QString m_campo;
+    bool m_mirar;
+    QSet<QString> m_traidos;
+};
+
+// Where the import goes: the source table, its row (from 1; 0 while the table is being opened)
+// and that row's key, for the message of an import that stops.
+struct Posicion
+{
+    QString tabla;
+    qint64 fila = 0;
+    QString clave;
 };
 
 QString texto(const QVariant& valor)
@@ -96,32 +147,48 @@ QVariant soloFecha(const QVariant& valor)
     return valor.isNull() ? QVariant() : QVariant(valor.toDateTime().date());
 }
 
+// A patient's code as it is stored: the old number in decimal, cut to the field's size like any
+// other value (a negative number of the old random numbering is one character longer).
+QString codigoPaciente(const db::Field& campo, const QVariant& id)
+{
+    return QString::number(id.toLongLong()).left(campo.Size());
+}
+
 using Progreso = std::function<void(qint64, qint64)>;
 
-// Reads every row of `tabla` and hands it to `fila`, following the progress.
+// Reads every row of `tabla` and hands it to `fila`, following the progress and the position.
 template <typename Fila>
 void leerTabla(odbc::Connection& conexion, const QString& tabla, std::vector<odbc::Column> columnas,
-               const Progreso& progreso, Fila&& fila)
+               const Progreso& progreso, Posicion& posicion, Fila&& fila)
 {
+    posicion = {tabla, 0, {}};
+    const QString nombreClave = columnas.front().name;
     const qint64 total = conexion.rowCount(tabla);
     if (progreso)
         progreso(0, total);
     odbc::Cursor filas = conexion.select(tabla, std::move(columnas));
     qint64 leidas = 0;
-    while (filas.next()) {
+    for (;;) {
+        posicion.fila = leidas + 1;
+        posicion.clave.clear();
+        if (!filas.next())
+            break;
+        posicion.clave = nombreClave + QLatin1Char(' ') + texto(filas.value(0));
         fila(filas);
+        ++leidas;
         if (progreso)
-            progreso(++leidas, total);
+            progreso(leidas, total);
     }
     if (progreso)
         progreso(0, total);
 }
 
-void traspasarPacientes(TDatos& d, odbc::Connection& conexion, bool mirar, Lotes& lotes,
-                        const Progreso& progreso)
+void traspasarPacientes(TDatos& d, odbc::Connection& conexion, Lotes& lotes, const Progreso& progreso,
+                        Posicion& posicion)
 {
     using odbc::ColumnType;
     db::Table& pacientes = *d.Pacientes;
+    CodigosPresentes presentes(pacientes, "CODIGO_PACIENTE");
     leerTabla(
         conexion, QStringLiteral("Paciente"),
         {{QStringLiteral("idPaciente"), ColumnType::Integer},
@@ -142,11 +209,11 @@ void traspasarPacientes(TDatos& d, odbc::Connection& conexion, bool mirar, Lotes
          {QStringLiteral("remitidoPor"), ColumnType::Text},
          {QStringLiteral("antecedentes personales"), ColumnType::Text},
          {QStringLiteral("antecedentes familiares"), ColumnType::Text}},
-        progreso, [&](const odbc::Cursor& f) {
+        progreso, posicion, [&](const odbc::Cursor& f) {
             if (f.value(0).isNull())
                 return;
-            const QString codigo = QString::number(f.value(0).toLongLong());
-            if (mirar && db::rowExists(pacientes, QStringLiteral("CODIGO_PACIENTE"), codigo))
+            const QString codigo = codigoPaciente(*d.PacientesCODIGO_PACIENTE, f.value(0));
+            if (presentes.contiene(codigo))
                 return;
             pacientes.Append();
             // The code first: its change rule copies it into the clinical history number,
@@ -171,15 +238,17 @@ void traspasarPacientes(TDatos& d, odbc::Connection& conexion, bool mirar, Lotes
                 QStringLiteral("ANTECEDENTES FAMILIARES: \r") + texto(f.value(17)));
             d.PacientesAGENDA->setAsString(texto(f.value(14)));
             pacientes.Post();
-            lotes.fila();
+            presentes.anotar(codigo);
+            lotes.fila(kPacientes);
         });
 }
 
-void traspasarCompanias(TDatos& d, odbc::Connection& conexion, bool mirar, Lotes& lotes,
-                        const Progreso& progreso)
+void traspasarCompanias(TDatos& d, odbc::Connection& conexion, Lotes& lotes, const Progreso& progreso,
+                        Posicion& posicion)
 {
     using odbc::ColumnType;
     db::Table& companias = *d.Companias;
+    CodigosPresentes presentes(companias, "COMPANIA");
     leerTabla(conexion, QStringLiteral("Compañia"),
               {{QStringLiteral("idCompañia"), ColumnType::Integer},
                {QStringLiteral("nombre"), ColumnType::Text},
@@ -187,10 +256,8 @@ void traspasarCompanias(TDatos& d, odbc::Connection& conexion, bool mirar, Lotes
                {QStringLiteral("telefono"), ColumnType::Text},
                {QStringLiteral("fax"), ColumnType::Text},
                {QStringLiteral("email"), ColumnType::Text}},
-              progreso, [&](const odbc::Cursor& f) {
-                  if (f.value(0).isNull())
-                      return;
-                  if (mirar && db::rowExists(companias, QStringLiteral("COMPANIA"), f.value(0)))
+              progreso, posicion, [&](const odbc::Cursor& f) {
+                  if (f.value(0).isNull() || presentes.contiene(f.value(0)))
                       return;
                   companias.Append();
                   d.CompaniasCOMPANIA->setValue(f.value(0));
@@ -200,11 +267,13 @@ void traspasarCompanias(TDatos& d, odbc::Connection& conexion, bool mirar, Lotes
                   d.CompaniasFAX->setValue(f.value(4));
                   d.CompaniasE_MAIL->setValue(f.value(5));
                   companias.Post();
-                  lotes.fila();
+                  presentes.anotar(f.value(0));
+                  lotes.fila(kCompanias);
               });
 }
 
-void traspasarConsultas(TDatos& d, odbc::Connection& conexion, Lotes& lotes, const Progreso& progreso)
+void traspasarConsultas(TDatos& d, odbc::Connection& conexion, Lotes& lotes, const Progreso& progreso,
+                        Posicion& posicion)
 {
     using odbc::ColumnType;
     db::Table& consulta = *d.Consulta;
@@ -215,12 +284,12 @@ void traspasarConsultas(TDatos& d, odbc::Connection& conexion, Lotes& lotes, con
                {QStringLiteral("tratamiento"), ColumnType::Text},
                {QStringLiteral("analisis"), ColumnType::Text},
                {QStringLiteral("estudio"), ColumnType::Text}},
-              progreso, [&](const odbc::Cursor& f) {
+              progreso, posicion, [&](const odbc::Cursor& f) {
                   // A consultation is known by its patient and its date: without them it has no
                   // place.
                   if (f.value(0).isNull() || f.value(1).isNull())
                       return;
-                  const QString codigo = QString::number(f.value(0).toLongLong());
+                  const QString codigo = codigoPaciente(*d.ConsultaCODIGO_PACIENTE, f.value(0));
                   const QDate fecha = f.value(1).toDateTime().date();
                   // Always looked for, even in an empty table: the old data may hold two
                   // consultations of a patient on one day, and the first one stays.
@@ -236,8 +305,35 @@ void traspasarConsultas(TDatos& d, odbc::Connection& conexion, Lotes& lotes, con
                       QStringLiteral("ANALISIS : \r") + texto(f.value(4)) + QStringLiteral("\r\r") +
                       QStringLiteral("ESTUDIO : \r") + texto(f.value(5)) + QStringLiteral("\r\r"));
                   consulta.Post();
-                  lotes.fila();
+                  lotes.fila(kConsultas);
               });
+}
+
+QString cuenta(qint64 n, const char* uno, const char* varios)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
+}
+
+// Why the import stopped, as the person reads it. A post that a data rule abandoned (after its
+// own message, or silently) carries no text of its own.
+QString causaDe(const std::exception& error)
+{
+    if (dynamic_cast<const db::EAbort*>(&error))
+        return QStringLiteral("la fila no se ha podido guardar");
+    return ui::spanishErrorText(ui::errorMessage(error));
+}
+
+QString mensajeDetenido(const QString& tabla, qint64 fila, const QString& clave, const QString& causa,
+                        const Traspasados& t)
+{
+    const QString donde = fila > 0 ? QStringLiteral("en la fila %1 de la tabla \"%2\"").arg(fila).arg(tabla) +
+                                         (clave.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(clave))
+                                   : QStringLiteral("al leer la tabla \"%1\"").arg(tabla);
+    return QStringLiteral("El traspaso de datos de la versión anterior se ha detenido %1.\n%2\n"
+                          "Se han traspasado %3, %4 y %5, que se conservan; al repetir el traspaso se "
+                          "añade lo que falta.")
+        .arg(donde, causa, cuenta(t.pacientes, "paciente", "pacientes"),
+             cuenta(t.companias, "compañía", "compañías"), cuenta(t.consultas, "consulta", "consultas"));
 }
 
 } // namespace
@@ -278,6 +374,13 @@ void registrarOrigenCutora(const QString& fichero)
     odbc::registerUserDataSource(QLatin1String(kOrigenCutora), configuracionCutora().controlador, fichero);
 }
 
+ETraspasoDetenido::ETraspasoDetenido(QString tabla, qint64 fila, QString clave, QString causa,
+                                     Traspasados traspasados)
+    : db::Exception(mensajeDetenido(tabla, fila, clave, causa, traspasados)), m_tabla(std::move(tabla)),
+      m_fila(fila), m_causa(std::move(causa)), m_traspasados(traspasados)
+{
+}
+
 void TraspasarDatos(TDatos& datos, VarianteTraspaso variante,
                     const std::function<void(qint64, qint64)>& progreso)
 {
@@ -297,16 +400,18 @@ void TraspasarDatos(TDatos& datos, VarianteTraspaso variante,
         tabla.CancelRange();
         tabla.setIndexName(QString());
     }
-    // Into an empty table every row goes without looking; otherwise only what is missing.
-    const bool mirarPacientes = !datos.Pacientes->IsEmpty();
-    const bool mirarCompanias = !datos.Companias->IsEmpty();
 
     SinCopiaDePacientes sinCopia;
     Lotes lotes(datos);
+    Posicion posicion;
     try {
-        traspasarPacientes(datos, conexion, mirarPacientes, lotes, progreso);
-        traspasarCompanias(datos, conexion, mirarCompanias, lotes, progreso);
-        traspasarConsultas(datos, conexion, lotes, progreso);
+        traspasarPacientes(datos, conexion, lotes, progreso, posicion);
+        traspasarCompanias(datos, conexion, lotes, progreso, posicion);
+        traspasarConsultas(datos, conexion, lotes, progreso, posicion);
+    } catch (const std::exception& error) {
+        lotes.guardarLoHecho();
+        throw ETraspasoDetenido(posicion.tabla, posicion.fila, posicion.clave, causaDe(error),
+                                lotes.confirmadas());
     } catch (...) {
         lotes.guardarLoHecho();
         throw;

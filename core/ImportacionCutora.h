@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,17 +40,46 @@ void registrarOrigenCutora(const QString& fichero);
 // How the import goes: the first run (the wizard) or later (the main window's import).
 enum class VarianteTraspaso { PrimeraEjecucion, Posterior };
 
+// What an import has brought over: the rows it added to each table.
+struct Traspasados
+{
+    qint64 pacientes = 0;
+    qint64 companias = 0;
+    qint64 consultas = 0;
+};
+
+// An import that stopped before its end. The message says, in Spanish, which source table and
+// row stopped it (row 0: the table could not be read at all), why, and what had come over by then;
+// those rows stay. Running the import again adds what is missing.
+class ETraspasoDetenido : public db::Exception
+{
+public:
+    ETraspasoDetenido(QString tabla, qint64 fila, QString clave, QString causa, Traspasados traspasados);
+    const QString& tabla() const { return m_tabla; }
+    qint64 fila() const { return m_fila; }
+    const QString& causa() const { return m_causa; }
+    const Traspasados& traspasados() const { return m_traspasados; }
+    const char* className() const override { return "ETraspasoDetenido"; }
+
+private:
+    QString m_tabla;
+    qint64 m_fila;
+    QString m_causa;
+    Traspasados m_traspasados;
+};
+
 // The import of the three source tables "Paciente", "Compañia" and "Consulta", in that order, from
 // the data source CUTOR2. `progreso(valor, maximo)` follows each table: (0, rows) at its start,
 // (n, rows) after each row, (0, rows) at its end.
 //
-// Nothing is ever deleted. A patient or a company is added only when its code is not there yet,
-// a consultation only when its patient has none on that date; into a table that was empty the
-// rows go without looking (the first run's usual case). A consultation without patient or date is
-// passed over. Patients are creations: no history copy is made of them (SinCopiaPaciente is 1
-// meanwhile, and 0 again however the import ends). Rows are committed in batches; a driver or
-// engine error goes on to the caller, the rows posted before it stay, and running the import
-// again adds what is missing.
+// Nothing is ever deleted. A patient or a company is added only when its code (as stored, cut to
+// the field's size) is not there yet, a consultation only when its patient has none on that date:
+// whatever the old data repeat, the first row of a code or day is the one that comes. A
+// consultation without patient or date is passed over. Patients are creations: no history copy
+// is made of them (SinCopiaPaciente is 1 meanwhile, and 0 again however the import ends). Rows
+// are committed in batches. A driver or engine error stops the import with ETraspasoDetenido; the
+// rows brought before it stay, and running the import again adds what is missing. Connecting to
+// the data source fails with odbc::Error, before anything is brought.
 void TraspasarDatos(TDatos& datos, VarianteTraspaso variante,
                     const std::function<void(qint64 valor, qint64 maximo)>& progreso = {});
 

@@ -10,7 +10,7 @@
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/PanelImagen.h"
 #include "platform/db/Table.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"
@@ -444,8 +444,12 @@ void TExploracion::BotonNuevaImagenClick()
 
 bool TExploracion::prepararInforme(report::Report& informe)
 {
-    if (!m_mostrada)
+    if (!m_mostrada) {
+        ui::DialogRunner::message(QMessageBox::Information, this, windowTitle().trimmed(),
+                                  QStringLiteral("No hay ninguna imagen en pantalla para imprimir. Elija una "
+                                                 "imagen en una de las listas."));
         return false;
+    }
     QFile fichero(rutaImagen(m_mostrada->imagen.fichero));
     QImage imagen;
     if (fichero.open(QIODevice::ReadOnly))

@@ -17,13 +17,16 @@ struct Server
     int port = 25;
 };
 
-// How long a sending waits. `connect`: for the connection and the server's greeting (and its
-// answer to the greeting of ours); `stall`: for any later answer of the server, and for the
-// message's bytes to move at all while they are sent.
+// How long a sending waits for a server that says nothing. `connect`: for the connection and the
+// server's greeting; `stall`: for any answer of the server (to each command, to the end of the
+// message's data, to the goodbye), and for the message's bytes to move at all while they are
+// sent. A silent server is given up at most about two seconds after the wait that applies. The
+// program sends with these values, so that whatever step a server goes silent at, the person
+// waits less than a minute for the outcome; tests shorten them.
 struct Timeouts
 {
     std::chrono::milliseconds connect{30'000};
-    std::chrono::milliseconds stall{120'000};
+    std::chrono::milliseconds stall{50'000};
 };
 
 // A file sent with the message.

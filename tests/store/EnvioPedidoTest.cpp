@@ -305,7 +305,7 @@ TEST_P(VentanaEnvioPedidoTest, OutcomesOfTheSendingAreShownOnceAndTheCursorComes
 {
     SmtpSink acepta({.delay = 0.5});
     SmtpSink rechaza({.refuse = {QStringLiteral("b@y.es")}});
-    SmtpSink paraEnData({.stall = QStringLiteral("data")});
+    SmtpSink paraEnData({.stall = QStringLiteral("end")});
     SilentServer mudo;
     proveedorConCorreo(QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"),
                        QStringLiteral("a@x.es; b@y.es"));

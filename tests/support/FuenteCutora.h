@@ -41,24 +41,31 @@ private:
     QByteArray m_previous;
 };
 
+// Whether the old tables keep their keys unique, as the old program left them, or let a key
+// repeat, as a damaged or hand-mended old database may.
+enum class ClavesFuente { Unicas, Repetibles };
+
 // The source tables; `sin` leaves one of them out (a damaged old database).
 class FuenteCutora
 {
 public:
-    explicit FuenteCutora(const QString& path, const QString& sin = {})
+    explicit FuenteCutora(const QString& path, const QString& sin = {},
+                          ClavesFuente claves = ClavesFuente::Unicas)
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
             throw std::runtime_error("no se puede crear " + path.toStdString());
-        const char* tablas[][2] = {
+        const bool unicas = claves == ClavesFuente::Unicas;
+        const char* clave = unicas ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "INTEGER";
+        const std::string tablas[][2] = {
             {"Paciente",
-             R"(CREATE TABLE "Paciente" ("idPaciente" INTEGER PRIMARY KEY AUTOINCREMENT, "historia" VARCHAR(50),
+             std::string(R"(CREATE TABLE "Paciente" ("idPaciente" )") + clave + R"(, "historia" VARCHAR(50),
                 "nombre" VARCHAR(50), "apellidos" VARCHAR(80), "fecha de nacimiento" DATETIME, "sexo" BIT,
                 "domicilio" VARCHAR(100), "localidad" VARCHAR(50), "provincia" VARCHAR(50), "cp" VARCHAR(5),
                 "telefono1" VARCHAR(15), "telefono2" VARCHAR(15), "email" VARCHAR(80), "idCompañia" INTEGER,
                 "numSS" VARCHAR(30), "observaciones" TEXT, "remitidoPor" VARCHAR(80),
                 "antecedentes personales" TEXT, "antecedentes familiares" TEXT))"},
             {"Compañia",
-             R"(CREATE TABLE "Compañia" ("idCompañia" INTEGER PRIMARY KEY AUTOINCREMENT, "nombre" VARCHAR(50),
+             std::string(R"(CREATE TABLE "Compañia" ("idCompañia" )") + clave + R"(, "nombre" VARCHAR(50),
                 "direccion" VARCHAR(100), "cp" VARCHAR(5), "telefono" VARCHAR(15), "fax" VARCHAR(15),
                 "email" VARCHAR(80)))"},
             {"Consulta",
@@ -67,8 +74,8 @@ public:
                 "exploracion textual" TEXT, "comentarioCita" TEXT))"},
         };
         for (const auto& t : tablas)
-            if (sin != QString::fromUtf8(t[0]))
-                exec(t[1]);
+            if (sin != QString::fromStdString(t[0]))
+                exec(t[1].c_str());
     }
     ~FuenteCutora() { sqlite3_close(m_db); }
     FuenteCutora(const FuenteCutora&) = delete;

@@ -19,7 +19,7 @@ public:
     struct Options
     {
         QStringList refuse; // recipients answered 550
-        QString stall;      // "rcpt" or "data": never answers that command
+        QString stall;      // the step at which it goes silent (smtp_sink.py names them)
         double delay = 0.0; // seconds taken before accepting a message's data
     };
 

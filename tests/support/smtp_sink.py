@@ -3,8 +3,13 @@
 Listens on a free loopback port, prints "PORT <n>" once it takes connections, and writes each
 message it accepts into the folder given: N.eml (the bytes received), N.json (the envelope and
 the message as Python's e-mail parser reads it: decoded headers, text part, attachments written
-to N-<i>.bin). Options make it refuse chosen recipients, stall on a command, or take its time
-before accepting the data.
+to N-<i>.bin). Options make it refuse chosen recipients, go silent at one step of the dialogue,
+or take its time before accepting the data.
+
+The steps at which it can go silent, in the order a client meets them: "greeting" (it never says
+hello), "ehlo" (EHLO or HELO), "mail" (MAIL FROM), "rcpt" (RCPT TO), "data" (the DATA command
+itself), "end" (the whole message taken, the final "." never answered) and "quit" (the message
+accepted, QUIT never answered).
 """
 
 import argparse
@@ -18,6 +23,30 @@ import sys
 from aiosmtpd.smtp import SMTP
 
 
+STEPS = ["greeting", "ehlo", "mail", "rcpt", "data", "end", "quit"]
+
+
+async def silence(stall, step):
+    """Never returns when `step` is the one to go silent at (the process is ended by the test)."""
+    if stall == step:
+        await asyncio.sleep(3600)
+
+
+class SilentSMTP(SMTP):
+    """The greeting and the go-ahead for the data have no handler hooks: they are held here."""
+
+    def __init__(self, handler, stall, **kwargs):
+        super().__init__(handler, **kwargs)
+        self.stall = stall
+
+    async def push(self, status):
+        if status.startswith("220 "):
+            await silence(self.stall, "greeting")
+        elif status.startswith("354"):
+            await silence(self.stall, "data")
+        await super().push(status)
+
+
 class Handler:
     def __init__(self, folder, refuse, stall, delay):
         self.folder = folder
@@ -26,17 +55,36 @@ class Handler:
         self.delay = delay
         self.count = 0
 
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        await silence(self.stall, "ehlo")
+        session.host_name = hostname
+        return responses
+
+    async def handle_HELO(self, server, session, envelope, hostname):
+        await silence(self.stall, "ehlo")
+        session.host_name = hostname
+        return "250 {}".format(server.hostname)
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        await silence(self.stall, "mail")
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_QUIT(self, server, session, envelope):
+        await silence(self.stall, "quit")
+        return "221 Bye"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if self.stall == "rcpt":
-            await asyncio.sleep(3600)
+        await silence(self.stall, "rcpt")
         if address.lower() in self.refuse:
             return "550 5.1.1 Recipient refused"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
-        if self.stall == "data":
-            await asyncio.sleep(3600)
+        # A message the server goes silent on is not kept: the client never hears it was taken.
+        await silence(self.stall, "end")
         if self.delay:
             await asyncio.sleep(self.delay)
         self.count += 1
@@ -85,12 +133,13 @@ async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
     parser.add_argument("--refuse", action="append", default=[])
-    parser.add_argument("--stall", choices=["rcpt", "data"])
+    parser.add_argument("--stall", choices=STEPS)
     parser.add_argument("--delay", type=float, default=0.0)
     args = parser.parse_args()
     handler = Handler(args.dir, args.refuse, args.stall, args.delay)
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(lambda: SMTP(handler, hostname="sink.test"), "127.0.0.1", 0)
+    server = await loop.create_server(
+        lambda: SilentSMTP(handler, args.stall, hostname="sink.test"), "127.0.0.1", 0)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     async with server:
         await server.serve_forever()

@@ -60,6 +60,17 @@ protected:
         typeText(asistente.RepetirClave, confirmacion);
     }
 
+    // The Cutora wizard shown on its last page, with the supervisor JEFA typed and the import
+    // ticked.
+    static void hastaElFiltro(TAsistenteInicio& asistente)
+    {
+        ASSERT_TRUE(showActive(asistente));
+        QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
+        rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
+        QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
+        asistente.CheckFiltrar->setChecked(true);
+    }
+
     static bool cerrada(QDialog& ventana)
     {
         return waitFor([&] { return !ventana.isVisible(); });
@@ -234,11 +245,7 @@ TEST_P(AsistentesTest, TheCutoraWizardImportsTheFirstFileOfTheWalk)
     compania(2, QStringLiteral("VIEJA"));
     consulta(1, QDateTime(QDate(2003, 3, 3), QTime(3, 0)));
     TAsistenteInicio asistente;
-    ASSERT_TRUE(showActive(asistente));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    asistente.CheckFiltrar->setChecked(true);
+    hastaElFiltro(asistente);
     ScriptedDialogs dialogos;
     QTest::mouseClick(asistente.BotonFinalizar, Qt::LeftButton);
     ASSERT_TRUE(cerrada(asistente));
@@ -259,11 +266,7 @@ TEST_P(AsistentesTest, WithoutTheOldDatabaseTheWizardSaysNothingAndTheImportWind
     fuente.reset();
     QFile::remove(base());
     TAsistenteInicio asistente;
-    ASSERT_TRUE(showActive(asistente));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    rellenar(asistente, QStringLiteral("JEFA"), QStringLiteral("jefa1"), QStringLiteral("jefa1"));
-    QTest::mouseClick(asistente.BotonSiguiente, Qt::LeftButton);
-    asistente.CheckFiltrar->setChecked(true);
+    hastaElFiltro(asistente);
     {
         ScriptedDialogs dialogos;
         QTest::mouseClick(asistente.BotonFinalizar, Qt::LeftButton);
@@ -313,16 +316,31 @@ TEST_P(AsistentesTest, TheImportWindowAddsWhatIsMissingAndSays125)
     EXPECT_FALSE(filtrar.Texto->enMarcha());
 }
 
-// An old database without its consultations: the driver's error reaches the error box, no
-// message 125 follows, and the window is done.
-TEST_P(AsistentesTest, AMissingSourceTableReachesTheErrorBox)
+// An old database without its consultations, brought by the first-run wizard and later by the
+// import window: each time the error box says that the import stopped, at which table and with what
+// brought over; no message 125 follows, and the window is done.
+TEST_P(AsistentesTest, AnImportThatStopsIsToldInTheErrorBox)
 {
     if (!datos)
         return;
-    fuente.reset();
-    QFile::remove(base());
-    fuente = std::make_unique<test::FuenteCutora>(base(), QStringLiteral("Consulta"));
+    nuevaFuente(QStringLiteral("Consulta"));
     paciente(1);
+    const QString detenido = QStringLiteral(
+        "El traspaso de datos de la versión anterior se ha detenido al leer la tabla \"Consulta\".\n");
+    {
+        TAsistenteInicio asistente;
+        hastaElFiltro(asistente);
+        ScriptedDialogs dialogos;
+        dialogos.onMessageBox(QMessageBox::Ok);
+        QTest::mouseClick(asistente.BotonFinalizar, Qt::LeftButton);
+        ASSERT_TRUE(cerrada(asistente));
+        ASSERT_EQ(dialogos.seen().size(), 1);
+        const QString texto = dialogos.seen().first().text;
+        EXPECT_TRUE(texto.startsWith(detenido)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Se han traspasado 1 paciente, 0 compañías y 0 consultas")))
+            << texto.toStdString();
+        EXPECT_EQ(filas(QStringLiteral("Doctores")), 2);
+    }
     TFiltrarCutora filtrar;
     ASSERT_TRUE(showActive(filtrar));
     ScriptedDialogs dialogos;
@@ -331,8 +349,10 @@ TEST_P(AsistentesTest, AMissingSourceTableReachesTheErrorBox)
     ASSERT_TRUE(cerrada(filtrar));
     ASSERT_EQ(dialogos.seen().size(), 1);
     EXPECT_EQ(dialogos.seen().first().messageNumber, 0);
-    EXPECT_TRUE(dialogos.seen().first().text.contains(QStringLiteral("Consulta")))
-        << dialogos.seen().first().text.toStdString();
+    const QString texto = dialogos.seen().first().text;
+    EXPECT_TRUE(texto.startsWith(detenido)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Se han traspasado 0 pacientes, 0 compañías y 0 consultas")))
+        << texto.toStdString();
     EXPECT_EQ(SinCopiaPaciente, 0);
     EXPECT_EQ(filas(QStringLiteral("Pacientes")), 1);
 }

@@ -38,6 +38,14 @@ protected:
         ProgramaMotorTest::TearDown();
     }
 
+    // The old database made again: without the table `sin`, or letting keys repeat.
+    void nuevaFuente(const QString& sin, ClavesFuente claves = ClavesFuente::Unicas)
+    {
+        fuente.reset();
+        QFile::remove(base());
+        fuente = std::make_unique<FuenteCutora>(base(), sin, claves);
+    }
+
     QString disco() const { return folder.path(QStringLiteral("disco")); }
     QString base() const { return disco() + QStringLiteral("/viejo/di.dat"); }
     QString odbcIniTexto() const

@@ -3,6 +3,7 @@
 #include "CutoraFixture.h"
 #include "platform/odbc/Odbc.h"
 #include "support/Rows.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -212,6 +213,81 @@ TEST_P(ImportacionCutoraTest, ConsultationsOnADayThePatientHasAndIncompleteOnesA
     }
 }
 
+// Old data as a damaged or hand-mended database leaves them: keys that repeat (two of them only
+// once cut to the code's ten characters), quotes, NUL characters and texts longer than their
+// fields. Either variant, into an empty store, brings the first row of each key and passes over
+// the rest, as the later import passes over what the store has; nothing stops and nothing is said.
+TEST_P(ImportacionCutoraTest, KeysTheOldDataRepeatArePassedOverAndEveryOtherRowComes)
+{
+    if (!datos)
+        return;
+    nuevaFuente({}, test::ClavesFuente::Repetibles);
+    const QChar nul(0);
+    auto en = [](int anyo, int mes, int dia, int hora) {
+        return QDateTime(QDate(anyo, mes, dia), QTime(hora, 0));
+    };
+    paciente(1, {{QStringLiteral("nombre"), QStringLiteral("O'Donnell \"el Viejo\"")},
+                 {QStringLiteral("apellidos"), QString(QStringLiteral("Pé") + nul + QStringLiteral("rez"))},
+                 {QStringLiteral("observaciones"),
+                  QString(QStringLiteral("dijo \"basta\"") + nul + QStringLiteral(" y 'fin'"))}});
+    paciente(2, {{QStringLiteral("nombre"), QString(60, QLatin1Char('L'))}});
+    paciente(1, {{QStringLiteral("nombre"), QStringLiteral("REPETIDO")}});
+    // The old random numbering: eleven characters each, the same ten once cut.
+    paciente(-1234567890, {{QStringLiteral("nombre"), QStringLiteral("NEGATIVO")}});
+    paciente(-1234567891, {{QStringLiteral("nombre"), QStringLiteral("IGUAL AL CORTARLO")}});
+    paciente(3, {{QStringLiteral("nombre"), QStringLiteral("ÚLTIMO")}});
+    compania(5, QStringLiteral("UNA"));
+    compania(5, QStringLiteral("REPETIDA"));
+    compania(6, QStringLiteral("O'Brien \"Seguros\""));
+    consulta(
+        1, en(2003, 1, 1, 9),
+        {{QStringLiteral("comentarios"), QString(QStringLiteral("a'b\"c") + nul + QStringLiteral("d"))}});
+    consulta(2, en(2003, 1, 1, 10));
+    consulta(-1234567890, en(2003, 2, 2, 9));
+    consulta(-1234567891, en(2003, 2, 2, 18));
+    consulta(-1234567891, en(2003, 3, 3, 9));
+    consulta(3, en(2003, 4, 4, 9));
+
+    for (VarianteTraspaso variante : {VarianteTraspaso::PrimeraEjecucion, VarianteTraspaso::Posterior}) {
+        SCOPED_TRACE(variante == VarianteTraspaso::PrimeraEjecucion ? "first run" : "later");
+        for (const char* tabla : {"Pacientes", "Companias", "Consulta"})
+            datos->Database1->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla))).finish();
+        test::ScriptedDialogs dialogos;
+        importar(variante);
+        EXPECT_TRUE(dialogos.seen().isEmpty());
+        EXPECT_EQ(SinCopiaPaciente, 0);
+        EXPECT_EQ(filas(QStringLiteral("Pacientes")), 4);
+        EXPECT_EQ(filas(QStringLiteral("Companias")), 2);
+        EXPECT_EQ(filas(QStringLiteral("Consulta")), 5);
+
+        db::Table& p = *datos->Pacientes;
+        auto nombre = [&](const char* codigo) {
+            return campo(p, {QString::fromLatin1(codigo)}, QStringLiteral("NOMBRE")).toString();
+        };
+        EXPECT_EQ(nombre("1"), QStringLiteral("O'Donnell \"el Viejo\""));
+        EXPECT_EQ(nombre("2"), QString(30, QLatin1Char('L')));
+        EXPECT_EQ(nombre("-123456789"), QStringLiteral("NEGATIVO"));
+        EXPECT_EQ(nombre("3"), QStringLiteral("ÚLTIMO"));
+        // The old database's driver (here SQLite's) gives a text up to its first NUL; the rest of the
+        // row comes all the same.
+        EXPECT_EQ(campo(p, {QStringLiteral("1")}, QStringLiteral("APELLIDOS")).toString(),
+                  QStringLiteral("Pé"));
+        EXPECT_EQ(campo(p, {QStringLiteral("1")}, QStringLiteral("AGENDA")).toString(),
+                  QStringLiteral("dijo \"basta\""));
+        EXPECT_EQ(campo(*datos->Companias, {5}, QStringLiteral("NOMBRE")).toString(), QStringLiteral("UNA"));
+        EXPECT_EQ(campo(*datos->Companias, {6}, QStringLiteral("NOMBRE")).toString(),
+                  QStringLiteral("O'Brien \"Seguros\""));
+        EXPECT_TRUE(
+            campo(*datos->Consulta, {QStringLiteral("1"), QDate(2003, 1, 1)}, QStringLiteral("CONSULTA"))
+                .toString()
+                .startsWith(QStringLiteral("COMENTARIOS : \ra'b\"c\r")));
+        for (const QDate dia : {QDate(2003, 2, 2), QDate(2003, 3, 3)})
+            EXPECT_FALSE(campo(*datos->Consulta, {QStringLiteral("-123456789"), dia}, QStringLiteral("FECHA"))
+                             .isNull())
+                << dia.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_P(ImportacionCutoraTest, TheLaterImportRunTwiceAddsNothingTheSecondTime)
 {
     if (!datos)
@@ -276,19 +352,35 @@ TEST_P(ImportacionCutoraTest, TheFirstRunImportOverAStoreWithDataDeletesNothing)
     EXPECT_EQ(campo(*datos->Companias, {2}, QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVA"));
 }
 
-// A source table the old database lacks: the driver's error goes on, what came before it stays,
-// patients may be copied into the history again afterwards, and a second run completes the rest.
-TEST_P(ImportacionCutoraTest, ADriverErrorKeepsWhatCameBeforeIt)
+// A source table the old database lacks: the import stops and says where and with what brought
+// over, what came before it stays, patients may be copied into the history again afterwards, and
+// a second run completes the rest.
+TEST_P(ImportacionCutoraTest, AnImportThatStopsSaysWhereAndWhatCameAndKeepsIt)
 {
     if (!datos)
         return;
-    fuente.reset();
-    QFile::remove(base());
-    fuente = std::make_unique<test::FuenteCutora>(base(), QStringLiteral("Consulta"));
+    nuevaFuente(QStringLiteral("Consulta"));
     paciente(1);
     paciente(2);
     compania(4, QStringLiteral("CUARTA"));
-    EXPECT_THROW(importar(VarianteTraspaso::Posterior), odbc::Error);
+    try {
+        importar(VarianteTraspaso::Posterior);
+        ADD_FAILURE() << "the import did not stop";
+    } catch (const ETraspasoDetenido& detenido) {
+        EXPECT_EQ(detenido.tabla(), QStringLiteral("Consulta"));
+        EXPECT_EQ(detenido.fila(), 0);
+        EXPECT_EQ(detenido.traspasados().pacientes, 2);
+        EXPECT_EQ(detenido.traspasados().companias, 1);
+        EXPECT_EQ(detenido.traspasados().consultas, 0);
+        EXPECT_TRUE(detenido.causa().contains(QStringLiteral("Consulta"))) << detenido.causa().toStdString();
+        EXPECT_EQ(
+            detenido.message(),
+            QStringLiteral("El traspaso de datos de la versión anterior se ha detenido al leer la tabla "
+                           "\"Consulta\".\n") +
+                detenido.causa() +
+                QStringLiteral("\nSe han traspasado 2 pacientes, 1 compañía y 0 consultas, que se "
+                               "conservan; al repetir el traspaso se añade lo que falta."));
+    }
     EXPECT_EQ(SinCopiaPaciente, 0);
     EXPECT_EQ(filas(QStringLiteral("Pacientes")), 2);
     EXPECT_EQ(filas(QStringLiteral("Companias")), 1);
@@ -300,6 +392,67 @@ TEST_P(ImportacionCutoraTest, ADriverErrorKeepsWhatCameBeforeIt)
     importar(VarianteTraspaso::Posterior);
     EXPECT_EQ(filas(QStringLiteral("Pacientes")), 2);
     EXPECT_EQ(filas(QStringLiteral("Consulta")), 1);
+}
+
+// A row the store refuses (a trigger of the test's own stands for any engine error): the import
+// stops at that row of the old table and says which, why and what this run brought over; the rows
+// before it stay. Run again, it stops at the same row having brought nothing new.
+TEST_P(ImportacionCutoraTest, ARowTheStoreRefusesStopsTheImportAtThatRow)
+{
+    if (!datos)
+        return;
+    if (GetParam() == db::Engine::SQLite) {
+        datos->Database1->exec(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Pacientes "
+                                              "WHEN NEW.NOMBRE = 'ROMPE' BEGIN SELECT RAISE(ABORT, "
+                                              "'fila rechazada'); END"));
+    } else {
+        datos->Database1->exec(QStringLiteral(
+            "CREATE FUNCTION rechazo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.nombre = "
+            "'ROMPE' THEN RAISE EXCEPTION 'fila rechazada'; END IF; RETURN NEW; END $$"));
+        datos->Database1->exec(QStringLiteral(
+            "CREATE TRIGGER rechazo BEFORE INSERT ON pacientes FOR EACH ROW EXECUTE FUNCTION rechazo()"));
+    }
+    paciente(1);
+    paciente(2);
+    paciente(3, {{QStringLiteral("nombre"), QStringLiteral("ROMPE")}});
+    paciente(4);
+    compania(1, QStringLiteral("UNA"));
+    consulta(1, QDateTime(QDate(2003, 1, 1), QTime(9, 0)));
+
+    struct Caso
+    {
+        VarianteTraspaso variante;
+        qint64 traidos;
+    };
+    for (const Caso caso :
+         {Caso{VarianteTraspaso::PrimeraEjecucion, 2}, Caso{VarianteTraspaso::Posterior, 0}}) {
+        SCOPED_TRACE(caso.traidos);
+        try {
+            importar(caso.variante);
+            ADD_FAILURE() << "the import did not stop";
+        } catch (const ETraspasoDetenido& detenido) {
+            EXPECT_EQ(detenido.tabla(), QStringLiteral("Paciente"));
+            EXPECT_EQ(detenido.fila(), 3);
+            EXPECT_TRUE(detenido.causa().contains(QStringLiteral("fila rechazada"))) << detenido.what();
+            EXPECT_EQ(detenido.traspasados().pacientes, caso.traidos);
+            EXPECT_EQ(detenido.traspasados().companias, 0);
+            EXPECT_EQ(detenido.traspasados().consultas, 0);
+            EXPECT_TRUE(detenido.message().startsWith(
+                QStringLiteral("El traspaso de datos de la versión anterior se ha detenido en la fila 3 de "
+                               "la tabla \"Paciente\" (idPaciente 3).\n")))
+                << detenido.what();
+            EXPECT_TRUE(detenido.message().endsWith(
+                QStringLiteral("\nSe han traspasado %1, 0 compañías y 0 consultas, que se conservan; al "
+                               "repetir el traspaso se añade lo que falta.")
+                    .arg(caso.traidos == 2 ? QStringLiteral("2 pacientes") : QStringLiteral("0 pacientes"))))
+                << detenido.what();
+        }
+        EXPECT_EQ(SinCopiaPaciente, 0);
+        EXPECT_EQ(filas(QStringLiteral("Pacientes")), 2);
+        EXPECT_EQ(filas(QStringLiteral("Companias")), 0);
+        EXPECT_EQ(filas(QStringLiteral("Consulta")), 0);
+        EXPECT_FALSE(datos->Pacientes->Active());
+    }
 }
 
 TEST_P(ImportacionCutoraTest, TheDataSourceNamesTheFileFoundAndNoPassword)

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -252,12 +253,22 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     QTest::keyClick(&v, Qt::Key_F5);
     EXPECT_NE(item(v.ListaImagenesE, QStringLiteral("2.LESION ESPALDA")), nullptr);
 
-    // Not a picture: message 112 naming it, nothing stored.
-    os::writeFileAtomically(QDir(origen()).filePath(QStringLiteral("dibujo.emf")), "no es una imagen");
-    guion.onFile(QDir(origen()).filePath(QStringLiteral("dibujo.emf"))).onMessageNumber(112);
+    // Not a picture, or one cut short: message 112 naming it, nothing stored.
+    ofrecerRechazados(guion, v, Qt::Key_F5, [&] { EXPECT_EQ(v.ListaImagenesE->count(), 2); });
+    EXPECT_EQ(filas(QStringLiteral("Imagenes2")), 2);
+
+    // Another picture of the same file name keeps the first one's file, and its description is
+    // proposed from the name chosen, as the first one's was.
+    guion.onFile(foto(folder.path(QStringLiteral("camara/lesion.jpg")), Qt::blue))
+        .onDialog(QStringLiteral("TNombreImagen2"), [](QDialog& d) {
+            EXPECT_EQ(static_cast<TNombreImagen2&>(d).Edit1->text(), QStringLiteral("LESION"));
+            return int(QDialog::Accepted);
+        });
     QTest::keyClick(&v, Qt::Key_F5);
-    EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("dibujo.emf")));
-    EXPECT_EQ(v.ListaImagenesE->count(), 2);
+    EXPECT_NE(item(v.ListaImagenesE, QStringLiteral("3.LESION")), nullptr);
+    EXPECT_EQ(filas(QStringLiteral("Imagenes2"), QStringLiteral("NUMERO_IMAGEN = 3 AND NOMBRE_IMAGEN = ?"),
+                    {QStringLiteral("lesion (2).jpg")}),
+              1);
 
     // The picture file deleted from the data folder: 113 and no markers.
     QFile::remove(rutaImagen(QStringLiteral("lesion.jpg")));
@@ -269,14 +280,67 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     EXPECT_EQ(v.ListaImagenesE->currentItem()->text(), QStringLiteral("2.LESION ESPALDA"));
 }
 
+// A drawing is loaded as a photograph is: listed, shown in the picture area, marked and printed.
+TEST_P(ExploracionVentanaTest, EmfAndWmfDrawingsAreShownMarkedAndPrinted)
+{
+    if (!datos)
+        return;
+    installReportTemplates(folder);
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    const std::pair<QString, QByteArray> dibujos[] = {{QStringLiteral("torax.emf"), dibujoEmf()},
+                                                      {QStringLiteral("torax.wmf"), dibujoWmf()}};
+    int numero = 2;
+    for (const auto& [nombre, bytes] : dibujos) {
+        SCOPED_TRACE(nombre.toStdString());
+        guion.onFile(fichero(nombre, bytes)).onDialog(QStringLiteral("TNombreImagen2"), [](QDialog&) {
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&v, Qt::Key_F5);
+        ASSERT_TRUE(guion.allUsed());
+        QWidget* imagen = mostrar(v.ListaImagenesE, QStringLiteral("%1.TORAX").arg(numero));
+        // 600 x 400 shown at 569 / 600 of its size: the red half above, the blue ellipse below.
+        const QImage& mostrada = v.PanelExploracion->imagen();
+        ASSERT_EQ(mostrada.size(), QSize(569, 379));
+        EXPECT_GT(qRed(mostrada.pixel(100, 100)), 200);
+        EXPECT_LT(qBlue(mostrada.pixel(100, 100)), 60);
+        EXPECT_GT(qBlue(mostrada.pixel(430, 285)), 200);
+
+        guion.onDialog(QStringLiteral("TDiagnosticoExploracion"), responderTexto(QStringLiteral("NEVUS")));
+        pinchar(imagen, Qt::LeftButton, {40, 40});
+        EXPECT_EQ(v.formas().size(), 1);
+        EXPECT_EQ(filas(QStringLiteral("Exploraciones"),
+                        QStringLiteral("NUMERO_IMAGEN = ? AND TEXTO = 'NEVUS'"), {numero}),
+                  1);
+
+        report::Report informe;
+        ASSERT_TRUE(v.prepararInforme(informe));
+        const QImage impresa = informe.component(QStringLiteral("ppImagen"))->picture;
+        ASSERT_EQ(impresa.size(), QSize(600, 400));
+        EXPECT_GT(qRed(impresa.pixel(100, 100)), 200);
+        ++numero;
+    }
+}
+
 TEST_P(ExploracionVentanaTest, ThePrintShowsTheShownPictureUnderTheTitleInTheChosenLayout)
 {
     if (!datos)
         return;
     installReportTemplates(folder);
     TExploracion& v = abrir();
+    // Nothing shown yet: F7 says so, and nothing is printed.
+    {
+        ScriptedDialogs guion;
+        guion.onMessageBox(QMessageBox::Ok);
+        QTest::keyClick(&v, Qt::Key_F7);
+        EXPECT_TRUE(guion.allUsed());
+        ASSERT_EQ(guion.seen().size(), 1);
+        EXPECT_EQ(
+            guion.seen().first().text,
+            QStringLiteral("No hay ninguna imagen en pantalla para imprimir. Elija una imagen en una de "
+                           "las listas."));
+    }
     report::Report informe;
-    EXPECT_FALSE(v.prepararInforme(informe));
     mostrar(v.ListaImagenesG, QStringLiteral("1.TORSO"));
     for (const bool sinMembrete : {false, true}) {
         // The practice's one row.
@@ -410,6 +474,42 @@ TEST_P(CatalogoVentanaTest, ANewGenericPictureIsNumberedAfterTheLast)
     EXPECT_EQ(filas(QStringLiteral("Imagenes"),
                     QStringLiteral("NUMERO_IMAGEN = 1 AND NOMBRE_IMAGEN = 'pierna.jpg'")),
               1);
+}
+
+// A drawing joins the catalogue and shows in the viewer; a damaged file gives message 112 naming
+// it and adds nothing.
+TEST_P(CatalogoVentanaTest, DrawingsAreAddedAndViewedAndADamagedFileGives112)
+{
+    if (!datos)
+        return;
+    ScriptedDialogs guion;
+    TConfigurarExploraciones& v = abrir();
+    ofrecerRechazados(guion, v, Qt::Key_F4, [&] { EXPECT_EQ(v.ListaImagenes->count(), 0); });
+    EXPECT_EQ(filas(QStringLiteral("Imagenes")), 0);
+    EXPECT_TRUE(ficherosDatos().isEmpty());
+
+    const std::pair<QString, QByteArray> dibujos[] = {{QStringLiteral("brazo.emf"), dibujoEmf()},
+                                                      {QStringLiteral("pierna.wmf"), dibujoWmf()}};
+    for (const auto& [nombre, bytes] : dibujos) {
+        SCOPED_TRACE(nombre.toStdString());
+        guion.onFile(fichero(nombre, bytes)).onDialog(QStringLiteral("TNombreImagen2"), [](QDialog&) {
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&v, Qt::Key_F4);
+        ASSERT_TRUE(guion.allUsed());
+        // The new one is the alphabetically last here: it is selected.
+        guion.onDialog(QStringLiteral("TMostrarImagen"), [](QDialog& d) {
+            const QImage& mostrada = static_cast<TMostrarImagen&>(d).PanelExploracion->imagen();
+            EXPECT_EQ(mostrada.size(), QSize(569, 379));
+            EXPECT_GT(qRed(mostrada.pixel(100, 100)), 200);
+            EXPECT_GT(qBlue(mostrada.pixel(430, 285)), 200);
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&v, Qt::Key_F2);
+        EXPECT_TRUE(guion.allUsed());
+    }
+    EXPECT_EQ(
+        filas(QStringLiteral("Imagenes"), QStringLiteral("NOMBRE_IMAGEN IN ('brazo.emf', 'pierna.wmf')")), 2);
 }
 
 VELMORA_ENGINE_TESTS(CatalogoVentanaTest);

@@ -11,7 +11,11 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QThread>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -135,7 +139,7 @@ TEST(MailTest, FailuresSayWhetherTheServerWasReachedAndNothingIsDelivered)
     SilentServer mudo;
     SmtpSink rechaza({.refuse = {QStringLiteral("b@y.es")}});
     SmtpSink paraEnRcpt({.stall = QStringLiteral("rcpt")});
-    SmtpSink paraEnData({.stall = QStringLiteral("data")});
+    SmtpSink paraEnData({.stall = QStringLiteral("end")});
     struct Caso
     {
         const char* nombre;
@@ -174,21 +178,71 @@ TEST(MailTest, FailuresSayWhetherTheServerWasReachedAndNothingIsDelivered)
     }
 }
 
-// A server silent after the data is given up after the stall wait, not after a second one spent
-// waiting for its goodbye.
-TEST(MailTest, AServerThatStopsAnsweringIsGivenUpAfterOneStallWait)
+// How late a wait for a silent server ends at most: the library looks at its clock about once a
+// second, and after a command it gave up it says goodbye and waits up to a second more.
+constexpr std::chrono::milliseconds kRetraso = 2500ms;
+
+// A server that goes silent at any step of the dialogue is given up once its wait has passed, at
+// most kRetraso later (never after a second whole wait, say for the goodbye to a server that has
+// stopped answering): before its greeting the sending did not connect; after it, the message was
+// not taken, unless the silence comes once the server has accepted it (at the goodbye). The steps
+// run side by side, each against its own server.
+TEST(MailTest, ASilentServerIsGivenUpAtEveryStepOnceItsWaitHasPassed)
 {
-    SmtpSink paraEnData({.stall = QStringLiteral("data")});
-    ASSERT_NE(paraEnData.port(), 0);
     const mail::Timeouts tiempos{3000ms, 3000ms};
-    QElapsedTimer reloj;
-    reloj.start();
-    const mail::SendResult r =
-        mail::send({QStringLiteral("127.0.0.1"), paraEnData.port()},
-                   pedido({QStringLiteral("a@x.es")}, QStringLiteral("a@x.es")), tiempos);
-    EXPECT_EQ(r.status, mail::SendStatus::Refused) << r.detail.toStdString();
-    EXPECT_GE(reloj.elapsed(), 2900);
-    EXPECT_LT(reloj.elapsed(), 5500) << "once the stall wait and about a second, not twice";
+    struct Caso
+    {
+        const char* paso;
+        mail::SendStatus esperado;
+        int entregados;
+    };
+    const Caso casos[] = {
+        {"greeting", mail::SendStatus::ConnectionFailed, 0},
+        {"ehlo", mail::SendStatus::Refused, 0},
+        {"mail", mail::SendStatus::Refused, 0},
+        {"rcpt", mail::SendStatus::Refused, 0},
+        {"data", mail::SendStatus::Refused, 0},
+        {"end", mail::SendStatus::Refused, 0},
+        {"quit", mail::SendStatus::Sent, 1},
+    };
+    struct Envio
+    {
+        std::unique_ptr<SmtpSink> servidor;
+        std::future<std::pair<mail::SendResult, qint64>> resultado;
+    };
+    std::vector<Envio> envios;
+    for (const Caso& caso : casos) {
+        Envio envio;
+        envio.servidor = std::make_unique<SmtpSink>(SmtpSink::Options{.stall = QLatin1String(caso.paso)});
+        ASSERT_NE(envio.servidor->port(), 0) << caso.paso;
+        envio.resultado = std::async(std::launch::async, [&tiempos, port = envio.servidor->port()] {
+            QElapsedTimer reloj;
+            reloj.start();
+            mail::SendResult r = mail::send(
+                {QStringLiteral("127.0.0.1"), port},
+                pedido({QStringLiteral("a@x.es"), QStringLiteral("b@y.es")}, QStringLiteral("a@x.es;b@y.es")),
+                tiempos);
+            return std::pair{r, reloj.elapsed()};
+        });
+        envios.push_back(std::move(envio));
+    }
+    for (size_t i = 0; i < envios.size(); ++i) {
+        const Caso& caso = casos[i];
+        const auto [r, ms] = envios[i].resultado.get();
+        EXPECT_EQ(r.status, caso.esperado) << caso.paso << ": " << r.detail.toStdString();
+        EXPECT_GE(ms, 2900) << caso.paso << ": given up before its wait";
+        EXPECT_LT(ms, (3000ms + kRetraso).count()) << caso.paso << ": one wait, not two";
+        EXPECT_EQ(envios[i].servidor->count(), caso.entregados) << caso.paso;
+    }
+}
+
+// The waits the program sends with (the order window takes them as they are): whatever step a
+// server goes silent at, the hourglass is gone and the outcome shown within a minute.
+TEST(MailTest, TheProgramGivesASilentServerUpWithinAMinute)
+{
+    const mail::Timeouts programa;
+    EXPECT_LE(programa.connect + kRetraso, 60s);
+    EXPECT_LE(programa.stall + kRetraso, 60s);
 }
 
 TEST(MailTest, AJobSendsAwayFromTheCallingThreadAndReportsBackOnIt)
@@ -215,7 +269,7 @@ TEST(MailTest, AJobSendsAwayFromTheCallingThreadAndReportsBackOnIt)
 // A job given up while the server keeps it waiting stops at once and reports nothing.
 TEST(MailTest, DestroyingARunningJobStopsItWithoutReporting)
 {
-    SmtpSink sink({.stall = QStringLiteral("data")});
+    SmtpSink sink({.stall = QStringLiteral("end")});
     ASSERT_NE(sink.port(), 0);
     bool informado = false;
     QElapsedTimer reloj;
@@ -227,7 +281,7 @@ TEST(MailTest, DestroyingARunningJobStopsItWithoutReporting)
         job->start();
         reloj.start();
     }
-    EXPECT_LT(reloj.elapsed(), 5000) << "stopped, not left to its 120 s";
+    EXPECT_LT(reloj.elapsed(), 5000) << "stopped, not left to its wait";
     QCoreApplication::processEvents();
     EXPECT_FALSE(informado);
     EXPECT_EQ(sink.count(), 0);

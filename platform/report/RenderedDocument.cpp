@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <zlib.h>
 
 namespace velmora::report {
 
@@ -24,6 +25,11 @@ constexpr size_t kCachedImages = 8;
 constexpr size_t kCachedDocuments = 4;
 
 enum class ResourceKind : quint8 { StoredPicture, Png, RichText };
+
+[[noreturn]] void damagedPages()
+{
+    throw ReportError(QStringLiteral("Las páginas guardadas del informe están dañadas."));
+}
 
 bool isText(PageItem::Kind kind)
 {
@@ -89,10 +95,7 @@ private:
         m_at += size;
         return from;
     }
-    [[noreturn]] static void corrupt()
-    {
-        throw ReportError(QStringLiteral("Las páginas guardadas del informe están dañadas."));
-    }
+    [[noreturn]] static void corrupt() { damagedPages(); }
 
     const char* m_at;
     const char* m_end;
@@ -174,9 +177,62 @@ void deserialise(const QByteArray& bytes, std::vector<PageItem>& items)
 
 } // namespace
 
+// One deflate and one inflate stream kept for the document's life: resetting a stream costs
+// far less than setting one up for every page.
+class RenderedDocument::Packer
+{
+public:
+    Packer()
+    {
+        if (deflateInit(&m_deflate, Z_BEST_SPEED) != Z_OK)
+            throw std::bad_alloc();
+        if (inflateInit(&m_inflate) != Z_OK) {
+            deflateEnd(&m_deflate);
+            throw std::bad_alloc();
+        }
+    }
+    ~Packer()
+    {
+        deflateEnd(&m_deflate);
+        inflateEnd(&m_inflate);
+    }
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    void pack(const QByteArray& from, QByteArray& to)
+    {
+        deflateReset(&m_deflate);
+        to.resize(qsizetype(deflateBound(&m_deflate, uLong(from.size()))));
+        m_deflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(from.constData()));
+        m_deflate.avail_in = uInt(from.size());
+        m_deflate.next_out = reinterpret_cast<Bytef*>(to.data());
+        m_deflate.avail_out = uInt(to.size());
+        if (deflate(&m_deflate, Z_FINISH) != Z_STREAM_END)
+            throw ReportError(QStringLiteral("No se pueden guardar las páginas del informe."));
+        to.resize(qsizetype(m_deflate.total_out));
+    }
+
+    void unpack(const QByteArray& from, qint64 size, QByteArray& to)
+    {
+        inflateReset(&m_inflate);
+        to.resize(qsizetype(size));
+        m_inflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(from.constData()));
+        m_inflate.avail_in = uInt(from.size());
+        m_inflate.next_out = reinterpret_cast<Bytef*>(to.data());
+        m_inflate.avail_out = uInt(to.size());
+        if (inflate(&m_inflate, Z_FINISH) != Z_STREAM_END || m_inflate.total_out != uLong(size))
+            damagedPages();
+    }
+
+private:
+    z_stream m_deflate{};
+    z_stream m_inflate{};
+};
+
 RenderedDocument::RenderedDocument(const PageSetup& page, QString documentName)
     : m_page(page), m_documentName(std::move(documentName)),
-      m_file(QDir::temp().filePath(QStringLiteral("velmora-report-XXXXXX.pages")))
+      m_file(QDir::temp().filePath(QStringLiteral("velmora-report-XXXXXX.pages"))),
+      m_packer(std::make_unique<Packer>())
 {
     if (!m_file.open())
         throw ReportError(
@@ -211,6 +267,14 @@ void RenderedDocument::readInto(const Span& span, QByteArray& bytes) const
     if (!m_file.seek(span.offset) || m_file.read(bytes.data(), span.size) != span.size)
         throw ReportError(
             QStringLiteral("No se pueden leer las páginas del informe: %1").arg(m_file.errorString()));
+}
+
+void RenderedDocument::loadPage(int index) const
+{
+    const PageSpan& page = m_pages.at(size_t(index));
+    readInto(page.packed, m_packedRead);
+    m_packer->unpack(m_packedRead, page.size, m_pageBytes);
+    deserialise(m_pageBytes, m_pageItems);
 }
 
 int RenderedDocument::fontId(const FontSpec& font)
@@ -261,7 +325,8 @@ int RenderedDocument::addRichText(const QString& html, double width)
 void RenderedDocument::addPage(const std::vector<PageItem>& items)
 {
     serialise(items, m_writeBytes);
-    m_pages.push_back(write(m_writeBytes));
+    m_packer->pack(m_writeBytes, m_packedWrite);
+    m_pages.push_back({write(m_packedWrite), m_writeBytes.size()});
 }
 
 void RenderedDocument::finish()
@@ -315,8 +380,7 @@ void RenderedDocument::paintPage(QPainter& painter, int index) const
         return;
     // The page's bytes and commands reuse the buffers of the page painted before: painting
     // thousands of pages allocates nothing per page.
-    readInto(m_pages.at(size_t(index)), m_pageBytes);
-    deserialise(m_pageBytes, m_pageItems);
+    loadPage(index);
     const std::vector<PageItem>& items = m_pageItems;
     // Drawn in the device's own coordinates (layout units scaled here) rather than through a
     // scaling transform: fonts then resolve at the device's resolution and PDF output needs no
@@ -451,8 +515,7 @@ std::vector<DrillDownSpot> RenderedDocument::drillDowns(int index) const
     std::vector<DrillDownSpot> spots;
     if (index < 0 || index >= pageCount())
         return spots;
-    readInto(m_pages.at(size_t(index)), m_pageBytes);
-    deserialise(m_pageBytes, m_pageItems);
+    loadPage(index);
     for (const PageItem& item : m_pageItems)
         if (item.kind == PageItem::Kind::DrillDown)
             spots.push_back({item.rect, item.resource, item.occurrence});

@@ -102,9 +102,18 @@ private:
         qint64 offset = 0;
         qint64 size = 0;
     };
+    // A page's record: where its packed commands lie and how long they are unpacked.
+    struct PageSpan
+    {
+        Span packed;
+        qint64 size = 0;
+    };
+    class Packer;
     Span write(const QByteArray& bytes);
     QByteArray read(const Span& span) const;
     void readInto(const Span& span, QByteArray& bytes) const;
+    // Page `index`'s commands into m_pageItems.
+    void loadPage(int index) const;
     QImage image(int resource) const;
     QTextDocument* richText(int resource) const;
 
@@ -112,13 +121,18 @@ private:
     QString m_documentName;
     bool m_finished = false;
     mutable QTemporaryFile m_file;
-    std::vector<Span> m_pages;
+    std::vector<PageSpan> m_pages;
     std::vector<Span> m_resources;
     std::vector<FontSpec> m_fonts;
     QHash<QString, int> m_fontIds;
     QHash<QString, int> m_imageIds;
 
+    // Pages are packed (zlib, fastest level) before they are written: a listing's commands
+    // shrink several times, so a long report writes and reads back far fewer bytes.
+    std::unique_ptr<Packer> m_packer;
     QByteArray m_writeBytes; // the last page added, reused for the next
+    QByteArray m_packedWrite;
+    mutable QByteArray m_packedRead;
     mutable QByteArray m_pageBytes;
     mutable std::vector<PageItem> m_pageItems;
     // The few resources painted last, decoded.

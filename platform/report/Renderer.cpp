@@ -172,7 +172,8 @@ private:
     bool freshPage() const { return m_cursor <= m_bodyTop + kEpsilon; }
     double remaining() const { return m_bodyBottom - m_cursor; }
     void place(Block block);
-    void put(const Block& block);
+    // Moves the block's commands onto the page at the cursor.
+    void put(Block& block);
     static double bestCut(const Block& block, double available);
 
     // Sections and bands.
@@ -348,10 +349,9 @@ void Renderer::newPage()
     startPage();
 }
 
-void Renderer::put(const Block& block)
+void Renderer::put(Block& block)
 {
-    for (const PageItem& source : block.items) {
-        PageItem item = source;
+    for (PageItem& item : block.items) {
         item.rect.translate(0, m_cursor);
         // Consecutive slices of one rich text on a page paint as one piece.
         if (item.kind == PageItem::Kind::RichText && !m_page.empty()) {

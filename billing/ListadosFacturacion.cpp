@@ -425,6 +425,14 @@ qint64 llenarConsultas(TDatos& datos, const PeticionConsultas& p)
     const int tamano = fieldSize(QStringLiteral("AuxDetalleCompania"), QStringLiteral("NOMBRE"));
 
     const Sentencia s = sentenciaConsultas(compartida, p);
+    // The names are read before the lines: on PostgreSQL a statement run while the lines are
+    // being read would discard the lines not read yet.
+    QHash<qint64, QString> nombresCompanias;
+    QHash<qint64, QString> nombresPruebas;
+    if (p.detalle != Detalle::Ninguno) {
+        nombresCompanias = nombresPorCodigo(compartida, "Companias", "COMPANIA", "NOMBRE");
+        nombresPruebas = nombresPorCodigo(compartida, "Pruebas", "CODIGO_PRUEBA", "NOMBRE_PRUEBA");
+    }
     QSqlQuery q = compartida.exec(s.sql, s.valores, QStringLiteral("CosteConsulta"));
     if (p.detalle == Detalle::Ninguno) {
         while (q.next()) {
@@ -433,10 +441,6 @@ qint64 llenarConsultas(TDatos& datos, const PeticionConsultas& p)
             fila.second.sumar(q.value(3).toDouble(), q.value(4).toDouble());
         }
     } else {
-        const QHash<qint64, QString> nombresCompanias =
-            nombresPorCodigo(compartida, "Companias", "COMPANIA", "NOMBRE");
-        const QHash<qint64, QString> nombresPruebas =
-            nombresPorCodigo(compartida, "Pruebas", "CODIGO_PRUEBA", "NOMBRE_PRUEBA");
         Dias dias(compartida);
         while (q.next()) {
             const qint64 compania = q.value(0).toLongLong();

@@ -3,6 +3,8 @@
 // the baseline reads the same rows with a raw SQLite statement and draws the same texts
 // straight onto a QPdfWriter. Counters: milliseconds per page, and how far resident memory
 // rose during the case.
+#include "bench/EngineFont.h"
+#include "bench/PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
@@ -121,31 +123,12 @@ Store& storeFor(int pages)
     return *store;
 }
 
-// Resident memory now and its peak since the last reset, in megabytes (Linux).
-double statusMb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void report(benchmark::State& state, int pages, double elapsedMs, double rssBefore)
 {
     const double runs = double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["ms_per_page"] = elapsedMs / runs / pages;
-    state.counters["rss_growth_mb"] = statusMb("VmHWM:") - rssBefore;
+    state.counters["rss_growth_mb"] = bench::peakGrowthMb(rssBefore);
 }
 
 void ours(benchmark::State& state, int pages)
@@ -153,8 +136,7 @@ void ours(benchmark::State& state, int pages)
     Store& store = storeFor(pages);
     qputenv("VELMORA_HOME", store.dir.path().toUtf8());
     const QString out = store.dir.filePath(QStringLiteral("ours.pdf"));
-    resetPeak();
-    const double rssBefore = statusMb("VmRSS:");
+    const double rssBefore = bench::startPeak();
     double elapsed = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -170,13 +152,22 @@ void ours(benchmark::State& state, int pages)
     report(state, pages, elapsed, rssBefore);
 }
 
-// The same page drawn without the engine: a raw statement, direct text drawing.
+// An amount as the template's "###,###,##0.00" prints it: two decimals, thousands grouped.
+QString amount(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    for (qsizetype at = text.size() - 6; at > 0; at -= 3)
+        text.insert(at, QLatin1Char(','));
+    return text;
+}
+
+// The same pages drawn without the engine: a raw statement, the same texts in the same fonts drawn
+// straight onto a QPdfWriter with the engine's text flags, the same resolution and compression.
 void baseline(benchmark::State& state, int pages)
 {
     Store& store = storeFor(pages);
     const QString out = store.dir.filePath(QStringLiteral("baseline.pdf"));
-    resetPeak();
-    const double rssBefore = statusMb("VmRSS:");
+    const double rssBefore = bench::startPeak();
     double elapsed = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -197,20 +188,21 @@ void baseline(benchmark::State& state, int pages)
         writer.setResolution(1200);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(QStringLiteral("Listado"));
+        writer.setCreator(QStringLiteral("Velmora"));
         QPainter painter(&writer);
         const double dotsPerMm = 1200 / 25.4;
         auto rect = [&](double x, double y, double w, double h) {
             return QRectF(x * dotsPerMm, y * dotsPerMm, w * dotsPerMm, h * dotsPerMm);
         };
-        QFont title(QStringLiteral("Arial"));
-        title.setPointSizeF(14);
-        title.setBold(true);
-        QFont body(QStringLiteral("Arial"));
-        body.setPointSizeF(10);
+        const QFont title = bench::engineFont(14, true);
+        const QFont body = bench::engineFont(10, false);
+        constexpr int kLeft = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
+        constexpr int kRight = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
         int page = 0;
         int line = kRowsPerPage;
         auto footer = [&] {
-            painter.drawText(rect(135, 280, 60, 5), Qt::AlignRight,
+            painter.drawText(rect(135, 280, 60, 5), kRight,
                              QStringLiteral("Página %1 de %2").arg(page).arg(pageTotal));
         };
         while (sqlite3_step(rows) == SQLITE_ROW) {
@@ -222,25 +214,22 @@ void baseline(benchmark::State& state, int pages)
                 ++page;
                 line = 0;
                 painter.setFont(title);
-                painter.drawText(rect(15, 12, 120, 8), Qt::AlignLeft,
-                                 QStringLiteral("LISTADO DE MOVIMIENTOS"));
+                painter.drawText(rect(15, 12, 120, 8), kLeft, QStringLiteral("LISTADO DE MOVIMIENTOS"));
                 painter.setFont(body);
-                painter.drawText(rect(15, 22, 25, 6), Qt::AlignLeft, QStringLiteral("FECHA"));
-                painter.drawText(rect(42, 22, 90, 6), Qt::AlignLeft, QStringLiteral("CONCEPTO"));
-                painter.drawText(rect(135, 22, 30, 6), Qt::AlignRight, QStringLiteral("INGRESO"));
-                painter.drawText(rect(165, 22, 30, 6), Qt::AlignRight, QStringLiteral("GASTO"));
+                painter.drawText(rect(15, 22, 25, 6), kLeft, QStringLiteral("FECHA"));
+                painter.drawText(rect(42, 22, 90, 6), kLeft, QStringLiteral("CONCEPTO"));
+                painter.drawText(rect(135, 22, 30, 6), kRight, QStringLiteral("INGRESO"));
+                painter.drawText(rect(165, 22, 30, 6), kRight, QStringLiteral("GASTO"));
             }
             const double y = 29 + line * 5;
             const QDate date = QDate::fromString(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))), Qt::ISODate);
-            painter.drawText(rect(15, y, 25, 5), Qt::AlignLeft, date.toString(QStringLiteral("dd/MM/yyyy")));
-            painter.drawText(rect(42, y, 90, 5), Qt::AlignLeft,
+            painter.drawText(rect(15, y, 25, 5), kLeft, date.toString(QStringLiteral("dd/MM/yyyy")));
+            painter.drawText(rect(42, y, 90, 5), kLeft,
                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1))));
-            painter.drawText(rect(135, y, 30, 5), Qt::AlignRight,
-                             QString::number(sqlite3_column_double(rows, 2), 'f', 2));
+            painter.drawText(rect(135, y, 30, 5), kRight, amount(sqlite3_column_double(rows, 2)));
             if (sqlite3_column_type(rows, 3) != SQLITE_NULL)
-                painter.drawText(rect(165, y, 30, 5), Qt::AlignRight,
-                                 QString::number(sqlite3_column_double(rows, 3), 'f', 2));
+                painter.drawText(rect(165, y, 30, 5), kRight, amount(sqlite3_column_double(rows, 3)));
             ++line;
         }
         footer();

@@ -68,6 +68,41 @@ const QString kColumnasNombres = QStringLiteral(
     "c.DESCRIPCION, c.CODIGO_PACIENTE, MIN(p.APELLIDOS), MIN(p.NOMBRE), COUNT(p.CODIGO_PACIENTE), "
     "MIN(r.NOMBRE_PRUEBA), COUNT(r.CODIGO_PRUEBA)");
 
+// The names of a small table (companies, concepts) by their integer code, read once.
+QHash<qint64, QString> nombresPorCodigo(db::Database& d, const char* tabla, const char* codigo,
+                                        const char* nombre)
+{
+    QHash<qint64, QString> nombres;
+    QSqlQuery q = d.exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                             .arg(QLatin1String(codigo), QLatin1String(nombre), QLatin1String(tabla)),
+                         {}, QString::fromLatin1(tabla));
+    while (q.next())
+        if (!q.value(0).isNull())
+            nombres.insert(q.value(0).toLongLong(), q.value(1).toString());
+    q.finish();
+    return nombres;
+}
+
+// The days of the lines as the store gives them, each read once: a period holds many lines and
+// few days.
+class Dias
+{
+public:
+    explicit Dias(const db::Database& d) : m_d(d) {}
+    QDate operator()(const QVariant& valor)
+    {
+        const QString texto = valor.toString();
+        auto dia = m_dias.constFind(texto);
+        if (dia == m_dias.cend())
+            dia = m_dias.insert(texto, m_d.fromSql(FieldType::Date, valor).toDate());
+        return *dia;
+    }
+
+private:
+    const db::Database& m_d;
+    QHash<QString, QDate> m_dias;
+};
+
 // The patient and the concept of the line `c`, reached on their keys.
 QString unionesNombres(const db::Database& d)
 {
@@ -287,8 +322,9 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
     }
     std::optional<Fila> fila;
     std::tuple<QString, QDate, qint64, QString> clave;
+    Dias dias(compartida);
     while (p.detalle != Detalle::Ninguno && q.next()) {
-        const QDate fecha = compartida.fromSql(FieldType::Date, q.value(2)).toDate();
+        const QDate fecha = dias(q.value(2));
         std::tuple<QString, QDate, qint64, QString> esta{q.value(1).toString(), fecha,
                                                          q.value(3).toLongLong(), q.value(0).toString()};
         if (!fila || esta != clave) {
@@ -355,25 +391,29 @@ bool hayLineasConsultas(TDatos& datos, const PeticionConsultas& p)
 
 Sentencia sentenciaConsultas(const db::Database& d, const PeticionConsultas& p)
 {
-    // Without detail one row per company; with one, per company, date and what names the line
-    // (its concept, patient and text), the names merged afterwards.
-    const bool conDetalle = p.detalle != Detalle::Ninguno;
     Sentencia s;
-    s.sql = QStringLiteral("SELECT c.COMPANIA, MIN(e.NOMBRE), %1, SUM(c.PRECIO), SUM(c.COMISION)")
-                .arg(conDetalle ? QStringLiteral("c.FECHA") : QStringLiteral("MIN(c.FECHA)"));
-    if (conDetalle)
-        s.sql += QStringLiteral(", ") + kColumnasNombres;
-    // The line's company must still exist.
-    s.sql +=
-        QStringLiteral(" FROM CosteConsulta c JOIN Companias e ON %1 = %2")
-            .arg(columnaIndexada(d, QStringLiteral("COMPANIA"), FieldType::Integer, QStringLiteral("e")),
-                 columnaIndexada(d, QStringLiteral("COMPANIA"), FieldType::Integer, QStringLiteral("c")));
-    if (conDetalle)
-        s.sql += unionesNombres(d);
-    s.sql +=
-        QStringLiteral(" WHERE ") + filtroConsultas(d, p, s.valores) + QStringLiteral(" GROUP BY c.COMPANIA");
-    if (conDetalle)
-        s.sql += QStringLiteral(", c.FECHA, c.CODIGO_PACIENTE, c.CODIGO_PRUEBA, c.DESCRIPCION");
+    if (p.detalle == Detalle::Ninguno) {
+        // One row per company; the line's company must still exist.
+        s.sql =
+            QStringLiteral("SELECT c.COMPANIA, MIN(e.NOMBRE), MIN(c.FECHA), SUM(c.PRECIO), SUM(c.COMISION) "
+                           "FROM CosteConsulta c JOIN Companias e ON %1 = %2 WHERE ")
+                .arg(
+                    columnaIndexada(d, QStringLiteral("COMPANIA"), FieldType::Integer, QStringLiteral("e")),
+                    columnaIndexada(d, QStringLiteral("COMPANIA"), FieldType::Integer, QStringLiteral("c"))) +
+            filtroConsultas(d, p, s.valores) + QStringLiteral(" GROUP BY c.COMPANIA");
+        return s;
+    }
+    // Each line with its patient, summed by company, date and name afterwards: the lines need no
+    // sorting, and the few companies and concepts are looked up apart rather than line by line.
+    s.sql =
+        QStringLiteral("SELECT c.COMPANIA, c.FECHA, c.PRECIO, c.COMISION, c.DESCRIPCION, c.CODIGO_PACIENTE, "
+                       "p.APELLIDOS, p.NOMBRE, CASE WHEN p.CODIGO_PACIENTE IS NULL THEN 0 ELSE 1 END, "
+                       "c.CODIGO_PRUEBA FROM CosteConsulta c LEFT JOIN Pacientes p ON %1 = %2 WHERE ")
+            .arg(
+                columnaIndexada(d, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("p")),
+                columnaIndexada(d, QStringLiteral("CODIGO_PACIENTE"), FieldType::String,
+                                QStringLiteral("c"))) +
+        filtroConsultas(d, p, s.valores);
     return s;
 }
 
@@ -385,19 +425,47 @@ qint64 llenarConsultas(TDatos& datos, const PeticionConsultas& p)
     const int tamano = fieldSize(QStringLiteral("AuxDetalleCompania"), QStringLiteral("NOMBRE"));
 
     const Sentencia s = sentenciaConsultas(compartida, p);
+    // The names are read before the lines: on PostgreSQL a statement run while the lines are
+    // being read would discard the lines not read yet.
+    QHash<qint64, QString> nombresCompanias;
+    QHash<qint64, QString> nombresPruebas;
+    if (p.detalle != Detalle::Ninguno) {
+        nombresCompanias = nombresPorCodigo(compartida, "Companias", "COMPANIA", "NOMBRE");
+        nombresPruebas = nombresPorCodigo(compartida, "Pruebas", "CODIGO_PRUEBA", "NOMBRE_PRUEBA");
+    }
     QSqlQuery q = compartida.exec(s.sql, s.valores, QStringLiteral("CosteConsulta"));
-    while (q.next()) {
-        const qint64 compania = q.value(0).toLongLong();
-        const double precio = q.value(3).toDouble();
-        const double comision = q.value(4).toDouble();
-        auto& fila = companias[compania];
-        fila.first = q.value(1).toString();
-        fila.second.sumar(precio, comision);
-        if (p.detalle == Detalle::Ninguno)
-            continue;
-        const QDate fecha = compartida.fromSql(FieldType::Date, q.value(2)).toDate();
-        const QString nombre = nombreDetalle(p.detalle, nombresDe(q, 5)).left(tamano);
-        detalles[{compania, fecha, nombre}].sumar(precio, comision);
+    if (p.detalle == Detalle::Ninguno) {
+        while (q.next()) {
+            auto& fila = companias[q.value(0).toLongLong()];
+            fila.first = q.value(1).toString();
+            fila.second.sumar(q.value(3).toDouble(), q.value(4).toDouble());
+        }
+    } else {
+        Dias dias(compartida);
+        while (q.next()) {
+            const qint64 compania = q.value(0).toLongLong();
+            const auto nombreCompania = nombresCompanias.constFind(compania);
+            if (nombreCompania == nombresCompanias.cend())
+                continue; // the line's company must still exist
+            const double precio = q.value(2).toDouble();
+            const double comision = q.value(3).toDouble();
+            auto& fila = companias[compania];
+            fila.first = *nombreCompania;
+            fila.second.sumar(precio, comision);
+            NombresLinea n;
+            n.descripcion = q.value(4).toString();
+            n.codigoPaciente = q.value(5).toString();
+            n.apellidos = q.value(6).toString();
+            n.nombre = q.value(7).toString();
+            n.hayPaciente = q.value(8).toLongLong() > 0;
+            if (!q.value(9).isNull()) {
+                const auto prueba = nombresPruebas.constFind(q.value(9).toLongLong());
+                if (prueba != nombresPruebas.cend())
+                    n.nombrePrueba = *prueba;
+            }
+            detalles[{compania, dias(q.value(1)), nombreDetalle(p.detalle, n).left(tamano)}].sumar(precio,
+                                                                                                   comision);
+        }
     }
     q.finish();
 
@@ -427,9 +495,12 @@ InformeAuxiliar::InformeAuxiliar(TDatos& datos, const QString& maestro, const QS
     const db::Database& local = *datos.Database2;
     m_maestro->setSQL(
         QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(maestro, local.sortExpression(clave, tipoClave)));
-    m_detalle->setSQL(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 ORDER BY FECHA, %3")
-            .arg(detalle, clave, local.sortExpression(QStringLiteral("NOMBRE"), FieldType::String)));
+    // The master's rows in the order of the detail's key, as its index holds them: each master row's
+    // lines are read along the index instead of sorted.
+    m_detalle->setSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = :%3 ORDER BY %4, %5")
+                          .arg(detalle, local.sortExpression(clave, tipoClave), clave,
+                               local.sortExpression(QStringLiteral("FECHA"), FieldType::Date),
+                               local.sortExpression(QStringLiteral("NOMBRE"), FieldType::String)));
     m_detalle->setMasterSource(m_fuente.get());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/SpanishText.h"
 
+#include <cstring>
+
 #include <QStringView>
 #include <array>
 #include <sqlite3.h>
@@ -184,6 +186,10 @@ void sqliteTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 int sqliteCollate(void*, int n1, const void* s1, int n2, const void* s2)
 {
+    // Equal bytes are equal texts at every level. Index look-ups and sorts meet them often (rows
+    // of one diagnosis, one town...), and telling so by their weights walks both texts twice.
+    if (n1 == n2 && std::memcmp(s1, s2, size_t(n1)) == 0)
+        return 0;
     return spanishCompareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
 }
 

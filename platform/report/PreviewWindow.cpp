@@ -1,10 +1,12 @@
 #include "platform/report/PreviewWindow.h"
 
 #include "platform/report/Output.h"
+#include "platform/report/PagedLayout.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Typesetter.h"
 #include "platform/ui/DialogRunner.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,8 +18,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velmora::report {
 
@@ -45,8 +49,43 @@ QToolButton* button(const QString& text, const QString& tip, QWidget* parent)
 
 } // namespace
 
+namespace {
+
+// How long the preview lays pages out at a time between the events it handles.
+constexpr std::chrono::milliseconds kLayoutSlice(30);
+
+// The page picture of the last preview closed: the next preview draws its first page into the same
+// memory instead of a fresh block of several megabytes, which the system would first have to map
+// and clear.
+QImage& sparePicture()
+{
+    static QImage spare;
+    return spare;
+}
+
+} // namespace
+
 PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDialog(parent), m_doc(&doc)
 {
+    build();
+}
+
+PreviewWindow::PreviewWindow(std::unique_ptr<PagedLayout> layout, QWidget* parent)
+    : QDialog(parent), m_doc(layout->document()), m_layout(std::move(layout))
+{
+    build();
+    if (!m_layout->complete()) {
+        m_more = new QTimer(this);
+        m_more->setInterval(0);
+        connect(m_more, &QTimer::timeout, this, &PreviewWindow::layOutMore);
+        m_more->start();
+    }
+}
+
+void PreviewWindow::build()
+{
+    m_shown = std::exchange(sparePicture(), QImage());
+    const RenderedDocument& doc = *m_doc;
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(doc.documentName().isEmpty() ? QStringLiteral("Vista preliminar")
                                                 : QStringLiteral("Vista preliminar - ") + doc.documentName());
@@ -63,8 +102,8 @@ PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDi
     auto* last = button(QStringLiteral(">|"), QStringLiteral("Última página"), this);
     auto* close = button(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista preliminar"), this);
     m_pageBox = new QSpinBox(this);
-    m_pageBox->setRange(1, std::max(1, doc.pageCount()));
-    m_pageTotal = new QLabel(QStringLiteral(" de %1").arg(doc.pageCount()), this);
+    m_pageTotal = new QLabel(this);
+    showPageCount();
     m_zoomBox = new QComboBox(this);
     for (const ZoomChoice& z : kZoomChoices)
         m_zoomBox->addItem(QString::fromUtf8(z.text), z.percent);
@@ -103,7 +142,10 @@ PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDi
     connect(first, &QToolButton::clicked, this, [this] { setCurrentPage(0); });
     connect(previous, &QToolButton::clicked, this, [this] { setCurrentPage(m_page - 1); });
     connect(next, &QToolButton::clicked, this, [this] { setCurrentPage(m_page + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { setCurrentPage(m_doc->pageCount() - 1); });
+    connect(last, &QToolButton::clicked, this, [this] {
+        if (finishLayout())
+            setCurrentPage(m_doc->pageCount() - 1);
+    });
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
@@ -113,7 +155,67 @@ PreviewWindow::PreviewWindow(const RenderedDocument& doc, QWidget* parent) : QDi
     showPage();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow()
+{
+    // The label lets go of the picture, which is kept for the next preview.
+    m_view->clear();
+    sparePicture() = std::move(m_shown);
+}
+
+bool PreviewWindow::layoutComplete() const
+{
+    return !m_layout || m_layout->complete();
+}
+
+bool PreviewWindow::layOut(const std::function<void()>& step)
+{
+    if (m_layoutError)
+        return false;
+    try {
+        step();
+    } catch (...) {
+        m_layoutError = std::current_exception();
+        if (m_more)
+            m_more->stop();
+        reject();
+        return false;
+    }
+    if (layoutComplete() && m_more)
+        m_more->stop();
+    showPageCount();
+    return true;
+}
+
+bool PreviewWindow::finishLayout()
+{
+    if (layoutComplete())
+        return !m_layoutError;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = layOut([this] { m_layout->finish(); });
+    QApplication::restoreOverrideCursor();
+    // The page shown gets its page count.
+    if (done)
+        showPage();
+    return done;
+}
+
+void PreviewWindow::layOutMore()
+{
+    if (!m_layout || layoutComplete())
+        return;
+    bool complete = false;
+    if (layOut([&] { complete = m_layout->layOutFor(kLayoutSlice); }) && complete)
+        showPage();
+}
+
+void PreviewWindow::showPageCount()
+{
+    const int count = m_doc->pageCount();
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setRange(1, std::max(1, count));
+    m_pageTotal->setText(layoutComplete() ? QStringLiteral(" de %1").arg(count)
+                                          : QStringLiteral(" de %1…").arg(count));
+}
 
 QPointF PreviewWindow::pagePoint(const QPoint& viewPoint) const
 {
@@ -144,6 +246,9 @@ bool PreviewWindow::openDrillDownAt(const QPointF& pagePoint)
     for (const DrillDownSpot& spot : m_spots) {
         if (!spot.rect.contains(pagePoint))
             continue;
+        // The report is laid out again from its start: the layout in progress ends first.
+        if (!finishLayout())
+            return false;
         std::unique_ptr<RenderedDocument> reopened;
         try {
             reopened = m_opener(spot);
@@ -155,8 +260,8 @@ bool PreviewWindow::openDrillDownAt(const QPointF& pagePoint)
             return false;
         m_reopened = std::move(reopened);
         m_doc = m_reopened.get();
-        m_pageBox->setRange(1, std::max(1, m_doc->pageCount()));
-        m_pageTotal->setText(QStringLiteral(" de %1").arg(m_doc->pageCount()));
+        m_layout.reset();
+        showPageCount();
         const int page = std::clamp(m_page, 0, std::max(0, m_doc->pageCount() - 1));
         m_page = page;
         const QSignalBlocker block(m_pageBox);
@@ -187,6 +292,11 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 
 void PreviewWindow::setCurrentPage(int page)
 {
+    if (page >= m_doc->pageCount() && !layoutComplete()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        layOut([&] { m_layout->layOutUntil(page + 1); });
+        QApplication::restoreOverrideCursor();
+    }
     page = std::clamp(page, 0, std::max(0, m_doc->pageCount() - 1));
     if (page == m_page && !m_shown.isNull())
         return;
@@ -226,7 +336,8 @@ void PreviewWindow::showPage()
         return;
     }
     const double dpi = effectiveDpi() * devicePixelRatioF();
-    m_shown = m_doc->pageImage(m_page, dpi);
+    m_view->clear(); // the picture is drawn over in place, not copied
+    m_doc->paintPageImage(m_shown, m_page, dpi);
     m_spots = m_opener ? m_doc->drillDowns(m_page) : std::vector<DrillDownSpot>{};
     QPixmap pixmap = QPixmap::fromImage(m_shown);
     pixmap.setDevicePixelRatio(devicePixelRatioF());
@@ -257,7 +368,8 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier) {
-            setCurrentPage(m_doc->pageCount() - 1);
+            if (finishLayout())
+                setCurrentPage(m_doc->pageCount() - 1);
             return;
         }
         break;
@@ -269,6 +381,8 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
 
 void PreviewWindow::print()
 {
+    if (!finishLayout())
+        return;
     try {
         printWithDialog(*m_doc, this, m_page);
     } catch (const ReportError& e) {
@@ -281,7 +395,7 @@ void PreviewWindow::save()
     const QString name = ui::DialogRunner::saveFileName(
         this, QStringLiteral("Guardar el informe"), {},
         QStringLiteral("Documento PDF (*.pdf);;Imagen JPEG de la página (*.jpg)"));
-    if (name.isEmpty())
+    if (name.isEmpty() || !finishLayout())
         return;
     try {
         const QString suffix = QFileInfo(name).suffix().toLower();

@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTextDocument>
+#include <array>
+#include <cstring>
+#include <type_traits>
+#include <zlib.h>
 
 namespace velmora::report {
 
@@ -22,16 +26,9 @@ constexpr size_t kCachedDocuments = 4;
 
 enum class ResourceKind : quint8 { StoredPicture, Png, RichText };
 
-void writeRect(QDataStream& out, const QRectF& r)
+[[noreturn]] void damagedPages()
 {
-    out << float(r.x()) << float(r.y()) << float(r.width()) << float(r.height());
-}
-
-QRectF readRect(QDataStream& in)
-{
-    float x, y, w, h;
-    in >> x >> y >> w >> h;
-    return QRectF(x, y, w, h);
+    throw ReportError(QStringLiteral("Las páginas guardadas del informe están dañadas."));
 }
 
 bool isText(PageItem::Kind kind)
@@ -45,76 +42,197 @@ bool isShape(PageItem::Kind kind)
            kind == PageItem::Kind::RoundRect || kind == PageItem::Kind::Ellipse;
 }
 
-QByteArray serialise(const std::vector<PageItem>& items)
+// A page's commands as plain bytes in the machine's own order (the file lives as long as the
+// document, on this machine): each command's kind and rectangle, then the members its kind uses.
+class PageWriter
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    out << quint32(items.size());
+public:
+    explicit PageWriter(QByteArray& bytes) : m_bytes(bytes) {}
+    template <typename T> void put(T value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void put(const QString& text)
+    {
+        put(qint32(text.size()));
+        m_bytes.append(reinterpret_cast<const char*>(text.utf16()),
+                       text.size() * qsizetype(sizeof(char16_t)));
+    }
+
+private:
+    QByteArray& m_bytes;
+};
+
+class PageReader
+{
+public:
+    explicit PageReader(const QByteArray& bytes) : m_at(bytes.constData()), m_end(m_at + bytes.size()) {}
+    template <typename T> T get()
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        T value;
+        std::memcpy(&value, take(sizeof value), sizeof value);
+        return value;
+    }
+    // Reads a text into `text`, reusing its storage.
+    void get(QString& text)
+    {
+        const auto size = get<qint32>();
+        if (size < 0)
+            corrupt();
+        const char* from = take(size_t(size) * sizeof(char16_t));
+        text.resize(size);
+        std::memcpy(text.data(), from, size_t(size) * sizeof(char16_t));
+    }
+
+private:
+    const char* take(size_t size)
+    {
+        if (size > size_t(m_end - m_at))
+            corrupt();
+        const char* from = m_at;
+        m_at += size;
+        return from;
+    }
+    [[noreturn]] static void corrupt() { damagedPages(); }
+
+    const char* m_at;
+    const char* m_end;
+};
+
+void serialise(const std::vector<PageItem>& items, QByteArray& bytes)
+{
+    bytes.clear();
+    PageWriter out(bytes);
+    out.put(quint32(items.size()));
     for (const PageItem& item : items) {
-        out << quint8(item.kind);
-        writeRect(out, item.rect);
+        out.put(quint8(item.kind));
+        out.put(std::array<float, 4>{float(item.rect.x()), float(item.rect.y()), float(item.rect.width()),
+                                     float(item.rect.height())});
         if (isText(item.kind)) {
-            out << qint32(item.font) << quint32(item.color) << item.flags << item.text;
+            out.put(qint32(item.font));
+            out.put(quint32(item.color));
+            out.put(item.flags);
+            out.put(item.text);
         } else if (isShape(item.kind)) {
-            out << quint32(item.color) << quint32(item.fill) << item.penWidth << item.penStyle << item.radius;
+            out.put(quint32(item.color));
+            out.put(quint32(item.fill));
+            out.put(item.penWidth);
+            out.put(item.penStyle);
+            out.put(item.radius);
         } else if (item.kind == PageItem::Kind::Image) {
-            out << qint32(item.resource);
+            out.put(qint32(item.resource));
         } else if (item.kind == PageItem::Kind::RichText) {
-            out << qint32(item.resource) << item.docTop;
+            out.put(qint32(item.resource));
+            out.put(item.docTop);
         } else if (item.kind == PageItem::Kind::CheckBox) {
-            out << quint32(item.color) << item.flags << item.penWidth;
+            out.put(quint32(item.color));
+            out.put(item.flags);
+            out.put(item.penWidth);
         } else if (item.kind == PageItem::Kind::DrillDown) {
-            out << qint32(item.resource) << qint32(item.occurrence);
+            out.put(qint32(item.resource));
+            out.put(qint32(item.occurrence));
         }
     }
-    return bytes;
 }
 
-// Reads a page's commands into `items`, reusing its storage.
+// Reads a page's commands into `items`, reusing its storage and that of its texts.
 void deserialise(const QByteArray& bytes, std::vector<PageItem>& items)
 {
-    QDataStream in(bytes);
-    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    quint32 count = 0;
-    in >> count;
-    items.resize(count);
+    PageReader in(bytes);
+    items.resize(in.get<quint32>());
     for (PageItem& item : items) {
-        quint8 kind;
-        in >> kind;
-        item.kind = PageItem::Kind(kind);
-        item.rect = readRect(in);
-        quint32 color = 0, fill = 0;
-        qint32 number = 0;
+        item.kind = PageItem::Kind(in.get<quint8>());
+        const auto rect = in.get<std::array<float, 4>>();
+        item.rect = QRectF(rect[0], rect[1], rect[2], rect[3]);
+        item.color = 0;
+        item.fill = 0;
         if (isText(item.kind)) {
-            in >> number >> color >> item.flags >> item.text;
-            item.font = number;
+            item.font = in.get<qint32>();
+            item.color = in.get<quint32>();
+            item.flags = in.get<quint16>();
+            in.get(item.text);
         } else if (isShape(item.kind)) {
-            in >> color >> fill >> item.penWidth >> item.penStyle >> item.radius;
+            item.color = in.get<quint32>();
+            item.fill = in.get<quint32>();
+            item.penWidth = in.get<float>();
+            item.penStyle = in.get<quint8>();
+            item.radius = in.get<float>();
         } else if (item.kind == PageItem::Kind::Image) {
-            in >> number;
-            item.resource = number;
+            item.resource = in.get<qint32>();
         } else if (item.kind == PageItem::Kind::RichText) {
-            in >> number >> item.docTop;
-            item.resource = number;
+            item.resource = in.get<qint32>();
+            item.docTop = in.get<float>();
         } else if (item.kind == PageItem::Kind::CheckBox) {
-            in >> color >> item.flags >> item.penWidth;
+            item.color = in.get<quint32>();
+            item.flags = in.get<quint16>();
+            item.penWidth = in.get<float>();
         } else if (item.kind == PageItem::Kind::DrillDown) {
-            qint32 occurrence = 0;
-            in >> number >> occurrence;
-            item.resource = number;
-            item.occurrence = occurrence;
+            item.resource = in.get<qint32>();
+            item.occurrence = in.get<qint32>();
         }
-        item.color = color;
-        item.fill = fill;
     }
 }
 
 } // namespace
 
+// One deflate and one inflate stream kept for the document's life: resetting a stream costs
+// far less than setting one up for every page.
+class RenderedDocument::Packer
+{
+public:
+    Packer()
+    {
+        if (deflateInit(&m_deflate, Z_BEST_SPEED) != Z_OK)
+            throw std::bad_alloc();
+        if (inflateInit(&m_inflate) != Z_OK) {
+            deflateEnd(&m_deflate);
+            throw std::bad_alloc();
+        }
+    }
+    ~Packer()
+    {
+        deflateEnd(&m_deflate);
+        inflateEnd(&m_inflate);
+    }
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    void pack(const QByteArray& from, QByteArray& to)
+    {
+        deflateReset(&m_deflate);
+        to.resize(qsizetype(deflateBound(&m_deflate, uLong(from.size()))));
+        m_deflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(from.constData()));
+        m_deflate.avail_in = uInt(from.size());
+        m_deflate.next_out = reinterpret_cast<Bytef*>(to.data());
+        m_deflate.avail_out = uInt(to.size());
+        if (deflate(&m_deflate, Z_FINISH) != Z_STREAM_END)
+            throw ReportError(QStringLiteral("No se pueden guardar las páginas del informe."));
+        to.resize(qsizetype(m_deflate.total_out));
+    }
+
+    void unpack(const QByteArray& from, qint64 size, QByteArray& to)
+    {
+        inflateReset(&m_inflate);
+        to.resize(qsizetype(size));
+        m_inflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(from.constData()));
+        m_inflate.avail_in = uInt(from.size());
+        m_inflate.next_out = reinterpret_cast<Bytef*>(to.data());
+        m_inflate.avail_out = uInt(to.size());
+        if (inflate(&m_inflate, Z_FINISH) != Z_STREAM_END || m_inflate.total_out != uLong(size))
+            damagedPages();
+    }
+
+private:
+    z_stream m_deflate{};
+    z_stream m_inflate{};
+};
+
 RenderedDocument::RenderedDocument(const PageSetup& page, QString documentName)
     : m_page(page), m_documentName(std::move(documentName)),
-      m_file(QDir::temp().filePath(QStringLiteral("velmora-report-XXXXXX.pages")))
+      m_file(QDir::temp().filePath(QStringLiteral("velmora-report-XXXXXX.pages"))),
+      m_packer(std::make_unique<Packer>())
 {
     if (!m_file.open())
         throw ReportError(
@@ -149,6 +267,14 @@ void RenderedDocument::readInto(const Span& span, QByteArray& bytes) const
     if (!m_file.seek(span.offset) || m_file.read(bytes.data(), span.size) != span.size)
         throw ReportError(
             QStringLiteral("No se pueden leer las páginas del informe: %1").arg(m_file.errorString()));
+}
+
+void RenderedDocument::loadPage(int index) const
+{
+    const PageSpan& page = m_pages.at(size_t(index));
+    readInto(page.packed, m_packedRead);
+    m_packer->unpack(m_packedRead, page.size, m_pageBytes);
+    deserialise(m_pageBytes, m_pageItems);
 }
 
 int RenderedDocument::fontId(const FontSpec& font)
@@ -198,12 +324,15 @@ int RenderedDocument::addRichText(const QString& html, double width)
 
 void RenderedDocument::addPage(const std::vector<PageItem>& items)
 {
-    m_pages.push_back(write(serialise(items)));
+    serialise(items, m_writeBytes);
+    m_packer->pack(m_writeBytes, m_packedWrite);
+    m_pages.push_back({write(m_packedWrite), m_writeBytes.size()});
 }
 
 void RenderedDocument::finish()
 {
     m_file.flush();
+    m_finished = true;
 }
 
 QImage RenderedDocument::image(int resource) const
@@ -251,8 +380,7 @@ void RenderedDocument::paintPage(QPainter& painter, int index) const
         return;
     // The page's bytes and commands reuse the buffers of the page painted before: painting
     // thousands of pages allocates nothing per page.
-    readInto(m_pages.at(size_t(index)), m_pageBytes);
-    deserialise(m_pageBytes, m_pageItems);
+    loadPage(index);
     const std::vector<PageItem>& items = m_pageItems;
     // Drawn in the device's own coordinates (layout units scaled here) rather than through a
     // scaling transform: fonts then resolve at the device's resolution and PDF output needs no
@@ -269,7 +397,7 @@ void RenderedDocument::paintPage(QPainter& painter, int index) const
     };
     std::vector<std::optional<QFont>> fonts(m_fonts.size());
     const QString pageNumber = QString::number(index + 1);
-    const QString pageTotal = QString::number(pageCount());
+    const QString pageTotal = m_finished ? QString::number(pageCount()) : QStringLiteral("…");
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -387,8 +515,7 @@ std::vector<DrillDownSpot> RenderedDocument::drillDowns(int index) const
     std::vector<DrillDownSpot> spots;
     if (index < 0 || index >= pageCount())
         return spots;
-    readInto(m_pages.at(size_t(index)), m_pageBytes);
-    deserialise(m_pageBytes, m_pageItems);
+    loadPage(index);
     for (const PageItem& item : m_pageItems)
         if (item.kind == PageItem::Kind::DrillDown)
             spots.push_back({item.rect, item.resource, item.occurrence});
@@ -397,15 +524,22 @@ std::vector<DrillDownSpot> RenderedDocument::drillDowns(int index) const
 
 QImage RenderedDocument::pageImage(int index, double dpi) const
 {
+    QImage image;
+    paintPageImage(image, index, dpi);
+    return image;
+}
+
+void RenderedDocument::paintPageImage(QImage& image, int index, double dpi) const
+{
     const QSize size(qRound(m_page.width / 25.4 * dpi), qRound(m_page.height / 25.4 * dpi));
-    QImage image(size, QImage::Format_RGB32);
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     paintPage(painter, index);
-    return image;
 }
 
 void RenderedDocument::savePageAsJpeg(int index, const QString& fileName, double dpi, int quality) const

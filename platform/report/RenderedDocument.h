@@ -69,6 +69,9 @@ public:
     RenderedDocument& operator=(const RenderedDocument&) = delete;
 
     int pageCount() const { return int(m_pages.size()); }
+    // Whether the last page has been added (finish()). A page painted before that shows "…" for
+    // the page count it prints, which is not known yet.
+    bool finished() const { return m_finished; }
     const PageSetup& page() const { return m_page; }
     QSizeF pageSizeMm() const { return {m_page.width, m_page.height}; }
     const QString& documentName() const { return m_documentName; }
@@ -78,6 +81,8 @@ public:
     void paintPage(QPainter& painter, int index) const;
     // Page `index` as a picture of `dpi` dots per inch on white.
     QImage pageImage(int index, double dpi) const;
+    // The same picture drawn into `image`, whose memory is reused when it has the page's size.
+    void paintPageImage(QImage& image, int index, double dpi) const;
     // Graphic export of a page as a JPEG file, written whole or not at all; throws ReportError
     // for a page that does not exist, os::EWriteError when the file cannot be written.
     void savePageAsJpeg(int index, const QString& fileName, double dpi = 150, int quality = 90) const;
@@ -97,21 +102,37 @@ private:
         qint64 offset = 0;
         qint64 size = 0;
     };
+    // A page's record: where its packed commands lie and how long they are unpacked.
+    struct PageSpan
+    {
+        Span packed;
+        qint64 size = 0;
+    };
+    class Packer;
     Span write(const QByteArray& bytes);
     QByteArray read(const Span& span) const;
     void readInto(const Span& span, QByteArray& bytes) const;
+    // Page `index`'s commands into m_pageItems.
+    void loadPage(int index) const;
     QImage image(int resource) const;
     QTextDocument* richText(int resource) const;
 
     PageSetup m_page;
     QString m_documentName;
+    bool m_finished = false;
     mutable QTemporaryFile m_file;
-    std::vector<Span> m_pages;
+    std::vector<PageSpan> m_pages;
     std::vector<Span> m_resources;
     std::vector<FontSpec> m_fonts;
     QHash<QString, int> m_fontIds;
     QHash<QString, int> m_imageIds;
 
+    // Pages are packed (zlib, fastest level) before they are written: a listing's commands
+    // shrink several times, so a long report writes and reads back far fewer bytes.
+    std::unique_ptr<Packer> m_packer;
+    QByteArray m_writeBytes; // the last page added, reused for the next
+    QByteArray m_packedWrite;
+    mutable QByteArray m_packedRead;
     mutable QByteArray m_pageBytes;
     mutable std::vector<PageItem> m_pageItems;
     // The few resources painted last, decoded.

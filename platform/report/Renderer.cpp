@@ -156,12 +156,13 @@ struct Evaluated
 class Renderer
 {
 public:
-    Renderer(Report& report, ExportSink* sink)
-        : m_report(report), m_template(*report.reportTemplate()), m_sink(sink)
+    Renderer(Report& report, RenderedDocument& doc, ExportSink* sink, std::function<void()> pageDone)
+        : m_report(report), m_template(*report.reportTemplate()), m_sink(sink), m_doc(&doc),
+          m_pageDone(std::move(pageDone))
     {
     }
 
-    std::unique_ptr<RenderedDocument> run();
+    void run();
 
 private:
     // Pages.
@@ -171,7 +172,8 @@ private:
     bool freshPage() const { return m_cursor <= m_bodyTop + kEpsilon; }
     double remaining() const { return m_bodyBottom - m_cursor; }
     void place(Block block);
-    void put(const Block& block);
+    // Moves the block's commands onto the page at the cursor.
+    void put(Block& block);
     static double bestCut(const Block& block, double available);
 
     // Sections and bands.
@@ -211,7 +213,8 @@ private:
     Report& m_report;
     ReportTemplate& m_template;
     ExportSink* m_sink;
-    std::unique_ptr<RenderedDocument> m_doc;
+    RenderedDocument* m_doc;
+    std::function<void()> m_pageDone;
     QDateTime m_printTime;
 
     std::vector<PageItem> m_page;
@@ -236,17 +239,17 @@ private:
     struct FontInfo
     {
         FontSpec spec;
-        QFont font;
-        double lineHeight = 0;
+        const FontMeasure* measure = nullptr;
         int id = -1;
+        const QFont& font() const { return measure->font(); }
+        double lineHeight() const { return measure->lineHeight(); }
     };
     const FontInfo& fontOf(const Component& c)
     {
         FontInfo& info = m_fonts[&c];
         if (info.id < 0 || !(info.spec == c.font)) {
             info.spec = c.font;
-            info.font = Typesetter::layoutFont(c.font);
-            info.lineHeight = Typesetter::lineHeight(info.font);
+            info.measure = &Typesetter::measure(c.font);
             info.id = m_doc->fontId(c.font);
         }
         return info;
@@ -264,16 +267,13 @@ private:
 
 // --- pages -------------------------------------------------------------------------------
 
-std::unique_ptr<RenderedDocument> Renderer::run()
+void Renderer::run()
 {
     const PageSetup& page = m_template.page();
     Section& root = m_template.root();
     db::Dataset* main = root.pipeline.isEmpty() ? nullptr : dataSet(root.pipeline);
     const bool empty = main && main->IsEmpty();
-    if (empty && m_report.noDataAction() == NoDataAction::PrintNothing)
-        return nullptr;
 
-    m_doc = std::make_unique<RenderedDocument>(page, m_report.documentName());
     m_printTime = QDateTime::currentDateTime();
     const std::vector<Component*> drillDowns = m_report.drillDowns();
     for (size_t i = 0; i < drillDowns.size(); ++i)
@@ -308,7 +308,6 @@ std::unique_ptr<RenderedDocument> Renderer::run()
     }
     finishPage();
     m_doc->finish();
-    return std::move(m_doc);
 }
 
 void Renderer::startPage()
@@ -340,6 +339,8 @@ void Renderer::finishPage()
     }
     m_doc->addPage(m_page);
     m_page.clear();
+    if (m_pageDone)
+        m_pageDone();
 }
 
 void Renderer::newPage()
@@ -348,10 +349,9 @@ void Renderer::newPage()
     startPage();
 }
 
-void Renderer::put(const Block& block)
+void Renderer::put(Block& block)
 {
-    for (const PageItem& source : block.items) {
-        PageItem item = source;
+    for (PageItem& item : block.items) {
         item.rect.translate(0, m_cursor);
         // Consecutive slices of one rich text on a page paint as one piece.
         if (item.kind == PageItem::Kind::RichText && !m_page.empty()) {
@@ -567,7 +567,8 @@ void Renderer::printBand(Band* band, double xOrigin, int level)
                      [](const Component* a, const Component* b) { return a->rect.y() < b->rect.y(); });
     QHash<const Component*, ExportCell> printed;
     auto layout = [&](const std::vector<Component*>& part, double partTop, double height) {
-        m_printedValues = &printed;
+        // The values printed are only gathered for an export's line.
+        m_printedValues = m_sink ? &printed : nullptr;
         Block block = layoutPart(part, partTop, height, xOrigin);
         m_printedValues = nullptr;
         return block;
@@ -688,13 +689,13 @@ void Renderer::layoutText(Component& c, const QRectF& rect, Block& block)
     const Evaluated e = evaluate(c);
     remember(c, {e.value, e.format});
     const FontInfo& info = fontOf(c);
-    const QFont& font = info.font;
+    const QFont& font = info.font();
     PageItem item;
     item.kind = e.pageText ? PageItem::Kind::PageText : PageItem::Kind::Text;
     item.font = info.id;
     item.color = c.font.color.rgba();
     item.flags = quint16(c.alignment | Qt::AlignTop);
-    const double lineHeight = info.lineHeight;
+    const double lineHeight = info.lineHeight();
     if (c.wordWrap && !e.pageText) {
         const QStringList lines = Typesetter::wrap(font, e.text, rect.width());
         double y = rect.top();
@@ -711,7 +712,7 @@ void Renderer::layoutText(Component& c, const QRectF& rect, Block& block)
     QString text = e.text;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     item.rect = QRectF(rect.left(), rect.top(), rect.width(), std::min(rect.height(), lineHeight));
-    item.text = e.pageText ? text : Typesetter::fitLine(font, text, rect.width());
+    item.text = e.pageText ? text : info.measure->fitLine(text, rect.width());
     if (!item.text.isEmpty())
         block.items.push_back(std::move(item));
 }
@@ -721,9 +722,9 @@ double Renderer::layoutMemo(Component& c, const QRectF& rect, Block& block)
     const QString text = plainText(c);
     remember(c, {text.isEmpty() ? QVariant() : QVariant(text), {}});
     const FontInfo& info = fontOf(c);
-    const double lineHeight = info.lineHeight;
+    const double lineHeight = info.lineHeight();
     const QStringList lines =
-        text.isEmpty() ? QStringList() : Typesetter::wrap(info.font, text, rect.width());
+        text.isEmpty() ? QStringList() : Typesetter::wrap(info.font(), text, rect.width());
     PageItem item;
     item.font = info.id;
     item.color = c.font.color.rgba();
@@ -1001,7 +1002,9 @@ Evaluated Renderer::evaluate(Component& c)
         break;
     case ComponentType::DBText: {
         db::Field* f = field(c.pipeline, c.field);
-        e.value = typedValue(*f);
+        // The typed value serves a display format and an export's cell.
+        if (m_printedValues || !c.displayFormat.isEmpty())
+            e.value = typedValue(*f);
         e.format = c.displayFormat.isEmpty() ? f->DisplayFormat : c.displayFormat;
         if (c.displayFormat.isEmpty())
             e.text = f->DisplayText();
@@ -1123,9 +1126,47 @@ void Renderer::accumulate(db::Dataset* data)
 
 } // namespace
 
+PositionKeeper::PositionKeeper(const Report& report)
+{
+    const Section& root = report.reportTemplate()->root();
+    if (!root.currentRecordOnly && !root.pipeline.isEmpty())
+        m_data = report.pipeline(root.pipeline);
+    if (m_data && m_data->Active())
+        m_bookmark = m_data->GetBookmark();
+}
+
+PositionKeeper::~PositionKeeper()
+{
+    if (!m_data || !m_bookmark.valid() || !m_data->Active())
+        return;
+    try {
+        m_data->GotoBookmark(m_bookmark);
+    } catch (const std::exception&) {
+        // The row went away meanwhile: the dataset stays where the report left it.
+    }
+}
+
+std::unique_ptr<RenderedDocument> newDocument(Report& report)
+{
+    const ReportTemplate& tpl = *report.reportTemplate();
+    const QString& pipeline = tpl.root().pipeline;
+    db::Dataset* main = pipeline.isEmpty() ? nullptr : report.pipeline(pipeline);
+    if (main && main->IsEmpty() && report.noDataAction() == NoDataAction::PrintNothing)
+        return nullptr;
+    return std::make_unique<RenderedDocument>(tpl.page(), report.documentName());
+}
+
+void renderInto(Report& report, RenderedDocument& doc, ExportSink* sink, std::function<void()> pageDone)
+{
+    Renderer(report, doc, sink, std::move(pageDone)).run();
+}
+
 std::unique_ptr<RenderedDocument> renderReport(Report& report, ExportSink* sink)
 {
-    return Renderer(report, sink).run();
+    std::unique_ptr<RenderedDocument> doc = newDocument(report);
+    if (doc)
+        renderInto(report, *doc, sink, {});
+    return doc;
 }
 
 } // namespace velmora::report

@@ -5,6 +5,7 @@
 #include "platform/os/ProgramFolder.h"
 #include "platform/report/ExcelExport.h"
 #include "platform/report/Output.h"
+#include "platform/report/PagedLayout.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReportError.h"
@@ -51,31 +52,6 @@ std::vector<Band*> bandsOf(const Section& section)
     }
     return bands;
 }
-
-// Puts the pipeline's row back where the window had it when the report started.
-class PositionKeeper
-{
-public:
-    explicit PositionKeeper(db::Dataset* data) : m_data(data)
-    {
-        if (m_data && m_data->Active())
-            m_bookmark = m_data->GetBookmark();
-    }
-    ~PositionKeeper()
-    {
-        if (!m_data || !m_bookmark.valid() || !m_data->Active())
-            return;
-        try {
-            m_data->GotoBookmark(m_bookmark);
-        } catch (const std::exception&) {
-            // The row went away meanwhile: the dataset stays where the report left it.
-        }
-    }
-
-private:
-    db::Dataset* m_data;
-    db::Bookmark m_bookmark;
-};
 
 // The template's drill-down sub-reports, in a fixed order (bands in kind order, nested ones after
 // their parent).
@@ -357,9 +333,7 @@ bool Report::mainPipelineEmpty() const
 std::unique_ptr<RenderedDocument> Report::render(ExportSink* sink)
 {
     checkBindings();
-    const Section& root = m_template->root();
-    PositionKeeper keep(root.currentRecordOnly || root.pipeline.isEmpty() ? nullptr
-                                                                          : pipeline(root.pipeline));
+    PositionKeeper keep(*this);
     return renderReport(*this, sink);
 }
 
@@ -411,16 +385,20 @@ PrintOutcome Report::printRendered(const RenderedDocument& doc, QWidget* parent)
 
 PrintOutcome Report::printToScreen(QWidget* parent)
 {
-    std::unique_ptr<RenderedDocument> doc = render();
-    if (!doc)
+    // The preview opens on the first page; it lays the others out while it is shown.
+    auto layout = std::make_unique<PagedLayout>(*this);
+    if (!layout->document())
         return PrintOutcome::NoData;
-    PreviewWindow preview(*doc, parent);
+    PreviewWindow preview(std::move(layout), parent);
     // A click on a collapsed document's row lays the report out again with that row open.
     preview.setDrillDownOpener([this](const DrillDownSpot& spot) {
         openDrillDown(spot);
         return render();
     });
     ui::DialogRunner::exec(preview);
+    // An error of a later page closed the preview: it goes where an error of the first would.
+    if (preview.layoutError())
+        std::rethrow_exception(preview.layoutError());
     return PrintOutcome::Printed;
 }
 

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QImage>
 #include <QTextLayout>
+#include <map>
+#include <memory>
 
 namespace velmora::report {
 
@@ -59,6 +61,15 @@ QFont Typesetter::paintFont(const FontSpec& spec)
     return makeFont(spec, spec.size);
 }
 
+const FontMeasure& Typesetter::measure(const FontSpec& spec)
+{
+    static std::map<QString, std::unique_ptr<FontMeasure>> cache;
+    std::unique_ptr<FontMeasure>& measure = cache[fontKey(spec)];
+    if (!measure)
+        measure = std::make_unique<FontMeasure>(layoutFont(spec));
+    return *measure;
+}
+
 const QFontMetricsF& Typesetter::metrics(const QFont& font)
 {
     static QHash<QString, QFontMetricsF> cache;
@@ -74,11 +85,37 @@ double Typesetter::textWidth(const QFont& font, const QString& text)
     return metrics(font).horizontalAdvance(text);
 }
 
-QString Typesetter::fitLine(const QFont& font, const QString& text, double width)
+FontMeasure::FontMeasure(const QFont& layoutFont)
+    : m_font(layoutFont), m_metrics(layoutFont, Typesetter::device()), m_lineHeight(m_metrics.lineSpacing())
 {
-    const QFontMetricsF& metrics = Typesetter::metrics(font);
-    // Most texts are far narrower than their box: no need to measure them.
-    if (metrics.maxWidth() * double(text.size()) <= width || metrics.horizontalAdvance(text) <= width)
+    m_advances.fill(-1.0f);
+}
+
+double FontMeasure::roughWidth(const QString& text) const
+{
+    double width = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= m_advances.size())
+            return -1;
+        float& advance = m_advances[code];
+        if (advance < 0)
+            advance = float(m_metrics.horizontalAdvance(c));
+        width += double(advance);
+    }
+    return width;
+}
+
+QString FontMeasure::fitLine(const QString& text, double width) const
+{
+    // Most texts are far narrower than their box. Their characters' advances tell so without
+    // shaping the text (the costly part of measuring it); kerning moves a line's width by far
+    // less than the margin kept.
+    const double rough = roughWidth(text);
+    if (rough >= 0 && rough * 1.05 <= width)
+        return text;
+    const QFontMetricsF& metrics = m_metrics;
+    if (metrics.horizontalAdvance(text) <= width)
         return text;
     qsizetype low = 0;
     qsizetype high = text.size();

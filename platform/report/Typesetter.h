@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QStringList>
+#include <array>
 
 namespace velmora::report {
 
@@ -19,6 +20,30 @@ inline double toUnits(double mm)
     return mm * kUnitsPerMm;
 }
 
+// The measures of one layout font that the layout asks for line after line.
+class FontMeasure
+{
+public:
+    explicit FontMeasure(const QFont& layoutFont);
+
+    const QFont& font() const { return m_font; }
+    const QFontMetricsF& metrics() const { return m_metrics; }
+    double lineHeight() const { return m_lineHeight; }
+    // The longest start of `text` that fits `width` (one line; no wrapping).
+    QString fitLine(const QString& text, double width) const;
+
+private:
+    // The width of `text` from its characters' advances, without shaping it; negative when a
+    // character is outside the table kept.
+    double roughWidth(const QString& text) const;
+
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    double m_lineHeight = 0;
+    // Advances of the Latin characters, measured as they are first met (negative: not yet).
+    mutable std::array<float, 0x250> m_advances;
+};
+
 // Fonts and text measurement for layout, and the fonts that paint the same text on a device.
 class Typesetter
 {
@@ -31,12 +56,13 @@ public:
     // device's resolution).
     static QFont paintFont(const FontSpec& spec);
 
+    // The measures of the layout font of `spec`, made once per font and kept for the run of the
+    // program.
+    static const FontMeasure& measure(const FontSpec& spec);
     // Measures of a layout font (cached per font).
     static const QFontMetricsF& metrics(const QFont& font);
     static double lineHeight(const QFont& font) { return metrics(font).lineSpacing(); }
     static double textWidth(const QFont& font, const QString& text);
-    // The longest start of `text` that fits `width` (one line; no wrapping).
-    static QString fitLine(const QFont& font, const QString& text, double width);
     // `text` broken into lines no wider than `width`: at its line breaks, then between words
     // (inside a word that is too long on its own).
     static QStringList wrap(const QFont& font, const QString& text, double width);

@@ -26,6 +26,11 @@ struct DemoSummary
     qint64 consultations = 0;
     qint64 chargeLines = 0;
     qint64 cashRows = 0;
+    qint64 treatments = 0;
+    qint64 explorations = 0;
+    qint64 commissions = 0;
+    qint64 budgets = 0;
+    qint64 storeDocuments = 0;
 };
 
 // The first user of every demo folder: a supervisor with every permission.
@@ -35,8 +40,9 @@ inline constexpr const char* kFirstUserPassword = "velmora";
 // Fills a new shared store (made by createSharedStore) with synthetic data of a practice: users
 // (the first one above, doctors, reception), insurance companies with tariffs, billing concepts,
 // professions, diagnoses, patients with Spanish names, the doctors' agenda slots and appointments
-// over the chosen months, and the consultations, charge lines and cash-book entries of the
-// attended appointments before `today`. Everything is written in one transaction.
+// over the chosen months, the consultations, charge lines and cash-book entries of the attended
+// appointments before `today`, and the records that follow from them (DemoRecords.h). Everything is
+// written in one transaction.
 DemoSummary fillDemoData(db::Database& shared, const DemoOptions& options);
 
 } // namespace velmora::demo

@@ -119,7 +119,8 @@ int main(int argc, char** argv)
         const qint64 fillMs = timer.restart();
         print(QStringLiteral(
                   "Datos: %1 ms (%2 usuarios, %3 pacientes, %4 horas de agenda, %5 citas, %6 consultas, "
-                  "%7 líneas de cobro, %8 apuntes de caja)")
+                  "%7 líneas de cobro, %8 apuntes de caja, %9 tratamientos, %10 exploraciones, "
+                  "%11 comisiones, %12 presupuestos, %13 documentos de almacén)")
                   .arg(fillMs)
                   .arg(summary.users)
                   .arg(summary.patients)
@@ -127,7 +128,12 @@ int main(int argc, char** argv)
                   .arg(summary.appointments)
                   .arg(summary.consultations)
                   .arg(summary.chargeLines)
-                  .arg(summary.cashRows));
+                  .arg(summary.cashRows)
+                  .arg(summary.treatments)
+                  .arg(summary.explorations)
+                  .arg(summary.commissions)
+                  .arg(summary.budgets)
+                  .arg(summary.storeDocuments));
         const QFileInfo file(QDir(folder).filePath(QStringLiteral("velmora.sqlite3")));
         if (file.exists())
             print(QStringLiteral("Tamaño de velmora.sqlite3: %1").arg(megabytes(file.size())));

@@ -5,6 +5,15 @@
 //   patient's rows.
 // - ExportSearch: the export's search by words over 100,000 patients' pictures (Ours) against the
 //   same SQL run through SQLite's own statement (Baseline).
+// - PictureImportJpeg, PictureImportEmf, PictureImportWmf: a new patient picture loaded from a
+//   file of 24 megapixels (a 6000 x 4000 photograph, or a drawing whose frame is that size) as the
+//   exploration window loads it: read and checked by decoding it fitted to the display, copied
+//   into the data folder, its row stored (Ours); against decoding the same file whole with its
+//   library alone (Baseline): libjpeg into a buffer of its pixels, libemf2svg's SVG drawn by Qt
+//   SVG, libwmf's own renderer (its gd device).
+// - PictureReadJpeg, PictureReadEmf, PictureReadWmf: the same files read whole, as the export
+//   reads a picture to burn its masks in (Ours), against the same baselines.
+#include "bench/LibwmfBaseline.h"
 #include "bench/ProgramaBench.h"
 #include "core/BulkInsert.h"
 #include "core/Consultas.h"
@@ -21,8 +30,11 @@
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/ui/FormBase.h"
+#include "platform/ui/TCopyFile.h"
+#include "tests/support/Metafiles.h"
 
 #include <QApplication>
 #include <QDate>
@@ -30,10 +42,16 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <emf2svg.h>
+#include <jpeglib.h>
 #include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -183,6 +201,172 @@ void busquedaBase(benchmark::State& state)
     state.counters["found"] = double(halladas);
 }
 
+// ---- picture import -------------------------------------------------------------------------
+
+const QSize kTamanoImportado(6000, 4000);
+const QString kPacienteImportacion = QStringLiteral("0000000002");
+
+// An empty store with the patient, of its own: the imported pictures pile up there.
+QString carpetaImportacion()
+{
+    return bench::FilledFolder::withLocalInside(
+        QStringLiteral("importacion"), [](db::Database& compartida, const QString&) {
+            BulkInsert pacientes(compartida, findTableDefinition(QStringLiteral("Pacientes"))->table,
+                                 {QStringLiteral("CODIGO_PACIENTE"), QStringLiteral("NOMBRE")});
+            pacientes.add({kPacienteImportacion, QStringLiteral("LUIS")});
+            pacientes.finish();
+        });
+}
+
+// Shades and fine detail in every block, as a camera's picture has.
+QByteArray fotografia()
+{
+    QImage imagen(kTamanoImportado, QImage::Format_RGB888);
+    for (int y = 0; y < imagen.height(); ++y) {
+        uchar* fila = imagen.scanLine(y);
+        for (int x = 0; x < imagen.width(); ++x) {
+            fila[3 * x] = uchar(x * 255 / imagen.width());
+            fila[3 * x + 1] = uchar(y * 255 / imagen.height());
+            fila[3 * x + 2] = uchar((x * y * 7) % 256);
+        }
+    }
+    return image::writeJpeg(imagen, 90);
+}
+
+// An anatomical chart: 400 outlined shapes in several colours and 40 labels.
+template <typename Writer> QByteArray lamina()
+{
+    Writer dibujo(kTamanoImportado);
+    for (int i = 0; i < 400; ++i) {
+        const QRect caja(37 * i % 5600, 53 * i % 3600, 120 + i % 280, 90 + i % 310);
+        dibujo.pen(Qt::black, 1 + i % 3).brush(QColor::fromHsv(i * 13 % 360, 160, 230));
+        if (i % 2 == 0)
+            dibujo.ellipse(caja);
+        else
+            dibujo.rectangle(caja);
+    }
+    for (int i = 0; i < 40; ++i)
+        dibujo.text(QPoint(100 + i % 4 * 1400, 90 * i + 200),
+                    QStringLiteral("Músculo pectoral mayor %1").arg(i), 60);
+    return dibujo.bytes();
+}
+
+// The three files, written once per process.
+QString fuenteImportada(const char* nombre)
+{
+    static QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QLatin1String(nombre));
+    if (!QFile::exists(ruta)) {
+        const QByteArray extension = QByteArray(nombre).mid(QByteArray(nombre).lastIndexOf('.') + 1);
+        os::writeFileAtomically(ruta, extension == "jpg"   ? fotografia()
+                                      : extension == "emf" ? lamina<test::EmfWriter>()
+                                                           : lamina<test::WmfWriter>());
+    }
+    return ruta;
+}
+
+QByteArray leer(const QString& ruta)
+{
+    QFile fichero(ruta);
+    return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
+}
+
+void importacionNuestra(benchmark::State& state, const char* nombre)
+{
+    const QString fuente = fuenteImportada(nombre);
+    Programa programa(carpetaImportacion());
+    ui::TCopyFile copia;
+    copia.Progress = false;
+    for (auto _ : state) {
+        const ImagenCargada carga =
+            cargarImagen(*programa.datos, OrigenImagen::Paciente, kPacienteImportacion, fuente, copia, {});
+        state.PauseTiming();
+        if (!carga.copiada) {
+            state.SkipWithError("the picture was not copied");
+            break;
+        }
+        // The store keeps the row; the data folder does not keep 24-megapixel copies.
+        QFile::remove(rutaImagen(carga.fichero));
+        state.ResumeTiming();
+    }
+}
+
+void lecturaNuestra(benchmark::State& state, const char* nombre)
+{
+    const QString fuente = fuenteImportada(nombre);
+    for (auto _ : state) {
+        const image::Picture leida = image::decodePicture(leer(fuente));
+        if (!leida.sound()) {
+            state.SkipWithError(qPrintable(leida.reason));
+            break;
+        }
+        benchmark::DoNotOptimize(leida.image.constBits());
+    }
+}
+
+void jpegSolo(benchmark::State& state)
+{
+    const QString fuente = fuenteImportada("foto.jpg");
+    for (auto _ : state) {
+        const QByteArray bytes = leer(fuente);
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errores{};
+        info.err = jpeg_std_error(&errores);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        const size_t paso = size_t(info.output_width) * 3;
+        std::vector<JSAMPLE> pixeles(paso * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW fila = pixeles.data() + paso * info.output_scanline;
+            jpeg_read_scanlines(&info, &fila, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixeles.data());
+    }
+}
+
+void emfSolo(benchmark::State& state)
+{
+    const QString fuente = fuenteImportada("lamina.emf");
+    for (auto _ : state) {
+        QByteArray bytes = leer(fuente);
+        generatorOptions opciones{};
+        char sinPrefijo[] = "";
+        opciones.nameSpace = sinPrefijo;
+        opciones.svgDelimiter = true;
+        char* svg = nullptr;
+        size_t largo = 0;
+        if (!emf2svg(bytes.data(), size_t(bytes.size()), &svg, &largo, &opciones)) {
+            std::free(svg);
+            state.SkipWithError("libemf2svg could not read the drawing");
+            break;
+        }
+        QSvgRenderer dibujo(QByteArray::fromRawData(svg, qsizetype(largo)));
+        QImage imagen(kTamanoImportado, QImage::Format_RGB32);
+        imagen.fill(Qt::white);
+        QPainter pintor(&imagen);
+        dibujo.render(&pintor);
+        pintor.end();
+        std::free(svg);
+        benchmark::DoNotOptimize(imagen.constBits());
+    }
+}
+
+void wmfSolo(benchmark::State& state)
+{
+    const QString fuente = fuenteImportada("lamina.wmf");
+    for (auto _ : state) {
+        if (bench::drawWithLibwmf(leer(fuente)) == 0) {
+            state.SkipWithError("libwmf could not draw the drawing (are fonts-urw-base35 installed?)");
+            break;
+        }
+    }
+}
+
 void registrarCasos()
 {
     auto medido = [](benchmark::internal::Benchmark* b) {
@@ -192,6 +376,18 @@ void registrarCasos()
     medido(benchmark::RegisterBenchmark("ExplorationWindow/Baseline", ventanaExploracion, 1000));
     medido(benchmark::RegisterBenchmark("ExportSearch/Ours", busquedaNuestra));
     medido(benchmark::RegisterBenchmark("ExportSearch/Baseline", busquedaBase));
+    medido(benchmark::RegisterBenchmark("PictureImportJpeg/Ours", importacionNuestra, "foto.jpg"));
+    medido(benchmark::RegisterBenchmark("PictureImportJpeg/Baseline", jpegSolo));
+    medido(benchmark::RegisterBenchmark("PictureImportEmf/Ours", importacionNuestra, "lamina.emf"));
+    medido(benchmark::RegisterBenchmark("PictureImportEmf/Baseline", emfSolo));
+    medido(benchmark::RegisterBenchmark("PictureImportWmf/Ours", importacionNuestra, "lamina.wmf"));
+    medido(benchmark::RegisterBenchmark("PictureImportWmf/Baseline", wmfSolo));
+    medido(benchmark::RegisterBenchmark("PictureReadJpeg/Ours", lecturaNuestra, "foto.jpg"));
+    medido(benchmark::RegisterBenchmark("PictureReadJpeg/Baseline", jpegSolo));
+    medido(benchmark::RegisterBenchmark("PictureReadEmf/Ours", lecturaNuestra, "lamina.emf"));
+    medido(benchmark::RegisterBenchmark("PictureReadEmf/Baseline", emfSolo));
+    medido(benchmark::RegisterBenchmark("PictureReadWmf/Ours", lecturaNuestra, "lamina.wmf"));
+    medido(benchmark::RegisterBenchmark("PictureReadWmf/Baseline", wmfSolo));
 }
 
 } // namespace

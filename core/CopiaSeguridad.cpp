@@ -212,7 +212,9 @@ ParametrosPg parametrosPg(const QString& carpetaDatos)
     return p;
 }
 
-QString ejecutarPrograma(const QString& programa, const QStringList& argumentos)
+// Runs a client program and returns what it wrote. A run that fails throws `fallo` when given,
+// else the program's own lines.
+QString ejecutarPrograma(const QString& programa, const QStringList& argumentos, const QString& fallo = {})
 {
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
@@ -224,7 +226,8 @@ QString ejecutarPrograma(const QString& programa, const QStringList& argumentos)
     proceso.waitForFinished(-1);
     const QString salida = QString::fromLocal8Bit(proceso.readAll()).trimmed();
     if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
-        throw db::EDatabaseError(QStringLiteral("%1 ha fallado: %2").arg(programa, salida));
+        throw db::EDatabaseError(fallo.isEmpty() ? QStringLiteral("%1 ha fallado: %2").arg(programa, salida)
+                                                 : fallo);
     return salida;
 }
 
@@ -499,33 +502,41 @@ Manifiesto hacerCopia(const Origen& origen, Tipo tipo, const QString& archivo, c
 
 namespace {
 
-// The copy's tables put in the live store, in one transaction: `tablas` only.
-void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringList& tablas)
+// Which way rows go between a live store and a copy of it.
+enum class Sentido { DeLaCopia, ALaCopia };
+
+// The rows of `tablas` put from one side into the other, in one transaction: each table there
+// emptied and filled with the rows of this side, in the columns both sides have. A table the
+// receiving side lacks is passed over.
+void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringList& tablas,
+                      Sentido sentido = Sentido::DeLaCopia)
 {
+    const QString desde = sentido == Sentido::DeLaCopia ? QStringLiteral("copia") : QStringLiteral("main");
+    const QString hacia = sentido == Sentido::DeLaCopia ? QStringLiteral("main") : QStringLiteral("copia");
+    const auto columnasDe = [&vivo](const QString& tabla, const QString& base) {
+        QStringList columnas;
+        QSqlQuery q = vivo.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {tabla, base});
+        while (q.next())
+            columnas << q.value(0).toString();
+        q.finish();
+        return columnas;
+    };
     vivo.exec(QStringLiteral("ATTACH DATABASE ? AS copia"), {copia});
     try {
         vivo.StartTransaction();
         try {
             for (const QString& tabla : tablas) {
-                if (!vivo.tableExists(tabla))
+                const QStringList receptoras = columnasDe(tabla, hacia);
+                if (receptoras.isEmpty())
                     continue;
-                QStringList columnasVivas;
-                QSqlQuery q =
-                    vivo.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {tabla});
-                while (q.next())
-                    columnasVivas << q.value(0).toString();
-                q.finish();
                 QStringList columnas;
-                QSqlQuery c =
-                    vivo.exec(QStringLiteral("SELECT name FROM pragma_table_info(?, 'copia')"), {tabla});
-                while (c.next())
-                    if (columnasVivas.contains(c.value(0).toString(), Qt::CaseInsensitive))
-                        columnas << QLatin1Char('"') + c.value(0).toString() + QLatin1Char('"');
-                c.finish();
-                vivo.exec(QStringLiteral("DELETE FROM main.\"%1\"").arg(tabla));
+                for (const QString& columna : columnasDe(tabla, desde))
+                    if (receptoras.contains(columna, Qt::CaseInsensitive))
+                        columnas << QLatin1Char('"') + columna + QLatin1Char('"');
+                vivo.exec(QStringLiteral("DELETE FROM %1.\"%2\"").arg(hacia, tabla));
                 if (!columnas.isEmpty())
-                    vivo.exec(QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM copia.\"%1\"")
-                                  .arg(tabla, columnas.join(QLatin1Char(','))));
+                    vivo.exec(QStringLiteral("INSERT INTO %1.\"%2\" (%3) SELECT %3 FROM %4.\"%2\"")
+                                  .arg(hacia, tabla, columnas.join(QLatin1Char(',')), desde));
             }
             vivo.Commit();
         } catch (...) {
@@ -540,6 +551,41 @@ void reemplazarTablas(db::Database& vivo, const QString& copia, const QStringLis
         throw;
     }
     vivo.exec(QStringLiteral("DETACH DATABASE copia"));
+}
+
+// Why a restore is refused when the store copy `entrada` of the archive `archivo` is no store.
+QString noEsAlmacen(const QString& archivo, const QString& entrada)
+{
+    return QStringLiteral("La copia «%1» está dañada: «%2» no es una base de datos.").arg(archivo, entrada);
+}
+
+// A store copy of the archive `archivo` (its entry `entrada`), checked before anything is restored
+// from it: a database holding `tablas` (SQLite takes any empty file for an empty database, so a
+// copy without tables is not a store either), and sound.
+void comprobarCopiaAlmacen(const QString& fichero, const QString& archivo, const QString& entrada,
+                           const QStringList& tablas = {})
+{
+    Sqlite copia(fichero, SQLITE_OPEN_READONLY);
+    QStringList tiene;
+    try {
+        tiene = copia.filas(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    } catch (const db::EDatabaseError&) {
+        // Not a database, or one whose list of tables cannot be read.
+    }
+    if (tiene.isEmpty())
+        throw ERestauracion(noEsAlmacen(archivo, entrada));
+    for (const QString& tabla : tablas)
+        if (!tiene.contains(tabla, Qt::CaseInsensitive))
+            throw ERestauracion(QStringLiteral("La copia «%1» está dañada: falta la tabla %2 en «%3».")
+                                    .arg(archivo, tabla, entrada));
+    comprobarIntegridad(copia, archivo);
+}
+
+// The registry of the windows' claims is the running program's, not data: restoring it would
+// bring back the claims of the windows open when the backup was made.
+QString tablaRegistro()
+{
+    return baseName(findTableDefinition(QStringLiteral("NombresTablas"))->fileName);
 }
 
 // Brings the copies of the stores to the current structure.
@@ -610,14 +656,9 @@ Manifiesto restaurarCopia(const Destino& destino, const QString& archivo)
             const QString compartida = temporal.filePath(QString::fromLatin1(kCopiaCompartida));
             const QString local = temporal.filePath(conLocal ? QString::fromLatin1(kCopiaLocal)
                                                              : QStringLiteral("local-vacio.sqlite3"));
-            {
-                Sqlite copia(compartida, SQLITE_OPEN_READWRITE);
-                comprobarIntegridad(copia, archivo);
-            }
-            if (conLocal) {
-                Sqlite copia(local, SQLITE_OPEN_READWRITE);
-                comprobarIntegridad(copia, archivo);
-            }
+            comprobarCopiaAlmacen(compartida, archivo, QString::fromLatin1(kCopiaCompartida), m.tablas);
+            if (conLocal)
+                comprobarCopiaAlmacen(local, archivo, QString::fromLatin1(kCopiaLocal));
             actualizarCopias(compartida, local);
             if (m.tipo == Tipo::Completa) {
                 Sqlite copia(compartida, SQLITE_OPEN_READONLY);
@@ -628,6 +669,9 @@ Manifiesto restaurarCopia(const Destino& destino, const QString& archivo)
             vivo.noteLocalChange();
             if (conLocal) {
                 if (m.tipo == Tipo::Completa) {
+                    // The registry goes back as it stands now: the windows open now keep their
+                    // claims, and no window of the backup's time holds a table.
+                    reemplazarTablas(*destino.local, local, {tablaRegistro()}, Sentido::ALaCopia);
                     Sqlite copia(local, SQLITE_OPEN_READONLY);
                     copiarPaginas(manejador(*destino.local), copia.db, archivo);
                 } else {
@@ -638,7 +682,8 @@ Manifiesto restaurarCopia(const Destino& destino, const QString& archivo)
         } else {
             const ParametrosPg p = parametrosPg(destino.carpetaDatos);
             const QString volcado = temporal.filePath(QString::fromLatin1(kVolcado));
-            ejecutarPrograma(QStringLiteral("pg_restore"), {QStringLiteral("--list"), volcado});
+            ejecutarPrograma(QStringLiteral("pg_restore"), {QStringLiteral("--list"), volcado},
+                             noEsAlmacen(archivo, QString::fromLatin1(kVolcado)));
             ejecutarPrograma(QStringLiteral("pg_restore"),
                              {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                               QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),

@@ -94,9 +94,11 @@ struct Destino
 };
 
 // Restores `archivo` after checking it whole: every entry a plain relative name whose checksum
-// matches, our manifest for the store's engine, store copies that pass integrity_check, and no
-// other workstation using the data. The copy is brought to the current structure before it
-// replaces anything; the replacement is one transaction per store. Throws ERestauracion.
+// matches, our manifest for the store's engine, store copies that are stores holding the tables
+// the manifest lists and pass integrity_check, and no other workstation using the data. The copy
+// is brought to the current structure before it replaces anything; the replacement is one
+// transaction per store. The workstation's registry of table claims is not restored: it stays as
+// the windows open now have it. Throws ERestauracion.
 Manifiesto restaurarCopia(const Destino& destino, const QString& archivo);
 
 // This workstation uses the data folder: a shared lock other workstations' restores respect,

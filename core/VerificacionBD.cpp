@@ -115,12 +115,15 @@ std::vector<const TablaVerificada*> tablasAVerificar()
 
 std::unique_ptr<db::Database> abrirBaseDatosPrograma(const QString& baseDatos)
 {
+    // Read-only: an ordinary opening would switch an SQLite store left in another journal mode to
+    // the program's, rewriting its header, and could set up a PostgreSQL store's schema.
     auto db = std::make_unique<db::Database>(baseDatos);
     if (baseDatos == QLatin1String(kSharedDatabase))
-        db->openFolder(RutaDatos);
+        db->openFolder(RutaDatos, db::Database::Access::ReadOnly);
     else
         db->openSqlite(
-            QDir(os::programPath(QStringLiteral("Datos"))).filePath(QLatin1String(kLocalStoreFile)));
+            QDir(os::programPath(QStringLiteral("Datos"))).filePath(QLatin1String(kLocalStoreFile)),
+            db::Database::Access::ReadOnly);
     return db;
 }
 

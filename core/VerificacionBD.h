@@ -15,8 +15,9 @@ struct TableDefinition;
 
 // The verification of the stores after a run that did not end cleanly: every table of a fixed
 // list is read through by the engine's own checks, and the indexes the program relies on are
-// checked after their table. It only reads, on connections of its own, so the tables the data
-// module holds open (the users table and the per-user tables of the login) stay as they are.
+// checked after their table. It only reads, on read-only connections of its own, so the stores
+// keep every byte and the tables the data module holds open (the users table and the per-user
+// tables of the login) stay as they are.
 
 // One table of the list: the name the window shows, the table's component, the switch that must
 // be "SI" for it to be examined (nullptr: always), and the indexes checked after it.
@@ -34,7 +35,8 @@ std::vector<const TablaVerificada*> tablasAVerificar();
 
 // Opens a new connection to the store "Database1" (shared) or "Database2" (the workstation's).
 using AbrirBaseDatos = std::function<std::unique_ptr<db::Database>(const QString& baseDatos)>;
-// The program's stores: the data folder of the settings and the "Datos" folder beside the program.
+// The program's stores, opened read-only: the data folder of the settings and the "Datos" folder
+// beside the program.
 std::unique_ptr<db::Database> abrirBaseDatosPrograma(const QString& baseDatos);
 
 // What the engine found in one table: whether the table itself is sound, and which of the named

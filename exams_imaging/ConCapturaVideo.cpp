@@ -10,6 +10,7 @@
 #include "exams_imaging/ConNombreImagen.h"
 #include "exams_imaging/Imagenes.h"
 #include "exams_imaging/PanelImagen.h"
+#include "exams_imaging/Videos.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/media/Media.h"
@@ -320,14 +321,23 @@ QString TForm1::pedirDescripcion(const QString& titulo)
 
 void TForm1::BitBtn2Click()
 {
-    if (m_conectado || ListaDrivers->currentIndex() < 0)
+    if (m_conectado)
         return;
-    // A device that cannot be connected leaves the window as it was, without a message.
-    if (!m_grabber->setVideoDevice(ListaDrivers->currentData().toString()))
+    // Without a device, or with one that cannot be connected, the window stays as it was and
+    // says that no video source is connected.
+    if (ListaDrivers->currentIndex() < 0 ||
+        !m_grabber->setVideoDevice(ListaDrivers->currentData().toString())) {
+        avisarFuenteDesconectada(this);
         return;
+    }
     m_grabber->setStoragePath(m_carpeta);
+    // The colour depth chosen: 8, 16 and 24 bits are asked of the device; the others leave its
+    // own format.
+    const int resolucion = Resolucion->checkedId();
+    m_grabber->setColorDepth(resolucion >= 0 ? kBits[resolucion] : 0);
     if (!m_grabber->startPreview()) {
         m_grabber->stopPreview();
+        avisarFuenteDesconectada(this);
         return;
     }
     m_conectado = true;

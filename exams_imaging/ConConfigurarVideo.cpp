@@ -240,13 +240,34 @@ void TConfigurarVideo::conectar()
     connect(Volumen, &QSlider::valueChanged, this, [this](int v) { VideoGrabber->setVolume(v); });
     connect(Tamanio, &QButtonGroup::idClicked, this,
             [this](int id) { VideoGrabber->setCaptureSize(tamanioCaptura(id)); });
-    connect(ModoCompresion, &QButtonGroup::idClicked, this, [this](int) { ActivarControles(); });
-    connect(Frames, &QButtonGroup::idClicked, this, [this](int) { ActivarControles(); });
+    connect(ModoCompresion, &QButtonGroup::idClicked, this, [this](int id) {
+        VideoGrabber->setCompression(media::Grabber::Compression(id));
+        ActivarControles();
+    });
+    connect(TipoCompresion, &QButtonGroup::idClicked, this,
+            [this](int id) { VideoGrabber->setCompressedStreams(media::Grabber::CompressedStreams(id)); });
+    connect(Frames, &QButtonGroup::idClicked, this, [this](int id) {
+        VideoGrabber->setStillSource(media::Grabber::StillSource(id));
+        ActivarControles();
+    });
     connect(CapturarAudio, &QCheckBox::clicked, this, [this](bool on) {
         VideoGrabber->setAudioCapture(on);
         ActivarControles();
     });
-    connect(Optimizar, &QCheckBox::clicked, this, [this](bool) { ActivarControles(); });
+    connect(Optimizar, &QCheckBox::clicked, this, [this](bool on) {
+        VideoGrabber->setAudioRendering(on);
+        ActivarControles();
+    });
+}
+
+void TConfigurarVideo::marcarModos(int compresion, int tipo, int frames)
+{
+    marcar(ModoCompresion, compresion);
+    VideoGrabber->setCompression(media::Grabber::Compression(ModoCompresion->checkedId()));
+    marcar(TipoCompresion, tipo);
+    VideoGrabber->setCompressedStreams(media::Grabber::CompressedStreams(TipoCompresion->checkedId()));
+    marcar(Frames, frames);
+    VideoGrabber->setStillSource(media::Grabber::StillSource(Frames->checkedId()));
 }
 
 void TConfigurarVideo::CargarLista(QComboBox* caja, const QStringList& lista, int indice)
@@ -270,6 +291,7 @@ void TConfigurarVideo::ActivarControles()
     GrupoTipoCompresion->setEnabled(true);
     if (!CapturarAudio->isChecked()) {
         marcar(TipoCompresion, 0);
+        VideoGrabber->setCompressedStreams(media::Grabber::CompressedStreams::Video);
         GrupoTipoCompresion->setEnabled(false);
     }
 }
@@ -286,11 +308,9 @@ void TConfigurarVideo::cargarListasPrincipales()
     VideoGrabber->setAudioEncoder(seleccion(CompresorAudio));
     VideoGrabber->setVideoEncoder(seleccion(CompresorVideo));
     CapturarAudio->setChecked(VideoGrabber->audioCapture());
-    Optimizar->setChecked(true);
-    // The grabber records compressing each frame as it comes, video only until told otherwise.
-    marcar(ModoCompresion, 1);
-    marcar(TipoCompresion, 0);
-    marcar(Frames, 0);
+    Optimizar->setChecked(VideoGrabber->audioRendering());
+    marcarModos(int(VideoGrabber->compression()), int(VideoGrabber->compressedStreams()),
+                int(VideoGrabber->stillSource()));
     ActivarControles();
 }
 
@@ -335,7 +355,7 @@ void TConfigurarVideo::abrirConFichero()
     actual.tipo = QString::number(TipoCompresion->checkedId());
     const VideoIni ini = leerVideoIni(actual);
 
-    marcar(Frames, numero(ini.frames, 0));
+    marcarModos(ModoCompresion->checkedId(), TipoCompresion->checkedId(), indiceOpcion(ini.frames, 4, 0));
     mostrarRatio(ini.ratio.toDouble());
 
     if (seleccionarTexto(FuenteVideo, ini.fuente))
@@ -343,9 +363,11 @@ void TConfigurarVideo::abrirConFichero()
     if (seleccionarTexto(FuenteAudio, ini.audioFuente))
         elegirAudio(ini.audioFuente);
     if (GrupoModoCompresion->isEnabled() && !ini.compresion.isEmpty())
-        marcar(ModoCompresion, numero(ini.compresion, 1));
+        marcarModos(indiceOpcion(ini.compresion, 3, ModoCompresion->checkedId()), TipoCompresion->checkedId(),
+                    Frames->checkedId());
     if (GrupoFrames->isEnabled() && !ini.frames.isEmpty())
-        marcar(Frames, numero(ini.frames, 0));
+        marcarModos(ModoCompresion->checkedId(), TipoCompresion->checkedId(),
+                    indiceOpcion(ini.frames, 4, Frames->checkedId()));
     ActivarControles();
     if (seleccionarTexto(CompresorAudio, ini.audioCompresor))
         VideoGrabber->setAudioEncoder(ini.audioCompresor);
@@ -357,7 +379,10 @@ void TConfigurarVideo::abrirConFichero()
         VideoGrabber->setVideoNorm(ini.sAnalogica);
     if (seleccionarTexto(EntradaVideo, ini.entrada))
         VideoGrabber->setVideoInput(ini.entrada);
-    // The stored video compressor is read but left as the grabber has it.
+    // The stored video compressor is selected too: it is what the clips are recorded with, and
+    // leaving the first of the list would store that one on closing.
+    if (seleccionarTexto(CompresorVideo, ini.compresor))
+        VideoGrabber->setVideoEncoder(ini.compresor);
 
     const int tamanio = numero(ini.tamanio, 0);
     marcar(Tamanio, std::clamp(tamanio, 0, kTamaniosCaptura - 1));
@@ -365,13 +390,15 @@ void TConfigurarVideo::abrirConFichero()
     CapturarAudio->setChecked(ini.capturarAudio == kSi);
     VideoGrabber->setAudioCapture(CapturarAudio->isChecked());
     Optimizar->setChecked(ini.optimizar == kSi);
+    VideoGrabber->setAudioRendering(Optimizar->isChecked());
     NivelEntrada->setValue(std::clamp(numero(ini.nivelEntrada, 0), -10000, 0));
     Volumen->setValue(std::clamp(numero(ini.volumen, 0), -10000, 0));
     VideoGrabber->setAudioLevel(NivelEntrada->value());
     VideoGrabber->setVolume(Volumen->value());
     ActivarControles();
     if (GrupoTipoCompresion->isEnabled() && !ini.tipo.isEmpty())
-        marcar(TipoCompresion, numero(ini.tipo, 0));
+        marcarModos(ModoCompresion->checkedId(), indiceOpcion(ini.tipo, 3, TipoCompresion->checkedId()),
+                    Frames->checkedId());
 
     cargarGrabadoras();
 }

@@ -86,6 +86,9 @@ private:
     void cambioDispositivoAudio();
     void elegirVideo(const QString& nombre);
     void elegirAudio(const QString& nombre);
+    // Checks the compression mode, compression type and frame grabbing mode and gives them to
+    // the grabber.
+    void marcarModos(int compresion, int tipo, int frames);
     void mostrarRatio(double fps);
     double ratio() const;
     void avisarError(const QString& error);

@@ -10,7 +10,7 @@
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/PanelImagen.h"
 #include "platform/db/Table.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Balloon.h"

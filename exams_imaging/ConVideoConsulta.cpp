@@ -17,6 +17,7 @@
 #include "platform/ui/TCopyFile.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,9 +112,8 @@ TVideoConsulta::TVideoConsulta(QWidget* parent) : ui::FormBase(QStringLiteral("V
 
     m_pausada = false;
     m_paciente = Datos ? PacienteActual(*Datos) : QString();
-    // The window's own settings of the grabber: no sound with the clips, date and time on every
-    // frame.
-    VideoGrabber->setAudioCapture(false);
+    // The window's own settings of the grabber: date and time on every frame; how it records,
+    // from "Video.ini".
     if (existeVideoIni())
         aplicarVideoIni();
     m_carpeta = carpetaTrabajoVideo();
@@ -146,6 +146,15 @@ TVideoConsulta::TVideoConsulta(QWidget* parent) : ui::FormBase(QStringLiteral("V
             [this](const QString& gravedad, const QString& texto) {
                 log(QLatin1Char('[') + gravedad + QStringLiteral("] ") + texto);
             });
+    // Compressing after capturing, the gauge shows the encoding until its clip is whole.
+    connect(VideoGrabber, &media::Grabber::compressionProgress, this, [this](int hecho) {
+        ProgresoCompresion->setValue(hecho);
+        ProgresoCompresion->show();
+    });
+    connect(VideoGrabber, &media::Grabber::recordingStopped, this, [this] {
+        if (!VideoGrabber->compressing())
+            ProgresoCompresion->hide();
+    });
     connect(Reproductor, &media::Player::errorLog, this,
             [this](const QString& gravedad, const QString& texto) {
                 log(QLatin1Char('[') + gravedad + QStringLiteral("] ") + texto);
@@ -227,6 +236,12 @@ void TVideoConsulta::construir()
     reproductor->addWidget(TrackBar1, 1);
     izquierda->addLayout(reproductor);
 
+    ProgresoCompresion = new QProgressBar(this);
+    ProgresoCompresion->setObjectName(QStringLiteral("ProgresoCompresion"));
+    ProgresoCompresion->setRange(0, 100);
+    ProgresoCompresion->setFormat(QStringLiteral("Comprimiendo vídeo %p%"));
+    ProgresoCompresion->hide();
+    izquierda->addWidget(ProgresoCompresion);
     ProgresoCD = new QProgressBar(this);
     ProgresoCD->setObjectName(QStringLiteral("ProgresoCD"));
     ProgresoCD->hide();
@@ -303,6 +318,10 @@ void TVideoConsulta::aplicarVideoIni()
     actual.audioEntrada = VideoGrabber->audioInput();
     actual.audioFormato = VideoGrabber->audioFormat();
     actual.audioCompresor = VideoGrabber->audioEncoder();
+    actual.compresor = VideoGrabber->videoEncoder();
+    actual.compresion = QString::number(int(VideoGrabber->compression()));
+    actual.tipo = QString::number(int(VideoGrabber->compressedStreams()));
+    actual.frames = QString::number(int(VideoGrabber->stillSource()));
     actual.nivelEntrada = QString::number(VideoGrabber->audioLevel());
     actual.volumen = QString::number(VideoGrabber->volume());
     const VideoIni ini = leerVideoIni(actual);
@@ -313,8 +332,9 @@ void TVideoConsulta::aplicarVideoIni()
         VideoGrabber->setVideoDevice(ini.fuente);
     if (media::audioDevices().contains(ini.audioFuente))
         VideoGrabber->setAudioDevice(ini.audioFuente);
-    if (media::audioEncoders().contains(ini.audioCompresor))
-        VideoGrabber->setAudioEncoder(ini.audioCompresor);
+    // The encoders, the compression mode and type, sound, stills and the sound played while
+    // recording.
+    aplicarGrabacion(*VideoGrabber, ini);
     const QString audio = VideoGrabber->audioDevice();
     if (!audio.isEmpty() && media::audioFormats(audio).contains(ini.audioFormato))
         VideoGrabber->setAudioFormat(ini.audioFormato);
@@ -411,20 +431,20 @@ void TVideoConsulta::ejecutar(Orden orden)
     ocultarCD();
     switch (orden) {
     case Orden::VerPrevio:
-        VideoGrabber->startPreview();
         mostrarInformacion();
+        arrancarPrevio();
         break;
     case Orden::StopPrevio:
         VideoGrabber->stopPreview();
         mostrarVideos();
         break;
     case Orden::CapturaVideo:
+        mostrarInformacion();
         if (m_pausada)
             VideoGrabber->resumeRecording();
-        else
+        else if (arrancarPrevio())
             VideoGrabber->startRecording();
         m_pausada = false;
-        mostrarInformacion();
         break;
     case Orden::PausaCaptura:
         if (VideoGrabber->canPause() && !m_pausada) {
@@ -449,6 +469,20 @@ void TVideoConsulta::ejecutar(Orden orden)
         mostrarInformacion();
         break;
     }
+}
+
+bool TVideoConsulta::arrancarPrevio()
+{
+    if (VideoGrabber->startPreview())
+        return true;
+    avisarSinFuente();
+    return false;
+}
+
+void TVideoConsulta::avisarSinFuente()
+{
+    log(QStringLiteral("¡Fuente de Vídeo DESCONECTADA!"));
+    avisarFuenteDesconectada(this);
 }
 
 void TVideoConsulta::verPantallaCompleta()
@@ -583,10 +617,19 @@ void TVideoConsulta::FormClose()
     // A CD write goes on to its end, which is still reported.
     cerrarPantallaCompleta();
     Reproductor->stop();
-    // A recording under way is ended, so its file is complete.
+    // A recording under way is ended, so its file is complete; one being compressed after
+    // capturing is waited for, its gauge shown, so the clip is whole.
     if (VideoGrabber->recording())
         VideoGrabber->stopRecording();
     VideoGrabber->stopPreview();
+    if (VideoGrabber->compressing()) {
+        QEventLoop espera;
+        connect(VideoGrabber, &media::Grabber::recordingStopped, &espera, [this, &espera] {
+            if (!VideoGrabber->compressing())
+                espera.quit();
+        });
+        espera.exec();
+    }
 }
 
 } // namespace velmora

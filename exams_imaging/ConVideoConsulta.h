@@ -70,7 +70,9 @@ public:
     QSlider* TrackBar2 = nullptr;       // zoom, 0 to 300 %
     QLineEdit* Edit11 = nullptr;        // the zoom shown
     QProgressBar* ProgresoCD = nullptr; // the CD gauge
-    QPlainTextEdit* MemoCD = nullptr;   // the CD message box
+    // Compressing after capturing: how much of the recording's encoding is done.
+    QProgressBar* ProgresoCompresion = nullptr;
+    QPlainTextEdit* MemoCD = nullptr; // the CD message box
     QToolButton* BotonPlay = nullptr;
     QToolButton* BotonPlayAtras = nullptr;
     QToolButton* BotonStop = nullptr;
@@ -123,6 +125,9 @@ private:
     void cerrarPantallaCompleta();
     void ponerZoom(int zoom);
     void seguirReproductor();
+    // The preview started; when no video source can be started the person is told.
+    bool arrancarPrevio();
+    void avisarSinFuente();
 
     QString m_paciente;
     QString m_carpeta;

@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/os/AtomicFile.h"
 
 #include <QDir>

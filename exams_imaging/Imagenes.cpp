@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/ui/TCopyFile.h"
 
 #include <QDir>
@@ -315,10 +315,10 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
 {
     ImagenCargada resultado;
     resultado.nombreDesnudo = nombreDesnudo(origenFichero);
-    // A file that is no picture this program shows is refused before anything is copied.
+    // A file that is no picture this program shows, or one its decoder finds cut short, corrupt
+    // or too large, is refused before anything is copied.
     QFile fuente(origenFichero);
-    if (!fuente.open(QIODevice::ReadOnly) ||
-        image::readPicture(fuente.readAll(), nullptr, kAreaImagen).isNull())
+    if (!fuente.open(QIODevice::ReadOnly) || !image::decodePicture(fuente.readAll(), kAreaImagen).sound())
         return resultado;
     fuente.close();
 

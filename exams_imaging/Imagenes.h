@@ -181,12 +181,13 @@ struct ImagenCargada
     int numero = 0;
 };
 
-// Loads a new picture from file `origen`: refused (not copied) when it is no readable JPEG, BMP
-// or GIF; else copied with `copia` under a free name claimed in the data folder, described with
-// `pedirDescripcion` (given the proposed description, it returns the typed one; empty keeps the
-// proposal) and stored as the next number of the patient (Imagenes2) or of the catalogue
-// (Imagenes). A number another workstation took a moment before passes to the next one. When
-// the copy or the row fails, neither the file nor the row is left.
+// Loads a new picture from file `origen`: refused (not copied) when it is no sound JPEG, BMP, GIF,
+// EMF or WMF (see image::decodePicture: damaged or too large); else copied with `copia` under a
+// free name claimed in the data folder, described with `pedirDescripcion` (given the proposed
+// description, it returns the typed one; empty keeps the proposal) and stored as the next number of
+// the patient (Imagenes2) or of the catalogue (Imagenes). A number another workstation took a
+// moment before passes to the next one. When the copy or the row fails, neither the file nor the
+// row is left.
 ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& paciente,
                            const QString& origenFichero, ui::TCopyFile& copia,
                            const std::function<QString(const QString&)>& pedirDescripcion);

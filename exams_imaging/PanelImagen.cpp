@@ -1,7 +1,7 @@
 #include "exams_imaging/PanelImagen.h"
 
 #include "exams_imaging/Imagenes.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 
 #include <QFile>
 #include <QLabel>

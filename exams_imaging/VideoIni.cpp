@@ -1,5 +1,6 @@
 #include "exams_imaging/VideoIni.h"
 
+#include "platform/media/Media.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProgramFolder.h"
 
@@ -130,6 +131,30 @@ int indiceTamanio(const QSize& tamanio)
 QString textoRatio(double fps)
 {
     return QString::number(std::lround(fps));
+}
+
+int indiceOpcion(const QString& texto, int opciones, int defecto)
+{
+    bool ok = false;
+    const int indice = texto.trimmed().toInt(&ok);
+    return ok && indice >= 0 && indice < opciones ? indice : defecto;
+}
+
+void aplicarGrabacion(media::Grabber& grabber, const VideoIni& ini)
+{
+    using G = media::Grabber;
+    if (media::videoEncoders().contains(ini.compresor))
+        grabber.setVideoEncoder(ini.compresor);
+    if (media::audioEncoders().contains(ini.audioCompresor))
+        grabber.setAudioEncoder(ini.audioCompresor);
+    grabber.setCompression(G::Compression(indiceOpcion(ini.compresion, 3, int(grabber.compression()))));
+    const bool audio = ini.capturarAudio == QLatin1String("SI");
+    grabber.setAudioCapture(audio);
+    grabber.setCompressedStreams(
+        audio ? G::CompressedStreams(indiceOpcion(ini.tipo, 3, int(grabber.compressedStreams())))
+              : G::CompressedStreams::Video);
+    grabber.setStillSource(G::StillSource(indiceOpcion(ini.frames, 4, int(grabber.stillSource()))));
+    grabber.setAudioRendering(ini.optimizar == QLatin1String("SI"));
 }
 
 } // namespace velmora

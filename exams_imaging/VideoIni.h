@@ -5,6 +5,10 @@
 
 namespace velmora {
 
+namespace media {
+class Grabber;
+}
+
 // The capture settings of a workstation, "Video.ini" beside the program: written by the video
 // settings window, read by the video consultation. Every value is the text stored; device,
 // input, format and encoder values are the item texts of the media layer's lists, "NO" for no
@@ -71,5 +75,16 @@ constexpr int kTamaniosCaptura = 7;
 
 // The frame rate as stored: rounded to a whole number (29.97 -> "30").
 QString textoRatio(double fps);
+
+// A stored choice of a radio group ("0", "1", ...): its index, or `defecto` when the text is none
+// of the indexes below `opciones`.
+int indiceOpcion(const QString& texto, int opciones, int defecto);
+
+// How the grabber records, as the settings say: the video encoder ("Compresor", when the list
+// has it), the compression mode ("Compresion"), audio capture ("Capturar Audio"), the audio
+// encoder and the compression type (what "Tipo" says with audio capture on, video alone
+// otherwise), the frame grabbing mode ("Frames") and the sound played while recording
+// ("Optimizar"). A value that is none of its choices leaves the grabber's own.
+void aplicarGrabacion(media::Grabber& grabber, const VideoIni& ini);
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Table.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/TCopyFile.h"
 
 #include <QDir>
@@ -55,6 +56,15 @@ QString carpetaTrabajoVideo()
     if (!QDir().mkpath(carpeta))
         return {};
     return carpeta;
+}
+
+void avisarFuenteDesconectada(QWidget* ventana)
+{
+    ui::DialogRunner::message(
+        QMessageBox::Warning, ventana, ventana->windowTitle().trimmed(),
+        QStringLiteral("¡Fuente de Vídeo DESCONECTADA!\n\nNo hay ninguna fuente de vídeo "
+                       "conectada. Conecte la cámara o la capturadora de vídeo y vuelva a "
+                       "intentarlo."));
 }
 
 QList<VideoGuardado> videosGuardados(TDatos& datos, const QString& paciente)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 namespace velmora {
 
 class TDatos;
@@ -20,6 +22,10 @@ class TCopyFile;
 // The folder beside the program where recordings and stills are made before the person keeps
 // them: "Videos/Temp". Created when missing; empty when it cannot be.
 QString carpetaTrabajoVideo();
+
+// Tells the person, over `ventana`, that no video source is connected: the capture could not
+// start (no camera or capture card, or the one chosen is gone).
+void avisarFuenteDesconectada(QWidget* ventana);
 
 // A clip of the list: its number, description and file, and its row.
 struct VideoGuardado

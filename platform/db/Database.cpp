@@ -159,6 +159,9 @@ QSqlDatabase Database::connection() const
 
 RecordLocker& Database::locker()
 {
+    if (!m_locker && m_readOnly)
+        throw EDatabaseError(
+            QStringLiteral("La base de datos %1 está abierta sólo para lectura.").arg(m_name));
     if (!m_locker)
         throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
     return *m_locker;
@@ -215,7 +218,7 @@ void Database::releaseLocksOfTransaction()
     }
 }
 
-void Database::openSqlite(const QString& filePath)
+void Database::openSqlite(const QString& filePath, Access access)
 {
     close();
     const QFileInfo info(filePath);
@@ -231,6 +234,8 @@ void Database::openSqlite(const QString& filePath)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(info.absoluteFilePath());
+        if (access == Access::ReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
@@ -241,6 +246,7 @@ void Database::openSqlite(const QString& filePath)
     }
     m_engine = Engine::SQLite;
     m_open = true;
+    m_readOnly = access == Access::ReadOnly;
     const QString lockFile = info.absoluteFilePath() + QStringLiteral(".locks");
     {
         const QVariant handle = connection().driver()->handle();
@@ -251,22 +257,30 @@ void Database::openSqlite(const QString& filePath)
         }
         sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
         registerSpanishText(raw);
-        m_sqlite = std::make_unique<SqliteStore>(raw, info.absoluteFilePath(), lockFile);
+        // A store only read writes nothing beside it either: no lock file.
+        m_sqlite =
+            std::make_unique<SqliteStore>(raw, info.absoluteFilePath(), m_readOnly ? QString() : lockFile);
     }
-    applySqliteSettings();
+    applySqliteSettings(access);
     m_sqlite->takeTurns();
-    m_locker = createFileRecordLocker(lockFile);
+    if (!m_readOnly)
+        m_locker = createFileRecordLocker(lockFile);
 }
 
-void Database::applySqliteSettings()
+void Database::applySqliteSettings(Access access)
 {
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    if (access == Access::ReadOnly) {
+        // Switching the journal mode rewrites the file's header: a store only read keeps its own.
+        exec(QStringLiteral("PRAGMA query_only=ON"));
+    } else {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    }
     exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
 }
 
-void Database::openPostgres(const QString& parameters)
+void Database::openPostgres(const QString& parameters, Access access)
 {
     close();
     m_schema.clear();
@@ -300,6 +314,14 @@ void Database::openPostgres(const QString& parameters)
     }
     m_engine = Engine::PostgreSQL;
     m_open = true;
+    m_readOnly = access == Access::ReadOnly;
+    if (m_readOnly) {
+        exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        if (!m_schema.isEmpty())
+            exec(QStringLiteral("SET search_path TO %1").arg(identifier(m_schema)));
+        return;
+    }
     exec(QStringLiteral("SET client_min_messages TO WARNING"));
     if (!m_schema.isEmpty()) {
         exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(identifier(m_schema)));
@@ -318,7 +340,7 @@ void Database::openPostgres(const QString& parameters)
     }
 }
 
-void Database::openFolder(const QString& folder)
+void Database::openFolder(const QString& folder, Access access)
 {
     const QDir dir(folder);
     const QString pgsql = dir.filePath(QStringLiteral("velmora.pgsql"));
@@ -326,10 +348,10 @@ void Database::openFolder(const QString& folder)
         QFile file(pgsql);
         if (!file.open(QIODevice::ReadOnly))
             throw EFOpenError(QStringLiteral("No se puede leer el fichero \"%1\".").arg(pgsql), pgsql);
-        openPostgres(QString::fromUtf8(file.readAll()).simplified());
+        openPostgres(QString::fromUtf8(file.readAll()).simplified(), access);
         return;
     }
-    openSqlite(dir.filePath(QStringLiteral("velmora.sqlite3")));
+    openSqlite(dir.filePath(QStringLiteral("velmora.sqlite3")), access);
 }
 
 void Database::close()
@@ -348,6 +370,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_open = false;
+    m_readOnly = false;
     m_inTransaction = false;
     m_changeTracking = false; // the next store opened has counters of its own
 }

@@ -47,14 +47,20 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // How a store is opened. ReadOnly is for examining a store without changing it: an SQLite
+    // file is opened read-only and keeps its journal mode (a missing file is not created); on
+    // PostgreSQL every transaction of the session is read-only, and neither the schema nor the
+    // change counters are set up. Such a connection takes no record locks.
+    enum class Access { ReadWrite, ReadOnly };
+
     // The file "velmora.sqlite3" of an SQLite store; created when missing. A folder on a network
     // file system is refused: SQLite's locks are not safe there.
-    void openSqlite(const QString& filePath);
+    void openSqlite(const QString& filePath, Access access = Access::ReadWrite);
     // A PostgreSQL store: libpq-style "key=value" parameters (host, port, dbname, user, password).
-    void openPostgres(const QString& parameters);
+    void openPostgres(const QString& parameters, Access access = Access::ReadWrite);
     // The shared store of a data folder: PostgreSQL when the folder holds "velmora.pgsql"
     // (its parameters), else the SQLite file "velmora.sqlite3" in it.
-    void openFolder(const QString& folder);
+    void openFolder(const QString& folder, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const { return m_open; }
 
@@ -174,7 +180,7 @@ private:
     // PostgreSQL: the shape of the store's change counters.
     enum class ChangeCounters { None, PerTable, PerSlot };
     ChangeCounters changeCounters();
-    void applySqliteSettings();
+    void applySqliteSettings(Access access);
     void releaseLocksOfTransaction();
     // SQLite: whether `query` (prepared) changes the store.
     bool writes(const QSqlQuery& query) const;
@@ -187,6 +193,7 @@ private:
     QString m_schema; // PostgreSQL: the schema named by the "search_path" parameter
     Engine m_engine = Engine::SQLite;
     bool m_open = false;
+    bool m_readOnly = false;
     bool m_inTransaction = false;
     bool m_changeTracking = false;
     std::unique_ptr<RecordLocker> m_locker;

@@ -112,7 +112,8 @@ SqliteStore::SqliteStore(sqlite3* handle, QString databaseFile, const QString& l
     : m_handle(handle), m_databaseFile(std::move(databaseFile))
 {
     // Without the lock file writers still wait for the store, only without taking turns.
-    m_turnFd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (!lockFile.isEmpty())
+        m_turnFd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     sqlite3_busy_handler(m_handle, &SqliteStore::onBusy, this);
     sqlite3_wal_hook(m_handle, &SqliteStore::onWalCommit, this);
 }

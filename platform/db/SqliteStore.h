@@ -43,7 +43,7 @@ class SqliteStore
 {
 public:
     // `handle`: the connection Qt opened on `databaseFile`; `lockFile`: the file the waiting
-    // writers mark (the record locks' file).
+    // writers mark (the record locks' file), none for a connection that does not write.
     SqliteStore(sqlite3* handle, QString databaseFile, const QString& lockFile);
     ~SqliteStore();
     SqliteStore(const SqliteStore&) = delete;

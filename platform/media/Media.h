@@ -11,11 +11,16 @@
 // Video and audio capture, recording, stills and playback over GStreamer.
 //
 // Devices come from the system's device monitor; tests add a pattern generator and a tone
-// generator as devices of their own (registerTestDevices). A grabber runs one pipeline:
+// generator as devices of their own (registerTestDevices). A grabber runs a preview pipeline and,
+// while recording, a recording pipeline fed by it:
 //
-//   source ! videoconvert ! videoscale/videorate ! (clockoverlay when stamping) ! tee
-//     tee ! queue ! appsink                                   preview frames -> frame()
-//     tee ! queue ! valve ! jpegenc ! avimux ! filesink       recording, paused by the valve
+//   source ! (colour depth) ! videoconvert ! videobalance ! videoscale/videorate ! clockoverlay ! tee
+//     tee ! queue ! appsink                            preview frames -> frame()
+//     tee ! queue ! valve ! appsink                    frames to record, shut while not recording
+//   appsrc ! videorate ! videoconvert ! encoder ! avimux ! filesink   (+ sound ! encoder ! avimux)
+//
+// Compressing after capturing, a third pipeline encodes the uncompressed recording into the clip
+// (filesrc ! decodebin ! encoders ! avimux ! filesink).
 //
 // Frames reach the program as QImage through the appsink, so the preview works without a
 // display (offscreen) and stills are the frame the user sees.
@@ -41,14 +46,24 @@ void hideSystemDevices(bool hide);
 void clearTestDevices();
 // Tests: empty encoder lists, as on a machine without encoders (recording still uses JPEG).
 void hideEncoders(bool hide);
+// Tests: the sound a grabber plays while recording (Grabber::setAudioRendering) and the sound of
+// the player go to a counter instead of the sound output; testSoundPlayed() is how many
+// milliseconds of sound it has taken since it was switched on.
+void setTestSoundOutput(bool on);
+qint64 testSoundPlayed();
 
 extern const char* const kTestVideoDevice; // "Velmora Test Video"
 extern const char* const kTestAudioDevice; // "Velmora Test Audio"
+// The audio encoder list's first item: the sound kept as it is captured (PCM).
+extern const char* const kPcmAudio; // "PCM"
 
-QStringList videoDevices();  // display names of the video sources (+ test device first)
-QStringList audioDevices();  // audio sources
-QStringList videoEncoders(); // video encoders the recording can use (element names)
-QStringList audioEncoders(); // audio encoders (element names)
+QStringList videoDevices(); // display names of the video sources (+ test device first)
+QStringList audioDevices(); // audio sources
+// The encoders installed whose output an AVI file holds, by element name: JPEG first, then the
+// others ("pngenc", "vp8enc", "x264enc" where its plugin is installed ...).
+QStringList videoEncoders();
+// kPcmAudio first, then the installed audio encoders an AVI file holds ("lamemp3enc" ...).
+QStringList audioEncoders();
 
 struct DeviceCaps
 {
@@ -105,8 +120,37 @@ public:
     QString videoInput() const;
     void setVideoEncoder(const QString& encoder); // unknown/empty = jpegenc
     QString videoEncoder() const;
-    void setAudioEncoder(const QString& encoder); // unknown/empty = raw PCM in the AVI
+    void setAudioEncoder(const QString& encoder); // unknown/empty/kPcmAudio = PCM in the AVI
     QString audioEncoder() const;
+
+    // How a clip is compressed: not at all (uncompressed frames, PCM sound), with the chosen
+    // encoders while it is recorded, or recorded uncompressed and encoded once the recording has
+    // stopped (the clip is there only once the encoding has finished). Taken when a recording
+    // starts.
+    enum class Compression { None, WhileCapturing, AfterCapturing };
+    void setCompression(Compression mode);
+    Compression compression() const;
+    // Which streams the chosen encoders compress; the other one is kept uncompressed.
+    enum class CompressedStreams { Video, Audio, AudioAndVideo };
+    void setCompressedStreams(CompressedStreams streams);
+    CompressedStreams compressedStreams() const;
+    // Which stream a still is taken from: what is recorded while recording and the preview
+    // otherwise, only the preview, only what is recorded (no still while not recording), or
+    // none at all.
+    enum class StillSource { Both, Preview, Capture, None };
+    void setStillSource(StillSource source);
+    StillSource stillSource() const;
+    // Plays the sound being recorded through the sound output while recording.
+    void setAudioRendering(bool on);
+    bool audioRendering() const;
+    // The colour depth asked of the device, 8, 16 or 24 bits a pixel (palette, RGB 5-6-5, RGB);
+    // what the device cannot give is converted to it. Any other value leaves the device's own
+    // format. An idle preview restarts with it.
+    void setColorDepth(int bits);
+    int colorDepth() const;
+    // The format the device gives the running preview, as videoCaps() lists formats
+    // ("RGB16 320x240"); empty before the first frame.
+    QString deviceFormat() const;
     void setAudioFormat(const QString& format); // one of audioFormats(device)
     QString audioFormat() const;
     void setAudioInput(const QString& input); // kept only: the sound server picks the input
@@ -144,12 +188,20 @@ public:
     void pauseRecording();
     void resumeRecording();
     bool paused() const;
-    void stopRecording(); // returns once the file is finished (index and header written)
+    // Returns once the file is finished (index and header written); compressing after
+    // capturing, once the uncompressed recording is finished and its encoding has started.
+    void stopRecording();
     bool recording() const;
+    // An encoding after capturing is under way; its clip is not there yet.
+    bool compressing() const;
+    // The last clip made whole (after its encoding, compressing after capturing).
     QString lastRecordingFile() const;
 
-    QImage lastFrame() const;
-    QString captureStill(); // lastFrame as JPEG q100, "vg0001.jpg"... in the storage path; "" on failure
+    QImage lastFrame() const; // the last preview frame
+    // The frame of the still source as JPEG q100, "vg0001.jpg"... in the storage path; "" when
+    // there is none (no frame yet, not recording for StillSource::Capture, StillSource::None) or
+    // it cannot be written.
+    QString captureStill();
     bool captureStillTo(const QString& path);
 
     void setZoom(int percent);
@@ -165,7 +217,11 @@ Q_SIGNALS:
                        // the preview goes on
     // GStreamer's errors and warnings ("ERROR", "AVISO") and the layer's own, as text.
     void errorLog(const QString& severity, const QString& message);
-    void recordingStopped(const QString& file); // also after a failed write (the partial file)
+    // The clip is whole: also after a failed write (the partial file), and, compressing after
+    // capturing, once the encoding has ended (the uncompressed recording when it failed).
+    void recordingStopped(const QString& file);
+    // Compressing after capturing: 0 when the encoding starts, then how much of it is done.
+    void compressionProgress(int percent);
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 #include "platform/report/RenderedDocument.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Typesetter.h"

@@ -1,7 +1,7 @@
 #include "platform/report/Renderer.h"
 
 #include "platform/db/Dataset.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/report/ExportSink.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"

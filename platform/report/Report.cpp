@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/db/Dataset.h"
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/report/ExcelExport.h"
 #include "platform/report/Output.h"

@@ -1,4 +1,4 @@
-#include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Template.h"
 

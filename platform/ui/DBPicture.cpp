@@ -1,6 +1,7 @@
 #include "platform/ui/DBPicture.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -88,18 +89,22 @@ void DBPicture::loadFromFile(const QString& path)
         throw db::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()),
                               path);
     const QByteArray bytes = file.readAll();
+    // A picture its decoder finds cut short, corrupt or too large is refused, not stored grey.
+    image::Picture picture = image::decodePicture(bytes);
+    if (picture.fault == image::PictureFault::NotAPicture) {
+        picture.image = QImage::fromData(bytes);
+        if (picture.image.isNull())
+            throw db::EFOpenError(
+                QStringLiteral("Cannot open file \"%1\". Unknown picture file format").arg(path), path);
+    } else if (!picture.sound()) {
+        throw db::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, picture.reason), path);
+    }
     const bool keptAsIs = m_storage == Storage::Jpeg ? image::isJpeg(bytes) : image::isBmp(bytes);
-    if (keptAsIs && !image::readPicture(bytes).isNull()) {
+    if (keptAsIs) {
         store(bytes);
         return;
     }
-    QImage picture = image::readPicture(bytes);
-    if (picture.isNull())
-        picture = QImage::fromData(bytes);
-    if (picture.isNull())
-        throw db::EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". Unknown picture file format").arg(path), path);
-    setPicture(picture);
+    setPicture(picture.image);
 }
 
 void DBPicture::clearPicture()

@@ -1,7 +1,4 @@
-#include "core/CopiaSeguridad.h"
-#include "core/ConCopiaSeguridad.h"
-#include "core/ConMain.h"
-#include "core/ProgramaMotorFixture.h"
+#include "core/CopiaSeguridadFixture.h"
 #include "platform/cd/DiscWriter.h"
 #include "platform/db/Table.h"
 #include "platform/os/ProgramFolder.h"
@@ -75,80 +72,8 @@ TEST(CopiaPoda, DeletesOnlyArchivesOlderThanFiveDaysAndOnlyFromThree)
     EXPECT_TRUE(copia::copiasCaducadas({cincoDias, ayer, hoyMismo}, hoy).isEmpty());
 }
 
-class CopiaSeguridadTest : public test::ProgramaMotorTest
-{
-protected:
-    void SetUp() override
-    {
-        ProgramaMotorTest::SetUp();
-        if (!datos)
-            return;
-        writeFile(QDir(folder.programDir()).filePath(QStringLiteral("Sistema.ini")),
-                  QStringLiteral("[Sesion]\nDatos=%1\n").arg(folder.dataDir()).toUtf8());
-        if (GetParam() == db::Engine::PostgreSQL)
-            writeFile(datosPath(QStringLiteral("velmora.pgsql")), storeAddress().mid(6).toUtf8());
-        copias = os::programPath(QStringLiteral("Copias Seguridad"));
-        ui::DialogRunner::setScript(&dialogos);
-    }
-    void TearDown() override
-    {
-        ui::DialogRunner::setScript(nullptr);
-        ProgramaMotorTest::TearDown();
-    }
-
-    QString datosPath(const QString& nombre) const { return QDir(folder.dataDir()).filePath(nombre); }
-
-    void anadirPaciente(const QString& codigo, const QString& nombre)
-    {
-        db->exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE) VALUES (?, ?)"),
-                 {codigo, nombre});
-    }
-    QStringList pacientes()
-    {
-        QStringList out;
-        QSqlQuery q = db->exec(QStringLiteral("SELECT NOMBRE FROM Pacientes ORDER BY CODIGO_PACIENTE"));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
-
-    // A backup through the window: "&Copiar" with `nombre` typed in the save dialog.
-    QString copiar(const QString& nombre, copia::Tipo tipo = copia::Tipo::Completa)
-    {
-        ModoRestaurar = 0;
-        TCopiaSeguridad ventana;
-        (tipo == copia::Tipo::Parcial ? ventana.BParcial : ventana.BCompleta)->setChecked(true);
-        dialogos.onFile(QDir(copias).filePath(nombre));
-        ventana.BitBtn1->click();
-        estado = ventana.LCDEstado->text();
-        return QDir(copias).filePath(nombre + QStringLiteral(".zip"));
-    }
-    // A restore through the window of `archivo`; `mensaje`: the numbered message it must show.
-    void restaurar(const QString& archivo, int mensaje = 0)
-    {
-        ModoRestaurar = 1;
-        TCopiaSeguridad ventana;
-        EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Restaurar Copia de Seguridad"));
-        dialogos.onFile(archivo);
-        if (mensaje)
-            dialogos.onMessageNumber(mensaje);
-        ventana.BitBtn1->click();
-        estado = ventana.LCDEstado->text();
-    }
-
-    QStringList entradas(const QString& archivo)
-    {
-        QStringList nombres;
-        zip::ArchiveReader lector(archivo);
-        for (const zip::Entry& e : lector.entries())
-            nombres << e.name;
-        return nombres;
-    }
-
-    test::ScriptedDialogs dialogos;
-    QString copias;
-    QString estado;
-};
+using test::CopiaPuestoUnicoTest;
+using test::CopiaSeguridadTest;
 
 TEST_P(CopiaSeguridadTest, ABackupRestoresTheDataAsTheyWere)
 {
@@ -326,6 +251,81 @@ TEST_P(CopiaSeguridadTest, DamagedForeignOrHostileArchivesAreRefused)
         EXPECT_EQ(pacientes(), (QStringList{QStringLiteral("GARCÍA"), QStringLiteral("LÓPEZ")}));
         EXPECT_EQ(readFile(datosPath(QStringLiteral("x"))), QByteArray("mio"));
         EXPECT_FALSE(QFile::exists(QDir(folder.dataDir()).filePath(QStringLiteral("../x"))));
+    }
+}
+
+struct CasoNoAlmacen
+{
+    const char* entrada;   // the store copy replaced; nullptr: the shared store's
+    const char* contenido; // what it holds instead, or
+    const char* sinTabla;  // the table missing from it
+    bool soloSqlite;       // the local store is restored on SQLite only
+    const char* porque;    // the detail after "La copia «archivo» está dañada: " (%1: the copy)
+};
+
+// An archive whose store copy is not a store (or lacks a table its manifest lists), in the single
+// workstation's layout where the local store goes into the archive too: message 21, its detail in
+// Spanish naming the copy (not the engine's own words), and the data as they were.
+TEST_P(CopiaPuestoUnicoTest, AStoreCopyThatIsNotAStoreIsRefusedInSpanish)
+{
+    if (!datos)
+        return;
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    anadirPaciente(QStringLiteral("00001"), QStringLiteral("GARCÍA"));
+    const QString buena = copiar(QStringLiteral("buena"));
+    ASSERT_TRUE(entradas(buena).contains(QString::fromLatin1(copia::kCopiaLocal)));
+    anadirPaciente(QStringLiteral("00002"), QStringLiteral("LÓPEZ"));
+
+    QTemporaryDir dir;
+    const char* noEs = "«%1» no es una base de datos.";
+    const CasoNoAlmacen casos[] = {
+        {nullptr, "cualquier cosa", nullptr, false, noEs},
+        {nullptr, "", nullptr, false, noEs},
+        {copia::kCopiaLocal, "cualquier cosa", nullptr, true, noEs},
+        {nullptr, nullptr, "Pacientes", true, "falta la tabla Pacientes en «%1»."}};
+    for (const CasoNoAlmacen& caso : casos) {
+        if (caso.soloSqlite && !sqlite)
+            continue;
+        const QString entrada = caso.entrada
+                                    ? QString::fromLatin1(caso.entrada)
+                                    : QString::fromLatin1(sqlite ? copia::kCopiaCompartida : copia::kVolcado);
+        SCOPED_TRACE(entrada.toStdString() + ": " +
+                     QString::fromUtf8(caso.porque).arg(entrada).toStdString());
+        const QString archivo = dir.filePath(QStringLiteral("ajena.zip"));
+        QFile::remove(archivo);
+        {
+            zip::ArchiveReader lector(buena);
+            zip::ArchiveWriter escritor(archivo);
+            for (int i = 0; i < lector.entries().size(); ++i) {
+                const QString nombre = lector.entries().at(i).name;
+                QByteArray bytes = lector.read(i);
+                if (nombre == entrada && caso.sinTabla) {
+                    const QString fichero = dir.filePath(QStringLiteral("sin-tabla.sqlite3"));
+                    writeFile(fichero, bytes);
+                    {
+                        db::Database copia(QStringLiteral("SinTabla"));
+                        copia.openSqlite(fichero);
+                        copia.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(caso.sinTabla)));
+                    }
+                    bytes = readFile(fichero);
+                } else if (nombre == entrada) {
+                    bytes = caso.contenido;
+                }
+                escritor.addData(nombre, bytes);
+            }
+            escritor.commit();
+        }
+        restaurar(archivo, 21);
+        EXPECT_TRUE(dialogos.allUsed());
+        EXPECT_NE(estado, QStringLiteral("Fin de Restauracion"));
+        const QString detalle = informacion->MemoDetalles->toPlainText();
+        EXPECT_TRUE(detalle.contains(QStringLiteral("  La copia «%1» está dañada: ").arg(archivo) +
+                                     QString::fromUtf8(caso.porque).arg(entrada)))
+            << detalle.toStdString();
+        EXPECT_FALSE(detalle.contains(QStringLiteral("database")) ||
+                     detalle.contains(QStringLiteral("pg_restore")))
+            << detalle.toStdString();
+        EXPECT_EQ(pacientes(), (QStringList{QStringLiteral("GARCÍA"), QStringLiteral("LÓPEZ")}));
     }
 }
 
@@ -551,5 +551,6 @@ TEST_P(CopiaSeguridadTest, InformationModeDescribesAndDoesNothingElse)
 }
 
 VELMORA_ENGINE_TESTS(CopiaSeguridadTest);
+VELMORA_ENGINE_TESTS(CopiaPuestoUnicoTest);
 
 } // namespace

@@ -1,13 +1,15 @@
 // The verification of the stores, on each engine, through its window: a sound store passes with an
 // empty memo and leaves the login's tables open and filtered; a damaged or missing index fails its
 // own check and a missing table its table's; the switches choose the tables and where the bar
-// ends; "Cancelar" first examines nothing, and during the checks stops them between two.
+// ends; "Cancelar" first examines nothing, and during the checks stops them between two; the
+// stores come out of it byte for byte as they went in.
 #include "core/ConVerificarDatos.h"
 #include "core/DatosMotorFixture.h"
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Table.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/ProgramFolder.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -65,6 +67,23 @@ protected:
                       QLatin1String(indice));
     }
 
+    // The index of the tax numbers of an SQLite store made to sort by the surnames: its entries
+    // no longer stand for its rows, while the table itself is sound. Returns the failure line.
+    static QString danarIndiceNif(db::Database& almacen)
+    {
+        for (const char* fila : {"1|ZAPATA|11111111H", "2|ABAD|22222222J", "3|MORA|33333333P"}) {
+            const QStringList v = QString::fromLatin1(fila).split(QLatin1Char('|'));
+            almacen.exec(
+                QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, APELLIDOS, NIF) VALUES (?, ?, ?)"),
+                {v[0], v[1], v[2]});
+        }
+        almacen.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+        almacen.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'coalesce(NIF,', "
+                                    "'coalesce(APELLIDOS,') WHERE name = 'pacientes__indice_nif'"));
+        almacen.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        return QStringLiteral("Error en Pacientes .Indice : INDICE_NIF");
+    }
+
     std::atomic<int> conexiones{0};
 };
 
@@ -108,19 +127,7 @@ TEST_P(VerificacionBDTest, EachFailureIsListedAndTheChecksGoOn)
     QStringList esperadas = {QStringLiteral("Error en AgendaConsulta .Indice : INDICE_MES")};
     quitarIndice("AgendaConsulta", "INDICE_MES");
     if (GetParam() == db::Engine::SQLite) {
-        // The index of the tax numbers is made to sort by the surnames: its entries no longer
-        // stand for its rows, while the table itself is sound.
-        for (const char* fila : {"1|ZAPATA|11111111H", "2|ABAD|22222222J", "3|MORA|33333333P"}) {
-            const QStringList v = QString::fromLatin1(fila).split(QLatin1Char('|'));
-            compartida.exec(
-                QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, APELLIDOS, NIF) VALUES (?, ?, ?)"),
-                {v[0], v[1], v[2]});
-        }
-        compartida.exec(QStringLiteral("PRAGMA writable_schema=ON"));
-        compartida.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'coalesce(NIF,', "
-                                       "'coalesce(APELLIDOS,') WHERE name = 'pacientes__indice_nif'"));
-        compartida.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
-        esperadas << QStringLiteral("Error en Pacientes .Indice : INDICE_NIF");
+        esperadas << danarIndiceNif(compartida);
     }
     compartida.exec(QStringLiteral("DROP TABLE Videos"));
     esperadas << QStringLiteral("Error en Videos");
@@ -185,6 +192,75 @@ TEST_P(VerificacionBDTest, CancelFirstExaminesNothingAndDuringTheChecksStopsThem
     EXPECT_TRUE(test::waitFor([&] { return ventana.isHidden(); }, 60000));
     EXPECT_FALSE(ventana.verificando());
     EXPECT_TRUE(VerificacionCancelada);
+}
+
+struct CasoSoloLectura
+{
+    const char* modoDiario; // the SQLite stores' journal mode
+    bool danada;
+};
+
+// The verification only reads: the stores it opens itself (the data folder of the settings and the
+// "Datos" folder beside the program) keep every byte, whatever journal mode an SQLite store was
+// left in and whether or not it is damaged, and its connections refuse to write.
+TEST_P(VerificacionBDTest, TheVerificationLeavesTheStoresAsItFoundThem)
+{
+    if (!datos)
+        return;
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    const QString rutaDatos = RutaDatos;
+    const CasoSoloLectura casos[] = {{"DELETE", false}, {"WAL", false}, {"DELETE", true}, {"WAL", true}};
+    for (const CasoSoloLectura& caso : casos) {
+        SCOPED_TRACE(std::string(caso.modoDiario) + (caso.danada ? ", damaged" : ", sound"));
+        test::ProgramFolder programa; // the program's folder while it lives
+        test::copiarCarpetaLocalNueva(programa.localDataDir());
+        const QString local = QDir(programa.localDataDir()).filePath(QLatin1String(kLocalStoreFile));
+        QStringList ficheros{local};
+        QStringList esperadas;
+        if (sqlite) {
+            test::copiarCarpetaDatosNueva(programa.dataDir());
+            ficheros << QDir(programa.dataDir()).filePath(QStringLiteral("velmora.sqlite3"));
+        } else {
+            test::writeFile(QDir(programa.dataDir()).filePath(QStringLiteral("velmora.pgsql")),
+                            storeAddress().mid(6).toUtf8());
+        }
+        RutaDatos = programa.dataDir();
+        for (const QString& fichero : std::as_const(ficheros)) {
+            db::Database almacen(QStringLiteral("Preparada"));
+            almacen.openSqlite(fichero);
+            if (caso.danada && fichero != local)
+                esperadas << danarIndiceNif(almacen);
+            almacen.exec(QStringLiteral("PRAGMA journal_mode=%1").arg(QLatin1String(caso.modoDiario)));
+        }
+        if (caso.danada && !sqlite) {
+            quitarIndice("AgendaConsulta", "INDICE_MES");
+            esperadas << QStringLiteral("Error en AgendaConsulta .Indice : INDICE_MES");
+        }
+        QList<QByteArray> antes;
+        for (const QString& fichero : std::as_const(ficheros))
+            antes << test::readFile(fichero);
+        const auto intactos = [&](const char* despues) {
+            for (int i = 0; i < ficheros.size(); ++i)
+                EXPECT_TRUE(test::readFile(ficheros.at(i)) == antes.at(i))
+                    << ficheros.at(i).toStdString() << " after " << despues;
+        };
+
+        QStringList lineas;
+        const std::atomic<bool> cancelada{false};
+        verificarBasesDatos(
+            tablasAVerificar(), abrirBaseDatosPrograma, cancelada, [](const Comprobacion&) {},
+            [&](const QString& linea) { lineas << linea; });
+        EXPECT_EQ(lineas, esperadas);
+        intactos("the checks");
+        for (const QString& base :
+             {QString::fromLatin1(kSharedDatabase), QString::fromLatin1(kLocalDatabase)}) {
+            const std::unique_ptr<db::Database> conexion = abrirBaseDatosPrograma(base);
+            EXPECT_THROW(conexion->exec(QStringLiteral("CREATE TABLE Escrita (N INTEGER)")), db::Exception)
+                << base.toStdString();
+        }
+        intactos("a write");
+    }
+    RutaDatos = rutaDatos;
 }
 
 VELMORA_ENGINE_TESTS(VerificacionBDTest);

@@ -455,6 +455,56 @@ TEST_P(CapturaVideoTest, ARecordingThatCannotStartLeavesNoRowAndSaysSo)
     EXPECT_EQ(filas(QStringLiteral("Videos")), 0);
 }
 
+TEST_P(CapturaVideoTest, WithoutACameraAbrirCamaraSaysNoVideoSourceIsConnected)
+{
+    if (!datos)
+        return;
+    // No capture device on this workstation.
+    media::clearTestDevices();
+    media::hideSystemDevices(true);
+    TForm1& v = abrir();
+    ASSERT_EQ(v.ListaDrivers->count(), 0);
+    ScriptedDialogs guion;
+    guion.onMessageBox(QMessageBox::Ok);
+    QTest::keyClick(&v, Qt::Key_F2);
+    EXPECT_TRUE(guion.allUsed());
+    ASSERT_EQ(guion.seen().size(), 1);
+    EXPECT_TRUE(
+        guion.seen().first().text.contains(QStringLiteral("No hay ninguna fuente de vídeo conectada")))
+        << guion.seen().first().text.toStdString();
+    EXPECT_FALSE(v.conectado());
+    EXPECT_TRUE(v.BitBtn2->isEnabled());
+    EXPECT_FALSE(v.BitBtn6->isEnabled()) << "nothing to record from";
+    EXPECT_EQ(filas(QStringLiteral("Videos")), 0);
+}
+
+TEST_P(CapturaVideoTest, TheColourDepthChosenIsAskedOfTheDeviceOnConnecting)
+{
+    if (!datos)
+        return;
+    struct Caso
+    {
+        int boton; // of " Resolución (Bits) ": "1", "2", "4", "8", "16", "24"
+        int profundidad;
+        const char* formato; // how the device's format starts
+    };
+    TForm1& v = abrir();
+    for (const Caso& caso :
+         {Caso{3, 8, "RGB8P "}, Caso{4, 16, "RGB16 "}, Caso{5, 24, "BGR "}, Caso{2, 0, ""}}) {
+        SCOPED_TRACE(caso.profundidad);
+        v.Resolucion->button(caso.boton)->click();
+        QSignalSpy fotogramas(&v.grabber(), &media::Grabber::frame);
+        v.BitBtn2->click();
+        ASSERT_TRUE(v.conectado());
+        ASSERT_TRUE(fotogramas.wait(30000));
+        EXPECT_EQ(v.grabber().colorDepth(), caso.profundidad);
+        EXPECT_TRUE(v.grabber().deviceFormat().startsWith(QString::fromLatin1(caso.formato)))
+            << v.grabber().deviceFormat().toStdString();
+        v.BitBtn3->click();
+        ASSERT_FALSE(v.conectado());
+    }
+}
+
 // ---- stills ---------------------------------------------------------------------------------
 
 TEST_P(CapturaVideoTest, AStillIsKeptInTheTableAndAFailedGrabKeepsNothing)

@@ -177,6 +177,42 @@ TEST_P(ExportacionTest, ExportedFilesAreNumberedJpegsNamedAfterTheirDescriptionI
     EXPECT_FALSE(negro(primera, 20, 20));
 }
 
+// A drawing is exported as a photograph is: JPEG data under its own extension, its masks burned
+// in where they lay on the display.
+TEST_P(ExportacionTest, DrawingsAreExportedAsJpegsWithTheirMasksBurnedIn)
+{
+    if (!datos)
+        return;
+    const QString clave = situarConsulta();
+    const std::pair<QString, QByteArray> dibujos[] = {{QStringLiteral("torax.emf"), dibujoEmf()},
+                                                      {QStringLiteral("torax.wmf"), dibujoWmf()}};
+    QList<ImagenExportable> imagenes;
+    int numero = 1;
+    for (const auto& [fichero, bytes] : dibujos) {
+        os::writeFileAtomically(rutaImagen(fichero), bytes);
+        imagenGuardada(OrigenImagen::Paciente, numero, QStringLiteral("TORAX"), fichero);
+        anadirIndicativo(*datos, clave, numero, OrigenImagen::Paciente, {100, 300},
+                         QString::fromLatin1(kTextoMascara));
+        imagenes.push_back({paciente(), numero, QStringLiteral("TORAX"), fichero});
+        ++numero;
+    }
+    EXPECT_EQ(exportarImagenes(*datos, imagenes, salida), 2);
+    // 600 x 400 was shown at 569 / 600 of its size.
+    const QRect mascara = areaMascara({100, 300}, {600, 400});
+    for (const QString& escrito : {QStringLiteral("TORAX0.emf"), QStringLiteral("TORAX1.wmf")}) {
+        SCOPED_TRACE(escrito.toStdString());
+        const QByteArray datosFichero = contenido(QDir(salida).filePath(escrito));
+        ASSERT_TRUE(image::isJpeg(datosFichero));
+        const QImage exportada = image::readJpeg(datosFichero);
+        ASSERT_EQ(exportada.size(), QSize(600, 400));
+        EXPECT_TRUE(negro(exportada, mascara.left(), mascara.top()));
+        EXPECT_TRUE(negro(exportada, mascara.right(), mascara.bottom()));
+        EXPECT_FALSE(negro(exportada, mascara.right() + 3, mascara.center().y()));
+        EXPECT_GT(qRed(exportada.pixel(50, 50)), 200);
+        EXPECT_LT(qGreen(exportada.pixel(50, 50)), 60);
+    }
+}
+
 TEST_P(ExportacionTest, AMissingPictureStopsTheExportKeepingTheFilesWritten)
 {
     if (!datos)

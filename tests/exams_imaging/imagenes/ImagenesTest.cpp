@@ -232,7 +232,7 @@ TEST_P(ImagenesReglasTest, AFileThatIsNoPictureOrCannotBeCopiedLeavesNoFileAndNo
 {
     if (!datos)
         return;
-    // Not a picture (also what an EMF or WMF drawing is here): refused before any copy.
+    // Not a picture: refused before any copy.
     os::writeFileAtomically(QDir(origen()).filePath(QStringLiteral("notas.jpg")), "no es una imagen");
     EXPECT_FALSE(cargar(QDir(origen()).filePath(QStringLiteral("notas.jpg"))).copiada);
     EXPECT_FALSE(cargar(QDir(origen()).filePath(QStringLiteral("falta.jpg"))).copiada);
@@ -251,6 +251,47 @@ TEST_P(ImagenesReglasTest, AFileThatIsNoPictureOrCannotBeCopiedLeavesNoFileAndNo
     RutaDatos = datosReales;
     EXPECT_TRUE(ficherosDatos().isEmpty());
     EXPECT_EQ(filas(QStringLiteral("Imagenes2")), 0);
+}
+
+// A picture the decoder finds cut short or corrupt is refused as a file that is no picture is:
+// nothing copied, no row. A sound picture of each kind is taken.
+TEST_P(ImagenesReglasTest, ADamagedPictureIsRefusedAndASoundOneIsTaken)
+{
+    if (!datos)
+        return;
+    const QByteArray foto = fotografia();
+    const QByteArray emf = dibujoEmf();
+    const QByteArray wmf = dibujoWmf();
+    // An end marker in the middle of the coded pixels; bytes of rubbish before the real one.
+    QByteArray interrumpida = foto;
+    interrumpida.replace(foto.size() / 2, 2, "\xFF\xD9");
+    QByteArray conBasura = foto;
+    conBasura.insert(foto.size() - 2, QByteArray(10, 'x'));
+    struct Caso
+    {
+        const char* que;
+        QString nombre;
+        QByteArray bytes;
+        bool copiada;
+    };
+    const Caso casos[] = {
+        {"photograph", QStringLiteral("sana.jpg"), foto, true},
+        {"its first 40 %", QStringLiteral("cortada.jpg"), foto.left(foto.size() * 40 / 100), false},
+        {"an end marker inside its pixels", QStringLiteral("interrumpida.jpg"), interrumpida, false},
+        {"rubbish before its end", QStringLiteral("basura.jpg"), conBasura, false},
+        {"emf drawing", QStringLiteral("esquema.emf"), emf, true},
+        {"its first 40 %", QStringLiteral("esquema cortado.emf"), emf.left(emf.size() * 40 / 100), false},
+        {"wmf drawing", QStringLiteral("esquema.wmf"), wmf, true},
+        {"its first 40 %", QStringLiteral("esquema cortado.wmf"), wmf.left(wmf.size() * 40 / 100), false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        const qint64 antes = filas(QStringLiteral("Imagenes2"));
+        const ImagenCargada carga = cargar(fichero(caso.nombre, caso.bytes));
+        EXPECT_EQ(carga.copiada, caso.copiada);
+        EXPECT_EQ(QFile::exists(rutaImagen(caso.nombre)), caso.copiada);
+        EXPECT_EQ(filas(QStringLiteral("Imagenes2")), antes + (caso.copiada ? 1 : 0));
+    }
 }
 
 TEST_P(ImagenesReglasTest, TwoWorkstationsLoadingAtOnceGetTheirOwnFilesAndNumbers)

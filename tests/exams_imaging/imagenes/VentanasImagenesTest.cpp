@@ -252,12 +252,9 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     QTest::keyClick(&v, Qt::Key_F5);
     EXPECT_NE(item(v.ListaImagenesE, QStringLiteral("2.LESION ESPALDA")), nullptr);
 
-    // Not a picture: message 112 naming it, nothing stored.
-    os::writeFileAtomically(QDir(origen()).filePath(QStringLiteral("dibujo.emf")), "no es una imagen");
-    guion.onFile(QDir(origen()).filePath(QStringLiteral("dibujo.emf"))).onMessageNumber(112);
-    QTest::keyClick(&v, Qt::Key_F5);
-    EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("dibujo.emf")));
-    EXPECT_EQ(v.ListaImagenesE->count(), 2);
+    // Not a picture, or one cut short: message 112 naming it, nothing stored.
+    ofrecerRechazados(guion, v, Qt::Key_F5, [&] { EXPECT_EQ(v.ListaImagenesE->count(), 2); });
+    EXPECT_EQ(filas(QStringLiteral("Imagenes2")), 2);
 
     // The picture file deleted from the data folder: 113 and no markers.
     QFile::remove(rutaImagen(QStringLiteral("lesion.jpg")));
@@ -267,6 +264,48 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     EXPECT_TRUE(v.PanelExploracion->imagen().isNull());
     ASSERT_NE(v.ListaImagenesE->currentItem(), nullptr);
     EXPECT_EQ(v.ListaImagenesE->currentItem()->text(), QStringLiteral("2.LESION ESPALDA"));
+}
+
+// A drawing is loaded as a photograph is: listed, shown in the picture area, marked and printed.
+TEST_P(ExploracionVentanaTest, EmfAndWmfDrawingsAreShownMarkedAndPrinted)
+{
+    if (!datos)
+        return;
+    installReportTemplates(folder);
+    ScriptedDialogs guion;
+    TExploracion& v = abrir();
+    const std::pair<QString, QByteArray> dibujos[] = {{QStringLiteral("torax.emf"), dibujoEmf()},
+                                                      {QStringLiteral("torax.wmf"), dibujoWmf()}};
+    int numero = 2;
+    for (const auto& [nombre, bytes] : dibujos) {
+        SCOPED_TRACE(nombre.toStdString());
+        guion.onFile(fichero(nombre, bytes)).onDialog(QStringLiteral("TNombreImagen2"), [](QDialog&) {
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&v, Qt::Key_F5);
+        ASSERT_TRUE(guion.allUsed());
+        QWidget* imagen = mostrar(v.ListaImagenesE, QStringLiteral("%1.TORAX").arg(numero));
+        // 600 x 400 shown at 569 / 600 of its size: the red half above, the blue ellipse below.
+        const QImage& mostrada = v.PanelExploracion->imagen();
+        ASSERT_EQ(mostrada.size(), QSize(569, 379));
+        EXPECT_GT(qRed(mostrada.pixel(100, 100)), 200);
+        EXPECT_LT(qBlue(mostrada.pixel(100, 100)), 60);
+        EXPECT_GT(qBlue(mostrada.pixel(430, 285)), 200);
+
+        guion.onDialog(QStringLiteral("TDiagnosticoExploracion"), responderTexto(QStringLiteral("NEVUS")));
+        pinchar(imagen, Qt::LeftButton, {40, 40});
+        EXPECT_EQ(v.formas().size(), 1);
+        EXPECT_EQ(filas(QStringLiteral("Exploraciones"),
+                        QStringLiteral("NUMERO_IMAGEN = ? AND TEXTO = 'NEVUS'"), {numero}),
+                  1);
+
+        report::Report informe;
+        ASSERT_TRUE(v.prepararInforme(informe));
+        const QImage impresa = informe.component(QStringLiteral("ppImagen"))->picture;
+        ASSERT_EQ(impresa.size(), QSize(600, 400));
+        EXPECT_GT(qRed(impresa.pixel(100, 100)), 200);
+        ++numero;
+    }
 }
 
 TEST_P(ExploracionVentanaTest, ThePrintShowsTheShownPictureUnderTheTitleInTheChosenLayout)
@@ -410,6 +449,42 @@ TEST_P(CatalogoVentanaTest, ANewGenericPictureIsNumberedAfterTheLast)
     EXPECT_EQ(filas(QStringLiteral("Imagenes"),
                     QStringLiteral("NUMERO_IMAGEN = 1 AND NOMBRE_IMAGEN = 'pierna.jpg'")),
               1);
+}
+
+// A drawing joins the catalogue and shows in the viewer; a damaged file gives message 112 naming
+// it and adds nothing.
+TEST_P(CatalogoVentanaTest, DrawingsAreAddedAndViewedAndADamagedFileGives112)
+{
+    if (!datos)
+        return;
+    ScriptedDialogs guion;
+    TConfigurarExploraciones& v = abrir();
+    ofrecerRechazados(guion, v, Qt::Key_F4, [&] { EXPECT_EQ(v.ListaImagenes->count(), 0); });
+    EXPECT_EQ(filas(QStringLiteral("Imagenes")), 0);
+    EXPECT_TRUE(ficherosDatos().isEmpty());
+
+    const std::pair<QString, QByteArray> dibujos[] = {{QStringLiteral("brazo.emf"), dibujoEmf()},
+                                                      {QStringLiteral("pierna.wmf"), dibujoWmf()}};
+    for (const auto& [nombre, bytes] : dibujos) {
+        SCOPED_TRACE(nombre.toStdString());
+        guion.onFile(fichero(nombre, bytes)).onDialog(QStringLiteral("TNombreImagen2"), [](QDialog&) {
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&v, Qt::Key_F4);
+        ASSERT_TRUE(guion.allUsed());
+        // The new one is the alphabetically last here: it is selected.
+        guion.onDialog(QStringLiteral("TMostrarImagen"), [](QDialog& d) {
+            const QImage& mostrada = static_cast<TMostrarImagen&>(d).PanelExploracion->imagen();
+            EXPECT_EQ(mostrada.size(), QSize(569, 379));
+            EXPECT_GT(qRed(mostrada.pixel(100, 100)), 200);
+            EXPECT_GT(qBlue(mostrada.pixel(430, 285)), 200);
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&v, Qt::Key_F2);
+        EXPECT_TRUE(guion.allUsed());
+    }
+    EXPECT_EQ(
+        filas(QStringLiteral("Imagenes"), QStringLiteral("NOMBRE_IMAGEN IN ('brazo.emf', 'pierna.wmf')")), 2);
 }
 
 VELMORA_ENGINE_TESTS(CatalogoVentanaTest);

@@ -248,6 +248,83 @@ TEST_P(ConfigurarVideoTest, ReopeningSelectsTheStoredDeviceNotTheFirst)
     EXPECT_EQ(clave("Video", "Fuente"), kVideoPrueba2);
 }
 
+TEST_P(ConfigurarVideoTest, CompressionFrameGrabbingAndOptimizarAreTriedOnTheGrabberAndStored)
+{
+    conDispositivos();
+    using G = media::Grabber;
+    TConfigurarVideo& v = abrir();
+    // A new workstation: compressing while capturing, the video, stills of both streams.
+    EXPECT_EQ(v.ModoCompresion->checkedId(), 1);
+    EXPECT_EQ(v.TipoCompresion->checkedId(), 0);
+    EXPECT_EQ(v.Frames->checkedId(), 0);
+    const auto clic = [](QAbstractButton* boton) {
+        QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(6, boton->height() / 2));
+    };
+    if (!v.CapturarAudio->isChecked())
+        clic(v.CapturarAudio);
+    clic(v.ModoCompresion->button(2));
+    EXPECT_EQ(v.VideoGrabber->compression(), G::Compression::AfterCapturing);
+    clic(v.TipoCompresion->button(2));
+    EXPECT_EQ(v.VideoGrabber->compressedStreams(), G::CompressedStreams::AudioAndVideo);
+    clic(v.Frames->button(3));
+    EXPECT_EQ(v.VideoGrabber->stillSource(), G::StillSource::None);
+    const bool optimizar = v.Optimizar->isChecked();
+    clic(v.Optimizar);
+    EXPECT_EQ(v.VideoGrabber->audioRendering(), !optimizar);
+    salir();
+    EXPECT_EQ(clave("Video", "Compresion"), QStringLiteral("2"));
+    EXPECT_EQ(clave("Compresion", "Tipo"), QStringLiteral("2"));
+    EXPECT_EQ(clave("Video", "Frames"), QStringLiteral("3"));
+    EXPECT_EQ(clave("Audio", "Optimizar"), optimizar ? QStringLiteral("NO") : QStringLiteral("SI"));
+
+    // Reopened: the stored choices are shown and given to the grabber.
+    TConfigurarVideo& otra = abrir();
+    EXPECT_EQ(otra.ModoCompresion->checkedId(), 2);
+    EXPECT_EQ(otra.TipoCompresion->checkedId(), 2);
+    EXPECT_EQ(otra.Frames->checkedId(), 3);
+    EXPECT_EQ(otra.VideoGrabber->compression(), G::Compression::AfterCapturing);
+    EXPECT_EQ(otra.VideoGrabber->compressedStreams(), G::CompressedStreams::AudioAndVideo);
+    EXPECT_EQ(otra.VideoGrabber->stillSource(), G::StillSource::None);
+    EXPECT_EQ(otra.VideoGrabber->audioRendering(), !optimizar);
+}
+
+TEST_P(ConfigurarVideoTest, TheCompressorListsOfferTheInstalledEncoders)
+{
+    conDispositivos();
+    TConfigurarVideo& v = abrir();
+    const auto elementos = [](const QComboBox* lista) {
+        QStringList textos;
+        for (int i = 0; i < lista->count(); ++i)
+            textos << lista->itemText(i);
+        return textos;
+    };
+    const QStringList video = elementos(v.CompresorVideo);
+    const QStringList audio = elementos(v.CompresorAudio);
+    EXPECT_EQ(video.value(0), QStringLiteral("jpegenc"));
+    EXPECT_TRUE(video.contains(QStringLiteral("vp8enc")));
+    EXPECT_EQ(audio.value(0), QStringLiteral("PCM"));
+    EXPECT_TRUE(audio.contains(QStringLiteral("lamemp3enc")));
+}
+
+TEST_P(ConfigurarVideoTest, ReopeningKeepsTheChosenVideoCompressor)
+{
+    conDispositivos();
+    TConfigurarVideo& v = abrir();
+    const int vp8 = v.CompresorVideo->findText(QStringLiteral("vp8enc"));
+    ASSERT_GT(vp8, 0);
+    bajar(v.CompresorVideo, vp8);
+    EXPECT_EQ(v.VideoGrabber->videoEncoder(), QStringLiteral("vp8enc"));
+    salir();
+    EXPECT_EQ(clave("Video", "Compresor"), QStringLiteral("vp8enc"));
+
+    // Reopened and closed: the chosen compressor is shown, given to the grabber and kept.
+    TConfigurarVideo& otra = abrir();
+    EXPECT_EQ(otra.CompresorVideo->currentText(), QStringLiteral("vp8enc"));
+    EXPECT_EQ(otra.VideoGrabber->videoEncoder(), QStringLiteral("vp8enc"));
+    salir();
+    EXPECT_EQ(clave("Video", "Compresor"), QStringLiteral("vp8enc"));
+}
+
 TEST_P(ConfigurarVideoTest, StoredDeviceThatIsGoneLeavesTheCurrentOne)
 {
     conDispositivos();

@@ -11,6 +11,7 @@
 #include "exams_imaging/GrabacionCD.h"
 #include "exams_imaging/VentanasExploraciones.h"
 #include "platform/cd/DiscWriter.h"
+#include "platform/os/ProgramFolder.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -173,7 +174,171 @@ TEST_P(VentanaVideoTest, OpeningListsThePatientsClipsAndTakesTheDriveFromVideoIn
     EXPECT_EQ(v.Edit11->text(), QStringLiteral("150%"));
     EXPECT_EQ(v.VideoGrabber->videoDevice(), QString::fromLatin1(media::kTestVideoDevice));
     EXPECT_TRUE(v.VideoGrabber->dateStamp());
-    EXPECT_FALSE(v.VideoGrabber->audioCapture());
+}
+
+TEST_P(VentanaVideoTest, TheRecordingIsSetUpAsVideoIniSays)
+{
+    if (!datos)
+        return;
+    using G = media::Grabber;
+    struct Caso
+    {
+        const char* nombre;
+        QStringList lineas; // of "Video.ini", after the devices
+        QString compresor, compresorAudio;
+        G::Compression compresion;
+        G::CompressedStreams tipo;
+        G::StillSource frames;
+        bool audio, optimizar;
+    };
+    const Caso casos[] = {
+        {"keys missing: the grabber's own, sound captured and played",
+         {},
+         {},
+         {},
+         G::Compression::WhileCapturing,
+         G::CompressedStreams::Video,
+         G::StillSource::Both,
+         true,
+         true},
+        {"no compression, stills from the preview",
+         {QStringLiteral("[Video]"), QStringLiteral("Compresion=0"), QStringLiteral("Frames=1"),
+          QStringLiteral("Compresor=vp8enc"), QStringLiteral("[Audio]"), QStringLiteral("Compresion=SI"),
+          QStringLiteral("Optimizar=NO"), QStringLiteral("Compresor=lamemp3enc"),
+          QStringLiteral("[Compresion]"), QStringLiteral("Tipo=2")},
+         QStringLiteral("vp8enc"),
+         QStringLiteral("lamemp3enc"),
+         G::Compression::None,
+         G::CompressedStreams::AudioAndVideo,
+         G::StillSource::Preview,
+         true,
+         false},
+        {"after capturing, sound only compressed, stills off",
+         {QStringLiteral("[Video]"), QStringLiteral("Compresion=2"), QStringLiteral("Frames=3"),
+          QStringLiteral("Compresor=jpegenc"), QStringLiteral("[Compresion]"), QStringLiteral("Tipo=1")},
+         QStringLiteral("jpegenc"),
+         {},
+         G::Compression::AfterCapturing,
+         G::CompressedStreams::Audio,
+         G::StillSource::None,
+         true,
+         true},
+        {"no sound captured: the video alone is compressed, whatever the type",
+         {QStringLiteral("[Video]"), QStringLiteral("Compresion=1"), QStringLiteral("Frames=2"),
+          QStringLiteral("[Audio]"), QStringLiteral("Compresion=NO"), QStringLiteral("[Compresion]"),
+          QStringLiteral("Tipo=2")},
+         {},
+         {},
+         G::Compression::WhileCapturing,
+         G::CompressedStreams::Video,
+         G::StillSource::Capture,
+         false,
+         true},
+        {"values that are none of the choices leave the grabber's own",
+         {QStringLiteral("[Video]"), QStringLiteral("Compresion=7"), QStringLiteral("Frames=x"),
+          QStringLiteral("Compresor=Códec retirado")},
+         {},
+         {},
+         G::Compression::WhileCapturing,
+         G::CompressedStreams::Video,
+         G::StillSource::Both,
+         true,
+         true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        videoIni({}, caso.lineas);
+        TVideoConsulta& v = abrir();
+        const G& g = *v.VideoGrabber;
+        EXPECT_EQ(g.videoEncoder(), caso.compresor);
+        EXPECT_EQ(g.audioEncoder(), caso.compresorAudio);
+        EXPECT_EQ(g.compression(), caso.compresion);
+        EXPECT_EQ(g.compressedStreams(), caso.tipo);
+        EXPECT_EQ(g.stillSource(), caso.frames);
+        EXPECT_EQ(g.audioCapture(), caso.audio);
+        EXPECT_EQ(g.audioRendering(), caso.optimizar);
+        ventana.reset();
+    }
+}
+
+TEST_P(VentanaVideoTest, WithoutAVideoSourcePreviewAndRecordSaySoAndRecordNothing)
+{
+    if (!datos)
+        return;
+    // The camera of the settings is not connected.
+    writeFile(os::programPath(QStringLiteral("Video.ini")), "[Video]\nFuente=Cámara retirada\n");
+    TVideoConsulta& v = abrir();
+    ScriptedDialogs guion;
+    for (const Qt::Key tecla : {Qt::Key_F9, Qt::Key_F5}) {
+        SCOPED_TRACE(tecla == Qt::Key_F9 ? "F9" : "F5");
+        v.Memo1->clear();
+        guion.onMessageBox(QMessageBox::Ok);
+        QTest::keyClick(&v, tecla);
+        EXPECT_TRUE(guion.allUsed());
+        ASSERT_FALSE(guion.seen().isEmpty());
+        EXPECT_TRUE(guion.seen().last().text.contains(QStringLiteral("¡Fuente de Vídeo DESCONECTADA!")))
+            << guion.seen().last().text.toStdString();
+        EXPECT_TRUE(
+            guion.seen().last().text.contains(QStringLiteral("No hay ninguna fuente de vídeo conectada")));
+        EXPECT_EQ(lineas(v.Memo1), QStringList{QStringLiteral("¡Fuente de Vídeo DESCONECTADA!")});
+        EXPECT_EQ(v.LMDSimpleLabel5->text(), QStringLiteral("Información"));
+        EXPECT_FALSE(v.VideoGrabber->previewing());
+        EXPECT_FALSE(v.VideoGrabber->recording());
+    }
+    EXPECT_TRUE(QDir(trabajo()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(filas(QStringLiteral("Videos")), 0);
+}
+
+TEST_P(VentanaVideoTest, CompressingAfterCapturingShowsItsGaugeAndTheWholeClipPlays)
+{
+    if (!datos)
+        return;
+    if (!media::ensureInit())
+        GTEST_SKIP() << "no GStreamer";
+    videoIni({},
+             {QStringLiteral("[Video]"), QStringLiteral("Compresion=2"), QStringLiteral("Compresor=vp8enc"),
+              QStringLiteral("[Audio]"), QStringLiteral("Compresion=NO")});
+    TVideoConsulta& v = abrir();
+    EXPECT_FALSE(v.ProgresoCompresion->isVisible());
+    QSignalSpy detenida(v.VideoGrabber, &media::Grabber::recordingStopped);
+    QSignalSpy fotogramas(v.VideoGrabber, &media::Grabber::frame);
+    QTest::keyClick(&v, Qt::Key_F9);
+    QTest::keyClick(&v, Qt::Key_F5);
+    ASSERT_TRUE(v.VideoGrabber->recording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fotogramas.count() >= 30; }, 30000));
+    QTest::keyClick(&v, Qt::Key_F8);
+    EXPECT_TRUE(v.VideoGrabber->compressing());
+    EXPECT_TRUE(v.ProgresoCompresion->isVisible());
+    EXPECT_EQ(v.ProgresoCompresion->value(), 0);
+    // Until it is whole there is no clip to keep.
+    EXPECT_TRUE(QDir(trabajo()).entryList({QStringLiteral("*.avi")}, QDir::Files).isEmpty());
+    ASSERT_TRUE(detenida.wait(30000));
+    EXPECT_FALSE(v.ProgresoCompresion->isVisible());
+    EXPECT_EQ(QDir(trabajo()).entryList(QDir::Files), QStringList{QStringLiteral("vg0001.avi")});
+
+    QSignalSpy reproducidos(v.Reproductor, &media::Player::frame);
+    QTest::keyClick(&v, Qt::Key_F2);
+    EXPECT_EQ(v.Reproductor->file(), QDir(trabajo()).filePath(QStringLiteral("vg0001.avi")));
+    EXPECT_TRUE(reproducidos.wait(30000)) << v.Memo1->toPlainText().toStdString();
+}
+
+TEST_P(VentanaVideoTest, ClosingWhileCompressingWaitsForTheWholeClip)
+{
+    if (!datos)
+        return;
+    if (!media::ensureInit())
+        GTEST_SKIP() << "no GStreamer";
+    videoIni({},
+             {QStringLiteral("[Video]"), QStringLiteral("Compresion=2"), QStringLiteral("Compresor=vp8enc")});
+    TVideoConsulta& v = abrir();
+    QSignalSpy fotogramas(v.VideoGrabber, &media::Grabber::frame);
+    QTest::keyClick(&v, Qt::Key_F5);
+    ASSERT_TRUE(v.VideoGrabber->recording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fotogramas.count() >= 20; }, 30000));
+    // Esc while recording: the recording ends and its encoding is waited for.
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_FALSE(v.VideoGrabber->compressing());
+    EXPECT_EQ(QDir(trabajo()).entryList(QDir::Files), QStringList{QStringLiteral("vg0001.avi")});
 }
 
 TEST_P(VentanaVideoTest, F12StoresTheChosenClipWithItsDescriptionAndListsItOnce)

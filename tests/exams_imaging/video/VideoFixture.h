@@ -50,12 +50,15 @@ protected:
         return destino;
     }
 
-    // "Video.ini" naming the test devices and the CD drive `grabadora`.
-    static void videoIni(const QString& grabadora = {})
+    // "Video.ini" naming the test devices and the CD drive `grabadora`, with the lines `mas` at
+    // its end ("[Seccion]", "Clave=valor").
+    static void videoIni(const QString& grabadora = {}, const QStringList& mas = {})
     {
         QString texto = QStringLiteral("[Video]\nFuente=%1\nGrabadora=%2\n[Audio]\nFuente=%3\n")
                             .arg(QString::fromLatin1(media::kTestVideoDevice), grabadora,
                                  QString::fromLatin1(media::kTestAudioDevice));
+        for (const QString& linea : mas)
+            texto += linea + QLatin1Char('\n');
         writeFile(os::programPath(QStringLiteral("Video.ini")), texto.toUtf8());
     }
 

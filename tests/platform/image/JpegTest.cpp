@@ -1,11 +1,15 @@
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QtEndian>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace velmora::image;
 
@@ -104,9 +108,40 @@ struct PictureCase
 {
     const char* what;
     QByteArray data;
-    QSize size;          // decoded size; empty when it must be refused
-    const char* message; // the start of the reason given when it is refused
+    QSize size;          // decoded size; empty when nothing can be shown
+    PictureFault fault;  // why it is not taken as it is
+    const char* message; // the start of the reason given when it is not sound
 };
+
+// A JPEG of `width` x `height` pixels, all one grey, written row by row: a picture of the largest
+// size allowed without holding its pixels.
+QByteArray uniformJpeg(int width, int height)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 50, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(width), 128);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray jpeg(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return jpeg;
+}
 
 } // namespace
 
@@ -125,8 +160,9 @@ TEST(Jpeg, WritesAndReadsBackAPicture)
     EXPECT_TRUE(writeJpeg(QImage()).isEmpty());
 }
 
-// Damaged, foreign and crafted files give a null image and a reason, never a crash or a huge
-// allocation; sound pictures of both kinds still decode.
+// Damaged, foreign and crafted files are refused with their reason, never with a crash or a huge
+// allocation; a JPEG its decoder finds cut short or corrupt shows what it recovered but is not
+// sound; sound pictures of every kind decode.
 TEST(Jpeg, PicturesAreCheckedBeforeTheyAreDecoded)
 {
     const QByteArray jpeg = writeJpeg(sample());
@@ -135,59 +171,102 @@ TEST(Jpeg, PicturesAreCheckedBeforeTheyAreDecoded)
     const QByteArray huge = jpegClaiming(30000, 30000);
     ASSERT_FALSE(huge.isEmpty());
     ASSERT_LT(huge.size(), 1000);
+    QByteArray interrupted = jpeg;
+    interrupted.replace((scan + jpeg.size()) / 2, 2, "\xFF\xD9");
+    QByteArray trailing = jpeg;
+    trailing.insert(jpeg.size() - 2, QByteArray(10, 'x'));
     const QByteArray goodBmp = sampleBmp();
+    using F = PictureFault;
     const PictureCase cases[] = {
-        {"jpeg", jpeg, QSize(64, 48), nullptr},
+        {"jpeg", jpeg, QSize(64, 48), F::None, nullptr},
         {"jpeg cut inside its pixels (the rest is filled)", jpeg.left((scan + jpeg.size()) / 2),
-         QSize(64, 48), nullptr},
-        {"jpeg cut inside its header", jpeg.left(20), {}, "Imagen JPEG dañada: "},
-        {"jpeg claiming 30000 x 30000", huge, {}, "Imagen JPEG demasiado grande: 30000 x 30000 píxeles"},
-        {"jpeg claiming 12000 x 9000", jpegClaiming(12000, 9000), {}, "Imagen JPEG demasiado grande: "},
-        {"bmp", goodBmp, QSize(64, 48), nullptr},
-        {"bmp written top-down", bmp(2, -2, 24, 54, kTwoByTwo), QSize(2, 2), nullptr},
+         QSize(64, 48), F::Damaged, "Imagen JPEG dañada: Premature end of JPEG file"},
+        {"jpeg with an end marker inside its pixels", interrupted, QSize(64, 48), F::Damaged,
+         "Imagen JPEG dañada: Corrupt JPEG data: premature end of data segment"},
+        {"jpeg with rubbish before its end", trailing, QSize(64, 48), F::Damaged,
+         "Imagen JPEG dañada: Corrupt JPEG data: "},
+        {"jpeg cut inside its header", jpeg.left(20), {}, F::Damaged, "Imagen JPEG dañada: "},
+        {"jpeg claiming 30000 x 30000",
+         huge,
+         {},
+         F::TooLarge,
+         "Imagen JPEG demasiado grande: 30000 x 30000 píxeles"},
+        {"jpeg claiming 10001 x 10000",
+         jpegClaiming(10001, 10000),
+         {},
+         F::TooLarge,
+         "Imagen JPEG demasiado grande: 10001 x 10000 píxeles (se admiten hasta 100 megapíxeles)."},
+        {"bmp", goodBmp, QSize(64, 48), F::None, nullptr},
+        {"bmp written top-down", bmp(2, -2, 24, 54, kTwoByTwo), QSize(2, 2), F::None, nullptr},
         {"bmp claiming 60000 x 60000",
          bmp(60000, 60000, 24, 54, kTwoByTwo),
          {},
+         F::TooLarge,
          "Imagen BMP demasiado grande: "},
         {"bmp whose pixels start past its end",
          bmp(2, 2, 24, 5000, kTwoByTwo),
          {},
+         F::Damaged,
          "Imagen BMP dañada: los píxeles"},
         {"bmp whose pixels start inside its header",
          bmp(2, 2, 24, 20, kTwoByTwo),
          {},
+         F::Damaged,
          "Imagen BMP dañada: los píxeles"},
         {"bmp cut inside its pixels",
          goodBmp.left(goodBmp.size() - 100),
          {},
+         F::Damaged,
          "Imagen BMP dañada: faltan datos"},
         {"bmp claiming more rows than it has",
          bmp(2, 3000, 24, 54, kTwoByTwo),
          {},
+         F::Damaged,
          "Imagen BMP dañada: faltan datos"},
-        {"bmp of 7 bits a pixel", bmp(2, 2, 7, 54, kTwoByTwo), {}, "Imagen BMP dañada: profundidad"},
-        {"bmp without width", bmp(0, 2, 24, 54, kTwoByTwo), {}, "Imagen BMP dañada: dimensiones"},
-        {"bmp cut inside its header", goodBmp.left(30), {}, "Imagen BMP dañada: la cabecera"},
-        {"gif", gif(), QSize(1, 1), nullptr},
-        {"gif claiming 65535 x 65535", gif(65535, 65535), {}, "Imagen GIF demasiado grande: "},
-        {"gif cut inside its header", gif().left(9), {}, "Imagen GIF dañada: "},
-        {"not a picture", QByteArray("hola, mundo"), {}, "Formato de imagen no reconocido"},
-        {"empty", QByteArray(), {}, "Formato de imagen no reconocido"},
+        {"bmp of 7 bits a pixel",
+         bmp(2, 2, 7, 54, kTwoByTwo),
+         {},
+         F::Damaged,
+         "Imagen BMP dañada: profundidad"},
+        {"bmp without width", bmp(0, 2, 24, 54, kTwoByTwo), {}, F::Damaged, "Imagen BMP dañada: dimensiones"},
+        {"bmp cut inside its header", goodBmp.left(30), {}, F::Damaged, "Imagen BMP dañada: la cabecera"},
+        {"gif", gif(), QSize(1, 1), F::None, nullptr},
+        {"gif claiming 65535 x 65535", gif(65535, 65535), {}, F::TooLarge, "Imagen GIF demasiado grande: "},
+        {"gif cut inside its header", gif().left(9), {}, F::Damaged, "Imagen GIF dañada: "},
+        {"not a picture", QByteArray("hola, mundo"), {}, F::NotAPicture, "Formato de imagen no reconocido"},
+        {"empty", QByteArray(), {}, F::NotAPicture, "Formato de imagen no reconocido"},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.what);
-        QString error;
-        const QImage image = readPicture(c.data, &error);
+        const Picture picture = decodePicture(c.data);
+        EXPECT_EQ(picture.fault, c.fault) << picture.reason.toStdString();
+        EXPECT_EQ(picture.image.isNull(), !c.size.isValid());
         if (c.size.isValid()) {
-            EXPECT_EQ(image.size(), c.size) << error.toStdString();
-            continue;
+            EXPECT_EQ(picture.image.size(), c.size);
         }
-        EXPECT_TRUE(image.isNull());
-        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_TRUE(c.message ? picture.reason.startsWith(QString::fromUtf8(c.message))
+                              : picture.reason.isEmpty())
+            << picture.reason.toStdString();
+        // The image alone: what can be shown, with the reason it is not sound.
+        QString error;
+        EXPECT_EQ(readPicture(c.data, &error).size(), picture.image.size());
+        EXPECT_EQ(error, picture.reason);
     }
     const QImage twoByTwo = readPicture(bmp(2, -2, 24, 54, kTwoByTwo));
     EXPECT_EQ(twoByTwo.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(twoByTwo.pixelColor(1, 1), QColor(Qt::white));
+}
+
+// However large, up to the limit, a sound photograph is taken; fitted to the display it costs an
+// eighth of its decoding.
+TEST(Jpeg, ASoundPictureOf100MegapixelsIsTaken)
+{
+    const QByteArray largest = uniformJpeg(10000, 10000);
+    EXPECT_EQ(pictureSize(largest), QSize(10000, 10000));
+    const Picture fitted = decodePicture(largest, QSize(569, 425));
+    EXPECT_TRUE(fitted.sound()) << fitted.reason.toStdString();
+    EXPECT_EQ(fitted.image.size(), QSize(425, 425));
+    EXPECT_NEAR(qGray(fitted.image.pixel(200, 200)), 128, 4);
 }
 
 // With too little memory for a picture within the bound, the decoder refuses it and the process

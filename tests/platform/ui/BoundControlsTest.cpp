@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/image/Jpeg.h"
+#include "platform/image/Picture.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
@@ -550,6 +551,14 @@ TEST_P(BoundControlsTest, PictureStoresJpegOrBmpAndShowsIt)
     EXPECT_EQ(empresas.FieldByName(QStringLiteral("LOGO"))->AsBytes(), jpeg)
         << "a JPEG file is kept as it is";
     EXPECT_THROW(logo.loadFromFile(folder.path(QStringLiteral("no-existe.jpg"))), db::EFOpenError);
+    // A JPEG cut short inside its pixels is refused and the stored picture stays.
+    const QString cut = folder.path(QStringLiteral("cortado.jpg"));
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(jpeg.left((jpeg.indexOf("\xFF\xDA") + jpeg.size()) / 2));
+    cutFile.close();
+    EXPECT_THROW(logo.loadFromFile(cut), db::EFOpenError);
+    EXPECT_EQ(empresas.FieldByName(QStringLiteral("LOGO"))->AsBytes(), jpeg);
     logo.clearPicture();
     EXPECT_TRUE(logo.picture().isNull());
 }

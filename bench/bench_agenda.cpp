@@ -345,7 +345,8 @@ void buscarSinHuecos(benchmark::State& state, TDatos& datos)
     const QDate desde(2026, 1, 5);
     bool encontrada = false;
     for (auto _ : state) {
-        const PropuestaCita p = buscarHoraLibre(datos, doctor, desde, PreferenciasCita{}, OpcionesLineas{});
+        const PropuestaCita p = buscarHoraLibre(datos, doctor, desde, PreferenciasCita{}, OpcionesLineas{},
+                                                QDateTime(desde, QTime(0, 0)));
         encontrada = encontrada || p.encontrada;
         benchmark::DoNotOptimize(p.hora.constData());
     }

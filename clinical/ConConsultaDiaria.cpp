@@ -885,14 +885,6 @@ EstadoConsulta TConsultaDiaria::abrirSeccion(const QString& clase, const QString
     return estado;
 }
 
-bool TConsultaDiaria::copiarAlHistorial(EstadoConsulta estado, bool modificada)
-{
-    // The flags are cleared by the end of the section: the state it ran under decides. The copy
-    // is of the consultation the section worked on.
-    return modificada && consultaConHistorial(estado) &&
-           m_registros.situar(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
-}
-
 void TConsultaDiaria::AbrirHistorial()
 {
     // The history of all consultations only guards against another user's closed one, and reads
@@ -917,11 +909,9 @@ void TConsultaDiaria::AbrirHistoriaActual()
         if (!antecedentes.toString().trimmed().isEmpty())
             VerAntecedentes();
     }
+    // A change to a consultation the user closed is copied to the history as it is stored.
     HistoriaModificada = 0;
-    const EstadoConsulta estado =
-        abrirSeccion(QStringLiteral("THistoriaActual"), textoSeccion(ListaBotones, 1));
-    if (copiarAlHistorial(estado, HistoriaModificada))
-        CopiarConsultaP(*Datos);
+    abrirSeccion(QStringLiteral("THistoriaActual"), textoSeccion(ListaBotones, 1));
     HistoriaModificada = 0;
 }
 
@@ -973,16 +963,11 @@ void TConsultaDiaria::AbrirDiagnosticoTratamiento()
     AlSalir ocultar{[this] { PanelEspera->hide(); }};
     DiagnosticosModificados = 0;
     TratamientosModificados = 0;
-    const EstadoConsulta estado =
-        abrirSeccion(QStringLiteral("TTratamientoConsulta"), textoSeccion(ListaBotones, 4));
     AlSalir limpiar{[] {
         DiagnosticosModificados = 0;
         TratamientosModificados = 0;
     }};
-    if (copiarAlHistorial(estado, DiagnosticosModificados))
-        CopiarDiagnosticosPacientesP(*Datos);
-    if (copiarAlHistorial(estado, TratamientosModificados))
-        CopiarTratamientosPacientesP(*Datos);
+    abrirSeccion(QStringLiteral("TTratamientoConsulta"), textoSeccion(ListaBotones, 4));
 }
 
 void TConsultaDiaria::AbrirInformes()
@@ -997,12 +982,8 @@ void TConsultaDiaria::AbrirInformes()
     informesPacientes->SetRange({codigo, claveInforme(fecha)}, {codigo, claveInforme(fecha)});
     AlSalir sinRango{[this] { Datos->InformesPacientes->CancelRange(); }};
     InformesModificados = 0;
-    const EstadoConsulta estado = abrirSeccion(QStringLiteral("TInformesPacientes"),
-                                               textoSeccion(ListaBotones, ListaBotones->count() - 1));
     AlSalir limpiar{[] { InformesModificados = 0; }};
-    // The copy walks the reports in the range, before it is dropped.
-    if (copiarAlHistorial(estado, InformesModificados))
-        CopiarInformesPacientesP(*Datos);
+    abrirSeccion(QStringLiteral("TInformesPacientes"), textoSeccion(ListaBotones, ListaBotones->count() - 1));
 }
 
 // ---- certificate-centre edition ----------------------------------------------------------

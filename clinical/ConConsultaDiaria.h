@@ -171,9 +171,6 @@ private:
     // Opens section `clase` modally on the selected consultation under the edit-rights rule;
     // returns the rule's state for that consultation, which the section ran under.
     EstadoConsulta abrirSeccion(const QString& clase, const QString& entrada);
-    // Whether a section that ran under `estado` and raised `modificada` must be copied into the
-    // history of modifications; when it must, Consulta stands on its consultation again.
-    bool copiarAlHistorial(EstadoConsulta estado, bool modificada);
     void mostrarEspera(QFrame* panel);
     void ponerCausa(const QString& valor);
     void mostrarCausa(const QString& valor);

@@ -8,6 +8,7 @@
 #include "core/PacienteActual.h"
 #include "patients_agenda/ConAgendaPaciente.h"
 #include "patients_agenda/ConAntecedentesPaciente.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -209,6 +210,7 @@ TPacientesP::TPacientesP(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos::
     claimTable(*Datos->PacientesP);
     installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
     db::Table& pacientes = *Datos->Pacientes;
+    m_estadoPacientes = std::make_unique<db::CursorState>(pacientes);
     pacientes.setFiltered(false);
     pacientes.setFilter(kConVersiones);
     pacientes.setFiltered(true);
@@ -503,9 +505,8 @@ void TPacientesP::FormClose()
     // The patient shown becomes the patient in hand.
     if (!pacientes.IsEmpty())
         ponerPacienteActual(*Datos, Datos->PacientesCODIGO_PACIENTE->AsString());
-    pacientes.setFiltered(false);
-    pacientes.setFilter(QString());
-    pacientes.setIndexName(QString());
+    // The filter and index another window had set come back.
+    m_estadoPacientes.reset();
     Datos->PacientesP->CancelRange();
 }
 

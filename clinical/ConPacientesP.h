@@ -3,12 +3,17 @@
 #include "core/VentanaFicha.h"
 
 #include <exception>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
 namespace velmora {
+
+namespace db {
+class CursorState;
+}
 
 namespace ui {
 class DBDateEdit;
@@ -21,7 +26,7 @@ class DBLookupComboBox;
 // copies in PacientesP (oldest first). F5 to F8 move through the patients, Ctrl+F5 to Ctrl+F8
 // through the versions; "Buscar" (F2) finds a patient (message 57 when he has no versions).
 // Everything is read-only. Closing hands the patient shown over as the patient in hand and
-// leaves Pacientes without filter, on its primary index.
+// gives Pacientes back the filter and index it had when the window opened.
 class TPacientesP : public TVentanaFicha
 {
     Q_OBJECT
@@ -87,6 +92,9 @@ private:
     void versiones(Paso paso);
 
     QString m_paciente; // whose versions PacientesP holds
+    // The filter and index of the shared Pacientes as the window found them (the own-patients
+    // filter of a patient file open behind it), put back when it closes.
+    std::unique_ptr<db::CursorState> m_estadoPacientes;
     // Following the two tables' moves, until the window closes.
     QMetaObject::Connection m_sigueActual;
     QMetaObject::Connection m_sigueVersion;

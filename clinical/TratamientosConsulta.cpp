@@ -2,6 +2,8 @@
 
 #include "core/BulkInsert.h"
 #include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/HistorialModificaciones.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowExists.h"
@@ -484,6 +486,9 @@ void ListasTratamientoConsulta::guardar()
                   .arg(base.identifier("DiagnosticosPacientes"), orden(base, "NUMERO_TRATAMIENTO")),
               {m_numero}, [&](const QSqlQuery& fila) { guardadosD.insert(texto(fila, 0)); });
     QHash<QString, std::pair<QString, QString>> guardadosT;
+    // The diagnoses the consultation has treatments of, with or without their own row: a new
+    // treatment is stored at once, before its diagnosis is.
+    QSet<QString> conTratamientos;
     leerFilas(
         base,
         QStringLiteral("SELECT NUMERO_DIAGNOSTICO, TRATAMIENTO, NOMBRE_TRATAMIENTO, MEMO_TRATAMIENTO FROM %1 "
@@ -491,6 +496,7 @@ void ListasTratamientoConsulta::guardar()
             .arg(base.identifier("TratamientosPacientes"), orden(base, "NUMERO_TRATAMIENTO")),
         {m_numero}, [&](const QSqlQuery& fila) {
             guardadosT.insert(claveDe(texto(fila, 0), texto(fila, 1)), {texto(fila, 2), texto(fila, 3)});
+            conTratamientos.insert(texto(fila, 0));
         });
 
     const auto situarT = [&](const QString& diagnostico, const QString& tratamiento) {
@@ -501,14 +507,15 @@ void ListasTratamientoConsulta::guardar()
     };
     for (const auto& [diagnostico, marcado] : diagnosticos) {
         if (!marcado) {
-            if (!guardadosD.contains(diagnostico))
-                continue;
-            // The diagnosis goes with every treatment the consultation has of it.
-            propiosT.SetRange({m_numero, diagnostico}, {m_numero, diagnostico});
-            for (propiosT.First(); !propiosT.IsEmpty();)
-                propiosT.Delete();
-            propiosT.SetRange({m_numero}, {m_numero});
-            if (propiosD.FindKey({m_numero, diagnostico}))
+            // The diagnosis goes with every treatment the consultation has of it, also one stored
+            // under it before the diagnosis itself was.
+            if (conTratamientos.contains(diagnostico)) {
+                propiosT.SetRange({m_numero, diagnostico}, {m_numero, diagnostico});
+                for (propiosT.First(); !propiosT.IsEmpty();)
+                    propiosT.Delete();
+                propiosT.SetRange({m_numero}, {m_numero});
+            }
+            if (guardadosD.contains(diagnostico) && propiosD.FindKey({m_numero, diagnostico}))
                 propiosD.Delete();
             continue;
         }
@@ -559,7 +566,16 @@ void ListasTratamientoConsulta::guardar()
             }
         }
     }
+    // A change the author makes to a consultation he closed is stored with its history copy.
+    if (ConsultaCerradaPropia) {
+        if (DiagnosticosModificados)
+            CopiarDiagnosticosPacientesP(m_datos);
+        if (TratamientosModificados)
+            CopiarTratamientosPacientesP(m_datos);
+    }
     transaccion.commit();
+    DiagnosticosModificados = 0;
+    TratamientosModificados = 0;
 }
 
 } // namespace velmora

@@ -74,10 +74,7 @@ DetalleInstantanea detalleInstantanea(TDatos& datos)
         return detalle;
     detalle.fecha = datos.ConsultaPFECHA->AsDate().toString(kFormatoFecha);
     detalle.realizadaPor = datos.ConsultaPUSUARIO->AsString();
-    const int numero = int(datos.ConsultaPAUTO->AsInteger());
-    if (numero == 1)
-        return detalle;
-    detalle.numero = numeroInstantanea(numero);
+    detalle.numero = numeroInstantanea(int(datos.ConsultaPAUTO->AsInteger()));
     detalle.modificadaPor = datos.ConsultaPUSUARIO_MOD->AsString();
     detalle.fechaMod = datos.ConsultaPFECHA_MOD->IsNull()
                            ? QString()

@@ -37,16 +37,16 @@ QList<Instantanea> instantaneasPaciente(TDatos& datos, const QString& paciente);
 // no such snapshot.
 bool situarInstantanea(TDatos& datos, const QString& paciente, const QDate& fecha, int numero);
 
-// The details of the snapshot ConsultaP stands on, as the viewer's panel shows them. The
-// first copy (number 1) is the consultation as it was closed: it has no modification lines.
+// The details of the snapshot ConsultaP stands on, as the viewer's panel shows them. Every
+// snapshot records a change, number 1 (the first the store ever copied) as much as any other.
 struct DetalleInstantanea
 {
     QString fecha;         // "dd/mm/yyyy"
     QString realizadaPor;  // the consultation's closer
-    QString numero;        // padded as in the list; empty for the first copy
-    QString modificadaPor; // empty for the first copy
-    QString fechaMod;      // "dd/mm/yyyy"; empty for the first copy
-    QString horaMod;       // "hh:mm:ss"; empty for the first copy
+    QString numero;        // padded as in the list
+    QString modificadaPor; // who made the change
+    QString fechaMod;      // "dd/mm/yyyy"
+    QString horaMod;       // "hh:mm:ss"
 };
 DetalleInstantanea detalleInstantanea(TDatos& datos);
 

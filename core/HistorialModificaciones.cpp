@@ -9,11 +9,14 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 
+#include <QSqlQuery>
+
 #include <QTime>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -96,13 +99,6 @@ void sellar(db::Table& historia, qint64 numero, const Sello& sello)
     ponerCampo(historia, "USUARIO_MOD", sello.usuario);
 }
 
-// Copies the fields `campos` of the current row of `origen` into the row being written.
-void copiarCampos(db::Table& destino, db::Table& origen, std::initializer_list<const char*> campos)
-{
-    for (const char* campo : campos)
-        ponerCampo(destino, campo, origen.FieldByName(QString::fromLatin1(campo))->Value());
-}
-
 // Whether a stored row of `tabla` has these values in these fields: one statement the table's
 // key serves.
 bool filaGuardada(db::Table& tabla, const std::vector<std::pair<const char*, QVariant>>& clave)
@@ -142,121 +138,157 @@ qint64 numeroLibre(db::Table& contadores, const QString& campo, const std::funct
     return numero;
 }
 
-// A shared line table read on one consultation's group of lines, with its conditions put back
-// afterwards.
-class LineasConsulta
+// The consultation a snapshot is of, by its key.
+struct ClaveConsulta
 {
-public:
-    LineasConsulta(db::Table& tabla, const QVariant& grupo) : m_reclamo(tabla, kReclamo), m_estado(tabla)
-    {
-        if (tabla.Filtered())
-            tabla.setFiltered(false);
-        if (!tabla.IndexName().isEmpty())
-            tabla.setIndexName(QString());
-        tabla.SetRange({grupo}, {grupo});
-    }
-    db::Table& tabla() const { return *m_reclamo; }
-
-private:
-    ReclamoTabla m_reclamo;
-    db::CursorState m_estado;
+    QVariant paciente;
+    QVariant fecha;
 };
+
+ClaveConsulta consultaEnMano(TDatos& d)
+{
+    return {d.ConsultaCODIGO_PACIENTE->Value(), d.ConsultaFECHA->Value()};
+}
+
+// The stored rows of `tabla` with these values in these fields, their fields `campos` typed as
+// the table declares them, in key order. Read through SQL rather than the shared cursors: a
+// snapshot is often taken while a window stands on those cursors, or inside the post of one of
+// them, and it sees what the transaction it belongs to has written.
+std::vector<QVariantList> filasGuardadas(db::Database& base, const QString& tabla,
+                                         std::initializer_list<const char*> campos,
+                                         const std::vector<std::pair<const char*, QVariant>>& clave)
+{
+    const db::TableDef* def = base.definition(tabla);
+    if (!def)
+        throw db::EDatabaseError(QStringLiteral("Tabla desconocida: %1").arg(tabla), tabla);
+    const auto tipo = [def](const QString& campo) {
+        for (const db::FieldDef& f : def->fields)
+            if (f.name.compare(campo, Qt::CaseInsensitive) == 0)
+                return f.type;
+        throw db::EDatabaseError(QStringLiteral("Campo desconocido: %1").arg(campo), def->name, campo);
+    };
+    QStringList columnas;
+    std::vector<db::FieldType> tipos;
+    for (const char* campo : campos) {
+        const QString nombre = QString::fromLatin1(campo);
+        columnas << base.identifier(nombre);
+        tipos.push_back(tipo(nombre));
+    }
+    QVariantList valores;
+    QStringList condiciones;
+    for (const auto& [campo, valor] : clave) {
+        const QString nombre = QString::fromLatin1(campo);
+        condiciones << base.indexedEquals(nombre, tipo(nombre), valor, valores);
+    }
+    QStringList orden;
+    for (const QString& campo : def->primaryKey)
+        orden << base.identifier(campo);
+    std::vector<QVariantList> filas;
+    QSqlQuery consulta = base.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+            .arg(columnas.join(QLatin1Char(',')), base.identifier(tabla),
+                 condiciones.join(QStringLiteral(" AND ")),
+                 orden.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','))),
+        valores, tabla);
+    while (consulta.next()) {
+        QVariantList fila;
+        for (size_t i = 0; i < tipos.size(); ++i)
+            fila << base.fromSql(tipos[i], consulta.value(int(i)));
+        filas.push_back(std::move(fila));
+    }
+    consulta.finish();
+    return filas;
+}
+
+// Appends one history row: `campos` from `fila`, then the snapshot's number and stamp.
+void anadirCopia(db::Table& historia, std::initializer_list<const char*> campos, const QVariantList& fila,
+                 qint64 numero, const Sello& sello)
+{
+    historia.Append();
+    int i = 0;
+    for (const char* campo : campos)
+        ponerCampo(historia, campo, fila.at(i++));
+    sellar(historia, numero, sello);
+    historia.Post();
+}
+
+const std::initializer_list<const char*> kCamposConsulta = {
+    "CODIGO_PACIENTE",    "FECHA",    "DIAGNOSTICO", "HISTORIA_ACTUAL",   "NUMERO_AUDIOMETRIA",
+    "NUMERO_EXPLORACION", "CONSULTA", "USUARIO",     "NUMERO_TRATAMIENTO"};
+constexpr int kGrupoConsulta = 8; // NUMERO_TRATAMIENTO in kCamposConsulta
+const std::initializer_list<const char*> kCamposDiagnostico = {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO",
+                                                               "DIAGNOSTICO"};
+const std::initializer_list<const char*> kCamposTratamiento = {
+    "NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "TRATAMIENTO", "NOMBRE_TRATAMIENTO", "MEMO_TRATAMIENTO"};
+const std::initializer_list<const char*> kCamposInforme = {"CODIGO_PACIENTE", "CONSULTA", "NUMERO_INFORME",
+                                                           "NOMBRE_INFORME",  "CARGADO",  "MEMO_INFORME"};
 
 // What a consultation snapshot holds besides the consultation itself.
 enum Partes { SoloConsulta = 0, ConDiagnosticos = 1, ConTratamientos = 2, ConInformes = 4 };
 
-void copiarConsulta(TDatos& d, int partes)
+// One snapshot of the consultation `clave` as stored (inside the caller's transaction, what it has
+// written so far): the consultation and the parts asked for, under one number, in one transaction.
+void copiarConsulta(TDatos& d, const ClaveConsulta& clave, int partes)
 {
     if (!activo(HistorialModificaciones))
         return;
-    const QVariant paciente = d.ConsultaCODIGO_PACIENTE->Value();
-    const QVariant fecha = d.ConsultaFECHA->Value();
-    const QVariant grupo = d.ConsultaNUMERO_TRATAMIENTO->Value();
+    db::Database& base = *d.Database1;
     const Sello sello = selloAhora(d);
-    // A consultation without a line group has no lines: an empty group is no group.
-    const bool conGrupo = !grupo.toString().trimmed().isEmpty();
-
     ReclamoTabla contadores(*d.ContadoresP, kReclamo);
     ReclamoTabla consultas(*d.ConsultaP, kReclamo);
-    std::optional<LineasConsulta> diagnosticos;
     std::optional<ReclamoTabla> diagnosticosP;
-    std::optional<LineasConsulta> tratamientos;
     std::optional<ReclamoTabla> tratamientosP;
     std::optional<ReclamoTabla> informesP;
-    if ((partes & (ConDiagnosticos | ConTratamientos)) && conGrupo) {
-        diagnosticos.emplace(*d.DiagnosticosPacientes, grupo);
+    if (partes & (ConDiagnosticos | ConTratamientos))
         diagnosticosP.emplace(*d.DiagnosticosPacientesP, kReclamo);
-    }
-    if ((partes & ConTratamientos) && conGrupo) {
-        tratamientos.emplace(*d.TratamientosPacientes, grupo);
+    if (partes & ConTratamientos)
         tratamientosP.emplace(*d.TratamientosPacientesP, kReclamo);
-    }
     if (partes & ConInformes)
         informesP.emplace(*d.InformesPacientesP, kReclamo);
-    db::Table& informes = *d.InformesPacientes;
-    const QVariant claveConsulta = claveInforme(fecha.toDate());
 
     situarContadores(*contadores);
     db::TransactionGuard transaccion(
-        *d.Database1, {&*contadores, &*consultas, diagnosticosP ? &**diagnosticosP : nullptr,
-                       tratamientosP ? &**tratamientosP : nullptr, informesP ? &**informesP : nullptr});
+        base, {&*contadores, &*consultas, diagnosticosP ? &**diagnosticosP : nullptr,
+               tratamientosP ? &**tratamientosP : nullptr, informesP ? &**informesP : nullptr});
+    const std::vector<QVariantList> consulta =
+        filasGuardadas(base, QStringLiteral("Consulta"), kCamposConsulta,
+                       {{"CODIGO_PACIENTE", clave.paciente}, {"FECHA", clave.fecha}});
+    if (consulta.empty())
+        return; // nothing stored to copy
+    const QVariant grupo = consulta.front().at(kGrupoConsulta);
+    // A consultation without a line group has no lines: an empty group is no group.
+    const bool conGrupo = !grupo.toString().trimmed().isEmpty();
+    const QVariant claveConsulta = claveInforme(clave.fecha.toDate());
+    std::vector<QVariantList> diagnosticos, tratamientos, informes;
+    if (diagnosticosP && conGrupo)
+        diagnosticos = filasGuardadas(base, QStringLiteral("DiagnosticosPacientes"), kCamposDiagnostico,
+                                      {{"NUMERO_TRATAMIENTO", grupo}});
+    if (tratamientosP && conGrupo)
+        tratamientos = filasGuardadas(base, QStringLiteral("TratamientosPacientes"), kCamposTratamiento,
+                                      {{"NUMERO_TRATAMIENTO", grupo}});
+    if (informesP)
+        informes = filasGuardadas(base, QStringLiteral("InformesPacientes"), kCamposInforme,
+                                  {{"CODIGO_PACIENTE", clave.paciente}, {"CONSULTA", claveConsulta}});
+
     const qint64 numero = numeroLibre(*contadores, QStringLiteral("CONSULTAS_P"), [&](qint64 n) {
-        return filaGuardada(*consultas, {{"CODIGO_PACIENTE", paciente}, {"FECHA", fecha}, {"AUTO", n}}) ||
-               (diagnosticosP &&
+        return filaGuardada(*consultas,
+                            {{"CODIGO_PACIENTE", clave.paciente}, {"FECHA", clave.fecha}, {"AUTO", n}}) ||
+               (diagnosticosP && conGrupo &&
                 filaGuardada(**diagnosticosP, {{"NUMERO_TRATAMIENTO", grupo}, {"AUTO", n}})) ||
-               (tratamientosP &&
+               (tratamientosP && conGrupo &&
                 filaGuardada(**tratamientosP, {{"NUMERO_TRATAMIENTO", grupo}, {"AUTO", n}})) ||
-               (informesP &&
-                filaGuardada(**informesP,
-                             {{"CODIGO_PACIENTE", paciente}, {"CONSULTA", claveConsulta}, {"AUTO", n}}));
+               (informesP && filaGuardada(**informesP, {{"CODIGO_PACIENTE", clave.paciente},
+                                                        {"CONSULTA", claveConsulta},
+                                                        {"AUTO", n}}));
     });
 
-    consultas->Append();
-    ponerCampo(*consultas, "CODIGO_PACIENTE", paciente);
-    ponerCampo(*consultas, "FECHA", fecha);
-    copiarCampos(*consultas, *d.Consulta,
-                 {"DIAGNOSTICO", "HISTORIA_ACTUAL", "NUMERO_AUDIOMETRIA", "NUMERO_EXPLORACION",
-                  "NUMERO_TRATAMIENTO", "CONSULTA", "USUARIO"});
-    sellar(*consultas, numero, sello);
-    consultas->Post();
-
-    if (diagnosticos) {
-        db::Table& lineas = diagnosticos->tabla();
-        db::Table& historia = **diagnosticosP;
-        for (lineas.First(); !lineas.IsEmpty() && !lineas.Eof(); lineas.Next()) {
-            historia.Append();
-            copiarCampos(historia, lineas, {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "DIAGNOSTICO"});
-            sellar(historia, numero, sello);
-            historia.Post();
-        }
-    }
-    if (tratamientos) {
-        db::Table& lineas = tratamientos->tabla();
-        db::Table& historia = **tratamientosP;
-        for (lineas.First(); !lineas.IsEmpty() && !lineas.Eof(); lineas.Next()) {
-            historia.Append();
-            copiarCampos(historia, lineas,
-                         {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "TRATAMIENTO", "NOMBRE_TRATAMIENTO",
-                          "MEMO_TRATAMIENTO"});
-            sellar(historia, numero, sello);
-            historia.Post();
-        }
-    }
-    if (informesP) {
-        // The caller's range on the reports: from its first row to its end, where it is left.
-        db::Table& historia = **informesP;
-        if (!informes.Active())
-            throw db::EDatabaseError(QStringLiteral("La tabla de informes no está abierta."),
-                                     informes.TableName());
-        for (informes.First(); !informes.IsEmpty() && !informes.Eof(); informes.Next()) {
-            historia.Append();
-            copiarCampos(historia, informes,
-                         {"CODIGO_PACIENTE", "CONSULTA", "NUMERO_INFORME", "NOMBRE_INFORME", "CARGADO",
-                          "MEMO_INFORME"});
-            sellar(historia, numero, sello);
-            historia.Post();
-        }
-    }
+    anadirCopia(*consultas, kCamposConsulta, consulta.front(), numero, sello);
+    for (const QVariantList& fila : diagnosticos)
+        anadirCopia(**diagnosticosP, kCamposDiagnostico, fila, numero, sello);
+    for (const QVariantList& fila : tratamientos)
+        anadirCopia(**tratamientosP, kCamposTratamiento, fila, numero, sello);
+    for (const QVariantList& fila : informes)
+        anadirCopia(**informesP, kCamposInforme, fila, numero, sello);
     transaccion.commit();
 }
 
@@ -299,70 +331,89 @@ void escribirPacientes(TDatos& d, const std::vector<CapturaPaciente>& capturas)
     transaccion.commit();
 }
 
-// A rule added to a field's change event after the one it had: the event is one slot, fired by
-// every assignment. Installing the rules again replaces this rule, never doubles it.
-struct CambioConHistorial
+// A rule added to an event after the one it had: each event is one slot (a field's change event
+// fires on every assignment). Installing the rules again replaces this rule, never doubles it.
+template <typename... Args> struct ReglaEncadenada
 {
-    std::function<void(db::Field&)> previa;
-    std::function<void(db::Field&)> regla;
-    void operator()(db::Field& campo) const
+    std::function<void(Args...)> previa;
+    std::function<void(Args...)> regla;
+    void operator()(Args... argumentos) const
     {
         if (previa)
-            previa(campo);
-        regla(campo);
+            previa(argumentos...);
+        regla(argumentos...);
     }
 };
+
+template <typename... Args>
+void encadenar(std::function<void(Args...)>& evento, std::type_identity_t<std::function<void(Args...)>> regla)
+{
+    std::function<void(Args...)> previa = evento;
+    if (const auto* nuestra = previa.template target<ReglaEncadenada<Args...>>())
+        previa = nuestra->previa;
+    evento = ReglaEncadenada<Args...>{std::move(previa), std::move(regla)};
+}
 
 void encadenar(db::Field& campo, std::function<void(db::Field&)> regla)
 {
-    std::function<void(db::Field&)> previa = campo.OnChange;
-    if (const auto* nuestra = previa.target<CambioConHistorial>())
-        previa = nuestra->previa;
-    campo.OnChange = CambioConHistorial{std::move(previa), std::move(regla)};
+    encadenar(campo.OnChange, std::move(regla));
 }
 
-// The same for a table's event.
-struct EventoConHistorial
+// Whether the current consultation has reports: most line changes are to consultations without
+// them, and one look through the key settles it.
+bool consultaConInformes(TDatos& d)
 {
-    std::function<void(db::Table&)> previo;
-    std::function<void(db::Table&)> regla;
-    void operator()(db::Table& tabla) const
+    if (!d.Consulta->Active() || d.Consulta->IsEmpty())
+        return false;
+    return filaGuardada(*d.InformesPacientes, {{"CODIGO_PACIENTE", d.ConsultaCODIGO_PACIENTE->Value()},
+                                               {"CONSULTA", claveInforme(d.ConsultaFECHA->AsDate())}});
+}
+
+// Snapshots taken while a row is being edited, written with the row when it is stored and dropped
+// when the edit is cancelled or the row deleted: the history only ever holds what was stored, and
+// what was stored always has its history.
+template <typename Captura> class CopiasPendientes
+{
+public:
+    using Escribir = std::function<void(const std::vector<Captura>&)>;
+
+    // `escribir` writes the snapshots inside the row's own transaction.
+    static std::shared_ptr<CopiasPendientes> instalar(db::Table& tabla, Escribir escribir)
     {
-        if (previo)
-            previo(tabla);
-        regla(tabla);
+        auto pendientes = std::make_shared<CopiasPendientes>();
+        encadenar(tabla.OnRowWritten,
+                  [pendientes, escribir = std::move(escribir)](db::Table&, db::RowWrite escrita) {
+                      if (escrita != db::RowWrite::Deleted && !pendientes->m_capturas.empty())
+                          escribir(pendientes->m_capturas);
+                  });
+        const auto olvidar = [pendientes](db::Table&) { pendientes->m_capturas.clear(); };
+        encadenar(tabla.AfterPost, olvidar);
+        encadenar(tabla.AfterCancel, olvidar);
+        encadenar(tabla.AfterDelete, olvidar);
+        return pendientes;
     }
+    void anadir(Captura captura) { m_capturas.push_back(std::move(captura)); }
+
+private:
+    std::vector<Captura> m_capturas;
 };
 
-void encadenar(std::function<void(db::Table&)>& evento, std::function<void(db::Table&)> regla)
+// A change made by the author of a consultation he closed leaves a snapshot, written with the
+// change. `modificada` is the section's flag that the person changed something; a copy written
+// clears it once the change is stored.
+void copiarConCambio(db::Table& tabla, quint8& modificada, const std::function<bool(db::RowWrite)>& copiar)
 {
-    std::function<void(db::Table&)> previo = evento;
-    if (const auto* nuestro = previo.target<EventoConHistorial>())
-        previo = nuestro->previo;
-    evento = EventoConHistorial{std::move(previo), std::move(regla)};
-}
-
-// The reports of the current consultation, snapshotted when it has any.
-void copiarInformesDeConsulta(TDatos& d)
-{
-    if (!activo(HistorialModificaciones) || !d.Consulta->Active() || d.Consulta->IsEmpty())
-        return;
-    const QVariant paciente = d.ConsultaCODIGO_PACIENTE->Value();
-    const QString clave = claveInforme(d.ConsultaFECHA->AsDate());
-    // Most changes are to consultations without reports: one look through the key settles it
-    // before any table is claimed.
-    if (!filaGuardada(*d.InformesPacientes, {{"CODIGO_PACIENTE", paciente}, {"CONSULTA", clave}}))
-        return;
-    ReclamoTabla informes(*d.InformesPacientes, kReclamo);
-    const db::CursorState estado(*informes);
-    if (informes->Filtered())
-        informes->setFiltered(false);
-    if (!informes->IndexName().isEmpty())
-        informes->setIndexName(QString());
-    informes->SetRange({paciente, clave}, {paciente, clave});
-    if (informes->IsEmpty())
-        return;
-    copiarConsulta(d, ConInformes);
+    auto copiada = std::make_shared<bool>(false);
+    encadenar(tabla.OnRowWritten, [copiada, copiar](db::Table&, db::RowWrite escrita) {
+        *copiada = activo(HistorialModificaciones) && ConsultaCerradaPropia && copiar(escrita);
+    });
+    const auto despues = [copiada, &modificada](db::Table&) {
+        if (*copiada)
+            modificada = 0;
+        *copiada = false;
+    };
+    encadenar(tabla.AfterPost, despues);
+    encadenar(tabla.AfterDelete, despues);
 }
 
 } // namespace
@@ -374,22 +425,22 @@ QString claveInforme(const QDate& fecha)
 
 void CopiarConsultaP(TDatos& datos)
 {
-    copiarConsulta(datos, SoloConsulta);
+    copiarConsulta(datos, consultaEnMano(datos), SoloConsulta);
 }
 
 void CopiarDiagnosticosPacientesP(TDatos& datos)
 {
-    copiarConsulta(datos, ConDiagnosticos);
+    copiarConsulta(datos, consultaEnMano(datos), ConDiagnosticos);
 }
 
 void CopiarTratamientosPacientesP(TDatos& datos)
 {
-    copiarConsulta(datos, ConDiagnosticos | ConTratamientos);
+    copiarConsulta(datos, consultaEnMano(datos), ConDiagnosticos | ConTratamientos);
 }
 
 void CopiarInformesPacientesP(TDatos& datos)
 {
-    copiarConsulta(datos, ConInformes);
+    copiarConsulta(datos, consultaEnMano(datos), ConInformes);
 }
 
 void CopiarPacientesP(TDatos& datos)
@@ -401,31 +452,56 @@ void CopiarPacientesP(TDatos& datos)
 
 void instalarHistorialModificaciones(TDatos& d)
 {
-    // The snapshots of the edit in progress of Pacientes, written once it is stored.
-    auto pendientes = std::make_shared<std::vector<CapturaPaciente>>();
+    // A patient's changes: each change of a watched field snapshots the record as it stands.
+    const auto pacientes = CopiasPendientes<CapturaPaciente>::instalar(
+        *d.Pacientes, [&d](const std::vector<CapturaPaciente>& capturas) { escribirPacientes(d, capturas); });
     for (const char* nombre : kCamposVigilados) {
-        encadenar(*d.Pacientes->FieldByName(QString::fromLatin1(nombre)), [&d, pendientes](db::Field&) {
+        encadenar(*d.Pacientes->FieldByName(QString::fromLatin1(nombre)), [&d, pacientes](db::Field&) {
             if (!activo(HistorialModificaciones) || SinCopiaPaciente == 1)
                 return;
             // The record being edited records its last editor.
             d.PacientesUSUARIO->setAsString(usuarioHistorial(d));
-            pendientes->push_back(capturarPaciente(d));
+            pacientes->anadir(capturarPaciente(d));
         });
     }
-    encadenar(d.Pacientes->AfterPost, [&d, pendientes](db::Table&) {
-        std::vector<CapturaPaciente> capturas;
-        capturas.swap(*pendientes);
-        escribirPacientes(d, capturas);
-    });
-    // A cancelled edit (also a duplicate code the data module refused) was never stored.
-    encadenar(d.Pacientes->AfterCancel, [pendientes](db::Table&) { pendientes->clear(); });
 
-    const auto informes = [&d](db::Field&) { copiarInformesDeConsulta(d); };
-    for (const char* nombre : {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "DIAGNOSTICO"})
-        encadenar(*d.DiagnosticosPacientes->FieldByName(QString::fromLatin1(nombre)), informes);
-    for (const char* nombre : {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "TRATAMIENTO",
-                               "NOMBRE_TRATAMIENTO", "MEMO_TRATAMIENTO"})
-        encadenar(*d.TratamientosPacientes->FieldByName(QString::fromLatin1(nombre)), informes);
+    // A change of a diagnosis or treatment line snapshots the reports of the current consultation,
+    // once per change, when it has any.
+    const auto lineas = [&d](db::Table& tabla, std::initializer_list<const char*> campos) {
+        const auto informes = CopiasPendientes<ClaveConsulta>::instalar(
+            tabla, [&d](const std::vector<ClaveConsulta>& consultas) {
+                for (const ClaveConsulta& consulta : consultas)
+                    copiarConsulta(d, consulta, ConInformes);
+            });
+        for (const char* nombre : campos)
+            encadenar(*tabla.FieldByName(QString::fromLatin1(nombre)), [&d, informes](db::Field&) {
+                if (activo(HistorialModificaciones) && consultaConInformes(d))
+                    informes->anadir(consultaEnMano(d));
+            });
+    };
+    lineas(*d.DiagnosticosPacientes, {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "DIAGNOSTICO"});
+    lineas(*d.TratamientosPacientes, {"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "TRATAMIENTO",
+                                      "NOMBRE_TRATAMIENTO", "MEMO_TRATAMIENTO"});
+
+    // The current history of a consultation its author closed, stored with its snapshot.
+    copiarConCambio(*d.Consulta, HistoriaModificada, [&d](db::RowWrite escrita) {
+        if (escrita != db::RowWrite::Updated || !HistoriaModificada)
+            return false;
+        copiarConsulta(d, consultaEnMano(d), SoloConsulta);
+        return true;
+    });
+    // A report of that consultation added, changed or deleted, stored with the snapshot of the
+    // consultation's reports as they are after it.
+    copiarConCambio(*d.InformesPacientes, InformesModificados, [&d](db::RowWrite escrita) {
+        if (escrita == db::RowWrite::Updated && !InformesModificados)
+            return false;
+        const ClaveConsulta consulta = consultaEnMano(d);
+        if (d.InformesPacientesCODIGO_PACIENTE->Value() != consulta.paciente ||
+            d.InformesPacientesCONSULTA->AsString() != claveInforme(consulta.fecha.toDate()))
+            return false; // a report of another consultation than the one in hand
+        copiarConsulta(d, consulta, ConInformes);
+        return true;
+    });
 }
 
 } // namespace velmora

@@ -444,8 +444,12 @@ void TExploracion::BotonNuevaImagenClick()
 
 bool TExploracion::prepararInforme(report::Report& informe)
 {
-    if (!m_mostrada)
+    if (!m_mostrada) {
+        ui::DialogRunner::message(QMessageBox::Information, this, windowTitle().trimmed(),
+                                  QStringLiteral("No hay ninguna imagen en pantalla para imprimir. Elija una "
+                                                 "imagen en una de las listas."));
         return false;
+    }
     QFile fichero(rutaImagen(m_mostrada->imagen.fichero));
     QImage imagen;
     if (fichero.open(QIODevice::ReadOnly))

@@ -101,7 +101,8 @@ public:
     void BotonVideoClick();
 
     // Prepares the printed exploration of the shown picture in `informe` (templates, picture,
-    // title, pipelines); false when no picture is shown.
+    // title, pipelines); false, after telling the person, when no picture is shown or its file
+    // cannot be read.
     bool prepararInforme(report::Report& informe);
 
     static void ErrorAplicacion(const std::exception& error);

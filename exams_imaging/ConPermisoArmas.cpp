@@ -147,9 +147,9 @@ bool TPermisoArmas::ComprobarGrupoArmas()
     return false;
 }
 
-bool TPermisoArmas::FormCloseQuery()
+bool TPermisoArmas::registroValido()
 {
-    return ComprobarGrupoArmas();
+    return !CampoGrupoArmas->isVisibleTo(this) || ComprobarGrupoArmas();
 }
 
 bool TPermisoArmas::eventFilter(QObject* watched, QEvent* event)

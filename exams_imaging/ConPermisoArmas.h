@@ -17,8 +17,10 @@ class DBMemo;
 // interrupted one (" Permiso de Armas. Informe Negativo o Interrumpido.") or the private-security
 // one (" Permiso de Armas. Seguridad Privada."), as PermisoArmasInterrumpido and
 // PermisoArmasSeguridad choose. The weapon group takes "M", "L" or nothing: anything else shows
-// message 151 when the person leaves the field for another one, and keeps the window open when
-// it is closed, so a wrong group never reaches the printed report.
+// message 151 when the person leaves the field for another one, and before anything is stored
+// ("Datos del Paciente", closing), which then waits until it is put right, so a wrong group never
+// reaches the printed report. The group is checked only while its panel is the one shown: a
+// report without it is never held open by a group the person can neither see nor mend.
 class TPermisoArmas : public TVentanaPermiso
 {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     bool ComprobarGrupoArmas();
 
 protected:
-    bool FormCloseQuery() override;
+    bool registroValido() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

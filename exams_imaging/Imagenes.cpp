@@ -335,7 +335,8 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
     if (!ui::CopiaCompleta)
         return resultado;
 
-    const QString propuesta = descripcionPropuesta(reserva.nombre()).toUpper();
+    // Proposed from the name chosen, whatever free name the file is kept under.
+    const QString propuesta = descripcionPropuesta(resultado.nombreDesnudo).toUpper();
     QString descripcion = pedirDescripcion ? pedirDescripcion(propuesta) : QString();
     if (descripcion.isEmpty())
         descripcion = propuesta;

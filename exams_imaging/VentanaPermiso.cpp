@@ -70,8 +70,15 @@ void TVentanaPermiso::montar(const std::vector<QWidget*>& paneles, QWidget* visi
         Panel2->setText(lineaTitulo(*Datos, permisos.FieldByName(QStringLiteral("FECHA_PERMISO"))->AsDate()));
 }
 
+bool TVentanaPermiso::FormCloseQuery()
+{
+    return registroValido();
+}
+
 void TVentanaPermiso::VerPacienteClick()
 {
+    if (!registroValido())
+        return;
     guardarPendiente();
     ejecutarVentana(QStringLiteral("TConsultaFichaPaciente"), this);
     // The card may have corrected the name the title line shows.

@@ -15,7 +15,8 @@ QLabel* crearLineaTitulo(QWidget* ventana);
 // A permit record window: the consultation's record of its kind, created on the first opening
 // with its registration number, marked with the variant the questionnaire's button chose, and
 // shown in that variant's panel. " Volver al &Cuestionario" (Esc) stores what was typed and
-// closes; "Datos del Paciente" opens the patient card.
+// closes; "Datos del Paciente" stores it and opens the patient card. Neither stores a record
+// that registroValido refuses.
 class TVentanaPermiso : public TVentanaFicha
 {
     Q_OBJECT
@@ -36,6 +37,11 @@ protected:
     // Lays out the panels the window made (one is shown), the title line and the commands, and
     // opens the record.
     void montar(const std::vector<QWidget*>& paneles, QWidget* visible);
+
+    // Whether what the window shows may be stored; a window that refuses says why and puts the
+    // focus where it can be put right.
+    virtual bool registroValido() { return true; }
+    bool FormCloseQuery() override;
 
 private:
     TipoPermiso m_tipo;

@@ -94,7 +94,8 @@ void anotarRechazo(TDatos& datos, const QDate& fecha, const QString& hora, const
 }
 
 QString horaLibreDelDia(const DiaAgenda& dia, const QDate& fecha, const PreferenciasCita& preferencias,
-                        bool busquedaManiana, const HorarioCita& horario, const QSet<QString>& rechazadas)
+                        bool busquedaManiana, const HorarioCita& horario, const QSet<QString>& rechazadas,
+                        const QString& desde)
 {
     if (!dia.conConsulta)
         return {};
@@ -102,7 +103,7 @@ QString horaLibreDelDia(const DiaAgenda& dia, const QDate& fecha, const Preferen
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
     };
     const auto libre = [&](const QString& hora) {
-        return !hora.isEmpty() && !dia.horasCitadas.contains(hora) &&
+        return !hora.isEmpty() && !menor(hora, desde) && !dia.horasCitadas.contains(hora) &&
                !rechazadas.contains(claveRechazo(fecha, hora));
     };
     const auto enVentana = [&](const QString& hora) {
@@ -160,18 +161,25 @@ std::optional<QDate> siguienteDiaConsulta(TDatos& datos, const QString& doctor, 
 }
 
 PropuestaCita buscarHoraLibre(TDatos& datos, const QString& doctor, const QDate& desde,
-                              const PreferenciasCita& preferencias, const OpcionesLineas& opciones)
+                              const PreferenciasCita& preferencias, const OpcionesLineas& opciones,
+                              const QDateTime& ahora)
 {
     const QSet<QString> rechazadas = rechazosGuardados(datos, doctor);
     const bool maniana = preferencias.busquedaManiana();
+    // Hours are "hh:nn" texts: today's first hour not gone is the current minute.
+    const QString minutoActual = ahora.time().toString(QStringLiteral("hh:mm"));
     QDate fecha = desde;
     for (;;) {
-        const DiaAgenda dia = cargarDiaAgenda(datos, doctor, fecha, opciones);
-        if (dia.conConsulta) {
-            const HorarioCita horario = horarioDia(datos, doctor, fecha);
-            const QString hora = horaLibreDelDia(dia, fecha, preferencias, maniana, horario, rechazadas);
-            if (!hora.isEmpty())
-                return {true, fecha, hora};
+        // A day already gone has no hour to offer; today only those from now on.
+        if (fecha >= ahora.date()) {
+            const DiaAgenda dia = cargarDiaAgenda(datos, doctor, fecha, opciones);
+            if (dia.conConsulta) {
+                const HorarioCita horario = horarioDia(datos, doctor, fecha);
+                const QString hora = horaLibreDelDia(dia, fecha, preferencias, maniana, horario, rechazadas,
+                                                     fecha == ahora.date() ? minutoActual : QString());
+                if (!hora.isEmpty())
+                    return {true, fecha, hora};
+            }
         }
         const auto siguiente = siguienteDiaConsulta(datos, doctor, fecha);
         if (!siguiente)

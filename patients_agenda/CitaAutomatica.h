@@ -3,6 +3,7 @@
 #include "patients_agenda/DiaAgenda.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -61,9 +62,11 @@ void vaciarRechazos(TDatos& datos);
 void anotarRechazo(TDatos& datos, const QDate& fecha, const QString& hora, const QString& doctor);
 
 // The first fitting free hour of a loaded day; empty when none. An hour is free only when no
-// appointment is stored at it (also an appointment whose patient no longer exists).
+// appointment is stored at it (also an appointment whose patient no longer exists) and it is not
+// before `desde` ("hh:nn"; empty: any hour of the day).
 QString horaLibreDelDia(const DiaAgenda& dia, const QDate& fecha, const PreferenciasCita& preferencias,
-                        bool busquedaManiana, const HorarioCita& horario, const QSet<QString>& rechazadas);
+                        bool busquedaManiana, const HorarioCita& horario, const QSet<QString>& rechazadas,
+                        const QString& desde = {});
 
 // The next day with slots after `desde` (never `desde` itself): at most 60 counted moves of one
 // day, a move from a month's last day to the next month's first not counted. nullopt when none.
@@ -77,8 +80,10 @@ struct PropuestaCita
     QString hora;
 };
 // Searches from `desde` (that day first), day with slots after day with slots, until a fitting
-// free hour turns up or 60 counted days in a row have no slots.
+// free hour turns up or 60 counted days in a row have no slots. No hour that has passed at
+// `ahora` is proposed: on its day only the hours from its minute on, none on a day before it.
 PropuestaCita buscarHoraLibre(TDatos& datos, const QString& doctor, const QDate& desde,
-                              const PreferenciasCita& preferencias, const OpcionesLineas& opciones);
+                              const PreferenciasCita& preferencias, const OpcionesLineas& opciones,
+                              const QDateTime& ahora);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "core/Datos.h"
 #include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
+#include "core/Reloj.h"
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -82,7 +83,7 @@ void TCitaAsignada::showEvent(QShowEvent* event)
 {
     ui::FormBase::showEvent(event);
     auto* agenda = qobject_cast<TCitasAgenda*>(parentWidget());
-    ui::guard([this, agenda] { mostrarPropuesta(agenda ? agenda->fecha() : QDate::currentDate()); });
+    ui::guard([this, agenda] { mostrarPropuesta(agenda ? agenda->fecha() : hoy()); });
 }
 
 void TCitaAsignada::reject()

@@ -8,6 +8,7 @@
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ReclamoTabla.h"
+#include "core/Reloj.h"
 #include "core/Usuarios.h"
 #include "patients_agenda/AvisosPacientes.h"
 #include "patients_agenda/CitaAutomatica.h"
@@ -338,7 +339,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
             [this](const QPoint& p) { PopupMenu2->popup(Calendario->mapToGlobal(p)); });
     connect(InsertarHora, &QAction::triggered, this, ui::guarded([this] { InsertarHoraManual(); }));
     connect(InsertarHoraAutomtica1, &QAction::triggered, this,
-            ui::guarded([this] { InsertarHoraActual(QTime::currentTime()); }));
+            ui::guarded([this] { InsertarHoraActual(ahora().time()); }));
     connect(ListaCitas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu4->popup(ListaCitas->viewport()->mapToGlobal(p)); });
     // Choosing a row of the patient list makes it the patient in hand; whatever window changes
@@ -358,7 +359,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     if (ProximaVisitaAsignada)
         m_pacienteProximaVisita = PacienteActual(*Datos);
 
-    Calendario->setCalendarDate(QDate::currentDate());
+    Calendario->setCalendarDate(hoy());
     ponerEtiquetaMes();
     const bool citasConsulta = Datos->DoctoresCITAS_CONSULTA->AsBoolean();
     if (!citasConsulta)
@@ -589,7 +590,7 @@ void TCitasAgenda::BotonAnteriorMesClick()
 
 void TCitasAgenda::VolverFechaActual()
 {
-    irAFecha(QDate::currentDate());
+    irAFecha(hoy());
 }
 
 void TCitasAgenda::avisarOcupada(const QString& hora)
@@ -1407,7 +1408,7 @@ void TCitasAgenda::AsignarCitaAutomatica()
             return;
         case TCitaAsignada::OtroDia: {
             const auto siguiente = siguienteDiaConsulta(*Datos, DoctorAgenda(), fecha());
-            irAFecha(siguiente ? *siguiente : QDate::currentDate());
+            irAFecha(siguiente ? *siguiente : hoy());
             break;
         }
         case TCitaAsignada::OtraHora:
@@ -1441,7 +1442,8 @@ bool TCitasAgenda::buscarHoraPropuesta()
             PanelBuscando->setVisible(false);
             Panel1->setVisible(true);
         });
-        propuesta = buscarHoraLibre(*Datos, DoctorAgenda(), fecha(), preferencias, opcionesLineasActuales());
+        propuesta =
+            buscarHoraLibre(*Datos, DoctorAgenda(), fecha(), preferencias, opcionesLineasActuales(), ahora());
     }
     if (!propuesta.encontrada) {
         // Manual booking from now on, on today.

@@ -130,6 +130,8 @@ void TVerHorarioConfiguracionAgenda::CargarHorasLibres()
     ListaHorario->setFixedHeight(hay ? kAltoConLibres : kAltoSinLibres);
     for (const HoraDia& h : anuladas)
         ListaHorasLibres->addItem(h.hora);
+    // No hour is chosen for the person: "Insertar Hora" waits for a choice (message 12).
+    ListaHorasLibres->setCurrentIndex(-1);
 }
 
 void TVerHorarioConfiguracionAgenda::BotonAnularHoraClick()

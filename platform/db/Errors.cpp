@@ -12,4 +12,9 @@ EDBEngineError EDBEngineError::recordLocked(const QString& table)
     return EDBEngineError(Code::RecordLocked, QStringLiteral("Record locked by another user."), table);
 }
 
+EDBEngineError EDBEngineError::recordDeleted(const QString& table)
+{
+    return EDBEngineError(Code::RecordChanged, QStringLiteral("Record/Key deleted."), table);
+}
+
 } // namespace velmora::db

@@ -13,10 +13,7 @@ namespace velmora::db {
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message)
-        : m_message(std::move(message)), m_utf8(m_message.toStdString())
-    {
-    }
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
     virtual const char* className() const { return "Exception"; }
@@ -72,12 +69,12 @@ class EDBEngineError : public EDatabaseError
 {
 public:
     enum class Code {
-        KeyViolation,     // "Key violation"
-        RecordLocked,     // "Record locked by another user."
-        RecordChanged,    // the row was deleted by another user
-        RequiredField,    // a required field is blank
-        Busy,             // the store stayed busy past the retry limit
-        ConnectionLost,   // the connection to the server was lost
+        KeyViolation,   // "Key violation"
+        RecordLocked,   // "Record locked by another user."
+        RecordChanged,  // the row was deleted by another user
+        RequiredField,  // a required field is blank
+        Busy,           // the store stayed busy past the retry limit
+        ConnectionLost, // the connection to the server was lost
         Other,
     };
 
@@ -91,6 +88,8 @@ public:
 
     static EDBEngineError keyViolation(const QString& table, const QString& key);
     static EDBEngineError recordLocked(const QString& table);
+    // The row in hand is no longer stored: another workstation deleted it or changed its key.
+    static EDBEngineError recordDeleted(const QString& table);
 
 private:
     Code m_code;
@@ -102,10 +101,7 @@ private:
 class EAbort : public Exception
 {
 public:
-    EAbort()
-        : Exception(QStringLiteral("Operation aborted"))
-    {
-    }
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
     const char* className() const override { return "EAbort"; }
 };
 

@@ -1013,8 +1013,7 @@ void Table::Edit()
     }
     if (!fresh) {
         m_db.releaseRecord(m_def.name, rowId);
-        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."),
-                             m_def.name);
+        forgetVanishedRow();
     }
     m_lockHeld = true;
     setCurrent(fresh);
@@ -1099,8 +1098,45 @@ void Table::updateRow()
                          .arg(m_db.identifier(m_def.name), sets.join(QLatin1Char(',')),
                               QLatin1String(kRowIdColumn), selectList()),
                      values, m_def.name, [&](QSqlQuery& query) { stored = rowFromQuery(query); });
-    if (stored)
-        setCurrent(std::move(stored));
+    // No row matched: another workstation deleted it (a record lock does not stop a deletion of
+    // many rows at once), and the edit has nowhere to go.
+    if (!stored)
+        forgetVanishedRow();
+    setCurrent(std::move(stored));
+}
+
+namespace {
+
+bool rowVanished(const EDatabaseError& error)
+{
+    const auto* engine = dynamic_cast<const EDBEngineError*>(&error);
+    return engine && engine->code() == EDBEngineError::Code::RecordChanged;
+}
+
+} // namespace
+
+void Table::writeRow()
+{
+    for (;;) {
+        try {
+            if (m_state == DataSetState::Insert)
+                insertRow();
+            else
+                updateRow();
+            return;
+        } catch (const EDatabaseError& error) {
+            if (!OnPostError || rowVanished(error))
+                throw;
+            DataAction action = DataAction::Fail;
+            OnPostError(*this, error, action);
+            if (action == DataAction::Retry &&
+                (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+                continue;
+            if (action == DataAction::Abort)
+                throw EAbort();
+            throw;
+        }
+    }
 }
 
 void Table::Post()
@@ -1115,25 +1151,28 @@ void Table::Post()
             f->DataType() != FieldType::AutoInc)
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()),
                                  m_def.name, f->FieldName());
-    for (;;) {
-        try {
-            if (m_state == DataSetState::Insert)
-                insertRow();
-            else
-                updateRow();
-            break;
-        } catch (const EDatabaseError& error) {
-            if (!OnPostError)
-                throw;
-            DataAction action = DataAction::Fail;
-            OnPostError(*this, error, action);
-            if (action == DataAction::Retry &&
-                (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
-                continue;
-            if (action == DataAction::Abort)
-                throw EAbort();
-            throw;
+    if (!OnRowWritten) {
+        writeRow();
+        postWrite();
+        return;
+    }
+    // The row and the rows that go with it are one write.
+    const std::optional<Row> held = m_current;
+    const QVariantList typed = m_edit;
+    const RowWrite write = m_state == DataSetState::Insert ? RowWrite::Inserted : RowWrite::Updated;
+    try {
+        TransactionGuard unit(m_db);
+        writeRow();
+        OnRowWritten(*this, write);
+        unit.commit();
+    } catch (...) {
+        // Nothing was kept: the edit stays in hand as it was typed (a number the insert drew went
+        // back with the rollback and is drawn again by the next post).
+        if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+            setCurrent(held);
+            m_edit = typed;
         }
+        throw;
     }
     postWrite();
 }
@@ -1184,6 +1223,59 @@ void Table::Cancel()
     notifyRecord();
 }
 
+void Table::deleteRow()
+{
+    bool deleted = false;
+    m_db.writeCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ? RETURNING %2")
+                         .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+                     {m_current->rowId}, m_def.name, [&deleted](QSqlQuery&) { deleted = true; });
+    if (!deleted)
+        forgetVanishedRow();
+}
+
+void Table::forgetVanishedRow()
+{
+    const Row gone = *m_current;
+    if (m_lockHeld) {
+        m_lockHeld = false;
+        try {
+            m_db.releaseRecord(m_def.name, gone.rowId);
+        } catch (const Exception&) {
+            // A lost connection has released the lock already.
+        }
+    }
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_edit.clear();
+    m_beforeInsert.reset();
+    leaveRow(gone, std::nullopt);
+    notifyState();
+    afterMove();
+    throw EDBEngineError::recordDeleted(m_def.name);
+}
+
+void Table::leaveRow(const Row& gone, std::optional<qint64> recNo)
+{
+    dropCache();
+    takeStamp();
+    // The cursor moves to the row that followed the one gone, or to the new last row.
+    QVariantList values;
+    std::vector<Row> rows = fetch(keysetPredicate(gone, true, false, values), values, false, kBatch);
+    if (!rows.empty()) {
+        setCurrent(rows.front());
+        m_ahead.assign(rows.begin() + 1, rows.end());
+        m_bof = recNo && *recNo == 1;
+        m_eof = false;
+        m_recNo = recNo;
+    } else {
+        QVariantList before;
+        std::vector<Row> prior = fetch(keysetPredicate(gone, false, false, before), before, true, 1);
+        setCurrent(prior.empty() ? std::nullopt : std::optional<Row>(prior.front()));
+        m_bof = prior.empty();
+        m_eof = true;
+    }
+}
+
 void Table::Delete()
 {
     checkActive();
@@ -1196,17 +1288,24 @@ void Table::Delete()
     if (BeforeDelete)
         BeforeDelete(*this);
     const Row deleted = *m_current;
+    const std::optional<qint64> recNo = m_recNo;
     if (!m_lockHeld) {
         if (!m_db.lockRecord(m_def.name, deleted.rowId))
             throw EDBEngineError::recordLocked(m_def.name);
         m_lockHeld = true;
     }
     try {
-        m_db.writeCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                             .arg(m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
-                         {deleted.rowId}, m_def.name);
+        // The row and the rows that go with it are one write.
+        std::optional<TransactionGuard> unit;
+        if (OnRowWritten)
+            unit.emplace(m_db);
+        deleteRow();
+        if (OnRowWritten)
+            OnRowWritten(*this, RowWrite::Deleted);
+        if (unit)
+            unit->commit();
     } catch (...) {
-        if (m_state == DataSetState::Browse) {
+        if (m_state == DataSetState::Browse && m_lockHeld) {
             m_db.releaseRecord(m_def.name, deleted.rowId);
             m_lockHeld = false;
         }
@@ -1218,25 +1317,7 @@ void Table::Delete()
     m_state = DataSetState::Browse;
     m_edit.clear();
     m_modified = false;
-    const std::optional<qint64> recNo = m_recNo;
-    dropCache();
-    takeStamp();
-    // The cursor moves to the row that followed the deleted one, or to the new last row.
-    QVariantList values;
-    std::vector<Row> rows = fetch(keysetPredicate(deleted, true, false, values), values, false, kBatch);
-    if (!rows.empty()) {
-        setCurrent(rows.front());
-        m_ahead.assign(rows.begin() + 1, rows.end());
-        m_bof = recNo && *recNo == 1;
-        m_eof = false;
-        m_recNo = recNo;
-    } else {
-        QVariantList before;
-        std::vector<Row> prior = fetch(keysetPredicate(deleted, false, false, before), before, true, 1);
-        setCurrent(prior.empty() ? std::nullopt : std::optional<Row>(prior.front()));
-        m_bof = prior.empty();
-        m_eof = true;
-    }
+    leaveRow(deleted, recNo);
     notifyState();
     if (AfterDelete)
         AfterDelete(*this);
@@ -1255,8 +1336,7 @@ void Table::GotoBookmark(const Bookmark& bookmark)
     checkBrowse();
     std::optional<Row> row = fetchRowById(bookmark.rowId);
     if (!row)
-        throw EDBEngineError(EDBEngineError::Code::RecordChanged, QStringLiteral("Record/Key deleted."),
-                             m_def.name);
+        throw EDBEngineError::recordDeleted(m_def.name);
     dropCache();
     setCurrent(row);
     m_bof = m_eof = false;

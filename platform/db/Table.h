@@ -22,6 +22,9 @@ namespace velmora::db {
 // or try the write again (Retry).
 enum class DataAction { Fail, Abort, Retry };
 
+// The write a table's OnRowWritten event follows.
+enum class RowWrite { Inserted, Updated, Deleted };
+
 // Options of Locate.
 enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
 
@@ -125,6 +128,12 @@ public:
     std::function<void(Table&)> BeforeOpen, AfterOpen, BeforeClose, BeforeInsert, OnNewRecord, BeforeEdit,
         BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll, AfterCancel, OnCalcFields;
     std::function<void(Table&, const EDatabaseError&, DataAction&)> OnPostError;
+    // The rows that must be stored together with a posted or deleted row (a history copy and the
+    // counter that numbers it): run after the row's statement, inside the same transaction (the
+    // caller's, or one the post opens for it), with the row still in hand as it is being written
+    // (a deleted row as it was). When it throws, nothing of the write is kept: the post fails with
+    // the edit and its typed values still in hand, and the deletion fails with the row in place.
+    std::function<void(Table&, RowWrite)> OnRowWritten;
 
     // Used by Field.
     QVariant fieldValue(const Field& field) const override;
@@ -167,9 +176,13 @@ private:
     void step(bool forward);
     void calcFields() override;
     void masterChanged();
+    void writeRow();
     void postWrite();
     void insertRow();
     void updateRow();
+    void deleteRow();
+    void leaveRow(const Row& gone, std::optional<qint64> recNo);
+    [[noreturn]] void forgetVanishedRow();
     qint64 nextAutoInc(const QString& field);
     int storedIndex(const Field& field) const { return field.storedIndex(); }
 

@@ -1,10 +1,11 @@
-// The daily consultation copies a section's changes into the history of modifications after the
-// section closes, only when the current user closed the consultation himself and the section
-// raised its modified flag.
+// A section of the daily consultation leaves its changes in the history of modifications, each
+// with the write that stores it, only when the current user closed the consultation himself and
+// changed something in it.
 
 #include "ConsultaFixture.h"
 
 #include "clinical/ConConsultaDiaria.h"
+#include "clinical/TratamientosConsulta.h"
 #include "clinical/VentanasClinica.h"
 #include "core/ConMain.h"
 #include "core/HistorialModificaciones.h"
@@ -98,18 +99,47 @@ protected:
 
 TEST_P(HistorialConsultaDiariaTest, ASectionsChangesAreCopiedOnlyOnTheUsersOwnClosedConsultation)
 {
+    // What each section stores when the person changes something, with the flag his typing or
+    // his clicks raise on a consultation he closed.
+    const auto historia = [this] {
+        if (ConsultaCerradaPropia)
+            HistoriaModificada = 1;
+        datos->Consulta->Edit();
+        datos->ConsultaCONSULTA->setAsString(QStringLiteral("<p>Revisado</p>"));
+        datos->Consulta->Post();
+    };
+    const auto lineas = [this](quint8& bandera) {
+        if (ConsultaCerradaPropia)
+            bandera = 1;
+        // The tables the section's window opens.
+        for (db::Table* tabla : {datos->Diagnosticos, datos->Tratamientos, datos->DiagnosticosPacientes,
+                                 datos->TratamientosPacientes, datos->AuxLista, datos->AuxLista2})
+            if (!tabla->Active())
+                tabla->Open();
+        ListasTratamientoConsulta listas(*datos, kGrupo);
+        listas.cargar();
+        listas.guardar();
+    };
+    const auto informe = [this] {
+        db::Table& informes = *datos->InformesPacientes;
+        ASSERT_TRUE(informes.Locate(QStringLiteral("NOMBRE_INFORME"), {QStringLiteral("ALTA")}));
+        informes.Delete();
+    };
     const struct
     {
         const char* nombre;
         Qt::Key tecla;
         const char* clase;
+        std::function<void()> seccion;
         quint8* bandera;
         qint64 consultas, diagnosticos, tratamientos, informes; // rows a copy adds
     } secciones[] = {
-        {"history", Qt::Key_F6, "THistoriaActual", &HistoriaModificada, 1, 0, 0, 0},
-        {"diagnoses", Qt::Key_F11, "TTratamientoConsulta", &DiagnosticosModificados, 1, 2, 0, 0},
-        {"treatments", Qt::Key_F11, "TTratamientoConsulta", &TratamientosModificados, 1, 2, 2, 0},
-        {"reports", Qt::Key_F12, "TInformesPacientes", &InformesModificados, 1, 0, 0, 2},
+        {"history", Qt::Key_F6, "THistoriaActual", historia, &HistoriaModificada, 1, 0, 0, 0},
+        {"diagnoses", Qt::Key_F11, "TTratamientoConsulta", [&] { lineas(DiagnosticosModificados); },
+         &DiagnosticosModificados, 1, 2, 0, 0},
+        {"treatments", Qt::Key_F11, "TTratamientoConsulta", [&] { lineas(TratamientosModificados); },
+         &TratamientosModificados, 1, 2, 2, 0},
+        {"reports", Qt::Key_F12, "TInformesPacientes", informe, &InformesModificados, 1, 0, 0, 1},
     };
     const struct
     {
@@ -133,9 +163,9 @@ TEST_P(HistorialConsultaDiariaTest, ASectionsChangesAreCopiedOnlyOnTheUsersOwnCl
             ventana->show();
             ventana->seleccionarConsulta(0);
             ScriptedDialogs guion;
-            quint8* bandera = seccion.bandera;
-            guion.onDialog(QString::fromLatin1(seccion.clase), [bandera](QDialog&) {
-                *bandera = 1;
+            const std::function<void()> escribir = seccion.seccion;
+            guion.onDialog(QString::fromLatin1(seccion.clase), [escribir](QDialog&) {
+                escribir();
                 return int(QDialog::Accepted);
             });
             QTest::keyClick(ventana.get(), seccion.tecla);

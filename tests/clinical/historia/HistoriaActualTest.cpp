@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<THistoriaActual> ventana;
 };
 
-TEST_P(HistoriaActualTest, ClosingStoresOnlyAChangeAndFlagsItForACopyWhenClosedByTheUser)
+TEST_P(HistoriaActualTest, ClosingStoresOnlyAChangeAndCopiesItToTheHistoryWhenClosedByTheUser)
 {
     struct Caso
     {
@@ -79,7 +79,7 @@ TEST_P(HistoriaActualTest, ClosingStoresOnlyAChangeAndFlagsItForACopyWhenClosedB
         EstadoConsulta estado;
         const char* usuario;
         bool teclea;
-        bool modificada;
+        bool copiada; // a snapshot stored with the change
     };
     const Caso casos[] = {
         {"closed by me, a key then close", EstadoConsulta::CerradaPropia, "ANA", true, true},
@@ -91,6 +91,7 @@ TEST_P(HistoriaActualTest, ClosingStoresOnlyAChangeAndFlagsItForACopyWhenClosedB
         SCOPED_TRACE(caso.nombre);
         sinConsultas();
         HistoriaModificada = 0;
+        const QVariant copias = datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM ConsultaP"));
         consulta(QStringLiteral("antes"), QString::fromLatin1(caso.usuario));
         THistoriaActual& v = abrir(caso.estado);
         EXPECT_EQ(v.windowTitle(), QStringLiteral(" Historia actual del paciente "));
@@ -108,7 +109,17 @@ TEST_P(HistoriaActualTest, ClosingStoresOnlyAChangeAndFlagsItForACopyWhenClosedB
             EXPECT_EQ(textoDe(guardada), QStringLiteral("antes y despues"));
         else
             EXPECT_EQ(guardada, QStringLiteral("antes")) << "nothing was written";
-        EXPECT_EQ(HistoriaModificada, caso.modificada ? 1 : 0);
+        EXPECT_EQ(datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM ConsultaP")).toLongLong(),
+                  copias.toLongLong() + (caso.copiada ? 1 : 0));
+        if (caso.copiada) {
+            EXPECT_EQ(
+                textoDe(datos->Database1
+                            ->scalar(QStringLiteral("SELECT CONSULTA FROM ConsultaP ORDER BY AUTO DESC"))
+                            .toString()),
+                QStringLiteral("antes y despues"))
+                << "the snapshot holds the change";
+        }
+        EXPECT_EQ(HistoriaModificada, 0) << "the flag is cleared by the copy written";
         EXPECT_EQ(datos->Consulta->State(), db::DataSetState::Browse);
     }
 }

@@ -111,7 +111,12 @@ TEST_P(ConConsultaDiariaPTest, ListsEachSnapshotByDateAndNumberAndShowsItsDetail
                        {"USUARIO_MOD", "ANA"},
                        {"FECHA_MOD", QDate(2026, 3, 8)},
                        {"HORA_MOD", QTime(10, 30, 5)}});
-    anadirInstantanea(kPaciente, QDate(2026, 1, 2), 1, QStringLiteral("ANA"), {{"CONSULTA", "historia uno"}});
+    // Number 1 is the first change ever copied in the store, as much a change as any other.
+    anadirInstantanea(kPaciente, QDate(2026, 1, 2), 1, QStringLiteral("ANA"),
+                      {{"CONSULTA", "historia uno"},
+                       {"USUARIO_MOD", "ANA"},
+                       {"FECHA_MOD", QDate(2026, 1, 3)},
+                       {"HORA_MOD", QTime(8, 5)}});
     ponerPacienteActual(*datos, kPaciente);
     TConsultaDiariaP& v = abrir();
     ponerPacienteActual(*datos, kPaciente);
@@ -142,13 +147,18 @@ TEST_P(ConConsultaDiariaPTest, ListsEachSnapshotByDateAndNumberAndShowsItsDetail
     EXPECT_FALSE(v.Panel1->isVisible());
     EXPECT_TRUE(v.ListaConsultas->isVisible());
 
-    // The first copy is the consultation as it was closed: no modification lines.
-    v.seleccionarConsulta(0);
-    v.ListaConsultasDblClick();
+    // Number 1 shows who changed it and when, as every other number does.
+    QTreeWidgetItem* primera = v.ListaConsultas->topLevelItem(0);
+    const QPoint centro = v.ListaConsultas->visualItemRect(primera).center();
+    QTest::mouseClick(v.ListaConsultas->viewport(), Qt::LeftButton, {}, centro);
+    QTest::mouseDClick(v.ListaConsultas->viewport(), Qt::LeftButton, {}, centro);
+    EXPECT_TRUE(v.Panel1->isVisible());
     EXPECT_EQ(v.EtiquetaFecha->text(), QStringLiteral("02/01/2026"));
     EXPECT_EQ(v.EtiquetaRealizadaPor->text(), QStringLiteral("ANA"));
-    for (QLabel* vacia : {v.EtiquetaNumero, v.EtiquetaModificadaPor, v.EtiquetaFechaMod, v.EtiquetaHoraMod})
-        EXPECT_EQ(vacia->text(), QString()) << vacia->objectName().toStdString();
+    EXPECT_EQ(v.EtiquetaNumero->text(), QStringLiteral("0001"));
+    EXPECT_EQ(v.EtiquetaModificadaPor->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(v.EtiquetaFechaMod->text(), QStringLiteral("03/01/2026"));
+    EXPECT_EQ(v.EtiquetaHoraMod->text(), QStringLiteral("08:05:00"));
 
     ventana.reset();
     EXPECT_EQ(ConsultaSoloLectura, 0);

@@ -6,12 +6,14 @@
 #include "core/ConMain.h"
 #include "patients_agenda/ConAgendaPaciente.h"
 #include "patients_agenda/ConAntecedentesPaciente.h"
+#include "patients_agenda/ConPaciente.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,9 +35,12 @@ protected:
         // history off so that the patients it adds are not copied either.
         m_historial = HistorialModificaciones;
         HistorialModificaciones = QStringLiteral("NO");
-        datos->Database1->execWrite(QStringLiteral("DELETE FROM PacientesP"), {}, QStringLiteral("PacientesP"))
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM PacientesP"), {}, QStringLiteral("PacientesP"))
             .finish();
-        datos->Database1->execWrite(QStringLiteral("UPDATE Pacientes SET USUARIO = NULL"), {}, QStringLiteral("Pacientes"))
+        datos->Database1
+            ->execWrite(QStringLiteral("UPDATE Pacientes SET USUARIO = NULL"), {},
+                        QStringLiteral("Pacientes"))
             .finish();
         if (datos->Pacientes->Active())
             datos->Pacientes->Refresh();
@@ -162,6 +167,63 @@ TEST_P(PacientesPTest, MovesThroughPatientsAndVersionsAndKeepsTheLineOfAPatientW
     EXPECT_EQ(PacienteActual(*datos), kPaciente);
     ventana.reset();
     EXPECT_EQ(tablasCompartidas(), antes);
+}
+
+// The patient file open behind the versions keeps showing only the doctor's own patients once the
+// versions are closed.
+TEST_P(PacientesPTest, ClosingGivesThePatientFileBehindItsOwnPatientsFilterBack)
+{
+    const QString propiosAntes = PacientesPropios;
+    const quint8 supervisorAntes = UsuarioSupervisor;
+    const quint8 usuarioPropiosAntes = UsuarioPacientesPropios;
+    const auto devolver = qScopeGuard([&] {
+        PacientesPropios = propiosAntes;
+        UsuarioSupervisor = supervisorAntes;
+        UsuarioPacientesPropios = usuarioPropiosAntes;
+    });
+    PacientesPropios = QStringLiteral("SI");
+    UsuarioSupervisor = 0;
+    UsuarioPacientesPropios = 1;
+    // Ana is ANA's patient, Berta another doctor's; both were modified.
+    datos->Database1
+        ->execWrite(
+            QStringLiteral("UPDATE Pacientes SET DOCTOR = ?, FILTRO_TODOS = 'NO' WHERE CODIGO_PACIENTE = ?"),
+            {UsuarioActual, kPaciente}, QStringLiteral("Pacientes"))
+        .finish();
+    datos->Database1
+        ->execWrite(QStringLiteral("UPDATE Pacientes SET DOCTOR = 'LUIS', FILTRO_TODOS = 'NO' WHERE "
+                                   "CODIGO_PACIENTE = ?"),
+                    {kPaciente2}, QStringLiteral("Pacientes"))
+        .finish();
+    modificado(kPaciente);
+    modificado(kPaciente2);
+    version(kPaciente, 2, "Ana uno", "LUIS");
+    version(kPaciente2, 3, "Berta uno", "LUIS");
+
+    TPaciente ficha;
+    ASSERT_TRUE(showActive(ficha));
+    ASSERT_TRUE(ficha.filtroPropio());
+    const QString filtroPropio = datos->Pacientes->Filter();
+    ASSERT_TRUE(datos->Pacientes->Filtered());
+
+    TPacientesP& v = abrir();
+    QTest::keyClick(&v, Qt::Key_F8);
+    EXPECT_EQ(v.Panel2->text(), QStringLiteral(" Paciente: Bueno, Berta"));
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_FALSE(v.isVisible());
+    ventana.reset();
+
+    EXPECT_TRUE(datos->Pacientes->Filtered());
+    EXPECT_EQ(datos->Pacientes->Filter(), filtroPropio);
+    ASSERT_TRUE(showActive(ficha));
+    QStringList vistos;
+    for (const Qt::Key tecla : {Qt::Key_F5, Qt::Key_F7, Qt::Key_F8, Qt::Key_F6}) {
+        QTest::keyClick(&ficha, tecla);
+        vistos << datos->PacientesCODIGO_PACIENTE->AsString();
+    }
+    EXPECT_FALSE(vistos.contains(kPaciente2)) << vistos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(vistos.contains(kPaciente));
+    ficha.close();
 }
 
 TEST_P(PacientesPTest, TheVersionsAntecedentsAreItsOwn)

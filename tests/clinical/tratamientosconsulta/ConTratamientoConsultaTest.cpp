@@ -87,6 +87,32 @@ protected:
                           lista->visualItemRect(lista->item(fila)).center());
     }
 
+    // "Nuevo Tratamiento" (F4) for the selected diagnosis: `nombre` typed and "Continuar"
+    // clicked, then `texto` typed into its catalogue text and Esc.
+    static void nuevoTratamiento(TTratamientoConsulta& v, const QString& nombre, const QString& texto = {})
+    {
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TNombretratamiento"), [&nombre](QDialog& d) {
+            auto& dialogo = dynamic_cast<TNombretratamiento&>(d);
+            EXPECT_TRUE(showActive(dialogo));
+            dialogo.CampoNombre->setFocus();
+            typeText(dialogo.CampoNombre, nombre);
+            QTest::mouseClick(dialogo.BotonAceptar, Qt::LeftButton);
+            return dialogo.result();
+        });
+        guion.onDialog(QStringLiteral("TTextoTratamiento"), [&nombre, &texto](QDialog& d) {
+            auto& editor = dynamic_cast<TTextoTratamiento&>(d);
+            EXPECT_TRUE(showActive(editor));
+            EXPECT_EQ(editor.CampoDiagnostico->text(), nombre);
+            editor.Texto->setFocus();
+            QTest::keyClicks(editor.Texto, texto);
+            QTest::keyClick(&editor, Qt::Key_Escape);
+            return editor.result();
+        });
+        QTest::keyClick(&v, Qt::Key_F4);
+        EXPECT_TRUE(guion.allUsed());
+    }
+
     std::unique_ptr<TTratamientoConsulta> ventana;
 };
 
@@ -229,28 +255,7 @@ TEST_P(ConTratamientoConsultaTest, ANewTreatmentGoesIntoTheCatalogueAndTheConsul
     ponerBanderasConsulta(EstadoConsulta::CerradaPropia);
     TTratamientoConsulta& v = abrir();
     pulsarLinea(v.Lista, 0); // Bronquitis, unchecked, without treatments
-    {
-        ScriptedDialogs guion;
-        guion.onDialog(QStringLiteral("TNombretratamiento"), [](QDialog& d) {
-            auto& nombre = dynamic_cast<TNombretratamiento&>(d);
-            EXPECT_TRUE(showActive(nombre));
-            nombre.CampoNombre->setFocus();
-            typeText(nombre.CampoNombre, QStringLiteral("Nebulización"));
-            QTest::mouseClick(nombre.BotonAceptar, Qt::LeftButton);
-            return nombre.result();
-        });
-        guion.onDialog(QStringLiteral("TTextoTratamiento"), [](QDialog& d) {
-            auto& texto = dynamic_cast<TTextoTratamiento&>(d);
-            EXPECT_TRUE(showActive(texto));
-            EXPECT_EQ(texto.CampoDiagnostico->text(), QStringLiteral("Nebulización"));
-            texto.Texto->setFocus();
-            QTest::keyClicks(texto.Texto, QStringLiteral("Suero"));
-            QTest::keyClick(&texto, Qt::Key_Escape);
-            return texto.result();
-        });
-        QTest::keyClick(&v, Qt::Key_F4);
-        EXPECT_TRUE(guion.allUsed());
-    }
+    nuevoTratamiento(v, QStringLiteral("Nebulización"), QStringLiteral("Suero"));
     EXPECT_EQ(contador(QStringLiteral("TRATAMIENTO")).toLongLong(), 5);
     EXPECT_EQ(filas(QStringLiteral("Tratamientos"),
                     QStringLiteral("NUMERO_DIAGNOSTICO = ? AND TRATAMIENTO = ?"),
@@ -286,6 +291,60 @@ TEST_P(ConTratamientoConsultaTest, ANewTreatmentGoesIntoTheCatalogueAndTheConsul
     QTest::keyClick(&v, Qt::Key_Escape);
     EXPECT_EQ(propios(QStringLiteral("DiagnosticosPacientes"), kClave), 1);
     EXPECT_EQ(propios(QStringLiteral("TratamientosPacientes"), kClave), 1);
+}
+
+// A treatment created from the consultation is stored at once; unchecking its diagnosis before
+// closing removes it with the diagnosis, whether the diagnosis was stored already or not.
+TEST_P(ConTratamientoConsultaTest, UncheckingTheDiagnosisOfANewTreatmentRemovesTheTreatment)
+{
+    const struct
+    {
+        const char* nombre;
+        int dia;
+        bool otitisGuardada; // the consultation has Otitis media (with its drops) before
+        int linea;           // the diagnosis line the treatment is created under
+        QString diagnostico;
+    } casos[] = {
+        {"a diagnosis not stored yet", 7, false, 0, QStringLiteral("3")},
+        {"a stored diagnosis", 8, true, 0, QStringLiteral("2")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QDate fecha(2004, 3, caso.dia);
+        const QString clave = QStringLiteral("N%1").arg(caso.dia);
+        enConsulta(kPaciente, fecha, clave);
+        if (caso.otitisGuardada) {
+            diagnosticoPropio(clave, QStringLiteral("2"), QStringLiteral("Otitis media"));
+            tratamientoPropio(clave, QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("Gotas"));
+        }
+        TTratamientoConsulta& v = abrir();
+        pulsarLinea(v.Lista, caso.linea);
+        nuevoTratamiento(v, QStringLiteral("Nebulización"));
+        ASSERT_EQ(filas(QStringLiteral("TratamientosPacientes"),
+                        QStringLiteral("NUMERO_TRATAMIENTO = ? AND NOMBRE_TRATAMIENTO = ?"),
+                        {clave, QStringLiteral("Nebulización")}),
+                  1)
+            << "stored at once";
+        EXPECT_EQ(v.Lista->item(caso.linea)->checkState(), Qt::Checked);
+        pulsarCasilla(v.Lista, caso.linea);
+        EXPECT_EQ(v.Lista->item(caso.linea)->checkState(), Qt::Unchecked);
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(filas(QStringLiteral("TratamientosPacientes"),
+                        QStringLiteral("NUMERO_TRATAMIENTO = ? AND NUMERO_DIAGNOSTICO = ?"),
+                        {clave, caso.diagnostico}),
+                  0);
+        EXPECT_EQ(filas(QStringLiteral("DiagnosticosPacientes"),
+                        QStringLiteral("NUMERO_TRATAMIENTO = ? AND NUMERO_DIAGNOSTICO = ?"),
+                        {clave, caso.diagnostico}),
+                  0);
+        EXPECT_EQ(propios(QStringLiteral("TratamientosPacientes"), clave), 0);
+        EXPECT_EQ(filas(QStringLiteral("Tratamientos"), QStringLiteral("NOMBRE_TRATAMIENTO = ?"),
+                        {QStringLiteral("Nebulización")}),
+                  caso.dia - 6)
+            << "the catalogue keeps what was created";
+        ventana.reset();
+    }
 }
 
 TEST_P(ConTratamientoConsultaTest, ARowHeldElsewhereGivesMessage53AndKeepsTheWindowOpen)

@@ -423,7 +423,9 @@ TEST_P(HistorialModificacionesTest, AFailureAfterTheConsultationRowLeavesNothing
     EXPECT_EQ(filas(QStringLiteral("DiagnosticosPacientesP")), 2);
 }
 
-TEST_P(HistorialModificacionesTest, AFailedPatientSnapshotIsNotHalfWritten)
+// A patient's change and its snapshots are one write: when a snapshot cannot be written, the
+// change is not stored either and the edit stays in hand as typed, to be posted again.
+TEST_P(HistorialModificacionesTest, AChangeWhoseSnapshotFailsIsNotStoredAndStaysInHand)
 {
     ponerContador("PACIENTES_P", 4);
     situarPaciente();
@@ -440,8 +442,48 @@ TEST_P(HistorialModificacionesTest, AFailedPatientSnapshotIsNotHalfWritten)
     datos->PacientesP->BeforePost = nullptr;
     EXPECT_EQ(filas(QStringLiteral("PacientesP")), 0);
     EXPECT_EQ(contador("PACIENTES_P").toLongLong(), 4);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NOMBRE FROM Pacientes")).toString(), QStringLiteral("UNO"))
-        << "the patient's own change is stored";
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOMBRE FROM Pacientes")).toString(), QStringLiteral("JUAN"))
+        << "the change is not stored without its snapshots";
+    EXPECT_EQ(p.State(), db::DataSetState::Edit);
+    EXPECT_EQ(datos->PacientesNOMBRE->AsString(), QStringLiteral("UNO"));
+    EXPECT_EQ(datos->PacientesAPELLIDOS->AsString(), QStringLiteral("DOS"));
+    EXPECT_FALSE(datos->Database1->InTransaction());
+
+    // Posted again: the change with both snapshots, numbered from where the counter was.
+    p.Post();
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOMBRE FROM Pacientes")).toString(), QStringLiteral("UNO"));
+    EXPECT_EQ(numeros(QStringLiteral("PacientesP")), (QList<qint64>{5, 6}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT APELLIDOS FROM PacientesP WHERE AUTO = 6")).toString(),
+              QStringLiteral("DOS"));
+}
+
+// Another workstation holding the snapshot counter past the wait: the change is refused with the
+// lock error (message 53 in the windows), nothing is stored, and it goes through once released.
+TEST_P(HistorialModificacionesTest, AChangeWaitsForTheCounterAndIsRefusedWholeWhenItStaysHeld)
+{
+    situarPaciente();
+    auto otroPuesto = openStore(QStringLiteral("OtroPuesto"));
+    db::Table contadoresAjenos(*otroPuesto, datos->ContadoresP->definition());
+    contadoresAjenos.Open();
+    contadoresAjenos.Edit();
+
+    db::Table& p = *datos->Pacientes;
+    p.Edit();
+    datos->PacientesNOMBRE->setAsString(QStringLiteral("NUEVO"));
+    try {
+        p.Post();
+        ADD_FAILURE() << "the post went through with the counter held";
+    } catch (const db::EDBEngineError& error) {
+        EXPECT_EQ(error.code(), db::EDBEngineError::Code::RecordLocked);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOMBRE FROM Pacientes")).toString(), QStringLiteral("JUAN"));
+    EXPECT_EQ(filas(QStringLiteral("PacientesP")), 0);
+    EXPECT_EQ(p.State(), db::DataSetState::Edit);
+
+    contadoresAjenos.Cancel();
+    p.Post();
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOMBRE FROM Pacientes")).toString(), QStringLiteral("NUEVO"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOMBRE FROM PacientesP")).toString(), QStringLiteral("NUEVO"));
 }
 
 // A change to a line of a consultation snapshots its reports, whether or not it is closed; a
@@ -503,15 +545,18 @@ TEST_P(HistorialModificacionesTest, ALineChangeSnapshotsTheReportsOfItsConsultat
         QStringLiteral("<p>BAJA</p>"));
 }
 
-// The hub's report copy walks the range it set on the consultation's reports.
-TEST_P(HistorialModificacionesTest, TheReportCopyWalksTheCallersRange)
+// The report copy takes the reports of the consultation, as stored, and leaves the cursor of
+// the reports where the window has it.
+TEST_P(HistorialModificacionesTest, TheReportCopyTakesTheConsultationsReportsAndLeavesTheCursor)
 {
     anadirInforme(kPaciente, kFecha, QStringLiteral("ALTA"));
     anadirInforme(kPaciente, kFecha, QStringLiteral("RECETA"));
+    anadirInforme(kPaciente, kFecha.addDays(1), QStringLiteral("OTRO DÍA"));
     anadirInforme(QStringLiteral("00002"), kFecha, QStringLiteral("AJENO"));
     db::Table& informes = *datos->InformesPacientes;
     informes.Open();
     informes.SetRange({kPaciente, claveInforme(kFecha)}, {kPaciente, claveInforme(kFecha)});
+    informes.Last();
     situarConsulta();
     CopiarInformesPacientesP(*datos);
     EXPECT_EQ(filas(QStringLiteral("InformesPacientesP")), 2);
@@ -519,7 +564,7 @@ TEST_P(HistorialModificacionesTest, TheReportCopyWalksTheCallersRange)
                     {datos->Database1->toSql(db::FieldType::Boolean, true)}),
               2);
     EXPECT_EQ(numeros(QStringLiteral("ConsultaP")), QList<qint64>{1});
-    EXPECT_TRUE(informes.Eof()) << "left at the end of the range";
+    EXPECT_EQ(datos->InformesPacientesNOMBRE_INFORME->AsString(), QStringLiteral("RECETA"));
     EXPECT_TRUE(informes.rangeActive());
 }
 
@@ -569,6 +614,90 @@ TEST_P(HistorialModificacionesTest, TwoWorkstationsTakingSnapshotsAtOnceNeverSha
     EXPECT_EQ(usados.front(), 1);
     EXPECT_EQ(usados.back(), 2 * kPorPuesto);
     EXPECT_EQ(contador("CONSULTAS_P").toLongLong(), 2 * kPorPuesto);
+}
+
+// A workstation for the tests below: a child process running historial_puesto in patient mode,
+// started and ready; it begins once its standard input is closed.
+std::unique_ptr<QProcess> puestoEditandoPaciente(const QString& direccion, const QString& carpeta,
+                                                 const QString& paciente, int ediciones)
+{
+    auto puesto = std::make_unique<QProcess>();
+    puesto->start(QStringLiteral(VELMORA_HISTORIAL_PUESTO),
+                  {direccion, carpeta, paciente, QDate(2026, 3, 10).toString(Qt::ISODate),
+                   QString::number(ediciones), QStringLiteral("paciente")});
+    if (!puesto->waitForStarted())
+        return nullptr;
+    while (!puesto->canReadLine() && puesto->waitForReadyRead(60000)) {
+    }
+    if (puesto->readLine().trimmed() != "listo") {
+        ADD_FAILURE() << puesto->readAllStandardError().toStdString();
+        puesto->kill();
+        puesto->waitForFinished();
+        return nullptr;
+    }
+    return puesto;
+}
+
+// A workstation killed at any moment of its patient edits leaves the stored patient equal to his
+// last snapshot, and the counter at that snapshot's number: never a change without its copy.
+TEST_P(HistorialModificacionesTest, AWorkstationKilledDuringPatientEditsNeverLeavesAChangeWithoutItsCopy)
+{
+    const QString carpeta = folder.path(QStringLiteral("Puesto"));
+    copiarCarpetaLocalNueva(carpeta);
+    for (const int copias : {1, 7, 30, 61, 120}) {
+        SCOPED_TRACE(copias);
+        const qint64 antes = filas(QStringLiteral("PacientesP"));
+        std::unique_ptr<QProcess> puesto = puestoEditandoPaciente(storeAddress(), carpeta, kPaciente, 0);
+        ASSERT_TRUE(puesto);
+        puesto->closeWriteChannel();
+        // Killed once it has stored some of its edits, wherever it stands in the next one.
+        ASSERT_TRUE(waitFor([&] { return filas(QStringLiteral("PacientesP")) >= antes + copias; }, 60000))
+            << puesto->readAllStandardError().toStdString();
+        puesto->kill();
+        ASSERT_TRUE(puesto->waitForFinished(30000));
+
+        const qint64 ultima =
+            valor(QStringLiteral("SELECT MAX(AUTO) FROM PacientesP WHERE CODIGO_PACIENTE = ?"), {kPaciente})
+                .toLongLong();
+        EXPECT_EQ(contador("PACIENTES_P").toLongLong(), ultima);
+        for (const char* campo : {"NOMBRE", "APELLIDOS"}) {
+            const QString columna = QString::fromLatin1(campo);
+            EXPECT_EQ(valor(QStringLiteral("SELECT %1 FROM Pacientes WHERE CODIGO_PACIENTE = ?").arg(columna),
+                            {kPaciente}),
+                      valor(QStringLiteral("SELECT %1 FROM PacientesP WHERE CODIGO_PACIENTE = ? AND AUTO = ?")
+                                .arg(columna),
+                            {kPaciente, ultima}))
+                << campo;
+        }
+    }
+}
+
+// Two workstations editing patients at once: every snapshot has a number of its own.
+TEST_P(HistorialModificacionesTest, TwoWorkstationsEditingPatientsAtOnceNeverShareANumber)
+{
+    constexpr int kEdiciones = 60;
+    SinCopiaPaciente = 1;
+    addRow(*datos->Pacientes,
+           {{"CODIGO_PACIENTE", QStringLiteral("00501")}, {"NOMBRE", QStringLiteral("EVA")}});
+    SinCopiaPaciente = 0;
+    std::vector<std::unique_ptr<QProcess>> puestos;
+    for (const char* paciente : {"00500", "00501"}) {
+        const QString carpeta = folder.path(QStringLiteral("Puesto") + QString::fromLatin1(paciente));
+        copiarCarpetaLocalNueva(carpeta);
+        puestos.push_back(
+            puestoEditandoPaciente(storeAddress(), carpeta, QString::fromLatin1(paciente), kEdiciones));
+        ASSERT_TRUE(puestos.back());
+    }
+    for (auto& puesto : puestos) // both go at once
+        puesto->closeWriteChannel();
+    for (auto& puesto : puestos) {
+        ASSERT_TRUE(puesto->waitForFinished(120000));
+        EXPECT_EQ(puesto->exitCode(), 0) << puesto->readAllStandardError().toStdString();
+    }
+    const QList<qint64> usados = numeros(QStringLiteral("PacientesP"));
+    EXPECT_EQ(usados.size(), 2 * 2 * kEdiciones); // two fields an edit
+    EXPECT_EQ(QSet<qint64>(usados.begin(), usados.end()).size(), usados.size());
+    EXPECT_EQ(contador("PACIENTES_P").toLongLong(), usados.size());
 }
 
 VELMORA_ENGINE_TESTS(HistorialModificacionesTest);

@@ -183,8 +183,9 @@ TEST_P(ImagenesReglasTest, ASecondPictureOfTheSameNameKeepsTheFirst)
     EXPECT_EQ(contenido(rutaImagen(QStringLiteral("lesion.jpg"))), primera);
     EXPECT_EQ(contenido(rutaImagen(segunda.fichero)),
               contenido(folder.path(QStringLiteral("camara/lesion.jpg"))));
-    EXPECT_EQ(
-        filas(QStringLiteral("Imagenes2"), QStringLiteral("NOMBRE = 'LESION (2)' AND NUMERO_IMAGEN = 2")), 1);
+    // Its description is proposed from the name chosen, as the first one's.
+    EXPECT_EQ(filas(QStringLiteral("Imagenes2"), QStringLiteral("NOMBRE = 'LESION' AND NUMERO_IMAGEN = 2")),
+              1);
 }
 
 struct CasoNombre

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -256,6 +257,19 @@ TEST_P(ExploracionVentanaTest, NewImageIsLoadedDescribedAndListedAndAMissingFile
     ofrecerRechazados(guion, v, Qt::Key_F5, [&] { EXPECT_EQ(v.ListaImagenesE->count(), 2); });
     EXPECT_EQ(filas(QStringLiteral("Imagenes2")), 2);
 
+    // Another picture of the same file name keeps the first one's file, and its description is
+    // proposed from the name chosen, as the first one's was.
+    guion.onFile(foto(folder.path(QStringLiteral("camara/lesion.jpg")), Qt::blue))
+        .onDialog(QStringLiteral("TNombreImagen2"), [](QDialog& d) {
+            EXPECT_EQ(static_cast<TNombreImagen2&>(d).Edit1->text(), QStringLiteral("LESION"));
+            return int(QDialog::Accepted);
+        });
+    QTest::keyClick(&v, Qt::Key_F5);
+    EXPECT_NE(item(v.ListaImagenesE, QStringLiteral("3.LESION")), nullptr);
+    EXPECT_EQ(filas(QStringLiteral("Imagenes2"), QStringLiteral("NUMERO_IMAGEN = 3 AND NOMBRE_IMAGEN = ?"),
+                    {QStringLiteral("lesion (2).jpg")}),
+              1);
+
     // The picture file deleted from the data folder: 113 and no markers.
     QFile::remove(rutaImagen(QStringLiteral("lesion.jpg")));
     guion.onMessageNumber(113);
@@ -314,8 +328,19 @@ TEST_P(ExploracionVentanaTest, ThePrintShowsTheShownPictureUnderTheTitleInTheCho
         return;
     installReportTemplates(folder);
     TExploracion& v = abrir();
+    // Nothing shown yet: F7 says so, and nothing is printed.
+    {
+        ScriptedDialogs guion;
+        guion.onMessageBox(QMessageBox::Ok);
+        QTest::keyClick(&v, Qt::Key_F7);
+        EXPECT_TRUE(guion.allUsed());
+        ASSERT_EQ(guion.seen().size(), 1);
+        EXPECT_EQ(
+            guion.seen().first().text,
+            QStringLiteral("No hay ninguna imagen en pantalla para imprimir. Elija una imagen en una de "
+                           "las listas."));
+    }
     report::Report informe;
-    EXPECT_FALSE(v.prepararInforme(informe));
     mostrar(v.ListaImagenesG, QStringLiteral("1.TORSO"));
     for (const bool sinMembrete : {false, true}) {
         // The practice's one row.

@@ -195,6 +195,104 @@ TEST_P(VentanasPermisosTest, WeaponGroupTakesOnlyMOrLOrNothing)
     EXPECT_EQ(QApplication::focusWidget(), v->CampoGrupoArmas);
 }
 
+// The weapon group is checked before the record is stored by any command, "Datos del Paciente"
+// too; on leaving, only where the person sees the group and can put it right: a wrong group kept
+// from before never holds the interrupted or private-security report open.
+TEST_P(VentanasPermisosTest, AWrongWeaponGroupIsNeverStoredAndNeverHoldsAReportWithoutItOpen)
+{
+    enum class Orden { Esc, Cierre, Volver, DatosPaciente };
+    const struct
+    {
+        const char* nombre;
+        VariantePermiso variante;
+        const char* antes;    // the group stored before the window opens
+        const char* tecleado; // typed into the group; nullptr: nothing typed
+        Orden orden;
+        bool aviso151;
+        const char* despues; // the group stored afterwards
+    } casos[] = {
+        {"m typed, Datos del Paciente", VariantePermiso::Normal, "", "m", Orden::DatosPaciente, true, ""},
+        {"M typed, Datos del Paciente", VariantePermiso::Normal, "", "M", Orden::DatosPaciente, false, "M"},
+        {"m typed, the close box", VariantePermiso::Normal, "L", "m", Orden::Cierre, true, "L"},
+        {"m kept, normal report, Esc", VariantePermiso::Normal, "m", nullptr, Orden::Esc, true, "m"},
+        {"m kept, interrupted report, Esc", VariantePermiso::Interrumpido, "m", nullptr, Orden::Esc, false,
+         "m"},
+        {"m kept, interrupted report, the close box", VariantePermiso::Interrumpido, "m", nullptr,
+         Orden::Cierre, false, "m"},
+        {"m kept, private security, Volver", VariantePermiso::Seguridad, "m", nullptr, Orden::Volver, false,
+         "m"},
+        {"m kept, private security, Datos del Paciente", VariantePermiso::Seguridad, "m", nullptr,
+         Orden::DatosPaciente, false, "m"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // The record as an earlier opening (or an earlier version of the program) left it.
+        const auto grupoGuardado = [this](const char* grupo) {
+            datos->Database1->execWrite(QStringLiteral("UPDATE Permisos2 SET GRUPO_ARMAS = ?"),
+                                        {*grupo ? QVariant(QString::fromLatin1(grupo)) : QVariant()},
+                                        QStringLiteral("Permisos2"));
+        };
+        PermisoArmasInterrumpido = 0;
+        PermisoArmasSeguridad = 0;
+        grupoGuardado("");
+        abrir<TPermisoArmas>()->close();
+        grupoGuardado(c.antes);
+        PermisoArmasInterrumpido = c.variante == VariantePermiso::Interrumpido ? 1 : 0;
+        PermisoArmasSeguridad = c.variante == VariantePermiso::Seguridad ? 1 : 0;
+
+        auto v = abrir<TPermisoArmas>();
+        EXPECT_EQ(v->CampoGrupoArmas->isVisible(), c.variante == VariantePermiso::Normal);
+        if (c.tecleado) {
+            v->CampoGrupoArmas->selectAll();
+            QTest::keyClick(v->CampoGrupoArmas, Qt::Key_Delete);
+            typeText(v->CampoGrupoArmas, QString::fromLatin1(c.tecleado));
+        }
+        ScriptedDialogs guion;
+        if (c.aviso151)
+            guion.onMessageNumber(151);
+        // The card opens only once the group is right.
+        const bool ficha = c.orden == Orden::DatosPaciente && !c.aviso151;
+        if (ficha)
+            guion.onDialog(QStringLiteral("TConsultaFichaPaciente"),
+                           [](QDialog&) { return int(QDialog::Rejected); });
+        switch (c.orden) {
+        case Orden::Esc:
+            QTest::keyClick(v.get(), Qt::Key_Escape);
+            break;
+        case Orden::Cierre:
+            v->close();
+            break;
+        case Orden::Volver:
+            QTest::mouseClick(v->BotonSalir, Qt::LeftButton);
+            break;
+        case Orden::DatosPaciente:
+            QTest::mouseClick(v->VerPaciente, Qt::LeftButton);
+            break;
+        }
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.messageNumbers(), c.aviso151 ? QList<int>{151} : QList<int>{});
+        EXPECT_EQ(v->isVisible(), c.orden == Orden::DatosPaciente || c.aviso151);
+        if (c.aviso151) {
+            EXPECT_EQ(QApplication::focusWidget(), v->CampoGrupoArmas);
+        }
+        EXPECT_EQ(permiso2("GRUPO_ARMAS").toString(), QString::fromLatin1(c.despues));
+        if (v->isVisible()) {
+            // Put right, it closes and stores the right group.
+            if (c.aviso151) {
+                v->CampoGrupoArmas->selectAll();
+                typeText(v->CampoGrupoArmas, QStringLiteral("L"));
+            }
+            ScriptedDialogs cierre;
+            QTest::keyClick(v.get(), Qt::Key_Escape);
+            EXPECT_TRUE(cierre.seen().isEmpty());
+            EXPECT_FALSE(v->isVisible());
+            if (c.aviso151) {
+                EXPECT_EQ(permiso2("GRUPO_ARMAS").toString(), QStringLiteral("L"));
+            }
+        }
+    }
+}
+
 TEST_P(VentanasPermisosTest, PatientCardShowsTheCodeAndCancelLeavesTheRowAsStored)
 {
     auto v = abrir<TConsultaFichaPaciente>();

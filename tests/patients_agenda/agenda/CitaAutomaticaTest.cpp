@@ -2,6 +2,7 @@
 // day with slots, and the dialogue of the agenda window driven as a person does, on both engines.
 #include "patients_agenda/CitaAutomatica.h"
 #include "AgendaFixture.h"
+#include "core/Reloj.h"
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "patients_agenda/ConPreferenciasPaciente.h"
@@ -28,6 +29,8 @@ namespace velmora::test {
 namespace {
 
 const QString kAna = QStringLiteral("ANA");
+// A moment before every day the routines' tests search.
+const QDateTime kAntes(QDate(2026, 1, 1), QTime(0, 0));
 
 // ---- a day's free hour ----------------------------------------------------------------------
 
@@ -39,6 +42,7 @@ struct CasoHora
     PreferenciasCita preferencias;
     QStringList rechazadas;
     const char* esperada;
+    const char* desde = ""; // the current minute on the day searched
 };
 
 PreferenciasCita prefs(bool manianas, bool indiferente, bool cercano, const char* dia = "indiferente")
@@ -88,6 +92,27 @@ TEST(HoraLibreDelDia, ChoosesTheFirstFittingFreeHour)
          {"09:00"},
          "09:30"},
         {"a fully booked day", {"09:00"}, {"09:00"}, prefs(false, true, true), {}, ""},
+        {"the hours gone are not free",
+         {"09:00", "17:00", "17:30"},
+         {},
+         prefs(false, true, true),
+         {},
+         "17:30",
+         "17:01"},
+        {"the current minute is not gone",
+         {"16:00", "17:00"},
+         {},
+         prefs(false, false, true),
+         {},
+         "17:00",
+         "17:00"},
+        {"the nearest day at any time, from now on",
+         {"09:00", "17:00"},
+         {},
+         prefs(false, true, true, "martes"),
+         {},
+         "17:00",
+         "17:00"},
     };
     for (const CasoHora& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -99,7 +124,7 @@ TEST(HoraLibreDelDia, ChoosesTheFirstFittingFreeHour)
         for (const QString& hora : c.rechazadas)
             rechazadas.insert(claveRechazo(lunes, hora));
         EXPECT_EQ(horaLibreDelDia(dia, lunes, c.preferencias, c.preferencias.busquedaManiana(), horario,
-                                  rechazadas),
+                                  rechazadas, QString::fromLatin1(c.desde)),
                   QString::fromUtf8(c.esperada));
     }
     EXPECT_EQ(nombreDia(QDate(2026, 3, 11)), QStringLiteral("miércoles"));
@@ -120,13 +145,21 @@ protected:
         DiaPreferido.clear();
         HoraPropuesta.clear();
         AgendaManualForzada = 0;
+        // The agenda's today and the hours gone are those of a fixed moment, not the wall clock.
+        ponerHora(QTime(8, 0));
         anadirPaciente(QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Ruiz"),
                        QStringLiteral("911"));
     }
     void TearDown() override
     {
         ventana.reset();
+        ponerReloj({});
         AgendaTest::TearDown();
+    }
+    // The clock stands at `hora` of `hoy`.
+    void ponerHora(const QTime& hora)
+    {
+        ponerReloj([fijo = QDateTime(hoy, hora)] { return fijo; });
     }
     std::optional<QDate> siguiente(const QDate& desde) { return siguienteDiaConsulta(*datos, kAna, desde); }
     void automatica(bool activa)
@@ -173,7 +206,7 @@ protected:
         });
     }
 
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy{2026, 3, 11}; // a Wednesday
     std::unique_ptr<TCitasAgenda> ventana;
 };
 
@@ -216,12 +249,12 @@ TEST_P(CitaAutomaticaTest, TheSearchReadsTheDoctorsOwnLimitsAndRefusalsWhateverH
 
     // Mornings: 08:30 first; refused, then 09:00.
     const PreferenciasCita manianas = prefs(true, false, true);
-    PropuestaCita p = buscarHoraLibre(*datos, oneil, lunes, manianas, OpcionesLineas{});
+    PropuestaCita p = buscarHoraLibre(*datos, oneil, lunes, manianas, OpcionesLineas{}, kAntes);
     EXPECT_TRUE(p.encontrada);
     EXPECT_EQ(p.hora, QStringLiteral("08:30"));
     anotarRechazo(*datos, lunes, QStringLiteral("08:30"), oneil);
     EXPECT_EQ(rechazosGuardados(*datos, oneil), QSet<QString>{claveRechazo(lunes, QStringLiteral("08:30"))});
-    p = buscarHoraLibre(*datos, oneil, lunes, manianas, OpcionesLineas{});
+    p = buscarHoraLibre(*datos, oneil, lunes, manianas, OpcionesLineas{}, kAntes);
     EXPECT_EQ(p.hora, QStringLiteral("09:00"));
     EXPECT_EQ(p.fecha, lunes);
     vaciarRechazos(*datos);
@@ -236,19 +269,21 @@ TEST_P(CitaAutomaticaTest, ADayWithoutConsultationOrFullyBookedMovesTheSearchOn)
     anadirHuecos(kAna, lunes.addDays(3), {"09:00", "09:30"});
     // An appointment whose patient no longer exists still takes its hour.
     anadirCita(kAna, lunes.addDays(3), QStringLiteral("09:00"), QStringLiteral("99"));
-    const PropuestaCita p = buscarHoraLibre(*datos, kAna, lunes, prefs(false, true, true), OpcionesLineas{});
+    const PropuestaCita p =
+        buscarHoraLibre(*datos, kAna, lunes, prefs(false, true, true), OpcionesLineas{}, kAntes);
     EXPECT_TRUE(p.encontrada);
     EXPECT_EQ(p.fecha, lunes.addDays(3));
     EXPECT_EQ(p.hora, QStringLiteral("09:30"));
     // A Tuesday only: the search steps over the other days.
     anadirHuecos(kAna, lunes.addDays(8), {"10:00"});
     const PropuestaCita martes =
-        buscarHoraLibre(*datos, kAna, lunes, prefs(false, true, false, "martes"), OpcionesLineas{});
+        buscarHoraLibre(*datos, kAna, lunes, prefs(false, true, false, "martes"), OpcionesLineas{}, kAntes);
     EXPECT_EQ(martes.fecha, lunes.addDays(8));
     EXPECT_EQ(martes.hora, QStringLiteral("10:00"));
     // Nothing within 60 days.
-    EXPECT_FALSE(buscarHoraLibre(*datos, kAna, lunes.addDays(9), prefs(false, true, true), OpcionesLineas{})
-                     .encontrada);
+    EXPECT_FALSE(
+        buscarHoraLibre(*datos, kAna, lunes.addDays(9), prefs(false, true, true), OpcionesLineas{}, kAntes)
+            .encontrada);
 }
 
 TEST_P(CitaAutomaticaTest, OtherHourTwiceThenOtherDayThenAccept)
@@ -283,6 +318,55 @@ TEST_P(CitaAutomaticaTest, OtherHourTwiceThenOtherDayThenAccept)
     // The options row keeps what the dialog showed.
     EXPECT_TRUE(datos->SistemaCalendarioINDIFERENCIA_PREFERENCIA->AsBoolean());
     EXPECT_TRUE(datos->SistemaCalendarioDIA_CERCANO->AsBoolean());
+}
+
+// Today only the hours from now on are proposed; a day whose hours are all gone passes the search
+// on to the next day with slots.
+TEST_P(CitaAutomaticaTest, NoHourThatHasPassedIsProposed)
+{
+    datos->Database1->exec(QStringLiteral("INSERT INTO SistemaAgenda (MES, ANIO, DOCTOR, HINICIO1, HFINAL1, "
+                                          "HINICIO2, HFINAL2, INTERVALO) VALUES (?, ?, ?, '09:00', '14:00', "
+                                          "'16:00', '21:00', 30)"),
+                           {hoy.month(), hoy.year(), kAna});
+    datos->Database1->noteLocalChange();
+    anadirHuecos(kAna, hoy, {"09:00", "12:00", "17:00", "17:30"});
+    anadirHuecos(kAna, hoy.addDays(1), {"09:00"});
+    const struct
+    {
+        const char* nombre;
+        QTime ahora;
+        bool manianas;
+        QDate fecha;
+        const char* hora;
+    } casos[] = {
+        {"before the day begins", QTime(8, 0), false, hoy, "09:00"},
+        {"at an hour", QTime(17, 0), false, hoy, "17:00"},
+        {"a minute after it", QTime(17, 1), false, hoy, "17:30"},
+        {"after the last hour", QTime(18, 0), false, hoy.addDays(1), "09:00"},
+        {"mornings, the morning gone", QTime(12, 1), true, hoy.addDays(1), "09:00"},
+    };
+    automatica(true);
+    ponerPacienteActual(*datos, QStringLiteral("1"));
+    const QLocale espanol(QLocale::Spanish, QLocale::Spain);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ponerHora(caso.ahora);
+        TCitasAgenda& v = abrir();
+        ScriptedDialogs guion;
+        preferencias(guion, [&caso](TPreferenciasPaciente& p) {
+            if (caso.manianas)
+                p.CampoManianas->setChecked(true);
+        });
+        QStringList vistas;
+        propuesta(guion, &TCitaAsignada::BotonCancelar, &vistas);
+        QTest::keyClick(&v, Qt::Key_F5);
+        ASSERT_TRUE(guion.allUsed());
+        ASSERT_EQ(vistas.size(), 1);
+        EXPECT_EQ(vistas[0], espanol.toString(caso.fecha, QLocale::LongFormat).toUpper() +
+                                 QStringLiteral(" ; ") + QLatin1String(caso.hora) + QStringLiteral(" Hrs."));
+        EXPECT_EQ(cuentaCitas(), 0);
+        ventana.reset();
+    }
 }
 
 TEST_P(CitaAutomaticaTest, CancelManualAndEscEndTheDialogueWithoutBooking)

@@ -6,6 +6,7 @@
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
 #include "patients_agenda/ConSeleccionarDoctor.h"
+#include "patients_agenda/GeneracionHuecos.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupList.h"
@@ -599,6 +600,34 @@ TEST_P(ConCitasAgendaTest, ClosingTheNotesDialogStoresTheNotes)
         EXPECT_EQ(campoCita("ANA", dia, "09:30", "OBSERVACIONES").toString(),
                   conEsc ? "antes y z" : "antes y");
     }
+}
+
+// Another workstation empties the year of the appointment whose notes are being typed: closing
+// the notes says so in Spanish instead of telling them stored, and the agenda shows what is left.
+TEST_P(ConCitasAgendaTest, NotesOfAnAppointmentDeletedElsewhereAreRefusedNotToldAsStored)
+{
+    anadirCita(QStringLiteral("ANA"), dia, QStringLiteral("09:30"), QStringLiteral("1"),
+               QStringLiteral("antes"));
+    abrir();
+    Citas citas(*datos, QStringLiteral("ANA"));
+    ASSERT_TRUE(citas.buscar(dia, QStringLiteral("09:30"), QStringLiteral("ANA")));
+    TObservacionesAgenda dialogo;
+    dialogo.show();
+    dialogo.MemoObservaciones->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialogo.MemoObservaciones, QStringLiteral(" y"));
+
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    borrarCitasAntiguas(*otro, dia.year(), dia.year());
+
+    ScriptedDialogs guion;
+    guion.onMessageBox(QMessageBox::Ok);
+    dialogo.BotonSalir->click();
+    ASSERT_EQ(guion.seen().size(), 1);
+    EXPECT_EQ(guion.seen().first().text,
+              QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+    EXPECT_EQ(datos->AgendaConsulta->State(), db::DataSetState::Browse);
+    EXPECT_EQ(datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM AgendaConsulta")).toLongLong(), 0)
+        << "nothing written back";
 }
 
 VELMORA_ENGINE_TESTS(ConCitasAgendaTest);

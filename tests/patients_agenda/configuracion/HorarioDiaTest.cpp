@@ -144,6 +144,16 @@ TEST_P(HorarioDiaTest, AReinsertedHourGetsItsFormerCodeAndAnUncodedOneGetsZero)
     abrirConfiguracion();
     TVerHorarioConfiguracionAgenda horario(configuracion.get());
     EXPECT_EQ(textos(horario.ListaHorasLibres), (QStringList{"08:30", "12:00"}));
+    // No hour is chosen until the person chooses one: Insert alone gives message 12.
+    EXPECT_EQ(horario.ListaHorasLibres->currentText(), QString());
+    {
+        ScriptedDialogs dialogos;
+        dialogos.onMessageNumber(12);
+        QTest::keyClick(&horario, Qt::Key_Insert);
+        EXPECT_TRUE(dialogos.allUsed());
+        EXPECT_EQ(huecos(), (QList<HoraDia>{{"09:00", 0}}));
+        EXPECT_EQ(anuladas().size(), 2);
+    }
     for (const char* hora : {"08:30", "12:00"}) {
         horario.ListaHorasLibres->setCurrentText(QLatin1String(hora));
         QTest::keyClick(&horario, Qt::Key_Insert);

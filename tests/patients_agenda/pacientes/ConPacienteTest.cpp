@@ -560,6 +560,42 @@ TEST_F(ConPacienteTest, RecordLockedElsewhereShowsMessage53AndTheTypingIsLost)
     ajena.Cancel();
 }
 
+// Another workstation holds the history counter past the wait: the change is refused with message
+// 53 and nothing of it is stored, what was typed stays in the window, and once the counter is free
+// moving on stores the change with its history copy.
+TEST_F(ConPacienteTest, AChangeWhoseHistoryCopyCannotBeNumberedIsRefusedAndStaysTyped)
+{
+    cincoPacientes();
+    TPaciente& v = abrir();
+    auto otroPuesto = std::make_unique<db::Database>(QStringLiteral("OtroPuesto"));
+    otroPuesto->openFolder(folder.dataDir());
+    db::Table contadores(*otroPuesto, datos->ContadoresP->definition());
+    contadores.Open();
+    contadores.Edit();
+    const qint64 copias = filasCon(QStringLiteral("PacientesP"), QStringLiteral("00001"));
+    QString tecleado;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.onMessageNumber(53);
+        teclear(v.CampoNombre, QStringLiteral("X"));
+        tecleado = v.CampoNombre->text();
+        tecla(&v, Qt::Key_F7);
+        EXPECT_EQ(dialogs.messageNumbers(), QList<int>{53});
+    }
+    EXPECT_EQ(campoPaciente(*datos, QStringLiteral("00001"), QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("ANA"));
+    EXPECT_EQ(filasCon(QStringLiteral("PacientesP"), QStringLiteral("00001")), copias);
+    EXPECT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("00001"))
+        << "the window stays on him";
+    EXPECT_EQ(v.CampoNombre->text(), tecleado);
+
+    contadores.Cancel();
+    tecla(&v, Qt::Key_F7);
+    EXPECT_EQ(campoPaciente(*datos, QStringLiteral("00001"), QStringLiteral("NOMBRE")).toString(), tecleado);
+    EXPECT_EQ(filasCon(QStringLiteral("PacientesP"), QStringLiteral("00001")), copias + 1);
+    EXPECT_EQ(datos->PacientesCODIGO_PACIENTE->AsString(), QStringLiteral("00002"));
+}
+
 // ---- closing and the patient in hand ------------------------------------------------------------
 
 TEST_F(ConPacienteTest, ClosingHandsThePatientOnScreenToTheLoggedInUser)

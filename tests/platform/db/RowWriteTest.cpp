@@ -1,0 +1,244 @@
+// Every write whole or refused: the rows stored together with a posted or deleted row are one
+// write with it, and a row another workstation deleted is never written to as if it were there.
+#include "DbFixtures.h"
+#include "DbTestSupport.h"
+
+#include "platform/db/Errors.h"
+
+using namespace velmora;
+using namespace velmora::test;
+using db::Table;
+
+namespace {
+
+class RowWriteTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db::createTable(*db, patientsDef());
+        db::createTable(*db, visitsDef());
+        patients = std::make_unique<Table>(*db, patientsDef());
+        visits = std::make_unique<Table>(*db, visitsDef());
+        addPatients(*patients, {{"00001", "Ana", "García", "", ""},
+                                {"00002", "Luis", "Núñez", "", ""},
+                                {"00003", "Eva", "Ávila", "", ""}});
+        patients->Open();
+        visits->Open();
+    }
+
+    QVariant stored(const QString& sql, const QVariantList& values = {}) { return db->scalar(sql, values); }
+    qint64 count(const QString& table)
+    {
+        return stored(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    }
+    QString code() { return patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(); }
+    QString name() { return patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(); }
+
+    // A companion row: a visit recording the patient's write.
+    void recordVisit(const QString& why)
+    {
+        visits->Append();
+        visits->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(code());
+        visits->FieldByName(QStringLiteral("MOTIVO"))->setAsString(why);
+        visits->Post();
+    }
+
+    std::unique_ptr<Table> patients;
+    std::unique_ptr<Table> visits;
+};
+
+// The companion rows go with the row, or nothing goes: a failing companion leaves the store as
+// it was, an edit in hand with its typed values, a deletion undone with the row in hand.
+TEST_P(RowWriteTest, CompanionRowsAreStoredWithTheRowOrNothingIsStored)
+{
+    enum class Write { Insert, Update, Delete };
+    const struct
+    {
+        const char* name;
+        Write write;
+        db::RowWrite seen;
+    } cases[] = {{"insert", Write::Insert, db::RowWrite::Inserted},
+                 {"update", Write::Update, db::RowWrite::Updated},
+                 {"delete", Write::Delete, db::RowWrite::Deleted}};
+    for (const auto& c : cases) {
+        for (const bool fails : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fails ? ", failing" : ", sound"));
+            const qint64 patientsBefore = count(QStringLiteral("Pacientes"));
+            const qint64 visitsBefore = count(QStringLiteral("Visitas"));
+            ASSERT_TRUE(patients->FindKey({QStringLiteral("00002")}));
+            std::optional<db::RowWrite> seen;
+            patients->OnRowWritten = [&](Table&, db::RowWrite write) {
+                seen = write;
+                recordVisit(QStringLiteral("escrito"));
+                if (fails)
+                    throw db::EDatabaseError(QStringLiteral("Tabla dañada"), QStringLiteral("Visitas"));
+            };
+            const auto write = [&] {
+                switch (c.write) {
+                case Write::Insert:
+                    patients->Append();
+                    patients->FieldByName(QStringLiteral("CODIGO_PACIENTE"))
+                        ->setAsString(QStringLiteral("00009"));
+                    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Nuevo"));
+                    patients->Post();
+                    break;
+                case Write::Update:
+                    patients->Edit();
+                    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Cambiado"));
+                    patients->Post();
+                    break;
+                case Write::Delete:
+                    patients->Delete();
+                    break;
+                }
+            };
+            if (fails)
+                EXPECT_THROW(write(), db::EDatabaseError);
+            else
+                write();
+            patients->OnRowWritten = nullptr;
+            EXPECT_EQ(seen, c.seen);
+            EXPECT_FALSE(db->InTransaction());
+
+            const qint64 rowsChange = c.write == Write::Insert ? 1 : c.write == Write::Delete ? -1 : 0;
+            EXPECT_EQ(count(QStringLiteral("Pacientes")), patientsBefore + (fails ? 0 : rowsChange));
+            EXPECT_EQ(count(QStringLiteral("Visitas")), visitsBefore + (fails ? 0 : 1));
+            EXPECT_EQ(stored(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = '00002'")),
+                      c.write == Write::Update && !fails   ? QVariant(QStringLiteral("Cambiado"))
+                      : c.write == Write::Delete && !fails ? QVariant()
+                                                           : QVariant(QStringLiteral("Luis")));
+            if (!fails) {
+                EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+                // Put the row back for the next case.
+                if (c.write == Write::Insert)
+                    patients->Delete();
+                if (c.write == Write::Delete)
+                    addPatients(*patients, {{"00002", "Luis", "Núñez", "", ""}});
+                if (c.write == Write::Update) {
+                    patients->Edit();
+                    patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Luis"));
+                    patients->Post();
+                }
+                continue;
+            }
+            if (c.write == Write::Delete) {
+                EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+                EXPECT_EQ(code(), QStringLiteral("00002")) << "the row is still in hand";
+                // Its lock was given back: another workstation can edit it.
+                auto other = openStore(QStringLiteral("Other"));
+                Table theirs(*other, patientsDef());
+                theirs.Open();
+                ASSERT_TRUE(theirs.FindKey({QStringLiteral("00002")}));
+                theirs.Edit();
+                theirs.Cancel();
+                continue;
+            }
+            // The edit is in hand with what was typed; once mended, posting again stores it whole.
+            EXPECT_EQ(patients->State(),
+                      c.write == Write::Insert ? db::DataSetState::Insert : db::DataSetState::Edit);
+            EXPECT_EQ(name(),
+                      c.write == Write::Insert ? QStringLiteral("Nuevo") : QStringLiteral("Cambiado"));
+            patients->OnRowWritten = [&](Table&, db::RowWrite) { recordVisit(QStringLiteral("otra vez")); };
+            patients->Post();
+            patients->OnRowWritten = nullptr;
+            EXPECT_EQ(count(QStringLiteral("Visitas")), visitsBefore + 1);
+            EXPECT_EQ(count(QStringLiteral("Pacientes")), patientsBefore + rowsChange);
+            if (c.write == Write::Insert) {
+                patients->Delete();
+            } else {
+                patients->Edit();
+                patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Luis"));
+                patients->Post();
+            }
+        }
+    }
+}
+
+// An insert whose companion fails gives its auto-increment number back: the next post draws it
+// again and no number is skipped or given twice.
+TEST_P(RowWriteTest, AnInsertUndoneGivesItsNumberBack)
+{
+    visits->OnRowWritten = [](Table&, db::RowWrite) {
+        throw db::EDatabaseError(QStringLiteral("Tabla dañada"), QStringLiteral("Visitas"));
+    };
+    visits->Append();
+    visits->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00001"));
+    EXPECT_THROW(visits->Post(), db::EDatabaseError);
+    EXPECT_TRUE(visits->FieldByName(QStringLiteral("NUMERO"))->IsNull());
+    visits->OnRowWritten = nullptr;
+    visits->Post();
+    EXPECT_EQ(visits->FieldByName(QStringLiteral("NUMERO"))->AsInteger(), 1);
+}
+
+// A row another workstation deleted meanwhile (with a deletion of many rows, which takes no record
+// locks) is never written to as if it were there: the edit, the post of an edit and the deletion
+// are refused with the engine's "Record/Key deleted." error, and the cursor shows what is stored.
+TEST_P(RowWriteTest, ARowAnotherWorkstationDeletedIsRefusedAndTheCursorShowsWhatIsStored)
+{
+    enum class Step { EditStarted, Edit, Delete };
+    const struct
+    {
+        const char* name;
+        Step step;
+        const char* row;  // the row in hand, deleted elsewhere
+        const char* next; // where the cursor stands afterwards
+    } cases[] = {{"post of an edit", Step::EditStarted, "00002", "00003"},
+                 {"post of the last row", Step::EditStarted, "00003", "00002"},
+                 {"start of an edit", Step::Edit, "00002", "00003"},
+                 {"deletion", Step::Delete, "00002", "00003"}};
+    auto other = openStore(QStringLiteral("Other"));
+    Table theirs(*other, patientsDef());
+    const auto deleteElsewhere = [&](const QString& condition, const QVariantList& values) {
+        other
+            ->execWrite(QStringLiteral("DELETE FROM Pacientes WHERE ") + condition, values,
+                        QStringLiteral("Pacientes"))
+            .finish();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteElsewhere(QStringLiteral("CODIGO_PACIENTE <> '00001'"), {});
+        addPatients(theirs, {{"00002", "Luis", "Núñez", "", ""}, {"00003", "Eva", "Ávila", "", ""}});
+        ASSERT_TRUE(patients->FindKey({QString::fromLatin1(c.row)}));
+        if (c.step == Step::EditStarted) {
+            patients->Edit();
+            patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Escrito"));
+        }
+        deleteElsewhere(QStringLiteral("CODIGO_PACIENTE = ?"), {QString::fromLatin1(c.row)});
+        try {
+            if (c.step == Step::Delete)
+                patients->Delete();
+            else if (c.step == Step::Edit)
+                patients->Edit();
+            else
+                patients->Post();
+            ADD_FAILURE() << "the write went through";
+        } catch (const db::EDBEngineError& error) {
+            EXPECT_EQ(error.code(), db::EDBEngineError::Code::RecordChanged);
+            EXPECT_EQ(error.message(), QStringLiteral("Record/Key deleted."));
+            EXPECT_EQ(error.tableName(), QStringLiteral("Pacientes"));
+        }
+        EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+        EXPECT_EQ(code(), QString::fromLatin1(c.next));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+                         {QString::fromLatin1(c.row)})
+                      .toLongLong(),
+                  0)
+            << "nothing was written back";
+        EXPECT_EQ(
+            stored(QStringLiteral("SELECT COUNT(*) FROM Pacientes WHERE NOMBRE = 'Escrito'")).toLongLong(),
+            0);
+        // The cursor moves on as usual, and no lock is left behind.
+        patients->First();
+        EXPECT_EQ(code(), QStringLiteral("00001"));
+        patients->Edit();
+        patients->Cancel();
+    }
+}
+
+VELMORA_ENGINE_TESTS(RowWriteTest);
+
+} // namespace

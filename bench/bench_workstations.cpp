@@ -440,22 +440,30 @@ void anotarEsperas(QJsonObject& resultado, const db::Database& base)
     resultado[QStringLiteral("longest_store_wait_ms")] = double(base.longestBusyWaitMs());
 }
 
+// What a workstation's process does first: opens the store as the program does, logs in as the
+// workstation's user and opens the tables the login opens.
+std::unique_ptr<TDatos> entrar(const QString& carpetaDatos, int indice)
+{
+    ponerEdicionDeSerie();
+    FicheroLog = QStringLiteral("NO");
+    NumeroDecimales = 2;
+    std::unique_ptr<TDatos> datos = abrirDatos(carpetaDatos, qEnvironmentVariable("VELMORA_HOME"));
+    Datos = datos.get();
+    instalarReglasDatos(*datos);
+    UsuarioActual = nombrePuesto(indice);
+    for (db::Table* t :
+         {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
+        t->Open();
+    filtrarTablasUsuario(*datos, UsuarioActual);
+    return datos;
+}
+
 // The worker: logs in, opens the tables the agenda and the charge window hold open, says "ready",
 // waits for "go" on its standard input, runs its visits and prints their figures as one JSON line.
 int ejecutarPuesto(const QString& carpetaDatos, int indice, int visitas)
 {
     try {
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        NumeroDecimales = 2;
-        const std::unique_ptr<TDatos> datos = abrirDatos(carpetaDatos, qEnvironmentVariable("VELMORA_HOME"));
-        Datos = datos.get();
-        instalarReglasDatos(*datos);
-        UsuarioActual = nombrePuesto(indice);
-        for (db::Table* t :
-             {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
-            t->Open();
-        filtrarTablasUsuario(*datos, UsuarioActual);
+        const std::unique_ptr<TDatos> datos = entrar(carpetaDatos, indice);
         for (db::Table* t :
              {datos->AgendaConsulta, datos->AuxPacientes, datos->Consulta, datos->Pacientes, datos->Companias,
               datos->Pruebas, datos->TarifasCompanias, datos->CosteConsulta, datos->ComisionesDoctores,
@@ -485,16 +493,7 @@ int ejecutarPuesto(const QString& carpetaDatos, int indice, int visitas)
 int ejecutarEditor(const QString& carpetaDatos, int indice, int visitas)
 {
     try {
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        const std::unique_ptr<TDatos> datos = abrirDatos(carpetaDatos, qEnvironmentVariable("VELMORA_HOME"));
-        Datos = datos.get();
-        instalarReglasDatos(*datos);
-        UsuarioActual = nombrePuesto(indice);
-        for (db::Table* t :
-             {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
-            t->Open();
-        filtrarTablasUsuario(*datos, UsuarioActual);
+        const std::unique_ptr<TDatos> datos = entrar(carpetaDatos, indice);
         db::Table& pacientes = *datos->Pacientes;
         pacientes.Open();
         pacientes.setIndexName(QString());

@@ -126,7 +126,8 @@ public:
 
     // SQLite: how long a statement waits for another workstation's write before it fails with
     // the busy error (milliseconds; 10 s unless set). A waiting writer tries again about every
-    // millisecond, and writers about to start let the waiting ones go first (see SqliteStore).
+    // tenth of a millisecond, and writers about to start let the waiting ones go first (see
+    // SqliteStore).
     int busyTimeout() const;
     void setBusyTimeout(int ms);
     // SQLite: how many statements had to wait for the store, the longest wait (ms), and how many

@@ -21,8 +21,9 @@ namespace {
 constexpr off_t kWaitingWritersByte = off_t(1) << 62;
 // The log size (pages) past which a commit asks for a checkpoint: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
-// How often a waiting writer looks at the store again.
-constexpr long kRetryNs = 1'000'000;
+// How often a waiting writer looks at the store again: the lock may stand free for this long
+// between two writers.
+constexpr long kRetryNs = 100'000;
 // Kept statements; past this many, reads are prepared afresh.
 constexpr size_t kMaxStatements = 256;
 

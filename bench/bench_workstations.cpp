@@ -19,7 +19,13 @@
 // share of the machine's processors busy during the run (the server included). Exits 1 when a check
 // fails or a workstation fails.
 //
-//   bench_workstations [--workers 1,4,16] [--visits 200]
+// Then one workstation runs its visits while another edits patients without a pause (each edit
+// takes the row's lock, reads it again, changes the telephone and posts, which also writes the
+// patient's history copy): the row "1+E" shows the visiting workstation against N = 1, and how long
+// each of the two waited for the store at most (SQLite: a statement waiting for another
+// workstation's write; the target is at most 250 ms).
+//
+//   bench_workstations [--workers 1,4,16] [--visits 200] [--no-editing]
 //
 // The store is PostgreSQL when VELMORA_BENCH_PGSQL is set (see bench/BenchStores.h), else SQLite;
 // the default workers are 1, 4 and 16 on PostgreSQL, 1 and 4 on SQLite (one machine's disk). Each N
@@ -53,6 +59,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -426,22 +433,37 @@ private:
     qint64 m_ocupadas = 0;
 };
 
+// How often and how long at most a workstation's statements waited for the store (SQLite).
+void anotarEsperas(QJsonObject& resultado, const db::Database& base)
+{
+    resultado[QStringLiteral("store_waits")] = double(base.busyWaits());
+    resultado[QStringLiteral("longest_store_wait_ms")] = double(base.longestBusyWaitMs());
+}
+
+// What a workstation's process does first: opens the store as the program does, logs in as the
+// workstation's user and opens the tables the login opens.
+std::unique_ptr<TDatos> entrar(const QString& carpetaDatos, int indice)
+{
+    ponerEdicionDeSerie();
+    FicheroLog = QStringLiteral("NO");
+    NumeroDecimales = 2;
+    std::unique_ptr<TDatos> datos = abrirDatos(carpetaDatos, qEnvironmentVariable("VELMORA_HOME"));
+    Datos = datos.get();
+    instalarReglasDatos(*datos);
+    UsuarioActual = nombrePuesto(indice);
+    for (db::Table* t :
+         {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
+        t->Open();
+    filtrarTablasUsuario(*datos, UsuarioActual);
+    return datos;
+}
+
 // The worker: logs in, opens the tables the agenda and the charge window hold open, says "ready",
 // waits for "go" on its standard input, runs its visits and prints their figures as one JSON line.
 int ejecutarPuesto(const QString& carpetaDatos, int indice, int visitas)
 {
     try {
-        ponerEdicionDeSerie();
-        FicheroLog = QStringLiteral("NO");
-        NumeroDecimales = 2;
-        const std::unique_ptr<TDatos> datos = abrirDatos(carpetaDatos, qEnvironmentVariable("VELMORA_HOME"));
-        Datos = datos.get();
-        instalarReglasDatos(*datos);
-        UsuarioActual = nombrePuesto(indice);
-        for (db::Table* t :
-             {datos->Doctores, datos->AuxAgendaConsulta, datos->AuxAgendaDoctor, datos->SistemaCalendario})
-            t->Open();
-        filtrarTablasUsuario(*datos, UsuarioActual);
+        const std::unique_ptr<TDatos> datos = entrar(carpetaDatos, indice);
         for (db::Table* t :
              {datos->AgendaConsulta, datos->AuxPacientes, datos->Consulta, datos->Pacientes, datos->Companias,
               datos->Pruebas, datos->TarifasCompanias, datos->CosteConsulta, datos->ComisionesDoctores,
@@ -454,12 +476,67 @@ int ejecutarPuesto(const QString& carpetaDatos, int indice, int visitas)
         std::string orden;
         if (!std::getline(std::cin, orden) || orden != "go")
             return 2;
-        const QJsonObject resultado = puesto.ejecutar();
+        QJsonObject resultado = puesto.ejecutar();
+        anotarEsperas(resultado, *datos->Database1);
         std::cout << QJsonDocument(resultado).toJson(QJsonDocument::Compact).toStdString() << std::endl;
         Datos = nullptr;
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "workstation " << indice + 1 << ": " << error.what() << std::endl;
+        return 1;
+    }
+}
+
+// The editing workstation: logs in as the worker does, then from "go" until its standard input
+// closes edits its own patients one after another without a pause, as a person typing in the
+// patient file would, only faster; prints how many edits it made, their times and its waits.
+int ejecutarEditor(const QString& carpetaDatos, int indice, int visitas)
+{
+    try {
+        const std::unique_ptr<TDatos> datos = entrar(carpetaDatos, indice);
+        db::Table& pacientes = *datos->Pacientes;
+        pacientes.Open();
+        pacientes.setIndexName(QString());
+        db::Field* telefono = pacientes.FieldByName(QStringLiteral("TELEFONO"));
+
+        std::cout << "ready" << std::endl;
+        std::string orden;
+        if (!std::getline(std::cin, orden) || orden != "go")
+            return 2;
+        std::atomic<bool> parar{false};
+        std::thread lector([&parar] {
+            std::string resto;
+            while (std::getline(std::cin, resto)) {
+            }
+            parar = true;
+        });
+        Reintentos reintentos(9000u + unsigned(indice));
+        QJsonArray tiempos;
+        const Clock::time_point inicio = Clock::now();
+        for (qint64 n = 0; !parar.load(); ++n) {
+            const QString codigo = codigoPaciente(indice, int(n % visitas), visitas);
+            const Clock::time_point antes = Clock::now();
+            reintentos(Finalizar, [&] {
+                if (!pacientes.FindKey({codigo}))
+                    throw db::EDatabaseError(QStringLiteral("no patient %1").arg(codigo));
+                pacientes.Edit();
+                telefono->setAsString(QString::number(600000000 + n));
+                pacientes.Post();
+            });
+            tiempos.append(double(std::chrono::nanoseconds(Clock::now() - antes).count()));
+        }
+        const double segundos = std::chrono::duration<double>(Clock::now() - inicio).count();
+        lector.join();
+        QJsonObject resultado;
+        resultado[QStringLiteral("edits")] = double(tiempos.size());
+        resultado[QStringLiteral("seconds")] = segundos;
+        resultado[QStringLiteral("ns")] = tiempos;
+        anotarEsperas(resultado, *datos->Database1);
+        std::cout << QJsonDocument(resultado).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+        Datos = nullptr;
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "editing workstation: " << error.what() << std::endl;
         return 1;
     }
 }
@@ -476,8 +553,14 @@ struct Medida
     std::array<qint64, kPartes> bloqueos{};
     std::array<qint64, kPartes> ocupados{};
     qint64 horasOcupadas = 0;
-    double cpuOcupada = -1.0;   // share of the machine's processors busy during the run, 0..1
-    QStringList comprobaciones; // one line per check
+    double cpuOcupada = -1.0;  // share of the machine's processors busy during the run, 0..1
+    qint64 esperasAlmacen = 0; // statements that waited for the store
+    double esperaMaxima = 0.0; // the longest such wait (ms)
+    bool conEditor = false;    // another workstation edited without a pause meanwhile
+    double edicionesPorSegundo = 0.0;
+    double p95Edicion = 0.0;         // ms
+    double esperaMaximaEditor = 0.0; // ms
+    QStringList comprobaciones;      // one line per check
     bool correcto = true;
 };
 
@@ -609,12 +692,16 @@ void comprobar(const Carpetas& carpetas, qint64 visitas, Medida& medida)
                         .arg(sinComision));
 }
 
-bool medir(int puestos, int visitas, Medida& medida)
+// With `conEditor`, one more workstation edits patients without a pause while the others run
+// their visits.
+bool medir(int puestos, int visitas, Medida& medida, bool conEditor = false)
 {
     medida.puestos = puestos;
-    const Carpetas carpetas = prepararAlmacen(puestos, visitas);
+    medida.conEditor = conEditor;
+    const int procesosTotal = puestos + (conEditor ? 1 : 0);
+    const Carpetas carpetas = prepararAlmacen(procesosTotal, visitas);
     std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int i = 0; i < puestos; ++i) {
+    for (int i = 0; i < procesosTotal; ++i) {
         auto proceso = std::make_unique<QProcess>();
         proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -622,8 +709,9 @@ bool medir(int puestos, int visitas, Medida& medida)
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         proceso->setProcessEnvironment(entorno);
         proceso->start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--folder"),
-                        carpetas.datos(), QStringLiteral("--visits"), QString::number(visitas)});
+                       {i < puestos ? QStringLiteral("--worker") : QStringLiteral("--editor"),
+                        QString::number(i), QStringLiteral("--folder"), carpetas.datos(),
+                        QStringLiteral("--visits"), QString::number(visitas)});
         procesos.push_back(std::move(proceso));
     }
     const auto fallido = [&](int i, const QString& que) {
@@ -634,7 +722,7 @@ bool medir(int puestos, int visitas, Medida& medida)
             p->waitForFinished();
         return false;
     };
-    for (int i = 0; i < puestos; ++i) {
+    for (int i = 0; i < procesosTotal; ++i) {
         QProcess& p = *procesos[size_t(i)];
         while (!p.canReadLine())
             if (!p.waitForReadyRead(5 * 60 * 1000))
@@ -648,8 +736,8 @@ bool medir(int puestos, int visitas, Medida& medida)
         p->write("go\n");
         p->waitForBytesWritten();
     }
-    for (auto& p : procesos)
-        p->closeWriteChannel();
+    for (int i = 0; i < puestos; ++i) // the editor edits until its input closes
+        procesos[size_t(i)]->closeWriteChannel();
     std::array<std::vector<double>, kPartes> tiempos;
     std::vector<double> visitasMs;
     double inicio = 0.0, fin = 0.0;
@@ -677,6 +765,23 @@ bool medir(int puestos, int visitas, Medida& medida)
             medida.ocupados[size_t(s)] += qint64(paso.value(QStringLiteral("busy_retries")).toDouble());
         }
         visitasMs.insert(visitasMs.end(), visita.begin(), visita.end());
+        medida.esperasAlmacen += qint64(r.value(QStringLiteral("store_waits")).toDouble());
+        medida.esperaMaxima =
+            std::max(medida.esperaMaxima, r.value(QStringLiteral("longest_store_wait_ms")).toDouble());
+    }
+    if (conEditor) {
+        QProcess& p = *procesos.back();
+        p.closeWriteChannel();
+        if (!p.waitForFinished(5 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return fallido(puestos, QStringLiteral("failed"));
+        const QJsonObject r = QJsonDocument::fromJson(p.readAll().trimmed()).object();
+        std::vector<double> ediciones;
+        for (const QJsonValue& ns : r.value(QStringLiteral("ns")).toArray())
+            ediciones.push_back(ns.toDouble() / 1e6);
+        const double segundos = r.value(QStringLiteral("seconds")).toDouble();
+        medida.edicionesPorSegundo = segundos > 0 ? double(ediciones.size()) / segundos : 0.0;
+        medida.p95Edicion = percentil95(ediciones);
+        medida.esperaMaximaEditor = r.value(QStringLiteral("longest_store_wait_ms")).toDouble();
     }
     const std::optional<TiempoCpu> cpuDespues = tiempoCpu();
     if (cpuAntes && cpuDespues && cpuDespues->total > cpuAntes->total)
@@ -703,13 +808,20 @@ QString columna(double valor, double base)
     return QString(texto + QStringLiteral(" (%1)").arg(valor / base, 0, 'f', 2)).leftJustified(15);
 }
 
-int ejecutarMedidas(const QList<int>& puestos, int visitas)
+int ejecutarMedidas(const QList<int>& puestos, int visitas, bool conEdicion)
 {
     std::vector<Medida> medidas;
     bool correcto = true;
     for (int n : puestos) {
         Medida medida;
         if (!medir(n, visitas, medida))
+            return 1;
+        correcto = correcto && medida.correcto;
+        medidas.push_back(std::move(medida));
+    }
+    if (conEdicion) {
+        Medida medida;
+        if (!medir(1, visitas, medida, true))
             return 1;
         correcto = correcto && medida.correcto;
         medidas.push_back(std::move(medida));
@@ -728,8 +840,11 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas)
         cabecera += QStringLiteral("%1").arg(QLatin1String(kNombres[size_t(s)]), -15);
     cabecera += QStringLiteral("%1 lock retries   hours taken   cpu busy").arg(QStringLiteral("visit"), -15);
     std::printf("%s\n", qPrintable(cabecera));
+    const auto etiqueta = [](const Medida& m) {
+        return m.conEditor ? QStringLiteral("%1+E").arg(m.puestos) : QString::number(m.puestos);
+    };
     for (const Medida& m : medidas) {
-        QString linea = QStringLiteral("  %1  ").arg(m.puestos, 3) +
+        QString linea = QStringLiteral("  %1  ").arg(etiqueta(m), 3) +
                         ratio(m, m.visitasPorSegundo, base.visitasPorSegundo);
         for (int s = 0; s < kPasos; ++s)
             linea += ratio(m, m.p95[size_t(s)], base.p95[size_t(s)]);
@@ -745,7 +860,7 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas)
     std::printf(
         "The charge in parts (p95 in ms; a line and its commission are timed each time, twice a visit):\n");
     for (const Medida& m : medidas) {
-        QString linea = QStringLiteral("  %1  ").arg(m.puestos, 3);
+        QString linea = QStringLiteral("  %1  ").arg(etiqueta(m), 3);
         for (int s = kPasos; s < kPartes; ++s)
             linea += QStringLiteral("%1 ").arg(QLatin1String(kNombres[size_t(s)])) +
                      ratio(m, m.p95[size_t(s)], base.p95[size_t(s)]);
@@ -766,13 +881,51 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas)
                                .arg(QLatin1String(kNombres[size_t(s)]))
                                .arg(m.maximo[size_t(s)], 0, 'f', 1);
         }
-        std::printf("  N=%d retries: %s\n", m.puestos,
+        const QByteArray n = etiqueta(m).toUtf8();
+        std::printf("  N=%s retries: %s\n", n.constData(),
                     qPrintable(reintentos.isEmpty() ? QStringLiteral("none")
                                                     : reintentos.join(QStringLiteral("; "))));
-        std::printf("  N=%d longest step in ms: %s\n", m.puestos,
+        std::printf("  N=%s longest step in ms: %s\n", n.constData(),
                     qPrintable(maximos.join(QStringLiteral(", "))));
+        std::printf("  N=%s waits for the store: %lld, the longest %.0f ms\n", n.constData(),
+                    static_cast<long long>(m.esperasAlmacen), m.esperaMaxima);
+        if (m.conEditor)
+            std::printf("  N=%s the editing workstation: %.0f edits per second, p95 %.1f ms, its longest "
+                        "wait for the "
+                        "store %.0f ms\n",
+                        n.constData(), m.edicionesPorSegundo, m.p95Edicion, m.esperaMaximaEditor);
         for (const QString& c : m.comprobaciones)
-            std::printf("  N=%d %s\n", m.puestos, qPrintable(c));
+            std::printf("  N=%s %s\n", n.constData(), qPrintable(c));
+    }
+    // The targets: against one workstation, the largest N at least 1.5 times the visits per second,
+    // the visit's p95 at most twice and each step's at most three times; no step over 250 ms and
+    // no wait for the store over 250 ms, also while another workstation edits without a pause.
+    for (const Medida& m : medidas) {
+        if (&m == &base)
+            continue;
+        QStringList fallos;
+        if (!m.conEditor && m.visitasPorSegundo < 1.5 * base.visitasPorSegundo)
+            fallos << QStringLiteral("visits per second %1 of N=1's")
+                          .arg(m.visitasPorSegundo / base.visitasPorSegundo, 0, 'f', 2);
+        if (m.p95Visita > 2.0 * base.p95Visita)
+            fallos << QStringLiteral("visit p95 %1 times N=1's").arg(m.p95Visita / base.p95Visita, 0, 'f', 2);
+        for (int s = 0; s < kPasos; ++s) {
+            if (m.p95[size_t(s)] > 3.0 * base.p95[size_t(s)])
+                fallos << QStringLiteral("%1 p95 %2 times N=1's")
+                              .arg(QLatin1String(kNombres[size_t(s)]))
+                              .arg(m.p95[size_t(s)] / base.p95[size_t(s)], 0, 'f', 2);
+            if (m.maximo[size_t(s)] > 250.0)
+                fallos << QStringLiteral("a %1 of %2 ms")
+                              .arg(QLatin1String(kNombres[size_t(s)]))
+                              .arg(m.maximo[size_t(s)], 0, 'f', 0);
+        }
+        if (std::max(m.esperaMaxima, m.esperaMaximaEditor) > 250.0)
+            fallos << QStringLiteral("a wait for the store of %1 ms")
+                          .arg(std::max(m.esperaMaxima, m.esperaMaximaEditor), 0, 'f', 0);
+        std::printf("  N=%s targets: %s\n", etiqueta(m).toUtf8().constData(),
+                    qPrintable(fallos.isEmpty()
+                                   ? QStringLiteral("met")
+                                   : QStringLiteral("missed: ") + fallos.join(QStringLiteral("; "))));
     }
     std::fflush(stdout);
     return correcto ? 0 : 1;
@@ -814,9 +967,13 @@ int main(int argc, char** argv)
     if (argumentos.contains(QStringLiteral("--worker")))
         return ejecutarPuesto(valor(QStringLiteral("--folder"), {}),
                               valor(QStringLiteral("--worker"), {}).toInt(), visitas);
+    if (argumentos.contains(QStringLiteral("--editor")))
+        return ejecutarEditor(valor(QStringLiteral("--folder"), {}),
+                              valor(QStringLiteral("--editor"), {}).toInt(), visitas);
     const QString omision = bench::onPostgres() ? QStringLiteral("1,4,16") : QStringLiteral("1,4");
     try {
-        return ejecutarMedidas(listaPuestos(valor(QStringLiteral("--workers"), omision)), visitas);
+        return ejecutarMedidas(listaPuestos(valor(QStringLiteral("--workers"), omision)), visitas,
+                               !argumentos.contains(QStringLiteral("--no-editing")));
     } catch (const std::exception& error) {
         std::cerr << "bench_workstations: " << error.what() << std::endl;
         return 1;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/SpanishText.h"
+#include "platform/db/SqliteStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <atomic>
 #include <map>
 #include <sqlite3.h>
@@ -232,9 +234,8 @@ void Database::openSqlite(const QString& filePath, Access access)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(info.absoluteFilePath());
-        db.setConnectOptions(access == Access::ReadOnly
-                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
-                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (access == Access::ReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
@@ -246,19 +247,28 @@ void Database::openSqlite(const QString& filePath, Access access)
     m_engine = Engine::SQLite;
     m_open = true;
     m_readOnly = access == Access::ReadOnly;
+    const QString lockFile = info.absoluteFilePath() + QStringLiteral(".locks");
+    {
+        const QVariant handle = connection().driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+            close();
+            throw EDatabaseError(
+                QStringLiteral("No se puede abrir la base de datos \"%1\"").arg(info.absoluteFilePath()));
+        }
+        sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
+        registerSpanishText(raw);
+        // A store only read writes nothing beside it either: no lock file.
+        m_sqlite =
+            std::make_unique<SqliteStore>(raw, info.absoluteFilePath(), m_readOnly ? QString() : lockFile);
+    }
     applySqliteSettings(access);
+    m_sqlite->takeTurns();
     if (!m_readOnly)
-        m_locker = createFileRecordLocker(info.absoluteFilePath() + QStringLiteral(".locks"));
+        m_locker = createFileRecordLocker(lockFile);
 }
 
 void Database::applySqliteSettings(Access access)
 {
-    QSqlDatabase db = connection();
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
-        registerSpanishText(raw);
-    }
     if (access == Access::ReadOnly) {
         // Switching the journal mode rewrites the file's header: a store only read keeps its own.
         exec(QStringLiteral("PRAGMA query_only=ON"));
@@ -351,6 +361,7 @@ void Database::close()
     m_locksToRelease.clear();
     m_locker.reset();
     m_statements.clear();
+    m_sqlite.reset(); // its statements finalized before the connection closes
     {
         QSqlDatabase db = connection();
         if (m_inTransaction)
@@ -371,8 +382,11 @@ void Database::close()
     if (code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555") ||
         text.contains(QLatin1String("UNIQUE constraint failed")))
         throw EDBEngineError::keyViolation(table, QString());
-    // SQLite's busy and locked codes; PostgreSQL's lock_not_available (a lock wait timed out).
-    if (code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("517") ||
+    // SQLite's busy and locked codes, extended ones included (517: a snapshot too old to write
+    // on); PostgreSQL's lock_not_available (a lock wait timed out).
+    bool numeric = false;
+    const int primary = code.toInt(&numeric) & 0xff;
+    if ((m_engine == Engine::SQLite && numeric && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)) ||
         code == QLatin1String("55P03") || text.contains(QLatin1String("database is locked")))
         throw EDBEngineError(
             EDBEngineError::Code::Busy,
@@ -396,26 +410,51 @@ QVariant bindable(const QVariant& value)
 
 } // namespace
 
+bool Database::writes(const QSqlQuery& query) const
+{
+    if (!m_sqlite || !query.result())
+        return false;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.data());
+    return statement && !sqlite3_stmt_readonly(statement);
+}
+
+bool Database::run(QSqlQuery& query, bool changes)
+{
+    if (!m_sqlite)
+        return query.exec();
+    struct AfterStatement
+    {
+        SqliteStore& store;
+        ~AfterStatement() { store.afterStatement(); }
+    } after{*m_sqlite};
+    if (changes && sqlite3_get_autocommit(m_sqlite->handle()))
+        m_sqlite->beforeWrite();
+    return query.exec();
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const QString& table)
 {
     if (!m_open)
         throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
-    if (values.isEmpty()) {
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (values.isEmpty() && !m_sqlite) {
         if (!query.exec(sql))
             throwError(query.lastError(), table);
         return query;
     }
-    m_lastSql = sql;
-    m_lastValues = values;
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
+    if (!values.isEmpty()) {
+        m_lastSql = sql;
+        m_lastValues = values;
+    }
     if (!query.prepare(sql))
         throwError(query.lastError(), table);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, bindable(values.at(i)));
-    if (!query.exec())
+    if (!run(query, writes(query)))
         throwError(query.lastError(), table);
     return query;
 }
@@ -432,21 +471,25 @@ void Database::readCached(const QString& sql, const QVariantList& values, const 
     m_lastValues = values;
     std::unique_ptr<QSqlQuery> own;
     QSqlQuery* query = nullptr;
+    bool changes = false;
     const auto cached = m_statements.find(sql);
-    if (cached != m_statements.end() && !cached->second->isActive()) {
-        query = cached->second.get();
+    if (cached != m_statements.end() && !cached->second.query->isActive()) {
+        query = cached->second.query.get();
+        changes = cached->second.writes;
     } else {
         own = std::make_unique<QSqlQuery>(connection());
         own->setForwardOnly(true);
         if (!own->prepare(sql))
             throwError(own->lastError(), table);
         query = own.get();
+        changes = writes(*own);
         if (cached == m_statements.end() && m_statements.size() < kMaxStatements)
-            query = m_statements.emplace(sql, std::move(own)).first->second.get();
+            query =
+                m_statements.emplace(sql, CachedStatement{std::move(own), changes}).first->second.query.get();
     }
     for (int i = 0; i < values.size(); ++i)
         query->bindValue(i, bindable(values.at(i)));
-    if (!query->exec()) {
+    if (!run(*query, changes)) {
         const QSqlError error = query->lastError();
         m_statements.erase(sql);
         throwError(error, table);
@@ -459,6 +502,181 @@ void Database::readCached(const QString& sql, const QVariantList& values, const 
     } finish{query};
     while (query->next())
         eachRow(*query);
+}
+
+namespace {
+
+// A date, time or date and time as SQLite stores them ("yyyy-MM-dd", "HH:mm:ss",
+// "yyyy-MM-dd HH:mm:ss.zzz"), read without the general parser; nothing for another shape.
+bool digits(const char16_t* text, int from, int count, int& value)
+{
+    value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        value = value * 10 + (text[i] - u'0');
+    }
+    return true;
+}
+
+std::optional<QDate> storedDate(QStringView text)
+{
+    const char16_t* t = text.utf16();
+    int y = 0, m = 0, d = 0;
+    if (text.size() < 10 || t[4] != u'-' || t[7] != u'-' || !digits(t, 0, 4, y) || !digits(t, 5, 2, m) ||
+        !digits(t, 8, 2, d))
+        return std::nullopt;
+    return QDate(y, m, d);
+}
+
+std::optional<QTime> storedTime(QStringView text)
+{
+    const char16_t* t = text.utf16();
+    int h = 0, m = 0, sec = 0;
+    if (text.size() < 8 || t[2] != u':' || t[5] != u':' || !digits(t, 0, 2, h) || !digits(t, 3, 2, m) ||
+        !digits(t, 6, 2, sec))
+        return std::nullopt;
+    return QTime(h, m, sec);
+}
+
+} // namespace
+
+QVariant Database::fromStoredText(FieldType type, const QString& text) const
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    case FieldType::Date:
+        if (const std::optional<QDate> date = storedDate(text))
+            return *date;
+        break;
+    case FieldType::Time:
+        if (const std::optional<QTime> time = storedTime(text))
+            return *time;
+        break;
+    default:
+        break;
+    }
+    return fromSql(type, text);
+}
+
+namespace {
+
+// A row of an SQLite read, on its statement.
+class SqliteRow final : public ResultRow
+{
+public:
+    SqliteRow(const Database& db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+
+    QVariant value(int column, FieldType type) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(m_statement, column);
+            if (isIntegerType(type))
+                return n;
+            return m_db.fromSql(type, n);
+        }
+        case SQLITE_FLOAT:
+            return m_db.fromSql(type, sqlite3_column_double(m_statement, column));
+        case SQLITE_BLOB: {
+            const char* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+            return m_db.fromSql(type, QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));
+        }
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+            return m_db.fromStoredText(type,
+                                       QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+        }
+        }
+    }
+
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+
+private:
+    const Database& m_db;
+    sqlite3_stmt* m_statement;
+};
+
+// A row of a read through Qt's driver.
+class QueryRow final : public ResultRow
+{
+public:
+    QueryRow(const Database& db, QSqlQuery& query) : m_db(db), m_query(query) {}
+    QVariant value(int column, FieldType type) const override
+    {
+        return m_db.fromSql(type, m_query.value(column));
+    }
+    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
+
+private:
+    const Database& m_db;
+    QSqlQuery& m_query;
+};
+
+} // namespace
+
+void Database::read(const QString& sql, const QVariantList& values, const QString& table,
+                    const std::function<void(const ResultRow&)>& eachRow)
+{
+    if (!m_sqlite) {
+        readCached(sql, values, table, [&](QSqlQuery& query) { eachRow(QueryRow(*this, query)); });
+        return;
+    }
+    if (!m_open)
+        throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
+    m_lastSql = sql;
+    m_lastValues = values;
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant& v : values)
+        bound.append(bindable(v));
+    const std::optional<SqliteFailure> failure =
+        m_sqlite->read(sql, bound, [&](sqlite3_stmt* statement) { eachRow(SqliteRow(*this, statement)); });
+    if (failure)
+        throwSqliteFailure(*failure, table);
+}
+
+void Database::throwSqliteFailure(const SqliteFailure& failure, const QString& table) const
+{
+    throwError(
+        QSqlError(QString(), failure.message, QSqlError::StatementError, QString::number(failure.code)),
+        table);
+}
+
+int Database::busyTimeout() const
+{
+    return m_sqlite ? m_sqlite->busyTimeout() : 0;
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    if (m_sqlite)
+        m_sqlite->setBusyTimeout(ms);
+}
+
+qint64 Database::busyWaits() const
+{
+    return m_sqlite ? m_sqlite->busyWaits() : 0;
+}
+
+qint64 Database::longestBusyWaitMs() const
+{
+    return m_sqlite ? m_sqlite->longestBusyWaitMs() : 0;
+}
+
+qint64 Database::yieldedWrites() const
+{
+    return m_sqlite ? m_sqlite->yieldedWrites() : 0;
+}
+
+qint64 Database::checkpoints() const
+{
+    return m_sqlite ? m_sqlite->checkpoints() : 0;
 }
 
 QSqlQuery Database::execWrite(const QString& sql, const QVariantList& values, const QString& table)
@@ -608,7 +826,15 @@ void Database::StartTransaction()
 {
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("Ya hay una transacción abierta en %1.").arg(m_name));
-    exec(m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (m_sqlite) {
+        // Begun as the writer it will be, so it never meets another write half way; BEGIN
+        // IMMEDIATE itself writes nothing, so the turn is taken here.
+        if (sqlite3_get_autocommit(m_sqlite->handle()))
+            m_sqlite->beforeWrite();
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        exec(QStringLiteral("BEGIN"));
+    }
     m_inTransaction = true;
 }
 
@@ -643,7 +869,15 @@ quint64 Database::changeStamp(const QString& table)
 {
     if (m_engine == Engine::SQLite) {
         // data_version moves when another connection commits; our own writes are counted here.
-        const quint64 other = scalar(QStringLiteral("PRAGMA data_version")).toULongLong();
+        quint64 other = 0;
+        if (!m_sqlite)
+            throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
+        const std::optional<SqliteFailure> failure =
+            m_sqlite->read(QStringLiteral("PRAGMA data_version"), {}, [&other](sqlite3_stmt* statement) {
+                other = quint64(sqlite3_column_int64(statement, 0));
+            });
+        if (failure)
+            throwSqliteFailure(*failure, table);
         return (other << 32) ^ m_localChanges;
     }
     quint64 n = 0;
@@ -828,25 +1062,43 @@ QString Database::sortExpression(const QString& column, FieldType type) const
     }
 }
 
+namespace {
+
+// Whether indexedEquals compares the index term as well as the column.
+bool seeksIndexTerm(FieldType type)
+{
+    return type == FieldType::String || isIntegerType(type) || type == FieldType::Date;
+}
+
+} // namespace
+
 QString Database::indexedEquals(const QString& column, FieldType type, const QVariant& value,
                                 QVariantList& values) const
 {
-    const QVariant v = toSql(type, value);
+    indexedEqualsValues(type, value, values);
     const QString c = identifier(column);
-    if (v.isNull())
+    if (toSql(type, value).isNull())
         return c + QStringLiteral(" IS NULL");
-    if (type != FieldType::String && !isIntegerType(type) && type != FieldType::Date) {
-        values.append(v);
+    if (!seeksIndexTerm(type))
         return c + QStringLiteral(" = ?");
-    }
     // SQLite would put the value in place of the column inside the index term (its constant
     // propagation) and then no longer see the index there: "+" keeps the plain comparison out
     // of that, with the column's collation.
+    QVariantList termValues; // the same value as the plain comparison's, bound above
     const QString indexTerm =
-        sortExpression(column, type) + QStringLiteral(" = ") + sortValue(type, value, values);
-    values.append(v);
+        sortExpression(column, type) + QStringLiteral(" = ") + sortValue(type, value, termValues);
     return indexTerm + QStringLiteral(" AND ") +
            (m_engine == Engine::SQLite ? QStringLiteral("+") : QString()) + c + QStringLiteral(" = ?");
+}
+
+void Database::indexedEqualsValues(FieldType type, const QVariant& value, QVariantList& values) const
+{
+    const QVariant v = toSql(type, value);
+    if (v.isNull())
+        return;
+    values.append(v);
+    if (seeksIndexTerm(type))
+        values.append(v); // the index term's, then the plain comparison's
 }
 
 QString Database::sortValue(FieldType type, const QVariant& value, QVariantList& values) const

@@ -21,6 +21,21 @@ namespace velmora::db {
 
 enum class Engine { SQLite, PostgreSQL };
 
+class SqliteStore;
+struct SqliteFailure;
+
+// One row of a read (Database::read), its columns numbered from 0.
+class ResultRow
+{
+public:
+    // The column as a field of type `type` holds it (see Database::fromSql).
+    virtual QVariant value(int column, FieldType type) const = 0;
+    virtual qint64 integer(int column) const = 0;
+
+protected:
+    ~ResultRow() = default;
+};
+
 // One database ("Database1", the shared data; "Database2", the workstation's local data): a
 // connection to an SQLite file or a PostgreSQL server, its record locks, its transactions, and
 // the SQL dialect differences between the two engines.
@@ -79,6 +94,11 @@ public:
     // its steps.
     void readCached(const QString& sql, const QVariantList& values, const QString& table,
                     const std::function<void(QSqlQuery&)>& eachRow);
+    // Runs a SELECT and hands each row to `eachRow`, as readCached does, closer to the engine: on
+    // SQLite on the connection's own handle, each column converted straight to its field's type.
+    // The table cursors' reads go through it.
+    void read(const QString& sql, const QVariantList& values, const QString& table,
+              const std::function<void(const ResultRow&)>& eachRow);
     // A statement that changes rows. Inside a PostgreSQL transaction it runs under a savepoint,
     // so a refused write (a key violation) leaves the transaction usable, as on SQLite.
     QSqlQuery execWrite(const QString& sql, const QVariantList& values = {}, const QString& table = {});
@@ -104,6 +124,21 @@ public:
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
 
+    // SQLite: how long a statement waits for another workstation's write before it fails with
+    // the busy error (milliseconds; 10 s unless set). A waiting writer tries again about every
+    // tenth of a millisecond, and writers about to start let the waiting ones go first (see
+    // SqliteStore).
+    int busyTimeout() const;
+    void setBusyTimeout(int ms);
+    // SQLite: how many statements had to wait for the store, the longest wait (ms), and how many
+    // writes let another workstation's waiting writer go first; read from any thread (tests wait
+    // on them to know a writer is waiting). Zero on PostgreSQL.
+    qint64 busyWaits() const;
+    qint64 longestBusyWaitMs() const;
+    qint64 yieldedWrites() const;
+    // SQLite: how many times the connection's own thread copied the log into the database.
+    qint64 checkpoints() const;
+
     // A stamp that changes whenever any workstation changes the table; cached rows and counts
     // are kept only while it stays the same.
     quint64 changeStamp(const QString& table);
@@ -122,6 +157,9 @@ public:
     QString columnType(FieldType type, int size) const;
     QVariant toSql(FieldType type, const QVariant& value) const;
     QVariant fromSql(FieldType type, const QVariant& value) const;
+    // fromSql of a value the store holds as text, the common shapes read without the general
+    // parsers.
+    QVariant fromStoredText(FieldType type, const QString& text) const;
     // A value typed only by its QVariant type (a parameter, a filter literal) as stored.
     QVariant toSqlByValue(const QVariant& value) const;
     QString sortExpression(const QString& column, FieldType type) const;
@@ -133,8 +171,11 @@ public:
     // the engine seek instead of walking the table. Null is "IS NULL". Appends the bound values.
     QString indexedEquals(const QString& column, FieldType type, const QVariant& value,
                           QVariantList& values) const;
+    // The values indexedEquals appends, without its text (for a statement whose text is kept).
+    void indexedEqualsValues(FieldType type, const QVariant& value, QVariantList& values) const;
 
     [[noreturn]] void throwError(const QSqlError& error, const QString& table = {}) const;
+    [[noreturn]] void throwSqliteFailure(const SqliteFailure& failure, const QString& table) const;
 
 private:
     // PostgreSQL: the shape of the store's change counters.
@@ -142,6 +183,11 @@ private:
     ChangeCounters changeCounters();
     void applySqliteSettings(Access access);
     void releaseLocksOfTransaction();
+    // SQLite: whether `query` (prepared) changes the store.
+    bool writes(const QSqlQuery& query) const;
+    // Runs `query` (prepared and bound); on SQLite a write outside a transaction first lets the
+    // writers of other workstations that wait for the store go first.
+    bool run(QSqlQuery& query, bool changes);
 
     QString m_name;
     QString m_connectionName;
@@ -159,7 +205,13 @@ private:
     qint64 m_fetchedRows = 0;
     QString m_lastSql;
     QVariantList m_lastValues;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // prepared reads of readCached
+    struct CachedStatement
+    {
+        std::unique_ptr<QSqlQuery> query;
+        bool writes = false; // SQLite: the statement changes the store
+    };
+    std::unordered_map<QString, CachedStatement> m_statements; // prepared statements of readCached
+    std::unique_ptr<SqliteStore> m_sqlite;                     // SQLite: the engine's side of the connection
 };
 
 class Table;

@@ -262,19 +262,13 @@ StructureChange::StructureChange(Database& db, int waitMs)
 {
     if (db.engine() == Engine::SQLite) {
         // BEGIN IMMEDIATE waits for another connection's write for as long as the busy timeout.
-        const int previous = db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
-        db.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(waitMs));
+        const int previous = db.busyTimeout();
+        db.setBusyTimeout(waitMs);
         struct Restore
         {
             Database& db;
             int previous;
-            ~Restore()
-            {
-                try {
-                    db.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(previous));
-                } catch (...) {
-                }
-            }
+            ~Restore() { db.setBusyTimeout(previous); }
         } restore{db, previous};
         m_transaction = std::make_unique<TransactionGuard>(db);
         return;

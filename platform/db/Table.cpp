@@ -115,6 +115,7 @@ void Table::Open()
     if (m_master && m_master->DataSet() && m_master->DataSet()->Active())
         for (const QString& f : m_masterFields)
             m_masterValues << m_master->DataSet()->FieldByName(f)->Value();
+    ++m_conditionsStamp; // the master's values just read
     First();
     if (AfterOpen)
         AfterOpen(*this);
@@ -238,13 +239,32 @@ void Table::setIndexFieldNames(const QString& names)
     }
 }
 
-QString Table::selectList() const
+const QString& Table::selectList() const
 {
-    QStringList cols;
-    cols << QLatin1String(kRowIdColumn);
-    for (const FieldDef& f : m_def.fields)
-        cols << m_db.identifier(f.name);
-    return cols.join(QLatin1Char(','));
+    if (m_selectListEngine != m_db.engine()) {
+        QStringList cols;
+        cols << QLatin1String(kRowIdColumn);
+        for (const FieldDef& f : m_def.fields)
+            cols << m_db.identifier(f.name);
+        m_selectList = cols.join(QLatin1Char(','));
+        m_selectListEngine = m_db.engine();
+    }
+    return m_selectList;
+}
+
+Table::Texts& Table::texts() const
+{
+    // A master source that went away ends the link without a word: its condition goes with it.
+    const bool linked = !m_master.isNull();
+    if (!m_texts.built || m_texts.stamp != m_conditionsStamp || m_texts.engine != m_db.engine() ||
+        m_texts.linked != linked) {
+        m_texts = Texts();
+        m_texts.built = true;
+        m_texts.stamp = m_conditionsStamp;
+        m_texts.engine = m_db.engine();
+        m_texts.linked = linked;
+    }
+    return m_texts;
 }
 
 QString Table::tuple(const QStringList& fields, int count) const
@@ -300,38 +320,50 @@ QString Table::compareTuple(const QStringList& fields, const QVariantList& keyVa
 
 QString Table::whereClause(QVariantList& values) const
 {
-    QStringList conditions;
-    if (m_rangeActive) {
-        if (!m_rangeStart.isEmpty())
-            conditions << compareTuple(m_indexFields, m_rangeStart, QStringLiteral(">="), values);
-        if (!m_rangeEnd.isEmpty())
-            conditions << compareTuple(m_indexFields, m_rangeEnd, QStringLiteral("<="), values);
+    Texts& kept = texts();
+    if (!kept.where) {
+        QVariantList whereValues;
+        QStringList conditions;
+        if (m_rangeActive) {
+            if (!m_rangeStart.isEmpty())
+                conditions << compareTuple(m_indexFields, m_rangeStart, QStringLiteral(">="), whereValues);
+            if (!m_rangeEnd.isEmpty())
+                conditions << compareTuple(m_indexFields, m_rangeEnd, QStringLiteral("<="), whereValues);
+        }
+        if (m_master && !m_masterFields.isEmpty()) {
+            QVariantList masterValues = m_masterValues;
+            while (masterValues.size() < m_masterFields.size())
+                masterValues << QVariant();
+            const int n = int(qMin(masterValues.size(), m_indexFields.size()));
+            conditions << tuple(m_indexFields, n) + QStringLiteral(" = ") +
+                              valueTuple(m_indexFields, masterValues.mid(0, n), whereValues);
+        }
+        if (m_filtered && !m_filterSql.sql.isEmpty()) {
+            conditions << QLatin1Char('(') + m_filterSql.sql + QLatin1Char(')');
+            for (const QVariant& v : m_filterSql.values)
+                whereValues << m_db.toSqlByValue(v);
+        }
+        kept.where = conditions.join(QStringLiteral(" AND "));
+        kept.whereValues = whereValues;
     }
-    if (m_master && !m_masterFields.isEmpty()) {
-        QVariantList masterValues = m_masterValues;
-        while (masterValues.size() < m_masterFields.size())
-            masterValues << QVariant();
-        const int n = int(qMin(masterValues.size(), m_indexFields.size()));
-        conditions << tuple(m_indexFields, n) + QStringLiteral(" = ") +
-                          valueTuple(m_indexFields, masterValues.mid(0, n), values);
-    }
-    if (m_filtered && !m_filterSql.sql.isEmpty()) {
-        conditions << QLatin1Char('(') + m_filterSql.sql + QLatin1Char(')');
-        for (const QVariant& v : m_filterSql.values)
-            values << m_db.toSqlByValue(v);
-    }
-    return conditions.join(QStringLiteral(" AND "));
+    values += kept.whereValues;
+    return *kept.where;
 }
 
-QString Table::orderBy(bool backwards) const
+const QString& Table::orderBy(bool backwards) const
 {
-    QStringList parts;
-    for (const OrderColumn& c : m_order) {
-        const QString expr = c.field == QLatin1String(kRowIdColumn) ? QString::fromLatin1(kRowIdColumn)
-                                                                    : m_db.sortExpression(c.field, c.type);
-        parts << expr + (backwards ? QStringLiteral(" DESC") : QString());
+    std::optional<QString>& kept = texts().orderBy[backwards ? 1 : 0];
+    if (!kept) {
+        QStringList parts;
+        for (const OrderColumn& c : m_order) {
+            const QString expr = c.field == QLatin1String(kRowIdColumn)
+                                     ? QString::fromLatin1(kRowIdColumn)
+                                     : m_db.sortExpression(c.field, c.type);
+            parts << expr + (backwards ? QStringLiteral(" DESC") : QString());
+        }
+        kept = parts.join(QLatin1Char(','));
     }
-    return parts.join(QLatin1Char(','));
+    return *kept;
 }
 
 QString Table::keysetPredicate(const Row& row, bool after, bool orEqual, QVariantList& values) const
@@ -364,23 +396,44 @@ Table::Row Table::rowFromQuery(QSqlQuery& query) const
     return row;
 }
 
+Table::Row Table::rowFrom(const ResultRow& stored) const
+{
+    Row row;
+    row.rowId = stored.integer(0);
+    row.values.reserve(qsizetype(m_def.fields.size()));
+    for (size_t i = 0; i < m_def.fields.size(); ++i)
+        row.values << stored.value(int(i) + 1, m_def.fields[i].type);
+    return row;
+}
+
 std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantList& extraValues,
                                      bool backwards, int limit, qint64 offset)
 {
     QVariantList values;
-    QString where = whereClause(values);
-    if (!extraWhere.isEmpty()) {
-        where = where.isEmpty() ? extraWhere : where + QStringLiteral(" AND ") + extraWhere;
-        values += extraValues;
-    }
+    const QString where = whereClause(values);
+    values += extraValues;
+    return readRows(selectSql(where, extraWhere, backwards, limit, offset), values);
+}
+
+QString Table::selectSql(const QString& where, const QString& extraWhere, bool backwards, int limit,
+                         qint64 offset) const
+{
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_db.identifier(m_def.name));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
+    if (!where.isEmpty() || !extraWhere.isEmpty())
+        sql += QStringLiteral(" WHERE ") + (where.isEmpty() ? extraWhere
+                                            : extraWhere.isEmpty()
+                                                ? where
+                                                : where + QStringLiteral(" AND ") + extraWhere);
     sql += QStringLiteral(" ORDER BY ") + orderBy(backwards) + QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
+    return sql;
+}
+
+std::vector<Table::Row> Table::readRows(const QString& sql, const QVariantList& values)
+{
     std::vector<Row> rows;
-    m_db.readCached(sql, values, m_def.name, [&](QSqlQuery& query) { rows.push_back(rowFromQuery(query)); });
+    m_db.read(sql, values, m_def.name, [&](const ResultRow& row) { rows.push_back(rowFrom(row)); });
     m_db.countFetched(qint64(rows.size()));
     return rows;
 }
@@ -388,12 +441,12 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
 std::optional<Table::Row> Table::fetchRowById(qint64 rowId)
 {
     std::optional<Row> row;
-    m_db.readCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                        .arg(selectList(), m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
-                    {rowId}, m_def.name, [&](QSqlQuery& query) {
-                        if (!row)
-                            row = rowFromQuery(query);
-                    });
+    m_db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                  .arg(selectList(), m_db.identifier(m_def.name), QLatin1String(kRowIdColumn)),
+              {rowId}, m_def.name, [&](const ResultRow& stored) {
+                  if (!row)
+                      row = rowFrom(stored);
+              });
     if (row)
         m_db.countFetched(1);
     return row;
@@ -615,10 +668,36 @@ bool Table::FindKey(const QVariantList& values)
     if (values.size() > m_indexFields.size())
         throw EDatabaseError(QStringLiteral("Too many key values for the index of %1").arg(m_def.name),
                              m_def.name);
+    // The statement's text follows from how many values there are and which are null (a null
+    // is a literal in it); the other values are bound as valueTuple binds them.
+    const int n = int(values.size());
+    constexpr int kKeptKeys = 32;
     QVariantList bound;
-    const QString predicate = tuple(m_indexFields, int(values.size())) + QStringLiteral(" = ") +
-                              valueTuple(m_indexFields, values, bound);
-    std::vector<Row> rows = fetch(predicate, bound, false, 1);
+    const QString& where = whereClause(bound);
+    quint64 nulls = 0;
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = m_db.toSql(m_order[size_t(i)].type, values.at(i));
+        if (v.isNull())
+            nulls |= quint64(1) << (i % kKeptKeys);
+        else
+            bound << v;
+    }
+    const auto build = [&] {
+        QVariantList ignored;
+        return selectSql(where,
+                         tuple(m_indexFields, n) + QStringLiteral(" = ") +
+                             valueTuple(m_indexFields, values, ignored),
+                         false, 1, 0);
+    };
+    std::vector<Row> rows;
+    if (n <= kKeptKeys) {
+        QString& sql = texts().findKey[(quint64(n) << kKeptKeys) | nulls];
+        if (sql.isEmpty())
+            sql = build();
+        rows = readRows(sql, bound);
+    } else {
+        rows = readRows(build(), bound);
+    }
     if (rows.empty())
         return false;
     dropCache();
@@ -684,14 +763,68 @@ QString matchConditions(const Database& db, const TableDef& def, const QStringLi
     return parts.join(QStringLiteral(" AND "));
 }
 
+enum SearchKind { LocateSearch, LookupSearch };
+
 } // namespace
+
+Table::Search& Table::search(int kind, const QString& keyFields, const QString& resultFields) const
+{
+    Search& found = texts().searches[SearchKey{kind, keyFields, resultFields}];
+    if (found.resolved)
+        return found;
+    const auto resolve = [this](const QString& text, std::vector<const FieldDef*>& defs) {
+        for (const QString& name : fieldList(text)) {
+            const FieldDef* f = m_def.field(name);
+            if (!f)
+                throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, name),
+                                     m_def.name, name);
+            defs.push_back(f);
+        }
+    };
+    resolve(keyFields, found.keys);
+    resolve(resultFields, found.results);
+    found.resolved = true;
+    return found;
+}
+
+quint64 Table::searchValues(const Search& search, const QVariantList& values, QVariantList& bound) const
+{
+    if (size_t(values.size()) != search.keys.size())
+        throw EDatabaseError(QStringLiteral("El número de valores no coincide con el de campos"), m_def.name);
+    // As matchConditions binds them without options: nothing for a null, else indexedEquals's.
+    quint64 nulls = 0;
+    for (int i = 0; i < values.size(); ++i) {
+        const FieldDef& f = *search.keys[size_t(i)];
+        if (m_db.toSql(f.type, values.at(i)).isNull())
+            nulls |= quint64(1) << (i % 64);
+        else
+            m_db.indexedEqualsValues(f.type, values.at(i), bound);
+    }
+    return nulls;
+}
 
 bool Table::Locate(const QString& fields, const QVariantList& values, int options)
 {
     checkBrowse();
-    QVariantList bound;
-    const QString predicate = matchConditions(m_db, m_def, fieldList(fields), values, options, bound);
-    std::vector<Row> rows = fetch(predicate, bound, false, 1);
+    std::vector<Row> rows;
+    if (options & (CaseInsensitive | PartialKey)) {
+        // The text of these depends on the values themselves: built each time.
+        QVariantList bound;
+        const QString predicate = matchConditions(m_db, m_def, fieldList(fields), values, options, bound);
+        rows = fetch(predicate, bound, false, 1);
+    } else {
+        Search& kept = search(LocateSearch, fields, {});
+        QVariantList bound;
+        const QString& where = whereClause(bound);
+        const quint64 nulls = searchValues(kept, values, bound);
+        QString& sql = kept.statements[nulls];
+        if (sql.isEmpty()) {
+            QVariantList ignored;
+            sql = selectSql(where, matchConditions(m_db, m_def, fieldList(fields), values, 0, ignored), false,
+                            1, 0);
+        }
+        rows = readRows(sql, bound);
+    }
     if (rows.empty())
         return false;
     dropCache();
@@ -704,36 +837,37 @@ bool Table::Locate(const QString& fields, const QVariantList& values, int option
 QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
 {
     checkActive();
+    // A look-up field runs this on every move of its dataset: the statement's text is kept, and
+    // it is prepared once.
+    Search& kept = search(LookupSearch, keyFields, resultFields);
+    const std::vector<const FieldDef*>& defs = kept.results;
     QVariantList bound;
-    QString where = whereClause(bound);
-    const QString predicate = matchConditions(m_db, m_def, fieldList(keyFields), values, 0, bound);
-    where = where.isEmpty() ? predicate : where + QStringLiteral(" AND ") + predicate;
-    const QStringList results = fieldList(resultFields);
-    QStringList cols;
-    std::vector<const FieldDef*> defs;
-    for (const QString& r : results) {
-        const FieldDef* f = m_def.field(r);
-        if (!f)
-            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(m_def.name, r), m_def.name,
-                                 r);
-        cols << m_db.identifier(f->name);
-        defs.push_back(f);
+    const QString& conditions = whereClause(bound);
+    const quint64 nulls = searchValues(kept, values, bound);
+    QString& sql = kept.statements[nulls];
+    if (sql.isEmpty()) {
+        QVariantList ignored;
+        const QString predicate = matchConditions(m_db, m_def, fieldList(keyFields), values, 0, ignored);
+        const QString where =
+            conditions.isEmpty() ? predicate : conditions + QStringLiteral(" AND ") + predicate;
+        QStringList cols;
+        for (const FieldDef* f : defs)
+            cols << m_db.identifier(f->name);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                  .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where, orderBy(false));
     }
-    // A look-up field runs this on every move of its dataset: the statement is prepared once.
     QVariant result;
-    m_db.readCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                        .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where, orderBy(false)),
-                    bound, m_def.name, [&](QSqlQuery& query) {
-                        if (defs.size() == 1) {
-                            result = m_db.fromSql(defs[0]->type, query.value(0));
-                        } else {
-                            QVariantList list;
-                            for (size_t i = 0; i < defs.size(); ++i)
-                                list << m_db.fromSql(defs[i]->type, query.value(int(i)));
-                            result = list;
-                        }
-                        m_db.countFetched(1);
-                    });
+    m_db.read(sql, bound, m_def.name, [&](const ResultRow& row) {
+        if (defs.size() == 1) {
+            result = row.value(0, defs[0]->type);
+        } else {
+            QVariantList list;
+            for (size_t i = 0; i < defs.size(); ++i)
+                list << row.value(int(i), defs[i]->type);
+            result = list;
+        }
+        m_db.countFetched(1);
+    });
     return result;
 }
 
@@ -820,6 +954,7 @@ void Table::setMasterSource(DataSource* source, const QString& masterFields)
     m_master = source;
     m_masterFields = fieldList(masterFields);
     m_masterValues.clear();
+    ++m_conditionsStamp;
     if (source) {
         connect(source, &DataSource::recordChanged, this, &Table::masterChanged);
         connect(source, &DataSource::fieldChanged, this, [this](Field* field) {
@@ -829,6 +964,7 @@ void Table::setMasterSource(DataSource* source, const QString& masterFields)
     }
     if (Active()) {
         checkBrowse();
+        dropCache(); // rows read under the link that went
         masterChanged();
     }
 }

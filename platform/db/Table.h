@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::db {
@@ -152,9 +153,9 @@ private:
     void takeStamp(); // the table's stamp now, as the one the cached rows belong to
     void dropCache();
     void buildOrder();
-    QString selectList() const;
+    const QString& selectList() const;
     QString whereClause(QVariantList& values) const;
-    QString orderBy(bool backwards) const;
+    const QString& orderBy(bool backwards) const;
     QString keysetPredicate(const Row& row, bool after, bool orEqual, QVariantList& values) const;
     QString tuple(const QStringList& fields, int count) const;
     QString compareTuple(const QStringList& fields, const QVariantList& keyValues, const QString& op,
@@ -162,8 +163,13 @@ private:
     QString valueTuple(const QStringList& fields, const QVariantList& values, QVariantList& bound) const;
     std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraValues, bool backwards,
                            int limit, qint64 offset = 0);
+    // The statement fetch runs: `where` (the conditions) and `extraWhere` joined.
+    QString selectSql(const QString& where, const QString& extraWhere, bool backwards, int limit,
+                      qint64 offset) const;
+    std::vector<Row> readRows(const QString& sql, const QVariantList& values);
     std::optional<Row> fetchRowById(qint64 rowId);
     Row rowFromQuery(QSqlQuery& query) const;
+    Row rowFrom(const ResultRow& stored) const;
     void setCurrent(std::optional<Row> row);
     void loadCalculated();
     void afterMove();
@@ -214,6 +220,51 @@ private:
     quint64 m_conditionsStamp = 0;
     std::optional<qint64> m_recNo;
     std::optional<qint64> m_count;
+
+    // Statement texts a cursor runs again and again, kept while its conditions (index, range,
+    // filter, master link, conditionsStamp) and its engine stay the same: the order both ways,
+    // the conditions with their values, and the searches' statements by their shape. A search
+    // then costs the binding of its values, not the building of its text.
+    struct Search
+    {
+        bool resolved = false;
+        std::vector<const FieldDef*> keys;               // the fields searched
+        std::vector<const FieldDef*> results;            // Lookup: the fields read
+        std::unordered_map<quint64, QString> statements; // by the values that are null (one bit each)
+    };
+    struct SearchKey
+    {
+        int kind;
+        QString keys;
+        QString results;
+        bool operator==(const SearchKey&) const = default;
+    };
+    struct SearchKeyHash
+    {
+        size_t operator()(const SearchKey& key) const
+        {
+            return qHash(key.keys) ^ (qHash(key.results) * 31) ^ size_t(key.kind);
+        }
+    };
+    struct Texts
+    {
+        bool built = false;
+        quint64 stamp = 0;
+        Engine engine = Engine::SQLite;
+        bool linked = false; // a master source was there
+        std::optional<QString> orderBy[2];
+        std::optional<QString> where;
+        QVariantList whereValues;
+        std::unordered_map<quint64, QString> findKey; // by the number of values and their nulls
+        std::unordered_map<SearchKey, Search, SearchKeyHash> searches;
+    };
+    Texts& texts() const;
+    Search& search(int kind, const QString& keyFields, const QString& resultFields) const;
+    // The values bound for key values `values` of `search`'s fields and which of them are null.
+    quint64 searchValues(const Search& search, const QVariantList& values, QVariantList& bound) const;
+    mutable Texts m_texts;
+    mutable QString m_selectList;
+    mutable std::optional<Engine> m_selectListEngine;
 };
 
 } // namespace velmora::db

@@ -558,16 +558,22 @@ TEST_P(TableTest, AutoIncrementIsTableWideAndNeverReused)
     visits.Cancel();
 }
 
-TEST_P(TableTest, MasterDetailFollowsTheMasterRow)
+// Visits of patients 00001 and twice 00002, appended through `visits` (left open).
+void addVisits(Table& visits)
 {
-    addStandardPatients();
-    Table visits(*db, visitsDef());
     visits.Open();
     for (const char* code : {"00001", "00002", "00002"}) {
         visits.Append();
         visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromLatin1(code));
         visits.Post();
     }
+}
+
+TEST_P(TableTest, MasterDetailFollowsTheMasterRow)
+{
+    addStandardPatients();
+    Table visits(*db, visitsDef());
+    addVisits(visits);
     patients->Open();
     db::DataSource source(patients.get());
     visits.setMasterSource(&source, QStringLiteral("CODIGO_PACIENTE"));
@@ -578,6 +584,22 @@ TEST_P(TableTest, MasterDetailFollowsTheMasterRow)
     EXPECT_TRUE(visits.IsEmpty());
     visits.setMasterSource(nullptr);
     EXPECT_EQ(visits.RecordCount(), 3);
+}
+
+// A master source destroyed while the link stands takes the link with it: the detail's next
+// read selects every row again.
+TEST_P(TableTest, AMasterSourceThatGoesEndsTheLink)
+{
+    addStandardPatients();
+    Table visits(*db, visitsDef());
+    addVisits(visits);
+    patients->Open();
+    auto source = std::make_unique<db::DataSource>(patients.get());
+    visits.setMasterSource(source.get(), QStringLiteral("CODIGO_PACIENTE"));
+    EXPECT_EQ(column(visits, QStringLiteral("CODIGO_PACIENTE")), QStringList{QStringLiteral("00001")});
+    source.reset();
+    EXPECT_EQ(column(visits, QStringLiteral("CODIGO_PACIENTE")),
+              (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00002")}));
 }
 
 TEST_P(TableTest, LookupAndCalculatedFieldsNeverMoveTheLookedUpTable)

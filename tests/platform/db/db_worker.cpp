@@ -1,6 +1,8 @@
 // A second workstation for the data layer's tests, run as a child process:
 //   db_worker <store> hold <code>   edits the patient row and holds its lock until stdin closes
 //   db_worker <store> count <n>     takes n numbers from the counter row and prints them
+//   db_worker <store> write <n>     holds the store's write lock in a transaction that appends
+//                                   counter row n, until stdin closes; then commits
 #include "DbFixtures.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -46,7 +48,8 @@ int count(db::Database& store, int n)
                 counters.Edit();
                 break;
             } catch (const db::EDBEngineError& e) {
-                if (e.code() != db::EDBEngineError::Code::RecordLocked && e.code() != db::EDBEngineError::Code::Busy)
+                if (e.code() != db::EDBEngineError::Code::RecordLocked &&
+                    e.code() != db::EDBEngineError::Code::Busy)
                     throw;
                 QThread::yieldCurrentThread(); // another taker holds the row: try again
             }
@@ -56,6 +59,17 @@ int count(db::Database& store, int n)
         std::cout << number->AsInteger() << '\n';
     }
     std::cout.flush();
+    return 0;
+}
+
+int write(db::Database& store, int n)
+{
+    store.StartTransaction();
+    store.exec(QStringLiteral("INSERT INTO Contadores (CODIGO_PACIENTE) VALUES (?)"), {n});
+    std::cout << "writing" << std::endl;
+    while (std::getchar() != EOF) {
+    }
+    store.Commit();
     return 0;
 }
 
@@ -74,6 +88,8 @@ int main(int argc, char** argv)
             return hold(store, args.at(3));
         if (args.at(2) == QLatin1String("count"))
             return count(store, args.at(3).toInt());
+        if (args.at(2) == QLatin1String("write"))
+            return write(store, args.at(3).toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;

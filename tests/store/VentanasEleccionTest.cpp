@@ -10,6 +10,7 @@
 #include "core/PacienteActual.h"
 #include "patients_agenda/VentanasPacientesAgenda.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FunctionKeyButton.h"

@@ -190,7 +190,7 @@ private:
                         money(q.value(4).toDouble() / 10.0)});
         q.finish();
         earned.finish();
-        m_db.exec(QStringLiteral("UPDATE CosteConsulta SET COMISION = ROUND(PRECIO / 10.0, 2)"));
+        m_db.exec(QStringLiteral("UPDATE CosteConsulta SET COMISION = ROUND(CAST(PRECIO / 10.0 AS NUMERIC), 2)"));
         m_summary.commissions = earned.rowCount();
     }
 

@@ -43,6 +43,7 @@ TTextoTratamientoModificado::TTextoTratamientoModificado(QWidget* parent)
     setObjectName(QStringLiteral("TTextoTratamientoModificado"));
     claimTable(*Datos->AuxLista2);
     claimTable(*Datos->Empresas);
+    claimTable(*Datos->Pacientes); // the patient's data filled into the text
     raiz()->addLayout(crearOrdenes(
         {{&BotonImprimir, "BotonImprimir", "Imprimir", Qt::Key_F3,
           "Botón utilizado para imprimir el tratamiento. La tecla de función asignada es F3",

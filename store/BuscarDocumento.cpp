@@ -142,8 +142,10 @@ DescripcionBusqueda busquedaConProveedor(const almacen::TipoDocumento& tipo)
     d.elegido = fila->pedido ? &TDatos::BusquedasBUSCAR_PEDIDO : &TDatos::BusquedasBUSCAR_ENTRADA;
     d.columnas = {tipo.numero, QStringLiteral("NOMBRE_PROVEEDOR"), tipo.fecha};
     d.anchos = {80, 260, 90};
-    const int sinResultado = fila->pedido ? 137 : 140;
-    d.ponerSinResultado = [sinResultado] { MensajeInformacion->PonerMensaje(sinResultado); };
+    if (fila->pedido)
+        d.ponerSinResultado = [] { MensajeInformacion->PonerMensaje(137); };
+    else
+        d.ponerSinResultado = [] { MensajeInformacion->PonerMensaje(140); };
     d.importeTresDecimales = fila->total;
     return d;
 }

@@ -6,6 +6,7 @@
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Database.h"
+#include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 
@@ -63,10 +64,14 @@ NombresLinea nombresDe(const QSqlQuery& q, int primera)
     return n;
 }
 
-// The columns nombresDe() reads, over the line `c`, the patient `p` and the concept `r`.
-const QString kColumnasNombres = QStringLiteral(
-    "c.DESCRIPCION, c.CODIGO_PACIENTE, MIN(p.APELLIDOS), MIN(p.NOMBRE), COUNT(p.CODIGO_PACIENTE), "
-    "MIN(r.NOMBRE_PRUEBA), COUNT(r.CODIGO_PRUEBA)");
+// The columns nombresDe() reads, over the line `c` (its DESCRIPCION and CODIGO_PACIENTE as
+// `descripcion` and `paciente`), the patient `p` and the concept `r`.
+QString columnasNombres(const QString& descripcion, const QString& paciente)
+{
+    return QStringLiteral("%1, %2, MIN(p.APELLIDOS), MIN(p.NOMBRE), COUNT(p.CODIGO_PACIENTE), "
+                          "MIN(r.NOMBRE_PRUEBA), COUNT(r.CODIGO_PRUEBA)")
+        .arg(descripcion, paciente);
+}
 
 // The names of a small table (companies, concepts) by their integer code, read once.
 QHash<qint64, QString> nombresPorCodigo(db::Database& d, const char* tabla, const char* codigo,
@@ -111,6 +116,24 @@ QString unionesNombres(const db::Database& d)
              columnaIndexada(d, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("c")),
              columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("r")),
              columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("c")));
+}
+
+// A text column compared byte by byte, without the Spanish collation it is declared with: for
+// grouping, which that collation does alike (it holds two texts equal only when identical), and
+// for an order that need only bring equal values together.
+QString enBytes(const db::Database& d, const char* columna)
+{
+    return QString::fromLatin1(columna) + (d.engine() == db::Engine::PostgreSQL
+                                               ? QStringLiteral(" COLLATE \"C\"")
+                                               : QStringLiteral(" COLLATE BINARY"));
+}
+
+// The Spanish order of two texts read from the store, a null one first.
+int compararTextos(const QString& a, const QString& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    return db::spanishCompare(a, b);
 }
 
 // The period of the lines `c`, as dates.
@@ -238,16 +261,23 @@ Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p
     // Each charged line of the period reaches the commission rows of its consultation and concept
     // on the key (patient, date, concept) of INDICE_CONCEPTO. The rows come grouped by commission
     // row, so each is counted once; with a detail also by the lines' texts, which the detail may
-    // keep apart, and in row order, so the parts of one row come together.
+    // keep apart, and in row order, so the parts of one row come together. The texts are grouped
+    // and sorted byte by byte: the rows need only come together, and the Spanish order of the
+    // texts inside one row, which decides where the rounding goes, is set when they are read.
     const auto k = [&](const char* columna, FieldType tipo, const char* alias) {
         return columnaIndexada(d, QString::fromLatin1(columna), tipo, QString::fromLatin1(alias));
     };
     const bool conDetalle = p.detalle != Detalle::Ninguno;
+    const QString comisionista = enBytes(d, "k.COMISIONISTA");
+    const QString paciente = enBytes(d, "k.CODIGO_PACIENTE");
+    const QString descripcion = enBytes(d, "c.DESCRIPCION");
+    const QString pacienteLinea = enBytes(d, "c.CODIGO_PACIENTE");
     Sentencia s;
-    s.sql = QStringLiteral("SELECT k.COMISIONISTA, k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, "
-                           "MIN(k.COMISION), SUM(c.PRECIO)");
+    s.sql = QStringLiteral("SELECT %1 AS COMISIONISTA, %2, k.FECHA, k.CODIGO_PRUEBA, MIN(k.COMISION), "
+                           "SUM(c.PRECIO)")
+                .arg(comisionista, paciente);
     if (conDetalle)
-        s.sql += QStringLiteral(", ") + kColumnasNombres;
+        s.sql += QStringLiteral(", ") + columnasNombres(descripcion, pacienteLinea);
     // CROSS JOIN keeps the lines the outer loop on SQLite, whatever the planner guesses.
     s.sql += QStringLiteral(" FROM CosteConsulta c CROSS JOIN ComisionesConsulta k");
     if (conDetalle)
@@ -266,10 +296,10 @@ Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p
         s.sql += QStringLiteral(" AND k.COMISIONISTA = ?");
         s.valores << *p.comisionista;
     }
-    const QString fila = QStringLiteral("k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, k.COMISIONISTA");
+    const QString fila = QStringLiteral("%1, k.FECHA, k.CODIGO_PRUEBA, %2").arg(paciente, comisionista);
     s.sql += QStringLiteral(" GROUP BY ") + fila;
     if (conDetalle)
-        s.sql += QStringLiteral(", c.DESCRIPCION, c.CODIGO_PACIENTE ORDER BY ") + fila;
+        s.sql += QStringLiteral(", %1, %2 ORDER BY %3").arg(descripcion, pacienteLinea, fila);
     else
         // Without detail only each commissionist's sums are wanted: the rows are added up there.
         s.sql = QStringLiteral("SELECT f.COMISIONISTA, SUM(f.PRECIO), SUM(f.COMISION) FROM (") +
@@ -285,27 +315,53 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
     std::map<QString, std::pair<QString, Sumas>> comisionistas;
     std::map<ClaveDetalle<QString>, Sumas> detalles;
 
-    // One commission row: its commissionist, date and commission, the price of its lines and that
-    // price by the name the detail files the lines under.
+    // The lines of one commission row of one text (DESCRIPCION, CODIGO_PACIENTE): those texts, the
+    // name the detail files them under and their price.
+    struct Parte
+    {
+        QString descripcion;
+        QString codigoPaciente;
+        QString nombre;
+        double precio = 0.0;
+    };
+    // One commission row: its commissionist, date and commission, its lines by their texts and, once
+    // they are in order, their price.
     struct Fila
     {
         QString comisionista;
         QDate fecha;
         double comision = 0.0;
         double precio = 0.0;
-        std::vector<std::pair<QString, double>> nombres;
+        std::vector<Parte> partes;
     };
-    const auto anotar = [&](const Fila& fila) {
+    const auto anotar = [&](Fila& fila) {
+        // The texts in Spanish order; the row's price and the price by name added up in that order,
+        // the names in the order they first come.
+        std::sort(fila.partes.begin(), fila.partes.end(), [](const Parte& a, const Parte& b) {
+            const int descripcion = compararTextos(a.descripcion, b.descripcion);
+            return descripcion != 0 ? descripcion < 0
+                                    : compararTextos(a.codigoPaciente, b.codigoPaciente) < 0;
+        });
+        std::vector<std::pair<QString, double>> nombres;
+        for (const Parte& parte : fila.partes) {
+            fila.precio += parte.precio;
+            auto igual = std::find_if(nombres.begin(), nombres.end(),
+                                      [&](const auto& n) { return n.first == parte.nombre; });
+            if (igual == nombres.end())
+                nombres.emplace_back(parte.nombre, parte.precio);
+            else
+                igual->second += parte.precio;
+        }
         comisionistas[fila.comisionista].second.sumar(fila.precio, fila.comision);
         // The commission goes to the names in proportion to their prices (equally when the lines
         // are free), the last name taking what is left, so the detail adds up to the row.
         double repartido = 0.0;
-        for (size_t i = 0; i < fila.nombres.size(); ++i) {
-            const auto& [nombre, precio] = fila.nombres[i];
+        for (size_t i = 0; i < nombres.size(); ++i) {
+            const auto& [nombre, precio] = nombres[i];
             double parte = fila.comision - repartido;
-            if (i + 1 < fila.nombres.size()) {
+            if (i + 1 < nombres.size()) {
                 parte = fila.precio != 0.0 ? fila.comision * precio / fila.precio
-                                           : fila.comision / double(fila.nombres.size());
+                                           : fila.comision / double(nombres.size());
                 parte = TDatos::Redondear(NumeroDecimales, parte);
             }
             repartido += parte;
@@ -333,15 +389,9 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
             fila = Fila{q.value(0).toString(), fecha, q.value(4).toDouble(), 0.0, {}};
             clave = std::move(esta);
         }
-        const double precio = q.value(5).toDouble();
-        fila->precio += precio;
-        const QString nombre = nombreDetalle(p.detalle, nombresDe(q, 6));
-        auto igual = std::find_if(fila->nombres.begin(), fila->nombres.end(),
-                                  [&](const auto& n) { return n.first == nombre; });
-        if (igual == fila->nombres.end())
-            fila->nombres.emplace_back(nombre, precio);
-        else
-            igual->second += precio;
+        const NombresLinea nombres = nombresDe(q, 6);
+        fila->partes.push_back({nombres.descripcion, nombres.codigoPaciente,
+                                nombreDetalle(p.detalle, nombres), q.value(5).toDouble()});
     }
     q.finish();
     if (fila)

@@ -115,9 +115,8 @@ QString unionesNombres(const db::Database& d)
              columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("c")));
 }
 
-// A text column compared byte by byte, without the Spanish collation it is declared with: for
-// grouping, which that collation does alike (it holds two texts equal only when identical), and
-// for an order that need only bring equal values together.
+// A text column compared byte by byte, without the Spanish collation it is declared with, for
+// grouping: that collation groups alike, as it holds two texts equal only when identical.
 QString enBytes(const db::Database& d, const char* columna)
 {
     return QString::fromLatin1(columna) + (d.engine() == db::Engine::PostgreSQL
@@ -259,8 +258,7 @@ Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p
     // on the key (patient, date, concept) of INDICE_CONCEPTO. With a detail each line comes with
     // its commission row and its names, unsorted: llenarComisiones() brings the parts of one row
     // together. Without one the store adds up each commission row, counted once, and then each
-    // commissionist's rows; its texts are grouped byte by byte, which the Spanish collation does
-    // alike, as it holds two texts equal only when identical.
+    // commissionist's rows.
     const auto k = [&](const char* columna, FieldType tipo, const char* alias) {
         return columnaIndexada(d, QString::fromLatin1(columna), tipo, QString::fromLatin1(alias));
     };

@@ -6,6 +6,7 @@
 #include "core/Globales.h"
 #include "core/TableDefinitions.h"
 #include "platform/db/Database.h"
+#include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 
@@ -64,9 +65,10 @@ NombresLinea nombresDe(const QSqlQuery& q, int primera)
 }
 
 // The columns nombresDe() reads, over the line `c`, the patient `p` and the concept `r`.
-const QString kColumnasNombres = QStringLiteral(
-    "c.DESCRIPCION, c.CODIGO_PACIENTE, MIN(p.APELLIDOS), MIN(p.NOMBRE), COUNT(p.CODIGO_PACIENTE), "
-    "MIN(r.NOMBRE_PRUEBA), COUNT(r.CODIGO_PRUEBA)");
+const QString kColumnasNombres =
+    QStringLiteral("c.DESCRIPCION, c.CODIGO_PACIENTE, p.APELLIDOS, p.NOMBRE, "
+                   "CASE WHEN p.CODIGO_PACIENTE IS NULL THEN 0 ELSE 1 END, r.NOMBRE_PRUEBA, "
+                   "CASE WHEN r.CODIGO_PRUEBA IS NULL THEN 0 ELSE 1 END");
 
 // The names of a small table (companies, concepts) by their integer code, read once.
 QHash<qint64, QString> nombresPorCodigo(db::Database& d, const char* tabla, const char* codigo,
@@ -111,6 +113,23 @@ QString unionesNombres(const db::Database& d)
              columnaIndexada(d, QStringLiteral("CODIGO_PACIENTE"), FieldType::String, QStringLiteral("c")),
              columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("r")),
              columnaIndexada(d, QStringLiteral("CODIGO_PRUEBA"), FieldType::Integer, QStringLiteral("c")));
+}
+
+// A text column compared byte by byte, without the Spanish collation it is declared with, for
+// grouping: that collation groups alike, as it holds two texts equal only when identical.
+QString enBytes(const db::Database& d, const char* columna)
+{
+    return QString::fromLatin1(columna) + (d.engine() == db::Engine::PostgreSQL
+                                               ? QStringLiteral(" COLLATE \"C\"")
+                                               : QStringLiteral(" COLLATE BINARY"));
+}
+
+// The Spanish order of two texts read from the store, a null one first.
+int compararTextos(const QString& a, const QString& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    return db::spanishCompare(a, b);
 }
 
 // The period of the lines `c`, as dates.
@@ -236,18 +255,22 @@ bool hayLineasComisiones(TDatos& datos, const PeticionComisiones& p)
 Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p)
 {
     // Each charged line of the period reaches the commission rows of its consultation and concept
-    // on the key (patient, date, concept) of INDICE_CONCEPTO. The rows come grouped by commission
-    // row, so each is counted once; with a detail also by the lines' texts, which the detail may
-    // keep apart, and in row order, so the parts of one row come together.
+    // on the key (patient, date, concept) of INDICE_CONCEPTO. With a detail each line comes with
+    // its commission row and its names, unsorted: llenarComisiones() brings the parts of one row
+    // together. Without one the store adds up each commission row, counted once, and then each
+    // commissionist's rows.
     const auto k = [&](const char* columna, FieldType tipo, const char* alias) {
         return columnaIndexada(d, QString::fromLatin1(columna), tipo, QString::fromLatin1(alias));
     };
     const bool conDetalle = p.detalle != Detalle::Ninguno;
+    const QString comisionista = enBytes(d, "k.COMISIONISTA");
     Sentencia s;
-    s.sql = QStringLiteral("SELECT k.COMISIONISTA, k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, "
-                           "MIN(k.COMISION), SUM(c.PRECIO)");
-    if (conDetalle)
-        s.sql += QStringLiteral(", ") + kColumnasNombres;
+    s.sql = conDetalle ? QStringLiteral("SELECT k.COMISIONISTA, k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, "
+                                        "k.COMISION, c.PRECIO, ") +
+                             kColumnasNombres
+                       : QStringLiteral("SELECT %1 AS COMISIONISTA, MIN(k.COMISION) AS COMISION, "
+                                        "SUM(c.PRECIO) AS PRECIO")
+                             .arg(comisionista);
     // CROSS JOIN keeps the lines the outer loop on SQLite, whatever the planner guesses.
     s.sql += QStringLiteral(" FROM CosteConsulta c CROSS JOIN ComisionesConsulta k");
     if (conDetalle)
@@ -266,16 +289,10 @@ Sentencia sentenciaComisiones(const db::Database& d, const PeticionComisiones& p
         s.sql += QStringLiteral(" AND k.COMISIONISTA = ?");
         s.valores << *p.comisionista;
     }
-    const QString fila = QStringLiteral("k.CODIGO_PACIENTE, k.FECHA, k.CODIGO_PRUEBA, k.COMISIONISTA");
-    s.sql += QStringLiteral(" GROUP BY ") + fila;
-    if (conDetalle)
-        s.sql += QStringLiteral(", c.DESCRIPCION, c.CODIGO_PACIENTE ORDER BY ") + fila;
-    else
-        // Without detail only each commissionist's sums are wanted: the rows are added up there.
-        s.sql = QStringLiteral("SELECT f.COMISIONISTA, SUM(f.PRECIO), SUM(f.COMISION) FROM (") +
-                s.sql.replace(QStringLiteral("MIN(k.COMISION), SUM(c.PRECIO)"),
-                              QStringLiteral("MIN(k.COMISION) AS COMISION, SUM(c.PRECIO) AS PRECIO")) +
-                QStringLiteral(") f GROUP BY f.COMISIONISTA");
+    if (!conDetalle)
+        s.sql = QStringLiteral("SELECT f.COMISIONISTA, SUM(f.PRECIO), SUM(f.COMISION) FROM (") + s.sql +
+                QStringLiteral(" GROUP BY %1, k.FECHA, k.CODIGO_PRUEBA, %2) f GROUP BY f.COMISIONISTA")
+                    .arg(enBytes(d, "k.CODIGO_PACIENTE"), comisionista);
     return s;
 }
 
@@ -285,27 +302,54 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
     std::map<QString, std::pair<QString, Sumas>> comisionistas;
     std::map<ClaveDetalle<QString>, Sumas> detalles;
 
-    // One commission row: its commissionist, date and commission, the price of its lines and that
-    // price by the name the detail files the lines under.
+    // The lines of one commission row of one text (DESCRIPCION, CODIGO_PACIENTE): those texts, the
+    // name the detail files them under and their price.
+    struct Parte
+    {
+        QString descripcion;
+        QString codigoPaciente;
+        QString nombre;
+        double precio = 0.0;
+    };
+    // One commission row: its commissionist, date and commission, its lines by their texts and, once
+    // they are in order, their price.
     struct Fila
     {
         QString comisionista;
         QDate fecha;
-        double comision = 0.0;
+        std::optional<double> comision;
         double precio = 0.0;
-        std::vector<std::pair<QString, double>> nombres;
+        std::vector<Parte> partes;
     };
-    const auto anotar = [&](const Fila& fila) {
-        comisionistas[fila.comisionista].second.sumar(fila.precio, fila.comision);
+    const auto anotar = [&](Fila& fila) {
+        const double comision = fila.comision.value_or(0.0);
+        // The texts in Spanish order; the row's price and the price by name added up in that order,
+        // the names in the order they first come.
+        std::sort(fila.partes.begin(), fila.partes.end(), [](const Parte& a, const Parte& b) {
+            const int descripcion = compararTextos(a.descripcion, b.descripcion);
+            return descripcion != 0 ? descripcion < 0
+                                    : compararTextos(a.codigoPaciente, b.codigoPaciente) < 0;
+        });
+        std::vector<std::pair<QString, double>> nombres;
+        for (const Parte& parte : fila.partes) {
+            fila.precio += parte.precio;
+            auto igual = std::find_if(nombres.begin(), nombres.end(),
+                                      [&](const auto& n) { return n.first == parte.nombre; });
+            if (igual == nombres.end())
+                nombres.emplace_back(parte.nombre, parte.precio);
+            else
+                igual->second += parte.precio;
+        }
+        comisionistas[fila.comisionista].second.sumar(fila.precio, comision);
         // The commission goes to the names in proportion to their prices (equally when the lines
         // are free), the last name taking what is left, so the detail adds up to the row.
         double repartido = 0.0;
-        for (size_t i = 0; i < fila.nombres.size(); ++i) {
-            const auto& [nombre, precio] = fila.nombres[i];
-            double parte = fila.comision - repartido;
-            if (i + 1 < fila.nombres.size()) {
-                parte = fila.precio != 0.0 ? fila.comision * precio / fila.precio
-                                           : fila.comision / double(fila.nombres.size());
+        for (size_t i = 0; i < nombres.size(); ++i) {
+            const auto& [nombre, precio] = nombres[i];
+            double parte = comision - repartido;
+            if (i + 1 < nombres.size()) {
+                parte =
+                    fila.precio != 0.0 ? comision * precio / fila.precio : comision / double(nombres.size());
                 parte = TDatos::Redondear(NumeroDecimales, parte);
             }
             repartido += parte;
@@ -320,32 +364,39 @@ qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& p)
             comisionistas[q.value(0).toString()].second.sumar(q.value(1).toDouble(), q.value(2).toDouble());
         q.finish();
     }
-    std::optional<Fila> fila;
-    std::tuple<QString, QDate, qint64, QString> clave;
+    // The lines of each commission row, in the order the rows first come; the commission is the
+    // row's smallest.
+    std::vector<Fila> filas;
+    QHash<QString, size_t> filaDe;
     Dias dias(compartida);
     while (p.detalle != Detalle::Ninguno && q.next()) {
-        const QDate fecha = dias(q.value(2));
-        std::tuple<QString, QDate, qint64, QString> esta{q.value(1).toString(), fecha,
-                                                         q.value(3).toLongLong(), q.value(0).toString()};
-        if (!fila || esta != clave) {
-            if (fila)
-                anotar(*fila);
-            fila = Fila{q.value(0).toString(), fecha, q.value(4).toDouble(), 0.0, {}};
-            clave = std::move(esta);
+        const QString comisionista = q.value(0).toString();
+        const QString clave = q.value(1).toString() + QChar(0) + q.value(2).toString() + QChar(0) +
+                              QString::number(q.value(3).toLongLong()) + QChar(0) + comisionista;
+        auto donde = filaDe.constFind(clave);
+        if (donde == filaDe.cend()) {
+            donde = filaDe.insert(clave, filas.size());
+            filas.push_back(Fila{comisionista, dias(q.value(2)), {}, 0.0, {}});
         }
+        Fila& fila = filas[*donde];
+        const QVariant comision = q.value(4);
+        if (!comision.isNull())
+            fila.comision =
+                fila.comision ? std::min(*fila.comision, comision.toDouble()) : comision.toDouble();
+        const NombresLinea nombres = nombresDe(q, 6);
         const double precio = q.value(5).toDouble();
-        fila->precio += precio;
-        const QString nombre = nombreDetalle(p.detalle, nombresDe(q, 6));
-        auto igual = std::find_if(fila->nombres.begin(), fila->nombres.end(),
-                                  [&](const auto& n) { return n.first == nombre; });
-        if (igual == fila->nombres.end())
-            fila->nombres.emplace_back(nombre, precio);
+        auto parte = std::find_if(fila.partes.begin(), fila.partes.end(), [&](const Parte& x) {
+            return x.descripcion == nombres.descripcion && x.codigoPaciente == nombres.codigoPaciente;
+        });
+        if (parte == fila.partes.end())
+            fila.partes.push_back(
+                {nombres.descripcion, nombres.codigoPaciente, nombreDetalle(p.detalle, nombres), precio});
         else
-            igual->second += precio;
+            parte->precio += precio;
     }
     q.finish();
-    if (fila)
-        anotar(*fila);
+    for (Fila& fila : filas)
+        anotar(fila);
 
     const db::Table maestro = tablaVentana(datos, "AuxComisiones");
     const db::Table detalle = tablaVentana(datos, "AuxDetalleComisiones");

@@ -70,8 +70,9 @@ bool hayLineasComisiones(TDatos& datos, const PeticionComisiones& peticion);
 // consultation's earnings of one commissionist on one concept) counts once, with the price of the
 // consultation's charged lines of that concept (of the company asked for) that earned it. A
 // detail that separates those lines (their texts) shares the row's commission among them in
-// proportion to their prices, so the detail adds up to the commissionist's total. Returns the
-// number of commissionists written.
+// proportion to their prices, each share rounded and the last of those texts in Spanish order
+// taking what is left, so the detail adds up to the commissionist's total. Returns the number of
+// commissionists written.
 qint64 llenarComisiones(TDatos& datos, const PeticionComisiones& peticion);
 
 // The statement of llenarComisiones over `database` and its values, for the benchmark and the

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -101,6 +102,21 @@ public:
                 m_doctors.push_back(v.doctor);
     }
 
+    // Every row of `sql`, read whole.
+    std::vector<QVariantList> rowsOf(const QString& sql)
+    {
+        std::vector<QVariantList> rows;
+        QSqlQuery q = m_db.exec(sql);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            rows.push_back(std::move(row));
+        }
+        q.finish();
+        return rows;
+    }
+
     void fill()
     {
         treatments();
@@ -139,17 +155,16 @@ private:
         BulkInsert given(
             m_db, tableOf("TratamientosPacientes"),
             demo::names({"NUMERO_TRATAMIENTO", "NUMERO_DIAGNOSTICO", "TRATAMIENTO", "NOMBRE_TRATAMIENTO"}));
-        QSqlQuery q = m_db.exec(
-            QStringLiteral("SELECT NUMERO_TRATAMIENTO, NUMERO_DIAGNOSTICO FROM DiagnosticosPacientes"));
-        while (q.next()) {
-            const std::vector<int>& list = chosen[q.value(1).toString()];
+        // Read whole before writing: on PostgreSQL a statement run while rows are read ends the reading.
+        for (const QVariantList& row : rowsOf(QStringLiteral(
+                 "SELECT NUMERO_TRATAMIENTO, NUMERO_DIAGNOSTICO FROM DiagnosticosPacientes"))) {
+            const std::vector<int>& list = chosen[row[1].toString()];
             if (list.empty())
                 continue;
             const int t = list[size_t(m_random.between(0, int(list.size()) - 1))];
-            given.add({q.value(0), q.value(1), QStringLiteral("T%1").arg(t + 1, 2, 10, QLatin1Char('0')),
+            given.add({row[0], row[1], QStringLiteral("T%1").arg(t + 1, 2, 10, QLatin1Char('0')),
                        names[size_t(t)]});
         }
-        q.finish();
         given.finish();
         m_summary.treatments = given.rowCount();
     }
@@ -183,14 +198,14 @@ private:
         BulkInsert earned(
             m_db, tableOf("ComisionesConsulta"),
             demo::names({"CODIGO_PACIENTE", "FECHA", "COMISIONISTA", "CODIGO_PRUEBA", "COMISION"}));
-        QSqlQuery q = m_db.exec(QStringLiteral(
-            "SELECT CODIGO_PACIENTE, FECHA, DOCTOR, CODIGO_PRUEBA, PRECIO FROM CosteConsulta"));
-        while (q.next())
-            earned.add({q.value(0), m_db.fromSql(db::FieldType::Date, q.value(1)), q.value(2), q.value(3),
-                        money(q.value(4).toDouble() / 10.0)});
-        q.finish();
+        for (const QVariantList& row : rowsOf(QStringLiteral(
+                 "SELECT CODIGO_PACIENTE, FECHA, DOCTOR, CODIGO_PRUEBA, PRECIO FROM CosteConsulta")))
+            earned.add({row[0], m_db.fromSql(db::FieldType::Date, row[1]), row[2], row[3],
+                        money(row[4].toDouble() / 10.0)});
         earned.finish();
-        m_db.exec(QStringLiteral("UPDATE CosteConsulta SET COMISION = ROUND(CAST(PRECIO / 10.0 AS NUMERIC), 2)"));
+        // PostgreSQL rounds to decimals only a numeric value, not a double one.
+        m_db.exec(
+            QStringLiteral("UPDATE CosteConsulta SET COMISION = ROUND(CAST(PRECIO / 10.0 AS NUMERIC), 2)"));
         m_summary.commissions = earned.rowCount();
     }
 

@@ -186,6 +186,29 @@ TEST_P(ListadoComisionTest, ALineOfADeletedConceptOrPatientIsFiledUnderItsOwnTex
                                      "LUIS|" + d + "|García Núñez ,Juan|100.00|5.00"}));
 }
 
+// A row shared by lines of several texts gives each its rounded part in the Spanish order of the
+// texts, and the last one takes what the rounding left: here "BASE", which in byte order would
+// come first ("B" < "a" < "Á") and leave the remainder to "ÁREA".
+TEST_P(ListadoComisionTest, TheLastTextInSpanishOrderOfARowTakesWhatTheRoundingLeaves)
+{
+    const QDate dia = kFechaConsulta.addDays(1);
+    cobrarConsulta(kPaciente, dia, QStringLiteral("ANA"),
+                   {{7, 5.00, QStringLiteral("BASE")},
+                    {7, 0.64, QStringLiteral("abc")},
+                    {7, 0.22, QStringLiteral("ÁREA")}},
+                   {QStringLiteral("ANA")});
+    const QString d = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString juan = QStringLiteral("García Núñez ,Juan");
+    listadosfact::PeticionComisiones peticion{dia, dia, {}, {}, Detalle::Ambos};
+    EXPECT_EQ(listadosfact::llenarComisiones(*datos, peticion), 1);
+    // 0.50 + 0.06 + 0.02 earned line by line; shared by prices, "abc" 0.06, "ÁREA" 0.02 and
+    // "BASE" the 0.50 left (in byte order "BASE" would get 0.49 and "ÁREA" 0.03).
+    EXPECT_EQ(comisionistas(), QStringList{"ANA|5.86|0.58"});
+    EXPECT_EQ(detalles(), ordenadas({"ANA|" + d + "|" + juan + "  (abc)|0.64|0.06",
+                                     "ANA|" + d + "|" + juan + "  (ÁREA)|0.22|0.02",
+                                     "ANA|" + d + "|" + juan + "  (BASE)|5.00|0.50"}));
+}
+
 TEST_P(ListadoComisionTest, TheDefaultsListTheFirstUserOnTheFirstCompanyAndEveryUserIsOffered)
 {
     TListadoComision& v = abrir();

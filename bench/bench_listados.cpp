@@ -476,7 +476,7 @@ const std::vector<Listing>& listings()
         {"PatientsByName", [] { return patientListing("Listado Pacientes1.rtm", true); },
          [](QWidget& w) { as<TListadoPacientes>(w).BotonImprimirClick(); },
          [](const db::Database& d) {
-             return patientRows(d, "p.APELLIDOS COLLATE es, p.NOMBRE COLLATE es, p.CODIGO_PACIENTE");
+             return patientRows(d, "p.APELLIDOS, p.NOMBRE, p.CODIGO_PACIENTE");
          }},
         {"PatientLabels", [] { return patientListing("Formato Etiquetas Pacientes.rtm", false); },
          [](QWidget& w) { as<TListadoPacientes>(w).BotonImprimirClick(); },
@@ -588,7 +588,7 @@ const std::vector<Listing>& listings()
                                 "FROM DiagnosticosPacientes x JOIN Consulta c ON %1 = %2 "
                                 "JOIN Diagnosticos g ON %3 = %4 LEFT JOIN Pacientes p ON %5 = %6 "
                                 "LEFT JOIN Companias e ON %7 = %8 WHERE c.FECHA >= ? AND c.FECHA <= ? "
-                                "ORDER BY g.DIAGNOSTICO COLLATE es, c.FECHA, p.NOMBRE")
+                                "ORDER BY g.DIAGNOSTICO, c.FECHA, p.NOMBRE")
                      .arg(indexed(d, "NUMERO_TRATAMIENTO", FieldType::String, "c"),
                           indexed(d, "NUMERO_TRATAMIENTO", FieldType::String, "x"),
                           indexed(d, "NUMERO_DIAGNOSTICO", FieldType::String, "g"),
@@ -699,7 +699,7 @@ const std::vector<Listing>& listings()
             "ProsthesesByDescription", 1, 1,
             QStringLiteral(
                 "SELECT CODIGO, DESCRIPCION, EXISTENCIAS, PRECIO FROM Materiales WHERE FUNGIBLE IS NULL "
-                "ORDER BY DESCRIPCION COLLATE es"),
+                "ORDER BY DESCRIPCION"),
             "LISTADO DE PRÓTESIS",
             {QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIPCIÓN"), QStringLiteral("EXISTENCIAS"),
              QStringLiteral("PRECIO")}),

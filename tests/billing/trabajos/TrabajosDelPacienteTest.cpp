@@ -118,26 +118,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return principal->areaHijas()->activeSubWindow() == marco; }));
     }
 
-    // A click on the line of the hub's patient list that shows `apellidos`.
-    static void clicEn(QAbstractItemView* lista, const QString& apellidos)
-    {
-        QAbstractItemModel* modelo = lista->model();
-        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
-            const QModelIndex celda = modelo->index(fila, 0);
-            if (celda.data().toString() == apellidos) {
-                lista->scrollTo(celda);
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(celda).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no line of " << apellidos.toStdString();
-    }
-
     // The hub takes up `apellidos`' patient, and opens his works with F7 when `trabajos`.
     void enLaConsulta(TConsultaDiaria& hub, const QString& apellidos, bool trabajos)
     {
         activar(&hub);
-        clicEn(hub.ListaPacientes, apellidos);
+        clickLineOf(hub.ListaPacientes, apellidos);
         if (trabajos)
             QTest::keyClick(&hub, Qt::Key_F7);
     }

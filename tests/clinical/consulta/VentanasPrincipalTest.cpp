@@ -126,21 +126,6 @@ protected:
         }
     }
 
-    // A click on the line of the patient `apellidos` in `lista`.
-    static void clicEn(QAbstractItemView* lista, const QString& apellidos)
-    {
-        QAbstractItemModel* modelo = lista->model();
-        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
-            const QModelIndex celda = modelo->index(fila, 0);
-            if (celda.data().toString() == apellidos) {
-                lista->scrollTo(celda);
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(celda).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no line of " << apellidos.toStdString();
-    }
-
     QStringList consultasDe(const QString& paciente)
     {
         QStringList fechas;
@@ -177,7 +162,7 @@ public:
     {
         auto* agenda = abrir<TCitasAgenda>(1);
         ASSERT_NE(agenda, nullptr);
-        clicEn(agenda->ListaPacientes, QStringLiteral("Bueno"));
+        clickLineOf(agenda->ListaPacientes, QStringLiteral("Bueno"));
     }
     void buscarEnAgenda()
     {
@@ -283,7 +268,7 @@ TEST_P(AgendaResaltaTest, TheHighlightedPatientIsThePatientInHandBothWays)
         const char* enMano;
     } pasos[] = {
         {"the agenda opens", [&] { agenda = abrir<TCitasAgenda>(1); }, "00002"},
-        {"a click on another patient", [&] { clicEn(agenda->ListaPacientes, QStringLiteral("Alonso")); },
+        {"a click on another patient", [&] { clickLineOf(agenda->ListaPacientes, QStringLiteral("Alonso")); },
          "00001"},
         {"the arrow keys",
          [&] {
@@ -306,7 +291,7 @@ TEST_P(AgendaResaltaTest, TheHighlightedPatientIsThePatientInHandBothWays)
          "00003"},
         {"the daily consultation opens on its first patient", [&] { abrir<TConsultaDiaria>(4); }, "00001"},
         {"a click in the daily consultation's list",
-         [&] { clicEn(hija<TConsultaDiaria>()->ListaPacientes, QStringLiteral("Cano")); }, "00003"},
+         [&] { clickLineOf(hija<TConsultaDiaria>()->ListaPacientes, QStringLiteral("Cano")); }, "00003"},
     };
     int linea = 0;
     for (const auto& paso : pasos) {

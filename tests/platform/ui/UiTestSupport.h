@@ -6,6 +6,7 @@
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/InformationMode.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -55,6 +56,21 @@ inline void typeText(QWidget* edit, const QString& text)
         else
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// A click, where a person clicks, on the line of `list` whose first column reads `text`.
+inline void clickLineOf(QAbstractItemView* list, const QString& text)
+{
+    QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex cell = model->index(row, 0);
+        if (cell.data().toString() == text) {
+            list->scrollTo(cell);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no line reads " << text.toStdString();
 }
 
 // Runs the event loop until `condition` holds or `ms` pass; returns the condition.

@@ -21,7 +21,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -365,18 +364,13 @@ bool TTrabajosConsulta::event(QEvent* event)
 {
     // Standing alone the window is told when it is activated; as a child of the main window it
     // follows the activation of its frame.
-    if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate)
         alActivarse();
-    } else if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !m_marcoSeguido) {
-        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            m_marcoSeguido = true;
-            connect(marco, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                        if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive))
-                            alActivarse();
-                    });
-        }
-    }
+    else
+        m_activacion.follow(*this, *event, [this](bool activa) {
+            if (activa)
+                alActivarse();
+        });
     return TVentanaFicha::event(event);
 }
 

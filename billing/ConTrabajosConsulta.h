@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VentanaFicha.h"
+#include "platform/ui/SubWindowActivation.h"
 
 #include <QString>
 
@@ -86,7 +87,7 @@ private:
     void activarLineas(bool activar);
 
     QString m_paciente;
-    bool m_marcoSeguido = false; // the activation of the main window's frame is followed
+    ui::SubWindowActivation m_activacion; // the activation of the main window's frame
 };
 
 // The patient of the works window that `ventana` is or was opened by (its dialogs act on him); for

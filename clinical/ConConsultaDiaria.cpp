@@ -33,7 +33,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -408,23 +407,14 @@ bool TConsultaDiaria::event(QEvent* event)
 {
     // As a child of the main window the hub follows the activation of its frame: another child
     // window taking over deactivates it.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-        auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (marco && !m_subventanaConectada) {
-            m_subventanaConectada = true;
-            connect(marco, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                        const bool activaAntes = antes & Qt::WindowActive;
-                        const bool activaAhora = ahora & Qt::WindowActive;
-                        if (activaAhora && !activaAntes)
-                            ui::guard([this] { FormActivate(); });
-                        else if (!activaAhora && activaAntes)
-                            ui::guard([this] { FormDeactivate(); });
-                    });
-            if (marco->windowState() & Qt::WindowActive)
-                ui::guard([this] { FormActivate(); });
-        }
-    }
+    const bool activaYa = m_activacion.follow(*this, *event, [this](bool activa) {
+        if (activa)
+            ui::guard([this] { FormActivate(); });
+        else
+            ui::guard([this] { FormDeactivate(); });
+    });
+    if (activaYa)
+        ui::guard([this] { FormActivate(); });
     return ui::FormBase::event(event);
 }
 

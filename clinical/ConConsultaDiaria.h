@@ -4,6 +4,7 @@
 #include "clinical/PacientesConsulta.h"
 #include "clinical/RegistrosConsulta.h"
 #include "platform/ui/FormBase.h"
+#include "platform/ui/SubWindowActivation.h"
 
 #include <QColor>
 #include <QDate>
@@ -189,7 +190,7 @@ private:
     QColor m_colorCausa;
     QTimer* m_parpadeo = nullptr;
     QGridLayout* m_botones = nullptr; // the command rows
-    bool m_subventanaConectada = false;
+    ui::SubWindowActivation m_activacion;
 };
 
 } // namespace velmora

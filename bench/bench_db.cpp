@@ -86,7 +86,7 @@ public:
             qFatal("cannot open %s", file.constData());
         db::registerSpanishText(m_handle); // the text columns declare the "es" collation
         sqlite3_busy_timeout(m_handle, 10000);
-        exec("PRAGMA synchronous=FULL"); // as our connections: a commit survives a power cut
+        exec("PRAGMA synchronous=FULL"); // a commit is on the disk before it returns, as ours
     }
     ~RawStore()
     {

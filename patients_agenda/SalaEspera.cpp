@@ -192,11 +192,16 @@ SalaEspera::ResultadoEspera SalaEspera::entrarEnEspera(const QDate& fecha, const
                                                        const std::function<Motivo(const Motivo&)>& dialogo)
 {
     ResultadoEspera resultado;
-    if (!ponerEstado(fecha, hora, doctor, Estado::EnEspera))
-        return resultado;
-    resultado.citaEncontrada = true;
-    resultado.paciente = m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
-    resultado.cola = ponerEnCola(resultado.paciente);
+    {
+        // The appointment's mark and the queue's row are one write.
+        db::TransactionGuard unidad(*m_datos.Database1, {m_datos.AgendaConsulta, m_datos.AuxPacientes});
+        if (!ponerEstado(fecha, hora, doctor, Estado::EnEspera))
+            return resultado;
+        resultado.citaEncontrada = true;
+        resultado.paciente = m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+        resultado.cola = ponerEnCola(resultado.paciente);
+        unidad.commit();
+    }
 
     // The values the reason dialog starts from; it writes back what the person gave.
     FechaNuevaConsulta = fecha.toString(kFormatoFecha);
@@ -253,8 +258,10 @@ SalaEspera::FinVisita SalaEspera::finalizarCita(const QDate& fecha, const QStrin
     if (!situarCita(fecha, hora, doctor))
         return fin;
     const QString paciente = m_datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+    db::TransactionGuard unidad(*m_datos.Database1, {m_datos.AgendaConsulta, m_datos.AuxPacientes});
     marcarFinalizada(fin);
     fin.fueraDeCola = quitarDeCola(paciente);
+    unidad.commit();
     return fin;
 }
 
@@ -304,7 +311,9 @@ SalaEspera::FinVisita SalaEspera::finalizarVisita(const QString& paciente, const
             return a.hora < b.hora;
         return a.doctor < b.doctor;
     });
-    // The first that can still be found (another workstation may have cancelled one meanwhile).
+    // The first that can still be found (another workstation may have cancelled one meanwhile);
+    // its mark and the patient's leaving the queue are one write.
+    db::TransactionGuard unidad(*m_datos.Database1, {m_datos.AgendaConsulta, m_datos.AuxPacientes});
     for (const Candidata& c : candidatas) {
         if (situarCita(fecha, c.hora, c.doctor)) {
             marcarFinalizada(fin);
@@ -312,6 +321,7 @@ SalaEspera::FinVisita SalaEspera::finalizarVisita(const QString& paciente, const
         }
     }
     fin.fueraDeCola = quitarDeCola(paciente);
+    unidad.commit();
     return fin;
 }
 

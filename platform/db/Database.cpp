@@ -273,8 +273,13 @@ void Database::applySqliteSettings(Access access)
         // Switching the journal mode rewrites the file's header: a store only read keeps its own.
         exec(QStringLiteral("PRAGMA query_only=ON"));
     } else {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        const bool log =
+            scalar(QStringLiteral("PRAGMA journal_mode=WAL")).toString().compare(u"wal", Qt::CaseInsensitive) == 0;
+        // A posted record is on the disk before the post returns. With a log, the store flushes
+        // each commit's log itself once SQLite has let the write lock go (SqliteStore), rather
+        // than SQLite under the lock, so other workstations write meanwhile.
+        exec(log ? QStringLiteral("PRAGMA synchronous=NORMAL") : QStringLiteral("PRAGMA synchronous=FULL"));
+        m_sqlite->setFlushLogAfterCommit(log);
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     }
     exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
@@ -677,6 +682,11 @@ qint64 Database::yieldedWrites() const
 qint64 Database::checkpoints() const
 {
     return m_sqlite ? m_sqlite->checkpoints() : 0;
+}
+
+qint64 Database::logFlushes() const
+{
+    return m_sqlite ? m_sqlite->logFlushes() : 0;
 }
 
 QSqlQuery Database::execWrite(const QString& sql, const QVariantList& values, const QString& table)

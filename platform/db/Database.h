@@ -138,6 +138,8 @@ public:
     qint64 yieldedWrites() const;
     // SQLite: how many times the connection's own thread copied the log into the database.
     qint64 checkpoints() const;
+    // SQLite with a log: how many commits this connection flushed to the disk itself.
+    qint64 logFlushes() const;
 
     // A stamp that changes whenever any workstation changes the table; cached rows and counts
     // are kept only while it stays the same.

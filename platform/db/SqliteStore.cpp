@@ -24,6 +24,9 @@ constexpr int kCheckpointPages = 1000;
 // How often a waiting writer looks at the store again: the lock may stand free for this long
 // between two writers.
 constexpr long kRetryNs = 100'000;
+// How long a restart of the log waits for the write lock and for readers of the old log: it
+// holds the write lock while it waits for the readers.
+constexpr long kRestartWaitNs = 5'000'000;
 // Kept statements; past this many, reads are prepared afresh.
 constexpr size_t kMaxStatements = 256;
 
@@ -110,7 +113,7 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 } // namespace
 
 SqliteStore::SqliteStore(sqlite3* handle, QString databaseFile, const QString& lockFile)
-    : m_handle(handle), m_databaseFile(std::move(databaseFile))
+    : m_handle(handle), m_databaseFile(std::move(databaseFile)), m_lockFile(lockFile)
 {
     // Without the lock file writers still wait for the store, only without taking turns.
     if (!lockFile.isEmpty())
@@ -281,14 +284,63 @@ void SqliteStore::finalizeStatements()
 
 int SqliteStore::onWalCommit(void* self, sqlite3* db, const char* name, int pages)
 {
+    SqliteStore& store = *static_cast<SqliteStore*>(self);
+    // Called once the commit is in the log and the write lock is free.
+    if (store.m_flushLog) {
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(db, name, SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+            !log->pMethods)
+            return SQLITE_IOERR_FSYNC;
+        const int flushed = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+        if (flushed != SQLITE_OK)
+            return flushed;
+        ++store.m_logFlushes;
+    }
+    // A log shorter than at the last commit has started over.
+    if (pages < store.m_logAtCommit)
+        store.m_logAtCheckpoint = 0;
+    store.m_logAtCommit = pages;
     if (pages < kCheckpointPages)
         return SQLITE_OK;
-    SqliteStore& store = *static_cast<SqliteStore*>(self);
+    // A log that cannot start over yet stays long: checkpointing it at every commit would copy a
+    // few pages and wait for the disk twice each time. Once more when it has grown by another step.
+    if (store.m_logAtCheckpoint > 0 && pages - store.m_logAtCheckpoint < kCheckpointPages)
+        return SQLITE_OK;
+    store.m_logAtCheckpoint = pages;
     if (store.m_checkpointerFailed.load()) // no connection of its own: the commit checkpoints, as SQLite does
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     else
         store.requestCheckpoint();
     return SQLITE_OK;
+}
+
+namespace {
+
+// The restart of the log waiting for the write lock: marked as a waiting writer on a description
+// of the lock file of its own, so writers about to start let it go first.
+struct RestartWait
+{
+    int turnFd = -1;
+    bool marked = false;
+    void unmark()
+    {
+        if (marked)
+            setWaitingLock(turnFd, F_UNLCK);
+        marked = false;
+    }
+};
+
+} // namespace
+
+int SqliteStore::onRestartBusy(void* wait, int count)
+{
+    auto& restart = *static_cast<RestartWait*>(wait);
+    if (count == 0 && restart.turnFd != -1 && !restart.marked)
+        restart.marked = setWaitingLock(restart.turnFd, F_RDLCK);
+    if (count * kRetryNs >= kRestartWaitNs)
+        return 0;
+    pause(kRetryNs);
+    return 1;
 }
 
 void SqliteStore::requestCheckpoint()
@@ -314,7 +366,12 @@ void SqliteStore::runCheckpoints()
         return;
     }
     registerSpanishText(connection); // the schema's collation, should SQLite read the schema
-    sqlite3_exec(connection, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // A checkpoint flushes the log before it copies and the database after, whatever the mode.
+    sqlite3_exec(connection, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    RestartWait restart;
+    if (!m_lockFile.isEmpty())
+        restart.turnFd = ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CLOEXEC);
+    sqlite3_busy_handler(connection, &SqliteStore::onRestartBusy, &restart);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_checkpointWanted || m_stopping; });
@@ -323,12 +380,24 @@ void SqliteStore::runCheckpoints()
         m_checkpointWanted = false;
         lock.unlock();
         // Passive: copies what no reader still needs and waits for nobody; writers go on.
-        sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int logged = 0;
+        sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
+        // With workstations writing all the time the log never finds the moment to start over on
+        // its own: it would grow for as long as they write, and every flush would also change the
+        // file's length. Once most of it is copied, a restart takes the write lock to copy the few
+        // pages written since and waits a moment for readers of the old log; past that it gives
+        // up until the next checkpoint.
+        if (logged > 0) {
+            sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            restart.unmark();
+        }
         ++m_checkpoints;
         lock.lock();
     }
     lock.unlock();
     sqlite3_close(connection);
+    if (restart.turnFd != -1)
+        ::close(restart.turnFd);
 }
 
 } // namespace velmora::db

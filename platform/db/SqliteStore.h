@@ -37,6 +37,13 @@ struct SqliteFailure
 // file beside the database); a writer about to start lets the marked ones go first. Past the
 // timeout the statement fails with SQLite's busy error.
 //
+// Commits: with `synchronous=FULL` SQLite flushes the log to the disk while it still holds the
+// write lock, so every other workstation's write waits for this disk flush too. With a log, the
+// connection runs with `synchronous=NORMAL` and flushes the log itself right after each commit,
+// when SQLite has let the lock go and before the statement returns: a commit is on the disk
+// before its caller hears of it, as with FULL, while the next writer already writes (and one
+// flush may carry several workstations' commits). A flush that fails fails the statement.
+//
 // Checkpoints: SQLite copies the log into the database (and syncs the file) in the commit that
 // crosses its threshold, which makes that one write slow. Here the commit only asks, and a
 // thread of this connection makes a passive checkpoint on a connection of its own, which lets
@@ -63,6 +70,8 @@ public:
     // once the connection's settings are made (takeTurns): those wait for nobody's turn.
     void beforeWrite();
     void takeTurns() { m_takeTurns = true; }
+    // Whether each commit's log is flushed by this connection after the commit (see above).
+    void setFlushLogAfterCommit(bool on) { m_flushLog = on; }
     // After each statement: this connection no longer waits.
     void afterStatement();
 
@@ -74,6 +83,8 @@ public:
     qint64 yieldedWrites() const { return m_yielded.load(); }
     // How many checkpoints the connection's thread made.
     qint64 checkpoints() const { return m_checkpoints.load(); }
+    // How many commits this connection flushed to the disk itself (setFlushLogAfterCommit).
+    qint64 logFlushes() const { return m_logFlushes.load(); }
     // Whether a writer of another connection waits for the store now.
     bool otherWriterWaits() const;
 
@@ -90,15 +101,18 @@ public:
 private:
     static int onBusy(void* self, int count);
     static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    static int onRestartBusy(void* wait, int count);
     void markWaiting(bool on);
     void requestCheckpoint();
     void runCheckpoints();
 
     sqlite3* m_handle;
     QString m_databaseFile;
+    QString m_lockFile;
     int m_turnFd = -1; // the lock file, on a description of its own
     int m_busyTimeoutMs = 10000;
     bool m_takeTurns = false;
+    bool m_flushLog = false;
     bool m_marked = false;
     bool m_waitStarted = false;
     qint64 m_waitStartNs = 0;
@@ -121,6 +135,11 @@ private:
     bool m_stopping = false;
     std::atomic<bool> m_checkpointerFailed{false};
     std::atomic<qint64> m_checkpoints{0};
+    std::atomic<qint64> m_logFlushes{0};
+    // The log's length (pages) at this connection's last commit, and when it last asked for a
+    // checkpoint (0: not since the log started over).
+    int m_logAtCommit = 0;
+    int m_logAtCheckpoint = 0;
 };
 
 } // namespace velmora::db

@@ -1063,6 +1063,16 @@ qint64 Table::nextAutoInc(const QString& field)
     return n.toLongLong();
 }
 
+bool Table::drawsAutoInc() const
+{
+    if (m_state != DataSetState::Insert)
+        return false;
+    for (size_t i = 0; i < m_def.fields.size(); ++i)
+        if (m_def.fields[i].type == FieldType::AutoInc && m_edit.at(int(i)).isNull())
+            return true;
+    return false;
+}
+
 void Table::insertRow()
 {
     for (size_t i = 0; i < m_def.fields.size(); ++i)
@@ -1151,19 +1161,21 @@ void Table::Post()
             f->DataType() != FieldType::AutoInc)
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()),
                                  m_def.name, f->FieldName());
-    if (!OnRowWritten) {
+    if (!OnRowWritten && !drawsAutoInc()) {
         writeRow();
         postWrite();
         return;
     }
-    // The row and the rows that go with it are one write.
+    // The row and the rows that go with it are one write, and so are a drawn number and the row
+    // that carries it: one commit, and a number no row kept goes back to its counter.
     const std::optional<Row> held = m_current;
     const QVariantList typed = m_edit;
     const RowWrite write = m_state == DataSetState::Insert ? RowWrite::Inserted : RowWrite::Updated;
     try {
         TransactionGuard unit(m_db);
         writeRow();
-        OnRowWritten(*this, write);
+        if (OnRowWritten)
+            OnRowWritten(*this, write);
         unit.commit();
     } catch (...) {
         // Nothing was kept: the edit stays in hand as it was typed (a number the insert drew went

@@ -184,6 +184,8 @@ private:
     void leaveRow(const Row& gone, std::optional<qint64> recNo);
     [[noreturn]] void forgetVanishedRow();
     qint64 nextAutoInc(const QString& field);
+    // Whether the insert in hand takes its auto-increment number from the counter on post.
+    bool drawsAutoInc() const;
     int storedIndex(const Field& field) const { return field.storedIndex(); }
 
     Database& m_db;

@@ -247,6 +247,54 @@ TEST_P(SalaEsperaTest, CodesWithQuotesAreBoundValues)
     EXPECT_FALSE(sala.quitarDeCola(raro));
 }
 
+// The appointment's mark and the queue's row are one write: when the queue cannot be written the
+// mark is not stored either, the appointment and the queue stay as they were.
+TEST_P(SalaEsperaTest, TheMarkAndTheQueueAreStoredTogetherOrNeither)
+{
+    const auto falla = [](db::Table&) {
+        throw db::EDatabaseError(QStringLiteral("Tabla dañada"), QStringLiteral("AuxPacientes"));
+    };
+    struct Caso
+    {
+        const char* que;
+        Marcas antes;
+        bool enColaAntes;
+        std::function<void(SalaEspera&)> hacer;
+    };
+    const Caso casos[] = {
+        {"waiting room", {false, false, false}, false,
+         [&](SalaEspera& sala) {
+             datos->AuxPacientes->BeforePost = falla;
+             sala.entrarEnEspera(dia, h10, ana, dialogo({"", "", true}));
+         }},
+        {"finished from the agenda", {false, true, false}, true,
+         [&](SalaEspera& sala) {
+             datos->AuxPacientes->BeforeDelete = falla;
+             sala.finalizarCita(dia, h10, ana);
+         }},
+        {"finished by the charge", {false, true, false}, true,
+         [&](SalaEspera& sala) {
+             datos->AuxPacientes->BeforeDelete = falla;
+             sala.finalizarVisita(QStringLiteral("00001"), dia, ana);
+         }},
+    };
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        SalaEspera sala(*datos);
+        ponerMarcas(caso.antes);
+        datos->AuxPacientes->BeforePost = nullptr;
+        datos->AuxPacientes->BeforeDelete = nullptr;
+        if (caso.enColaAntes && enCola() == 0)
+            ASSERT_EQ(sala.ponerEnCola(QStringLiteral("00001")), SalaEspera::Cola::Anadido);
+        EXPECT_THROW(caso.hacer(sala), db::EDatabaseError);
+        EXPECT_EQ(guardadas(h10), caso.antes);
+        EXPECT_EQ(enCola(), caso.enColaAntes ? 1 : 0);
+    }
+    datos->AuxPacientes->BeforePost = nullptr;
+    datos->AuxPacientes->BeforeDelete = nullptr;
+}
+
 TEST_P(SalaEsperaTest, TwoWorkstationsCannotQueueTheSamePatientTwice)
 {
     auto puesto2 = openStore(QStringLiteral("Puesto2"));

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -265,6 +266,63 @@ TEST_P(BusyTest, TheLogIsCopiedIntoTheDatabaseByAThreadOfTheConnection)
     EXPECT_TRUE(waitUntil([&] {
         return db->checkpoints() > 0 && QFileInfo(file).size() >= before + 300 * 4000;
     })) << "the log was not copied into the database";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Relleno")).toInt(), kRows);
+}
+
+// A commit reaches the disk before its statement returns: SQLite writes the log without waiting
+// for the disk, and the connection flushes it once the write lock is free. Reads and rolled-back
+// writes flush nothing.
+TEST_P(BusyTest, EveryCommitIsFlushedBeforeItsStatementReturns)
+{
+    EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1) << "NORMAL: the connection flushes";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        qint64 flushes;
+    };
+    const Case cases[] = {
+        {"a write of its own", [&] { append(*db, 1); }, 1},
+        {"a transaction of three writes",
+         [&] {
+             const qint64 before = db->logFlushes();
+             db->StartTransaction();
+             for (int n : {2, 3, 4})
+                 append(*db, n);
+             EXPECT_EQ(db->logFlushes(), before) << "flushed before the commit";
+             db->Commit();
+         },
+         1},
+        {"a read", [&] { committed(); }, 0},
+        {"a rolled-back transaction",
+         [&] {
+             db->StartTransaction();
+             append(*db, 5);
+             db->Rollback();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        const qint64 before = db->logFlushes();
+        c.act();
+        EXPECT_EQ(db->logFlushes() - before, c.flushes) << c.what;
+    }
+    EXPECT_EQ(committed(), (QList<int>{1, 2, 3, 4}));
+}
+
+// Writes that never stop still let the log start over once it is copied: it stays near the
+// length that asks for a copy instead of growing with every write.
+TEST_P(BusyTest, TheLogStartsOverWhileWritesGoOn)
+{
+    db->exec(QStringLiteral("CREATE TABLE Relleno (DATOS BLOB)"));
+    const QString log = folder.dataDir() + QStringLiteral("/velmora.sqlite3-wal");
+    constexpr int kRows = 6000; // a 4 KB page each: six times the length that asks for a copy
+    qint64 longest = 0;
+    for (int i = 0; i < kRows; ++i) {
+        db->exec(QStringLiteral("INSERT INTO Relleno VALUES (zeroblob(4000))"));
+        longest = std::max(longest, QFileInfo(log).size());
+    }
+    EXPECT_LT(longest, qint64(3000) * 4120) << "the log grew to " << longest << " bytes";
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Relleno")).toInt(), kRows);
 }
 

@@ -174,6 +174,27 @@ TEST_P(RowWriteTest, AnInsertUndoneGivesItsNumberBack)
     EXPECT_EQ(visits->FieldByName(QStringLiteral("NUMERO"))->AsInteger(), 1);
 }
 
+// An insert the store refuses gives its auto-increment number back too, and a number drawn and
+// the row that carries it are one commit.
+TEST_P(RowWriteTest, AnInsertTheStoreRefusesGivesItsNumberBack)
+{
+    // A row stored under the number the counter gives next: the insert meets its key.
+    db->exec(QStringLiteral("INSERT INTO Visitas (CODIGO_PACIENTE, NUMERO, MOTIVO) VALUES ('00001', 1, 'antes')"));
+    visits->Refresh();
+    visits->Append();
+    visits->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00001"));
+    EXPECT_THROW(visits->Post(), db::EDBEngineError);
+    ASSERT_EQ(visits->State(), db::DataSetState::Insert);
+    EXPECT_TRUE(visits->FieldByName(QStringLiteral("NUMERO"))->IsNull());
+
+    visits->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00002"));
+    const qint64 flushes = db->logFlushes();
+    visits->Post();
+    EXPECT_EQ(visits->FieldByName(QStringLiteral("NUMERO"))->AsInteger(), 1) << "the refused insert kept its number";
+    if (GetParam() == db::Engine::SQLite)
+        EXPECT_EQ(db->logFlushes() - flushes, 1) << "the number and its row were not one commit";
+}
+
 // A row another workstation deleted meanwhile (with a deletion of many rows, which takes no record
 // locks) is never written to as if it were there: the edit, the post of an edit and the deletion
 // are refused with the engine's "Record/Key deleted." error, and the cursor shows what is stored.

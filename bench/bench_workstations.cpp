@@ -33,6 +33,7 @@
 // the Google Benchmark pairs: bench/run runs it on its own.
 #include "bench/BenchStores.h"
 #include "billing/Cobro.h"
+#include "billing/ComisionesCobro.h"
 #include "billing/ReciboConsulta.h"
 #include "clinical/RegistrosConsulta.h"
 #include "core/BulkInsert.h"
@@ -92,8 +93,8 @@ struct Concepto
 };
 constexpr Concepto kConceptos[] = {{1, "CONSULTA", 40.0, 10.0}, {2, "RADIOGRAFÍA", 25.5, 12.5}};
 
-// What is timed: the five steps of a visit, then the parts of the charge (its two concepts, each
-// a line with its commission, the receipt's preparation, "Cobro").
+// What is timed: the five steps of a visit, then the parts of the charge (its two lines, their
+// commissions, the receipt's preparation, "Cobro").
 enum Parte {
     Reservar,
     Esperar,
@@ -101,13 +102,14 @@ enum Parte {
     Cobrar,
     Finalizar,
     kPasos,
-    Conceptos = kPasos,
+    Lineas = kPasos,
+    Comisiones,
     Recibo,
     Numerar,
     kPartes
 };
 constexpr std::array<const char*, kPartes> kNombres = {"book",  "queue",       "consult", "charge", "finish",
-                                                       "concepts", "receipt", "Cobro"};
+                                                       "lines", "commissions", "receipt", "Cobro"};
 
 QString nombreDoctor(int i)
 {
@@ -384,11 +386,11 @@ private:
         CobroConsulta cobro(m_datos, VentanaCobro::Agenda);
         cobro.situar(CobroConsulta::doctorDelCobro(m_datos, VentanaCobro::Agenda));
         for (const Concepto& concepto : kConceptos) {
-            if (!medir(Conceptos, [&] {
-                    return m_reintentos(Conceptos,
-                                        [&] { return cobro.anadirConcepto(concepto.codigo, true); });
+            if (!medir(Lineas, [&] {
+                    return m_reintentos(Lineas, [&] { return cobro.anadirLinea(concepto.codigo); });
                 }))
                 fallo(QStringLiteral("the tariff has no concept %1").arg(concepto.codigo));
+            medir(Comisiones, [&] { m_reintentos(Comisiones, [&] { sumarComision(m_datos); }); });
         }
         std::unique_ptr<report::RenderedDocument> paginas;
         {
@@ -856,7 +858,7 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas, bool conEdicion)
         std::printf("%s\n", qPrintable(linea));
     }
     std::printf(
-        "The charge in parts (p95 in ms; a concept, its line with its commission, is timed each time, twice a visit):\n");
+        "The charge in parts (p95 in ms; a line and its commission are timed each time, twice a visit):\n");
     for (const Medida& m : medidas) {
         QString linea = QStringLiteral("  %1  ").arg(etiqueta(m), 3);
         for (int s = kPasos; s < kPartes; ++s)

@@ -1,7 +1,6 @@
 #include "billing/Cobro.h"
 
 #include "billing/Caja.h"
-#include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
@@ -137,17 +136,6 @@ bool CobroConsulta::anadirLinea(int codigoPrueba)
             lineas.Cancel();
         throw;
     }
-    return true;
-}
-
-bool CobroConsulta::anadirConcepto(int codigoPrueba, bool conComision)
-{
-    db::TransactionGuard unidad(*m_datos.Database1, {m_datos.CosteConsulta});
-    if (!anadirLinea(codigoPrueba))
-        return false;
-    if (conComision)
-        sumarComision(m_datos);
-    unidad.commit();
     return true;
 }
 

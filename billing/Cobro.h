@@ -69,9 +69,6 @@ public:
     // Appends the line of concept `codigoPrueba` of the company's tariff and leaves it current;
     // false (nothing added) when the tariff has no such concept.
     bool anadirLinea(int codigoPrueba);
-    // "Añadir Concepto": the line as anadirLinea adds it and, when `conComision`, its doctor's
-    // commission (sumarComision), as one write: both are stored or neither is.
-    bool anadirConcepto(int codigoPrueba, bool conComision);
 
     // "Cobro". An open charge is numbered with the next invoice number and booked as one income
     // row of the cash book in one transaction: when any step fails, the lines stay unnumbered, no

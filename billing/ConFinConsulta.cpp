@@ -227,8 +227,9 @@ void TFinConsulta::BotonNuevoClick()
     ConceptoElegido = 0;
     if (ejecutarVentana(QStringLiteral("TBusquedaPruebas"), this, BotonNuevo->text()) < 0)
         return;
-    if (ConceptoElegido && !Datos->BusquedasBUSCAR_PRUEBA->IsNull())
-        m_cobro.anadirConcepto(Datos->BusquedasBUSCAR_PRUEBA->AsInteger(), !modoComisionistas());
+    if (ConceptoElegido && !Datos->BusquedasBUSCAR_PRUEBA->IsNull() &&
+        m_cobro.anadirLinea(Datos->BusquedasBUSCAR_PRUEBA->AsInteger()) && !modoComisionistas())
+        sumarComision(*Datos);
     CalcularTotal();
     ponerBotones();
 }

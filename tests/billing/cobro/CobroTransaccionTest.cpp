@@ -4,7 +4,6 @@
 #include "billing/cobro/CobroFixture.h"
 
 #include "billing/Cobro.h"
-#include "billing/ComisionesCobro.h"
 #include "core/ReglasDatos.h"
 #include "platform/db/Errors.h"
 #include "platform/report/Report.h"
@@ -162,37 +161,6 @@ TEST_P(CobroTransaccionTest, AFailureAfterTheNumberIsTakenLeavesNothingBehind)
     EXPECT_EQ(filas(QStringLiteral("Cajas")), 0);
     EXPECT_FALSE(cobro->cobrada());
     EXPECT_EQ(cobro->total(), std::optional<double>(30.5));
-}
-
-// "Añadir Concepto" is one write: a line whose commission cannot be credited (the doctor's total
-// held by another workstation) is not stored either, and the charge shows what is stored.
-TEST_P(CobroTransaccionTest, AConceptWhoseCommissionCannotBeCreditedIsNotAdded)
-{
-    addRow(*datos->ComisionesDoctores, {{"CODIGO_COMPANIA", kCompania},
-                                        {"CODIGO_CONCEPTO", 3},
-                                        {"DOCTOR", QStringLiteral("ANA")},
-                                        {"COMISION", 10.0}});
-    const int espera = EsperaTotalDoctor;
-    EsperaTotalDoctor = 50;
-    puesto2 = segundoPuesto();
-    db::Table& doctores = *puesto2->Doctores;
-    doctores.Open();
-    ASSERT_TRUE(doctores.Locate(QStringLiteral("DOCTOR"), {QStringLiteral("ANA")}));
-    doctores.Edit();
-    const qint64 lineas = filas(QStringLiteral("CosteConsulta"));
-
-    EXPECT_THROW(cobro->anadirConcepto(3, true), db::EDBEngineError);
-    EXPECT_EQ(filas(QStringLiteral("CosteConsulta")), lineas);
-    EXPECT_EQ(datos->CosteConsulta->State(), db::DataSetState::Browse);
-    EXPECT_NE(datos->CosteConsultaDESCRIPCION->AsString(), QStringLiteral("CURA"));
-    EXPECT_EQ(cobro->total(), std::optional<double>(30.5));
-
-    doctores.Cancel();
-    EXPECT_TRUE(cobro->anadirConcepto(3, true));
-    EXPECT_EQ(filas(QStringLiteral("CosteConsulta")), lineas + 1);
-    EXPECT_EQ(datos->CosteConsultaDESCRIPCION->AsString(), QStringLiteral("CURA"));
-    EXPECT_FALSE(datos->CosteConsultaCOMISION->IsNull());
-    EsperaTotalDoctor = espera;
 }
 
 TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)

@@ -362,15 +362,7 @@ void TTrabajosConsulta::Cargo1Click()
 
 bool TTrabajosConsulta::event(QEvent* event)
 {
-    // Standing alone the window is told when it is activated; as a child of the main window it
-    // follows the activation of its frame.
-    if (event->type() == QEvent::WindowActivate)
-        alActivarse();
-    else
-        m_activacion.follow(*this, *event, [this](bool activa) {
-            if (activa)
-                alActivarse();
-        });
+    m_activacion.onActivated(*this, *event, [this] { alActivarse(); });
     return TVentanaFicha::event(event);
 }
 

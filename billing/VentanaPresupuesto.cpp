@@ -461,11 +461,15 @@ void TVentanaPresupuesto::Cargo1Click()
 
 bool TVentanaPresupuesto::event(QEvent* event)
 {
-    // A window already closed has given its tables back.
-    if (event->type() == QEvent::WindowActivate && Datos && !isClosing() && isVisible() &&
-        cabecera().Active() && Datos->Presupuestos->Active())
-        ui::guard([this] { prepararOrden(); });
+    m_activacion.onActivated(*this, *event, [this] { alActivarse(); });
     return TVentanaFicha::event(event);
+}
+
+void TVentanaPresupuesto::alActivarse()
+{
+    // A window already closed has given its tables back.
+    if (Datos && !isClosing() && isVisible() && cabecera().Active() && Datos->Presupuestos->Active())
+        ui::guard([this] { prepararOrden(); });
 }
 
 bool TVentanaPresupuesto::eventFilter(QObject* watched, QEvent* event)

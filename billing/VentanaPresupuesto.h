@@ -3,6 +3,7 @@
 #include "billing/Presupuestos.h"
 #include "core/VentanaFicha.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/SubWindowActivation.h"
 
 #include <QList>
 #include <QString>
@@ -136,9 +137,12 @@ private:
     // Tells that the budget is accepted when it is: true.
     bool rechazarAceptado();
     void activarLineas();
+    // Back in front: its conditions and its budget put back on the shared tables.
+    void alActivarse();
 
     DescripcionPresupuesto m_descripcion;
     QVariant m_numeroMostrado;
+    ui::SubWindowActivation m_activacion; // the activation of the main window's frame
 };
 
 } // namespace velmora

@@ -847,16 +847,17 @@ void TCitasAgenda::showEvent(QShowEvent* event)
 
 bool TCitasAgenda::event(QEvent* event)
 {
-    // Every activation puts the own-patients filter back on the patient list, which shows the
-    // patients as stored now.
-    if (event->type() == QEvent::WindowActivate && Datos && Datos->Pacientes->Active()) {
-        ui::guard([this] {
-            if (Datos->Pacientes->IndexName().isEmpty())
-                Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-            aplicarFiltroPacientesPropios();
-            ListaPacientes->refresh();
-        });
-    }
+    // Every activation, alone or as a child of the main window, puts the own-patients filter back
+    // on the patient list, which shows the patients as stored now.
+    m_activacion.onActivated(*this, *event, [this] {
+        if (Datos && Datos->Pacientes->Active())
+            ui::guard([this] {
+                if (Datos->Pacientes->IndexName().isEmpty())
+                    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+                aplicarFiltroPacientesPropios();
+                ListaPacientes->refresh();
+            });
+    });
     return ui::FormBase::event(event);
 }
 

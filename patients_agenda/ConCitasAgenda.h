@@ -2,6 +2,7 @@
 
 #include "patients_agenda/DiaAgenda.h"
 #include "platform/ui/FormBase.h"
+#include "platform/ui/SubWindowActivation.h"
 
 #include <QDate>
 #include <array>
@@ -198,6 +199,7 @@ private:
     // The patient whose next visit was fixed, held from the opening until a booking writes
     // the date back: loading days moves Pacientes onto other patients meanwhile.
     QString m_pacienteProximaVisita;
+    ui::SubWindowActivation m_activacion; // the activation of the main window's frame
 
 public:
     // Whether "Nueva" was enabled when the window finished opening.

@@ -542,11 +542,15 @@ void TVentanaDocumento::FormClose()
 
 bool TVentanaDocumento::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && Datos && !isClosing())
-        ui::guard([this] {
-            almacen::ponerCondiciones(*Datos, m_tipo);
-            seguirDocumento();
-        });
+    // Back in front, alone or as a child of the main window: its own conditions on the shared
+    // tables again.
+    m_activacion.onActivated(*this, *event, [this] {
+        if (Datos && !isClosing())
+            ui::guard([this] {
+                almacen::ponerCondiciones(*Datos, m_tipo);
+                seguirDocumento();
+            });
+    });
     return TVentanaFicha::event(event);
 }
 

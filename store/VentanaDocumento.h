@@ -2,6 +2,7 @@
 
 #include "core/VentanaFicha.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/SubWindowActivation.h"
 
 #include <QList>
 #include <QString>
@@ -226,6 +227,7 @@ private:
     const almacen::TipoDocumento& m_tipo;
     DescripcionDocumento m_descripcion;
     QVariant m_numeroMostrado;
+    ui::SubWindowActivation m_activacion; // the activation of the main window's frame
 };
 
 } // namespace velmora

@@ -23,4 +23,17 @@ bool SubWindowActivation::follow(QWidget& window, const QEvent& event,
     return frame->windowState() & Qt::WindowActive;
 }
 
+void SubWindowActivation::onActivated(QWidget& window, const QEvent& event,
+                                      const std::function<void()>& activated)
+{
+    if (event.type() == QEvent::WindowActivate) {
+        activated();
+        return;
+    }
+    follow(window, event, [activated](bool active) {
+        if (active)
+            activated();
+    });
+}
+
 } // namespace velmora::ui

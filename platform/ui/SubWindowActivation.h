@@ -15,6 +15,10 @@ public:
     // frame, `changed` is connected to that frame's activation. Returns true when it has just
     // connected and the frame is already active (no change will be told for that).
     bool follow(QWidget& window, const QEvent& event, std::function<void(bool active)> changed);
+    // Called from the window's event(): `activated` runs each time the window becomes the active
+    // one, standing alone (WindowActivate) or as a child of the main window (its frame's
+    // activation).
+    void onActivated(QWidget& window, const QEvent& event, const std::function<void()>& activated);
 
 private:
     bool m_followed = false;

@@ -14,6 +14,7 @@
 #include "store/BuscarDocumento.h"
 #include "store/ConEntradaMaterial.h"
 #include "store/ConPedidoMaterial.h"
+#include "store/ConPedidoProtesico.h"
 #include "store/ConSalidaMaterial.h"
 #include "store/VentanasAlmacen.h"
 
@@ -350,6 +351,30 @@ TEST_P(VentanaDocumentoTest, TwoWindowsFromTheMenuKeepTheirOwnConditionsAndChang
     cerrarHija(entradas);
     EXPECT_TRUE(waitFor([&] { return main->Action(27)->isEnabled(); }));
     EXPECT_FALSE(datos->Materiales->Active());
+}
+
+// A material window and a prosthesis window share the articles table inside the main window:
+// each, coming back to the front, puts its own filter back before anything is picked.
+TEST_P(VentanaDocumentoTest, AWindowBackInFrontPutsItsOwnArticlesBack)
+{
+    material(QStringLiteral("A"), QStringLiteral("FUNGIBLE"), QStringLiteral("SI"));
+    material(QStringLiteral("P"), QStringLiteral("PROTESIS"), QVariant());
+    auto* materiales = abrirDesdeMenu<TPedidoMaterial>(39);
+    ASSERT_NE(materiales, nullptr);
+    auto* protesis = abrirDesdeMenu<TPedidoProtesico>(41);
+    ASSERT_NE(protesis, nullptr);
+    const auto activar = [&](QWidget* ventana) {
+        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+        ASSERT_NE(marco, nullptr);
+        main->areaHijas()->setActiveSubWindow(marco);
+        ASSERT_TRUE(waitFor([&] { return main->areaHijas()->activeSubWindow() == marco; }));
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        activar(materiales);
+        EXPECT_EQ(datos->Materiales->Filter(), almacen::kSoloFungibles) << "round " << vuelta;
+        activar(protesis);
+        EXPECT_EQ(datos->Materiales->Filter(), almacen::kSoloProtesis) << "round " << vuelta;
+    }
 }
 
 TEST_P(VentanaDocumentoTest, OutputWindowHasNoSupplierAndItsOwnSearch)

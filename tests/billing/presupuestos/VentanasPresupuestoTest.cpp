@@ -362,6 +362,55 @@ TEST_P(VentanasPresupuestoTest, ThePatientFileOpensThePatientsBudgetsInTheDental
     EXPECT_FALSE(datos->PresupuestosCabecera->Filtered());
 }
 
+// The standard budget window and a patient's budgets share the budget tables inside the main
+// window: each, coming back to the front, shows its own budget again before any command.
+TEST_P(VentanasPresupuestoTest, ABudgetWindowBackInFrontShowsItsOwnBudget)
+{
+    ModoDental = QStringLiteral("SI");
+    registrarVentanasPacientesAgenda();
+    const QString delEstandar = nuevoEstandar(); // a budget of no patient's window
+    main = std::make_unique<TMain>();
+    ASSERT_TRUE(showActive(*main));
+    const auto hija = [&]<class T>(T*) -> T* {
+        for (QMdiSubWindow* marco : main->areaHijas()->subWindowList())
+            if (auto* v = qobject_cast<T*>(marco->widget()))
+                return v;
+        return nullptr;
+    };
+    const auto activar = [&](QWidget* ventana) {
+        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+        ASSERT_NE(marco, nullptr);
+        main->areaHijas()->setActiveSubWindow(marco);
+        ASSERT_TRUE(waitFor([&] { return main->areaHijas()->activeSubWindow() == marco; }));
+    };
+    main->abrirVentana(55, QStringLiteral("TPresupuestoEstandar"));
+    auto* estandar = hija(static_cast<TPresupuestoEstandar*>(nullptr));
+    ASSERT_NE(estandar, nullptr);
+    estandar->BotonFinal->click();
+    ASSERT_EQ(numeroMostrado(), delEstandar);
+
+    datos->Pacientes->setIndexName(QString());
+    ASSERT_TRUE(datos->Pacientes->FindKey({kGarcia}));
+    main->abrirVentana(5, QStringLiteral("TPaciente"));
+    auto* ficha = hija(static_cast<TPaciente*>(nullptr));
+    ASSERT_NE(ficha, nullptr);
+    ASSERT_TRUE(datos->Pacientes->FindKey({kGarcia}));
+    ficha->BCitas->click();
+    auto* delPaciente = hija(static_cast<TPresupuesto*>(nullptr));
+    ASSERT_NE(delPaciente, nullptr);
+    delPaciente->BotonNuevo->click();
+    const QString suyo = numeroMostrado();
+    ASSERT_NE(suyo, delEstandar);
+
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        activar(estandar);
+        EXPECT_EQ(numeroMostrado(), delEstandar) << "the standard window shows the patient's budget";
+        activar(delPaciente);
+        EXPECT_EQ(numeroMostrado(), suyo) << "the patient's window shows another budget";
+        EXPECT_EQ(datos->PresupuestosCabeceraCODIGO_PACIENTE->AsString(), kGarcia);
+    }
+}
+
 TEST_P(VentanasPresupuestoTest, TheSearchShowsTheBudgetChosen)
 {
     TPresupuestoEstandar& v = abrirEstandar();

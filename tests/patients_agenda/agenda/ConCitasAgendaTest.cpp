@@ -15,6 +15,7 @@
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/TColorCalendar.h"
+#include "platform/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -500,6 +503,32 @@ TEST_P(ConCitasAgendaTest, NotesVariantHandsTheBookingOverToAnotherLogin)
     ModoNotasAgenda = QStringLiteral("NO");
     propietario.reset();
     Main = nullptr;
+}
+
+// As a child of the main window, the agenda coming back to the front puts its patient order back
+// on the shared patients table that another window changed meanwhile.
+TEST_P(ConCitasAgendaTest, BackInFrontInsideTheMainWindowItsPatientListIsInNameOrderAgain)
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    ASSERT_TRUE(showActive(area));
+    auto* agenda = new TCitasAgenda;
+    agenda->irAFecha(dia);
+    QMdiSubWindow* marcoAgenda = area.addSubWindow(agenda);
+    agenda->show();
+    QMdiSubWindow* marcoOtra = area.addSubWindow(new QWidget);
+    marcoOtra->show();
+    const auto activar = [&](QMdiSubWindow* marco) {
+        area.setActiveSubWindow(marco);
+        ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() == marco; }));
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        activar(marcoOtra);
+        datos->Pacientes->setIndexName(QString()); // the other window reads the patients by code
+        activar(marcoAgenda);
+        EXPECT_EQ(datos->Pacientes->IndexName(), QStringLiteral("INDICE_APELLIDOS")) << "round " << vuelta;
+    }
+    area.closeAllSubWindows();
 }
 
 TEST_P(ConCitasAgendaTest, WhoBookedIsShownInTheNotesVariantOnly)

@@ -1065,7 +1065,9 @@ qint64 Table::nextAutoInc(const QString& field)
 
 bool Table::drawsAutoInc() const
 {
-    if (m_state != DataSetState::Insert)
+    // On PostgreSQL the number is drawn by a statement of its own, as before: held to the insert's
+    // commit, the counter's row lock would queue every workstation inserting into the table.
+    if (m_state != DataSetState::Insert || m_db.engine() != Engine::SQLite)
         return false;
     for (size_t i = 0; i < m_def.fields.size(); ++i)
         if (m_def.fields[i].type == FieldType::AutoInc && m_edit.at(int(i)).isNull())
@@ -1166,8 +1168,8 @@ void Table::Post()
         postWrite();
         return;
     }
-    // The row and the rows that go with it are one write, and so are a drawn number and the row
-    // that carries it: one commit, and a number no row kept goes back to its counter.
+    // The row and the rows that go with it are one write, and on SQLite so are a drawn number and
+    // the row that carries it: one commit, and a number no row kept goes back to its counter.
     const std::optional<Row> held = m_current;
     const QVariantList typed = m_edit;
     const RowWrite write = m_state == DataSetState::Insert ? RowWrite::Inserted : RowWrite::Updated;

@@ -184,7 +184,8 @@ private:
     void leaveRow(const Row& gone, std::optional<qint64> recNo);
     [[noreturn]] void forgetVanishedRow();
     qint64 nextAutoInc(const QString& field);
-    // Whether the insert in hand takes its auto-increment number from the counter on post.
+    // Whether the insert in hand takes its auto-increment number from the counter on post, in the
+    // insert's own transaction (SQLite).
     bool drawsAutoInc() const;
     int storedIndex(const Field& field) const { return field.storedIndex(); }
 

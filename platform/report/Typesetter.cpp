@@ -34,9 +34,12 @@ QString fontKey(const FontSpec& spec)
 
 } // namespace
 
+// Fonts, measures and the layout device are kept per thread: Qt ties a font's engine to the
+// thread that uses it, and a report may be laid out on any thread.
+
 QPaintDevice* Typesetter::device()
 {
-    static QImage image = [] {
+    static thread_local QImage image = [] {
         QImage i(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(kLayoutDpi / 0.0254);
         i.setDotsPerMeterX(dotsPerMeter);
@@ -48,7 +51,7 @@ QPaintDevice* Typesetter::device()
 
 QFont Typesetter::layoutFont(const FontSpec& spec)
 {
-    static QHash<QString, QFont> cache;
+    static thread_local QHash<QString, QFont> cache;
     const QString key = fontKey(spec);
     auto it = cache.find(key);
     if (it == cache.end())
@@ -63,7 +66,7 @@ QFont Typesetter::paintFont(const FontSpec& spec)
 
 const FontMeasure& Typesetter::measure(const FontSpec& spec)
 {
-    static std::map<QString, std::unique_ptr<FontMeasure>> cache;
+    static thread_local std::map<QString, std::unique_ptr<FontMeasure>> cache;
     std::unique_ptr<FontMeasure>& measure = cache[fontKey(spec)];
     if (!measure)
         measure = std::make_unique<FontMeasure>(layoutFont(spec));
@@ -72,7 +75,7 @@ const FontMeasure& Typesetter::measure(const FontSpec& spec)
 
 const QFontMetricsF& Typesetter::metrics(const QFont& font)
 {
-    static QHash<QString, QFontMetricsF> cache;
+    static thread_local QHash<QString, QFontMetricsF> cache;
     const QString key = font.key();
     auto it = cache.find(key);
     if (it == cache.end())

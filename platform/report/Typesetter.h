@@ -56,10 +56,10 @@ public:
     // device's resolution).
     static QFont paintFont(const FontSpec& spec);
 
-    // The measures of the layout font of `spec`, made once per font and kept for the run of the
-    // program.
+    // The measures of the layout font of `spec`, made once per font and thread and kept for the
+    // thread's life.
     static const FontMeasure& measure(const FontSpec& spec);
-    // Measures of a layout font (cached per font).
+    // Measures of a layout font (cached per font and thread).
     static const QFontMetricsF& metrics(const QFont& font);
     static double lineHeight(const QFont& font) { return metrics(font).lineSpacing(); }
     static double textWidth(const QFont& font, const QString& text);

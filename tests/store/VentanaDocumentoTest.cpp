@@ -363,16 +363,10 @@ TEST_P(VentanaDocumentoTest, AWindowBackInFrontPutsItsOwnArticlesBack)
     ASSERT_NE(materiales, nullptr);
     auto* protesis = abrirDesdeMenu<TPedidoProtesico>(41);
     ASSERT_NE(protesis, nullptr);
-    const auto activar = [&](QWidget* ventana) {
-        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
-        ASSERT_NE(marco, nullptr);
-        main->areaHijas()->setActiveSubWindow(marco);
-        ASSERT_TRUE(waitFor([&] { return main->areaHijas()->activeSubWindow() == marco; }));
-    };
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        activar(materiales);
+        ASSERT_TRUE(activateFrameOf(*materiales));
         EXPECT_EQ(datos->Materiales->Filter(), almacen::kSoloFungibles) << "round " << vuelta;
-        activar(protesis);
+        ASSERT_TRUE(activateFrameOf(*protesis));
         EXPECT_EQ(datos->Materiales->Filter(), almacen::kSoloProtesis) << "round " << vuelta;
     }
 }

@@ -377,12 +377,6 @@ TEST_P(VentanasPresupuestoTest, ABudgetWindowBackInFrontShowsItsOwnBudget)
                 return v;
         return nullptr;
     };
-    const auto activar = [&](QWidget* ventana) {
-        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
-        ASSERT_NE(marco, nullptr);
-        main->areaHijas()->setActiveSubWindow(marco);
-        ASSERT_TRUE(waitFor([&] { return main->areaHijas()->activeSubWindow() == marco; }));
-    };
     main->abrirVentana(55, QStringLiteral("TPresupuestoEstandar"));
     auto* estandar = hija(static_cast<TPresupuestoEstandar*>(nullptr));
     ASSERT_NE(estandar, nullptr);
@@ -403,9 +397,9 @@ TEST_P(VentanasPresupuestoTest, ABudgetWindowBackInFrontShowsItsOwnBudget)
     ASSERT_NE(suyo, delEstandar);
 
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        activar(estandar);
+        ASSERT_TRUE(activateFrameOf(*estandar));
         EXPECT_EQ(numeroMostrado(), delEstandar) << "the standard window shows the patient's budget";
-        activar(delPaciente);
+        ASSERT_TRUE(activateFrameOf(*delPaciente));
         EXPECT_EQ(numeroMostrado(), suyo) << "the patient's window shows another budget";
         EXPECT_EQ(datos->PresupuestosCabeceraCODIGO_PACIENTE->AsString(), kGarcia);
     }

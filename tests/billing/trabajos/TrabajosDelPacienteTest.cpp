@@ -110,13 +110,7 @@ protected:
         return ventanas;
     }
 
-    void activar(QWidget* ventana)
-    {
-        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
-        ASSERT_NE(marco, nullptr);
-        principal->areaHijas()->setActiveSubWindow(marco);
-        ASSERT_TRUE(waitFor([&] { return principal->areaHijas()->activeSubWindow() == marco; }));
-    }
+    static void activar(QWidget* ventana) { ASSERT_TRUE(activateFrameOf(*ventana)); }
 
     // The hub takes up `apellidos`' patient, and opens his works with F7 when `trabajos`.
     void enLaConsulta(TConsultaDiaria& hub, const QString& apellidos, bool trabajos)

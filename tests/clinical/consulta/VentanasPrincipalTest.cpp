@@ -110,13 +110,7 @@ protected:
     }
     template <class T> T* hija() const { return principal->areaHijas()->findChild<T*>(); }
 
-    void activar(QWidget* ventana)
-    {
-        auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
-        ASSERT_NE(marco, nullptr);
-        principal->areaHijas()->setActiveSubWindow(marco);
-        ASSERT_TRUE(waitFor([&] { return principal->areaHijas()->activeSubWindow() == marco; }));
-    }
+    static void activar(QWidget* ventana) { ASSERT_TRUE(activateFrameOf(*ventana)); }
 
     template <class T> void cerrar()
     {

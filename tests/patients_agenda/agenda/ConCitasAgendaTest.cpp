@@ -514,18 +514,14 @@ TEST_P(ConCitasAgendaTest, BackInFrontInsideTheMainWindowItsPatientListIsInNameO
     ASSERT_TRUE(showActive(area));
     auto* agenda = new TCitasAgenda;
     agenda->irAFecha(dia);
-    QMdiSubWindow* marcoAgenda = area.addSubWindow(agenda);
+    area.addSubWindow(agenda);
     agenda->show();
     QMdiSubWindow* marcoOtra = area.addSubWindow(new QWidget);
     marcoOtra->show();
-    const auto activar = [&](QMdiSubWindow* marco) {
-        area.setActiveSubWindow(marco);
-        ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() == marco; }));
-    };
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        activar(marcoOtra);
+        ASSERT_TRUE(activateFrameOf(*marcoOtra->widget()));
         datos->Pacientes->setIndexName(QString()); // the other window reads the patients by code
-        activar(marcoAgenda);
+        ASSERT_TRUE(activateFrameOf(*agenda));
         EXPECT_EQ(datos->Pacientes->IndexName(), QStringLiteral("INDICE_APELLIDOS")) << "round " << vuelta;
     }
     area.closeAllSubWindows();

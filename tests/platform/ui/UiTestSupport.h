@@ -9,6 +9,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -86,6 +88,18 @@ template <class Condition> bool waitFor(Condition condition, int ms = 5000)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// Brings the main-window frame that holds `window` to the front, as a click on it does; whether
+// that frame became the active one.
+inline bool activateFrameOf(QWidget& window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return false;
+    area->setActiveSubWindow(frame);
+    return waitFor([&] { return area->activeSubWindow() == frame; });
 }
 
 // One case of a window's Ctrl+arrow moves between its fields: from `from`, Ctrl+`key` gives the

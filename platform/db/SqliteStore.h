@@ -45,9 +45,10 @@ struct SqliteFailure
 // flush may carry several workstations' commits). A flush that fails fails the statement.
 //
 // Checkpoints: SQLite copies the log into the database (and syncs the file) in the commit that
-// crosses its threshold, which makes that one write slow. Here the commit only asks, and a
-// thread of this connection makes a passive checkpoint on a connection of its own, which lets
-// writers go on meanwhile.
+// crosses its threshold, which makes that one write slow. Here the commit only asks (once more
+// each time the log has grown by another step), and a thread of this connection makes a passive
+// checkpoint on a connection of its own, which lets writers go on meanwhile; then it restarts
+// the log, which workstations that never stop writing would otherwise keep growing.
 class SqliteStore
 {
 public:

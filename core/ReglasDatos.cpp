@@ -294,13 +294,15 @@ QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString
     QVariantList valores;
     const QString donde =
         base.indexedEquals(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String, codigo, valores);
-    QSqlQuery q = base.exec(QStringLiteral("SELECT %1 FROM Pacientes WHERE %2").arg(campos, donde), valores,
-                            QStringLiteral("Pacientes"));
+    // A kept statement: the waiting room reads this inside its write, while other workstations wait.
     QVariantList fila;
-    if (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
-            fila << q.value(i);
-    }
+    base.readCached(QStringLiteral("SELECT %1 FROM Pacientes WHERE %2 LIMIT 1").arg(campos, donde), valores,
+                    QStringLiteral("Pacientes"), [&fila](QSqlQuery& q) {
+                        if (!fila.isEmpty())
+                            return;
+                        for (int i = 0; i < q.record().count(); ++i)
+                            fila << q.value(i);
+                    });
     return fila;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/Dataset.h"
 
+#include <algorithm>
+
 namespace velmora::db {
 
 QStringList fieldList(const QString& text)
@@ -89,19 +91,49 @@ void Dataset::loadCalculated(bool hasRow)
         m_calc << QVariant();
     if (extras == 0 || !hasRow)
         return;
+    // Look-up fields that read one dataset by the same key fields (a patient's name, surname and
+    // telephone) are read together, one statement for all of them.
+    struct Group
+    {
+        Field* first;
+        QStringList results;
+        std::vector<Field*> fields;
+    };
+    std::vector<Group> groups;
     for (const auto& f : m_fields) {
         if (f->kind() != Field::Kind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
             continue;
+        const auto same = std::find_if(groups.begin(), groups.end(), [&f](const Group& g) {
+            return g.first->LookupDataSet == f->LookupDataSet &&
+                   g.first->LookupKeyFields == f->LookupKeyFields && g.first->KeyFields == f->KeyFields;
+        });
+        const QStringList results = fieldList(f->LookupResultField);
+        if (same == groups.end() || results.size() != 1 || same->results.size() != same->fields.size()) {
+            groups.push_back(Group{f.get(), results, {f.get()}});
+            continue;
+        }
+        same->results << results.front();
+        same->fields.push_back(f.get());
+    }
+    for (const Group& group : groups) {
         QVariantList keys;
         bool anyNull = false;
-        for (const QString& k : fieldList(f->KeyFields)) {
+        for (const QString& k : fieldList(group.first->KeyFields)) {
             const QVariant v = FieldByName(k)->Value();
             anyNull = anyNull || v.isNull();
             keys << v;
         }
-        if (!anyNull)
-            m_calc[f->extraIndex()] =
-                f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+        if (anyNull)
+            continue;
+        const QVariant found = group.first->LookupDataSet->Lookup(group.first->LookupKeyFields, keys,
+                                                                  group.results.join(QLatin1Char(';')));
+        if (group.fields.size() == 1) {
+            m_calc[group.first->extraIndex()] = found;
+            continue;
+        }
+        const QVariantList values = found.toList(); // empty when no row has the keys
+        for (size_t i = 0; i < group.fields.size(); ++i)
+            m_calc[group.fields[i]->extraIndex()] = values.value(qsizetype(i));
     }
     m_calculating = true;
     try {

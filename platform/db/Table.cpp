@@ -325,10 +325,21 @@ QString Table::whereClause(QVariantList& values) const
         QVariantList whereValues;
         QStringList conditions;
         if (m_rangeActive) {
-            if (!m_rangeStart.isEmpty())
-                conditions << compareTuple(m_indexFields, m_rangeStart, QStringLiteral(">="), whereValues);
-            if (!m_rangeEnd.isEmpty())
-                conditions << compareTuple(m_indexFields, m_rangeEnd, QStringLiteral("<="), whereValues);
+            // The leading fields on which both ends agree are one equality: SQLite then seeks the
+            // index on them and on the next field's bound, where the two comparisons alone would
+            // read every row that has the first field's value.
+            qsizetype same = 0;
+            while (same < m_rangeStart.size() && same < m_rangeEnd.size() &&
+                   m_rangeStart.at(same) == m_rangeEnd.at(same))
+                ++same;
+            if (same > 0)
+                conditions << tuple(m_indexFields, int(same)) + QStringLiteral(" = ") +
+                                  valueTuple(m_indexFields, m_rangeStart.mid(0, same), whereValues);
+            const QStringList rest = m_indexFields.mid(same);
+            if (m_rangeStart.size() > same)
+                conditions << compareTuple(rest, m_rangeStart.mid(same), QStringLiteral(">="), whereValues);
+            if (m_rangeEnd.size() > same)
+                conditions << compareTuple(rest, m_rangeEnd.mid(same), QStringLiteral("<="), whereValues);
         }
         if (m_master && !m_masterFields.isEmpty()) {
             QVariantList masterValues = m_masterValues;
@@ -1096,13 +1107,33 @@ void Table::insertRow()
     setCurrent(stored ? std::move(stored) : Row{0, m_edit});
 }
 
+namespace {
+
+// Whether a field's stored value would change: the same type, nullness and value is no change.
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    return a.metaType() == b.metaType() && a.isNull() == b.isNull() && a == b;
+}
+
+} // namespace
+
 void Table::updateRow()
 {
+    // Only the fields the edit changed are written: an index whose fields keep their values is
+    // left alone, which keeps the write (and the store's lock) short. A post that changed nothing
+    // still writes its first field, so it still finds out whether the row is there.
     QStringList sets;
     QVariantList values;
     for (size_t i = 0; i < m_def.fields.size(); ++i) {
+        const QVariant value = m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
+        if (sameStoredValue(value, m_db.toSql(m_def.fields[i].type, m_current->values.value(int(i)))))
+            continue;
         sets << m_db.identifier(m_def.fields[i].name) + QStringLiteral(" = ?");
-        values << m_db.toSql(m_def.fields[i].type, m_edit.at(int(i)));
+        values << value;
+    }
+    if (sets.isEmpty()) {
+        sets << m_db.identifier(m_def.fields[0].name) + QStringLiteral(" = ?");
+        values << m_db.toSql(m_def.fields[0].type, m_edit.at(0));
     }
     values << m_current->rowId;
     std::optional<Row> stored;

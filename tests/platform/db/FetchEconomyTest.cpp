@@ -99,6 +99,77 @@ TEST_P(FetchEconomyTest, KeysetReadsOnSeveralColumnsSearchTheIndex)
     EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
 }
 
+// A range whose two ends agree on the leading fields seeks the index on all of them: bounded on
+// the first field only, a charge's range over doctor, patient and date read every line of the
+// doctor. The rows are those of the plain comparison, whatever the ends share.
+TEST_P(FetchEconomyTest, ARangeWhoseEndsShareLeadingFieldsSeeksThemAll)
+{
+    db::createTable(*db, patientsDef());
+    constexpr int kRows = 2000;
+    db->exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS) %1")
+                 .arg(GetParam() == db::Engine::SQLite
+                          ? QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                           "WHERE x < %1) SELECT printf('%04d', x), 'N' || x, 'A' || (x % 5) "
+                                           "FROM c")
+                                .arg(kRows)
+                          : QStringLiteral("SELECT lpad(x::text, 4, '0'), 'N' || x, 'A' || (x % 5) "
+                                           "FROM generate_series(1, %1) x")
+                                .arg(kRows)))
+        .finish();
+    db::Table patients(*db, patientsDef());
+    patients.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    patients.Open();
+
+    struct Caso
+    {
+        QVariantList start;
+        QVariantList end;
+    };
+    const auto s = [](const char* text) { return QVariant(QString::fromLatin1(text)); };
+    const Caso casos[] = {
+        {{s("A3"), s("N1003")}, {s("A3"), s("N1013")}}, // the first field shared
+        {{s("A3"), s("N1003")}, {s("A3"), s("N1003")}}, // every field shared
+        {{s("A3")}, {s("A3"), s("N1013")}},             // one end shorter
+        {{s("A3")}, {s("A3")}},
+        {{s("A1"), s("N5")}, {s("A2"), s("N3")}}, // nothing shared
+    };
+    // Within the bounds, comparing each end on as many fields as it has.
+    const auto inRange = [](const QStringList& row, const QVariantList& bound, bool start) {
+        for (qsizetype i = 0; i < bound.size(); ++i) {
+            const int c = QString::compare(row.at(i), bound.at(i).toString());
+            if (c != 0)
+                return start ? c > 0 : c < 0;
+        }
+        return true;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QVariant(c.start).toStringList().join(u',').toStdString() + " .. " +
+                     QVariant(c.end).toStringList().join(u',').toStdString());
+        int expected = 0;
+        for (int x = 1; x <= kRows; ++x) {
+            const QStringList row{QStringLiteral("A%1").arg(x % 5), QStringLiteral("N%1").arg(x)};
+            expected += inRange(row, c.start, true) && inRange(row, c.end, false) ? 1 : 0;
+        }
+        patients.SetRange(c.start, c.end);
+        int seen = 0;
+        for (patients.First(); !patients.Eof(); patients.Next())
+            ++seen;
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(patients.RecordCount(), expected);
+    }
+
+    if (GetParam() != db::Engine::SQLite)
+        return; // plans are checked on SQLite
+    patients.SetRange({s("A3"), s("N1003")}, {s("A3"), s("N1013")});
+    patients.First();
+    QSqlQuery plan = db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + db->lastSql(), db->lastValues());
+    QString text;
+    while (plan.next())
+        text += plan.value(3).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("USING INDEX pacientes__indice_apellidos (<expr>=? AND <expr>>")))
+        << text.toStdString() << db->lastSql().toStdString();
+}
+
 // Locate and Lookup by a field that an index starts with seek that index, whatever order the
 // cursor shows, and find exactly the rows the plain equality finds.
 TEST_P(FetchEconomyTest, LocateAndLookupByAnIndexedFieldSearchItsIndex)

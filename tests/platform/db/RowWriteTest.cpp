@@ -201,7 +201,7 @@ TEST_P(RowWriteTest, AnInsertTheStoreRefusesGivesItsNumberBack)
 // are refused with the engine's "Record/Key deleted." error, and the cursor shows what is stored.
 TEST_P(RowWriteTest, ARowAnotherWorkstationDeletedIsRefusedAndTheCursorShowsWhatIsStored)
 {
-    enum class Step { EditStarted, Edit, Delete };
+    enum class Step { EditStarted, EditUnchanged, Edit, Delete };
     const struct
     {
         const char* name;
@@ -210,6 +210,7 @@ TEST_P(RowWriteTest, ARowAnotherWorkstationDeletedIsRefusedAndTheCursorShowsWhat
         const char* next; // where the cursor stands afterwards
     } cases[] = {{"post of an edit", Step::EditStarted, "00002", "00003"},
                  {"post of the last row", Step::EditStarted, "00003", "00002"},
+                 {"post of an edit that changed nothing", Step::EditUnchanged, "00002", "00003"},
                  {"start of an edit", Step::Edit, "00002", "00003"},
                  {"deletion", Step::Delete, "00002", "00003"}};
     auto other = openStore(QStringLiteral("Other"));
@@ -225,10 +226,10 @@ TEST_P(RowWriteTest, ARowAnotherWorkstationDeletedIsRefusedAndTheCursorShowsWhat
         deleteElsewhere(QStringLiteral("CODIGO_PACIENTE <> '00001'"), {});
         addPatients(theirs, {{"00002", "Luis", "Núñez", "", ""}, {"00003", "Eva", "Ávila", "", ""}});
         ASSERT_TRUE(patients->FindKey({QString::fromLatin1(c.row)}));
-        if (c.step == Step::EditStarted) {
+        if (c.step == Step::EditStarted || c.step == Step::EditUnchanged)
             patients->Edit();
+        if (c.step == Step::EditStarted)
             patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Escrito"));
-        }
         deleteElsewhere(QStringLiteral("CODIGO_PACIENTE = ?"), {QString::fromLatin1(c.row)});
         try {
             if (c.step == Step::Delete)
@@ -259,6 +260,52 @@ TEST_P(RowWriteTest, ARowAnotherWorkstationDeletedIsRefusedAndTheCursorShowsWhat
         patients->Edit();
         patients->Cancel();
     }
+}
+
+// A post writes the fields its edit changed: a field another workstation wrote meanwhile (a
+// statement of its own takes no record lock) keeps that workstation's value.
+TEST_P(RowWriteTest, APostWritesTheFieldsItChangedAndKeepsWhatOthersWrote)
+{
+    const struct
+    {
+        const char* name;
+        const char* field; // changed by this edit, none for an edit that changed nothing
+        QVariant value;
+        const char* theirField; // written by the other workstation during the edit
+    } cases[] = {
+        {"a name", "NOMBRE", QStringLiteral("Ana María"), "APELLIDOS"},
+        {"a note where there was none", "NOTAS", QStringLiteral("Alergia"), "NOMBRE"},
+        {"a surname emptied", "APELLIDOS", QVariant(), "NOMBRE"},
+        {"nothing", nullptr, QVariant(), "APELLIDOS"},
+    };
+    auto other = openStore(QStringLiteral("Other"));
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        ASSERT_TRUE(patients->FindKey({QStringLiteral("00001")}));
+        const QString field = c.field ? QString::fromLatin1(c.field) : QString();
+        const QString theirField = QString::fromLatin1(c.theirField);
+        const QString theirValue = QStringLiteral("Suyo %1").arg(round);
+        patients->Edit();
+        if (c.field)
+            patients->FieldByName(field)->setValue(c.value);
+        other
+            ->execWrite(QStringLiteral("UPDATE Pacientes SET %1 = ? WHERE CODIGO_PACIENTE = '00001'").arg(theirField),
+                        {theirValue}, QStringLiteral("Pacientes"))
+            .finish();
+        patients->Post();
+        const auto storedField = [&](const QString& name) {
+            return stored(QStringLiteral("SELECT %1 FROM Pacientes WHERE CODIGO_PACIENTE = '00001'").arg(name));
+        };
+        EXPECT_EQ(storedField(theirField).toString(), theirValue);
+        EXPECT_EQ(patients->FieldByName(theirField)->AsString(), theirValue) << "the cursor shows what is stored";
+        if (c.field) {
+            EXPECT_EQ(storedField(field).isNull(), c.value.isNull());
+            EXPECT_EQ(storedField(field).toString(), c.value.toString());
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("Pacientes")), 3);
 }
 
 VELMORA_ENGINE_TESTS(RowWriteTest);

@@ -627,6 +627,61 @@ TEST_P(TableTest, LookupAndCalculatedFieldsNeverMoveTheLookedUpTable)
     EXPECT_THROW(visits.FieldByName(QStringLiteral("SEÑALADA"))->setAsBoolean(false), db::EDatabaseError);
 }
 
+// Look-up fields that read one table by the same key are read with one row per move; each
+// still gets its own value, and all of them none when no row has the key.
+TEST_P(TableTest, LookUpFieldsOfOneTableAndKeyAreReadTogether)
+{
+    addStandardPatients();
+    Table visits(*db, visitsDef());
+    patients->Open();
+    const auto lookup = [&](const char* name, const char* result) {
+        visits.addLookupField(QString::fromLatin1(name), FieldType::String, 40, QStringLiteral("CODIGO_PACIENTE"),
+                              patients.get(), QStringLiteral("CODIGO_PACIENTE"), QString::fromLatin1(result));
+    };
+    lookup("LNOMBRE", "NOMBRE");
+    lookup("LAPELLIDOS", "APELLIDOS");
+    lookup("LDOCTOR", "DOCTOR");
+    visits.Open();
+    for (const char* code : {"00002", "00003", "00009"}) {
+        visits.Append();
+        visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromLatin1(code));
+        visits.Post();
+    }
+
+    struct Caso
+    {
+        const char* code;
+        const char* nombre; // null: no patient has the code
+        const char* apellidos;
+        const char* doctor;
+    };
+    const Caso casos[] = {
+        {"00002", "Luis", "Núñez", "LOPEZ"},
+        {"00003", "Eva", "Ávila", "PEREZ"},
+        {"00009", nullptr, nullptr, nullptr},
+    };
+    visits.First();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.code);
+        ASSERT_FALSE(visits.Eof());
+        ASSERT_EQ(visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString(), QLatin1String(c.code));
+        const auto expectField = [&](const char* field, const char* value) {
+            db::Field* f = visits.FieldByName(QString::fromLatin1(field));
+            if (!value)
+                EXPECT_TRUE(f->IsNull()) << field;
+            else
+                EXPECT_EQ(f->AsString(), QString::fromUtf8(value)) << field;
+        };
+        expectField("LNOMBRE", c.nombre);
+        expectField("LAPELLIDOS", c.apellidos);
+        expectField("LDOCTOR", c.doctor);
+        const qint64 before = db->fetchedRows();
+        visits.Refresh();
+        EXPECT_LE(db->fetchedRows() - before, 2) << "the visit's row and its patient's, once";
+        visits.Next();
+    }
+}
+
 TEST_P(TableTest, ChangesOfAnotherWorkstationAreSeenOnTheNextMove)
 {
     addStandardPatients();

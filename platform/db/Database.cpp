@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <sqlite3.h>
@@ -470,7 +471,8 @@ void Database::readCached(const QString& sql, const QVariantList& values, const 
     if (!m_open)
         throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
     // A few hundred distinct statement texts at most: each table's cursor reads with a handful of
-    // shapes. Past that, reads are prepared afresh.
+    // shapes, and a post writes the fields it changed. Past that, a kept statement not in use makes
+    // room for the new one.
     constexpr size_t kMaxStatements = 256;
     m_lastSql = sql;
     m_lastValues = values;
@@ -488,6 +490,12 @@ void Database::readCached(const QString& sql, const QVariantList& values, const 
             throwError(own->lastError(), table);
         query = own.get();
         changes = writes(*own);
+        if (cached == m_statements.end() && m_statements.size() >= kMaxStatements) {
+            const auto idle = std::find_if(m_statements.begin(), m_statements.end(),
+                                           [](const auto& kept) { return !kept.second.query->isActive(); });
+            if (idle != m_statements.end())
+                m_statements.erase(idle);
+        }
         if (cached == m_statements.end() && m_statements.size() < kMaxStatements)
             query =
                 m_statements.emplace(sql, CachedStatement{std::move(own), changes}).first->second.query.get();

@@ -438,7 +438,13 @@ bool Database::run(QSqlQuery& query, bool changes)
     } after{*m_sqlite};
     if (changes && sqlite3_get_autocommit(m_sqlite->handle()))
         m_sqlite->beforeWrite();
-    return query.exec();
+    const bool done = query.exec();
+    // SQLite's data version moves only with other connections' commits: a change of this
+    // connection's own (a routine's UPDATE as well as a cursor's post) is counted here, so its
+    // cursors read their rows again.
+    if (done && changes)
+        noteLocalChange();
+    return done;
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values, const QString& table)

@@ -70,6 +70,29 @@ TEST_P(ChangeStampTest, MovesWhenAnotherWorkstationsChangeIsCommittedNotBefore)
     EXPECT_NE(second, before);
 }
 
+// A statement of the workstation's own that changes rows (a routine's UPDATE, outside any
+// cursor) moves the stamp too: the cursors of that connection read the rows again.
+TEST_P(ChangeStampTest, MovesWithTheWorkstationsOwnStatements)
+{
+    db::Table patients(*db, patientsDef());
+    addPatients(patients, {{"00001", "Ana", "García", "", ""},
+                           {"00002", "Luis", "Núñez", "", ""},
+                           {"00003", "Eva", "Ávila", "", ""}});
+    patients.Open();
+    patients.First();
+    const quint64 before = patients.changeStamp();
+    db->execWrite(QStringLiteral("UPDATE Pacientes SET NOMBRE = 'Luisa' WHERE CODIGO_PACIENTE = '00002'"), {},
+                  QStringLiteral("Pacientes"))
+        .finish();
+    EXPECT_NE(patients.changeStamp(), before);
+    patients.Next(); // the row after the first, read before the change
+    EXPECT_EQ(patients.FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Luisa"));
+    db->execWrite(QStringLiteral("DELETE FROM Pacientes WHERE CODIGO_PACIENTE = '00003'"), {},
+                  QStringLiteral("Pacientes"))
+        .finish();
+    EXPECT_EQ(patients.RecordCount(), 2);
+}
+
 TEST_P(ChangeStampTest, WritersOfOneTableDoNotWaitForEachOthersCommit)
 {
     if (GetParam() != db::Engine::PostgreSQL)

@@ -753,12 +753,14 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 
 bool Database::tableExists(const QString& table)
 {
-    // Asked each time a table opens; PostgreSQL's own catalogue answers it much faster than the
-    // information schema's view over it.
+    // Asked each time a table opens. SQLite answers from the structure it keeps in memory (names in
+    // any case, as SQLite takes them) rather than by reading every row of sqlite_master, whose
+    // pages another workstation's commit throws out of the cache; PostgreSQL's own catalogue
+    // answers much faster than the information schema's view over it.
     qint64 found = 0;
     readCached(
         m_engine == Engine::SQLite
-            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)")
+            ? QStringLiteral("SELECT count(*) FROM pragma_table_list(?) WHERE schema = 'main' AND type <> 'view'")
             : QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s "
                              "ON s.oid = c.relnamespace WHERE s.nspname = current_schema() AND "
                              "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.relname = ?"),

@@ -682,6 +682,24 @@ TEST_P(TableTest, LookUpFieldsOfOneTableAndKeyAreReadTogether)
     }
 }
 
+// A table is there by its name in any case, also one another workstation has just made; a name
+// nothing has is not.
+TEST_P(TableTest, ATableIsThereByItsNameInAnyCase)
+{
+    auto other = openStore();
+    db::TableDef made = countersDef();
+    made.name = QStringLiteral("Hecha");
+    db::createTable(*other, made);
+    const struct
+    {
+        const char* name;
+        bool there;
+    } cases[] = {{"Pacientes", true}, {"PACIENTES", true}, {"pacientes", true}, {"Hecha", true},
+                 {"HECHA", true},     {"Nadie", false},    {"Pacientes ", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(db->tableExists(QString::fromLatin1(c.name)), c.there) << c.name;
+}
+
 TEST_P(TableTest, ChangesOfAnotherWorkstationAreSeenOnTheNextMove)
 {
     addStandardPatients();

@@ -298,8 +298,6 @@ QVariantList camposPaciente(TDatos& datos, const QVariant& codigo, const QString
     QVariantList fila;
     base.readCached(QStringLiteral("SELECT %1 FROM Pacientes WHERE %2 LIMIT 1").arg(campos, donde), valores,
                     QStringLiteral("Pacientes"), [&fila](QSqlQuery& q) {
-                        if (!fila.isEmpty())
-                            return;
                         for (int i = 0; i < q.record().count(); ++i)
                             fila << q.value(i);
                     });

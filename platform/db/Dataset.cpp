@@ -93,23 +93,26 @@ void Dataset::loadCalculated(bool hasRow)
         return;
     // Look-up fields that read one dataset by the same key fields (a patient's name, surname and
     // telephone) are read together, one statement for all of them.
+    // A look-up with several result fields of its own is read alone.
     struct Group
     {
         Field* first;
         QStringList results;
         std::vector<Field*> fields;
+        bool joinable; // one result field per look-up
     };
     std::vector<Group> groups;
     for (const auto& f : m_fields) {
         if (f->kind() != Field::Kind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
             continue;
+        const QStringList results = fieldList(f->LookupResultField);
+        const bool joinable = results.size() == 1;
         const auto same = std::find_if(groups.begin(), groups.end(), [&f](const Group& g) {
-            return g.first->LookupDataSet == f->LookupDataSet &&
+            return g.joinable && g.first->LookupDataSet == f->LookupDataSet &&
                    g.first->LookupKeyFields == f->LookupKeyFields && g.first->KeyFields == f->KeyFields;
         });
-        const QStringList results = fieldList(f->LookupResultField);
-        if (same == groups.end() || results.size() != 1 || same->results.size() != same->fields.size()) {
-            groups.push_back(Group{f.get(), results, {f.get()}});
+        if (!joinable || same == groups.end()) {
+            groups.push_back(Group{f.get(), results, {f.get()}, joinable});
             continue;
         }
         same->results << results.front();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,8 +23,11 @@ constexpr off_t kWaitingWritersByte = off_t(1) << 62;
 // The log size (pages) past which a commit asks for a checkpoint: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
 // How often a waiting writer looks at the store again: the lock may stand free for this long
-// between two writers.
+// between two writers. For the first moments of a wait, about as long as a write holds the lock
+// here, it looks again at once each time the system has let other threads run.
 constexpr long kRetryNs = 100'000;
+constexpr qint64 kEagerWaitNs = 2'000'000;
+constexpr qint64 kEagerRetryNs = 5'000;
 // How long a restart of the log waits for the write lock and for readers of the old log: it
 // holds the write lock while it waits for the readers.
 constexpr long kRestartWaitNs = 5'000'000;
@@ -42,6 +46,21 @@ void pause(long ns)
     timespec t{0, ns};
     while (nanosleep(&t, &t) == -1 && errno == EINTR) {
     }
+}
+
+// Between two looks of a writer that has waited `waitedNs` for the store. A sleep is woken well
+// after it asked on a busy machine, later than the lock stays taken; early in a wait the writer
+// yields its processor instead, which costs the other threads nothing.
+void pauseBeforeLookingAgain(qint64 waitedNs)
+{
+    if (waitedNs >= kEagerWaitNs) {
+        pause(kRetryNs);
+        return;
+    }
+    const qint64 until = nowNs() + kEagerRetryNs;
+    do
+        sched_yield();
+    while (nowNs() < until);
 }
 
 bool setWaitingLock(int fd, short type)
@@ -158,7 +177,7 @@ int SqliteStore::onBusy(void* self, int count)
         store.m_longestWaitMs = waitedMs;
     if (waitedMs >= store.m_busyTimeoutMs)
         return 0;
-    pause(kRetryNs);
+    pauseBeforeLookingAgain(now - store.m_waitStartNs);
     return 1;
 }
 
@@ -195,8 +214,9 @@ void SqliteStore::beforeWrite()
     // Only the writers already waiting go first; this one does not mark itself meanwhile, so two
     // writers letting each other go first never wait for each other. When the time runs out, the
     // write goes on and SQLite's lock decides.
-    while (otherWriterWaits() && (nowNs() - m_waitStartNs) / 1'000'000 < m_busyTimeoutMs)
-        pause(kRetryNs);
+    for (qint64 waited = 0; otherWriterWaits() && waited / 1'000'000 < m_busyTimeoutMs;
+         waited = nowNs() - m_waitStartNs)
+        pauseBeforeLookingAgain(waited);
 }
 
 void SqliteStore::afterStatement()

@@ -30,10 +30,11 @@ struct SqliteFailure
 // Waiting: SQLite keeps no queue of the writers waiting for its write lock. Its own busy handler
 // sleeps longer and longer (up to 100 ms at a time), so a writer that has waited a while keeps
 // missing the moments the lock is free, while newer writers, or one that writes without a pause,
-// take it again and again. Here a waiting writer tries again about every tenth of a millisecond
-// (the lock stays free until a waiter looks again, and a visit's writes are many and short: at a
-// millisecond the pauses between writers let four workstations finish fewer visits than one),
-// up to the busy timeout, and marks that it waits (a shared lock on a byte of the store's lock
+// take it again and again. Here a waiting writer looks again every few microseconds for its first
+// two milliseconds, giving its processor to others in between, and then about every tenth of a
+// millisecond, up to the busy timeout (the lock stays free until a waiter looks again, and a
+// visit's writes are many and short: a sleeping waiter woken by the system comes back later than
+// the write it waited for takes), and marks that it waits (a shared lock on a byte of the store's lock
 // file beside the database); a writer about to start lets the marked ones go first. Past the
 // timeout the statement fails with SQLite's busy error.
 //

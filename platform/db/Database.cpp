@@ -862,6 +862,14 @@ void Database::StartTransaction()
         exec(QStringLiteral("BEGIN"));
     }
     m_inTransaction = true;
+    ++m_transactionsBegun;
+}
+
+std::optional<Database::WritingStamp> Database::stampWhileWriting() const
+{
+    if (!m_sqlite || !m_inTransaction)
+        return std::nullopt;
+    return WritingStamp{m_transactionsBegun, m_localChanges};
 }
 
 void Database::Commit()
@@ -895,16 +903,19 @@ quint64 Database::changeStamp(const QString& table)
 {
     if (m_engine == Engine::SQLite) {
         // data_version moves when another connection commits; our own writes are counted here.
-        quint64 other = 0;
+        // No other connection commits while this one writes: its transaction reads it once.
         if (!m_sqlite)
             throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
-        const std::optional<SqliteFailure> failure =
-            m_sqlite->read(QStringLiteral("PRAGMA data_version"), {}, [&other](sqlite3_stmt* statement) {
-                other = quint64(sqlite3_column_int64(statement, 0));
-            });
-        if (failure)
-            throwSqliteFailure(*failure, table);
-        return (other << 32) ^ m_localChanges;
+        if (!m_inTransaction || m_versionRead != m_transactionsBegun) {
+            const std::optional<SqliteFailure> failure =
+                m_sqlite->read(QStringLiteral("PRAGMA data_version"), {}, [this](sqlite3_stmt* statement) {
+                    m_dataVersion = quint64(sqlite3_column_int64(statement, 0));
+                });
+            if (failure)
+                throwSqliteFailure(*failure, table);
+            m_versionRead = m_inTransaction ? m_transactionsBegun : 0;
+        }
+        return (m_dataVersion << 32) ^ m_localChanges;
     }
     quint64 n = 0;
     // Every slot only grows, so their sum moves with each committed change of the table.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -125,9 +126,9 @@ public:
     bool InTransaction() const { return m_inTransaction; }
 
     // SQLite: how long a statement waits for another workstation's write before it fails with
-    // the busy error (milliseconds; 10 s unless set). A waiting writer tries again about every
-    // tenth of a millisecond, and writers about to start let the waiting ones go first (see
-    // SqliteStore).
+    // the busy error (milliseconds; 10 s unless set). A waiting writer tries again every few
+    // microseconds at first and then about every tenth of a millisecond, and writers about to
+    // start let the waiting ones go first (see SqliteStore).
     int busyTimeout() const;
     void setBusyTimeout(int ms);
     // SQLite: how many statements had to wait for the store, the longest wait (ms), and how many
@@ -144,6 +145,17 @@ public:
     // A stamp that changes whenever any workstation changes the table; cached rows and counts
     // are kept only while it stays the same.
     quint64 changeStamp(const QString& table);
+    // While this connection holds SQLite's write lock (a transaction of its own) no other
+    // connection commits, so what it reads changes only with its own writes: this names that
+    // state (the transaction and the count of the connection's own changes), known without asking
+    // the store. Empty when other workstations may change the store meanwhile.
+    struct WritingStamp
+    {
+        quint64 transaction = 0;
+        quint64 changes = 0;
+        bool operator==(const WritingStamp&) const = default;
+    };
+    std::optional<WritingStamp> stampWhileWriting() const;
     void noteLocalChange() { ++m_localChanges; }
 
     // The last statement run with values, and the values, for tests that check query plans.
@@ -203,6 +215,10 @@ private:
     std::vector<std::pair<QString, qint64>> m_locksToRelease; // released when the transaction ends
     std::atomic<qint64> m_recordLockWaits{0};
     quint64 m_localChanges = 0;
+    quint64 m_transactionsBegun = 0;
+    // SQLite: the last data_version read, and the write transaction it was read in (0: none).
+    quint64 m_dataVersion = 0;
+    quint64 m_versionRead = 0;
     QHash<QString, TableDef> m_definitions;
     qint64 m_fetchedRows = 0;
     QString m_lastSql;

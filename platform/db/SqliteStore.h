@@ -34,9 +34,9 @@ struct SqliteFailure
 // two milliseconds, giving its processor to others in between, and then about every tenth of a
 // millisecond, up to the busy timeout (the lock stays free until a waiter looks again, and a
 // visit's writes are many and short: a sleeping waiter woken by the system comes back later than
-// the write it waited for takes), and marks that it waits (a shared lock on a byte of the store's lock
-// file beside the database); a writer about to start lets the marked ones go first. Past the
-// timeout the statement fails with SQLite's busy error.
+// the write it waited for takes), and marks that it waits (a shared lock on a byte of the store's
+// lock file beside the database); a writer about to start lets the marked ones go first. Past
+// the timeout the statement fails with SQLite's busy error.
 //
 // Commits: with `synchronous=FULL` SQLite flushes the log to the disk while it still holds the
 // write lock, so every other workstation's write waits for this disk flush too. With a log, the

@@ -845,6 +845,21 @@ bool Table::Locate(const QString& fields, const QVariantList& values, int option
     return true;
 }
 
+namespace {
+
+// Whether a field's stored value would change: the same type, nullness and value is no change.
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    return a.metaType() == b.metaType() && a.isNull() == b.isNull() && a == b;
+}
+
+bool sameValues(const QVariantList& a, const QVariantList& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameStoredValue);
+}
+
+} // namespace
+
 QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
 {
     checkActive();
@@ -867,6 +882,15 @@ QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, con
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
                   .arg(cols.join(QLatin1Char(',')), m_db.identifier(m_def.name), where, orderBy(false));
     }
+    // Inside a write transaction of its own, a look-up field asks again for the same key at every
+    // change of its dataset's fields: while nothing has written since, the answer stands.
+    const std::optional<Database::WritingStamp> stamp = m_db.stampWhileWriting();
+    if (stamp && kept.readWhile == stamp) {
+        const auto same = std::find_if(kept.read.begin(), kept.read.end(),
+                                       [&bound](const auto& read) { return sameValues(read.first, bound); });
+        if (same != kept.read.end())
+            return same->second;
+    }
     QVariant result;
     m_db.read(sql, bound, m_def.name, [&](const ResultRow& row) {
         if (defs.size() == 1) {
@@ -879,6 +903,14 @@ QVariant Table::Lookup(const QString& keyFields, const QVariantList& values, con
         }
         m_db.countFetched(1);
     });
+    if (stamp) {
+        constexpr size_t kKeptResults = 16; // the keys of one transaction's rows
+        if (kept.readWhile != stamp || kept.read.size() >= kKeptResults) {
+            kept.read.clear();
+            kept.readWhile = stamp;
+        }
+        kept.read.emplace_back(bound, result);
+    }
     return result;
 }
 
@@ -1106,16 +1138,6 @@ void Table::insertRow()
                      values, m_def.name, [&](QSqlQuery& query) { stored = rowFromQuery(query); });
     setCurrent(stored ? std::move(stored) : Row{0, m_edit});
 }
-
-namespace {
-
-// Whether a field's stored value would change: the same type, nullness and value is no change.
-bool sameStoredValue(const QVariant& a, const QVariant& b)
-{
-    return a.metaType() == b.metaType() && a.isNull() == b.isNull() && a == b;
-}
-
-} // namespace
 
 void Table::updateRow()
 {

@@ -234,6 +234,10 @@ private:
         std::vector<const FieldDef*> keys;               // the fields searched
         std::vector<const FieldDef*> results;            // Lookup: the fields read
         std::unordered_map<quint64, QString> statements; // by the values that are null (one bit each)
+        // Lookup: results already read, by the values bound, while the store cannot have changed
+        // (Database::stampWhileWriting).
+        std::optional<Database::WritingStamp> readWhile;
+        std::vector<std::pair<QVariantList, QVariant>> read;
     };
     struct SearchKey
     {

@@ -93,6 +93,30 @@ TEST_P(ChangeStampTest, MovesWithTheWorkstationsOwnStatements)
     EXPECT_EQ(patients.RecordCount(), 2);
 }
 
+// Inside a write transaction the stamp moves with the connection's own writes; once it ends,
+// other workstations' commits move it again.
+TEST_P(ChangeStampTest, ATransactionsStampMovesWithItsWritesAndOthersCommitsAfterIt)
+{
+    const QString table = patientsDef().name;
+    db::Table patients(*db, patientsDef());
+    auto other = openStore();
+    db::Table otherPatients(*other, patientsDef());
+
+    db->StartTransaction();
+    const quint64 begun = db->changeStamp(table);
+    EXPECT_EQ(db->changeStamp(table), begun) << "nothing written";
+    addPatients(patients, {{"00001", "Ana", "García", "", ""}});
+    const quint64 written = db->changeStamp(table);
+    EXPECT_NE(written, begun) << "its own write";
+    db->Commit();
+    const quint64 committed = db->changeStamp(table);
+
+    addPatients(otherPatients, {{"00002", "Luis", "Núñez", "", ""}});
+    const quint64 afterOther = db->changeStamp(table);
+    EXPECT_NE(afterOther, committed) << "another workstation's commit after the transaction";
+    EXPECT_EQ(db->changeStamp(table), afterOther);
+}
+
 TEST_P(ChangeStampTest, WritersOfOneTableDoNotWaitForEachOthersCommit)
 {
     if (GetParam() != db::Engine::PostgreSQL)

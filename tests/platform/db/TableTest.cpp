@@ -682,6 +682,49 @@ TEST_P(TableTest, LookUpFieldsOfOneTableAndKeyAreReadTogether)
     }
 }
 
+// Inside a write transaction of its own, a look-up asked again for a key (as a look-up field is
+// at every change of its dataset's fields) is read once while nothing is written: on SQLite no
+// other workstation can commit meanwhile. A write of the connection's own, or the end of the
+// transaction, reads it afresh. On PostgreSQL other workstations' commits show at once: every
+// look-up reads.
+TEST_P(TableTest, ALookUpInsideAWriteTransactionIsReadOnceWhileNothingIsWritten)
+{
+    addStandardPatients();
+    patients->Open();
+    const auto name = [&](const char* code) {
+        return patients->Lookup(QStringLiteral("CODIGO_PACIENTE"), {QString::fromLatin1(code)},
+                                QStringLiteral("NOMBRE"))
+            .toString();
+    };
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+
+    db->StartTransaction();
+    qint64 before = db->fetchedRows();
+    for (const char* code : {"00002", "00003", "00002", "00003", "00002"})
+        name(code);
+    EXPECT_EQ(name("00002"), QStringLiteral("Luis"));
+    EXPECT_EQ(name("00003"), QStringLiteral("Eva"));
+    EXPECT_EQ(db->fetchedRows() - before, sqlite ? 2 : 7) << "each key read once";
+
+    db->execWrite(QStringLiteral("UPDATE Pacientes SET NOMBRE = 'Luisa' WHERE CODIGO_PACIENTE = '00002'"), {},
+                  QStringLiteral("Pacientes"))
+        .finish();
+    EXPECT_EQ(name("00002"), QStringLiteral("Luisa")) << "the transaction's own write";
+    EXPECT_TRUE(name("00009").isEmpty());
+    addPatients({{"00009", "Irene", "Sanz", "", ""}});
+    EXPECT_EQ(name("00009"), QStringLiteral("Irene")) << "a row the transaction added";
+    db->Commit();
+
+    EXPECT_EQ(name("00003"), QStringLiteral("Eva"));
+    auto other = openStore();
+    other->execWrite(QStringLiteral("UPDATE Pacientes SET NOMBRE = 'Eva María' WHERE CODIGO_PACIENTE = '00003'"))
+        .finish();
+    EXPECT_EQ(name("00003"), QStringLiteral("Eva María")) << "another workstation's commit after ours";
+    db->StartTransaction();
+    EXPECT_EQ(name("00003"), QStringLiteral("Eva María")) << "the next transaction";
+    db->Rollback();
+}
+
 // A table is there by its name in any case, also one another workstation has just made; a name
 // nothing has is not.
 TEST_P(TableTest, ATableIsThereByItsNameInAnyCase)

@@ -906,14 +906,15 @@ quint64 Database::changeStamp(const QString& table)
         // No other connection commits while this one writes: its transaction reads it once.
         if (!m_sqlite)
             throw EDatabaseError(QStringLiteral("La base de datos %1 no está abierta.").arg(m_name));
-        if (!m_inTransaction || m_versionRead != m_transactionsBegun) {
+        const std::optional<WritingStamp> writing = stampWhileWriting();
+        if (!writing || m_versionRead != writing->transaction) {
             const std::optional<SqliteFailure> failure =
                 m_sqlite->read(QStringLiteral("PRAGMA data_version"), {}, [this](sqlite3_stmt* statement) {
                     m_dataVersion = quint64(sqlite3_column_int64(statement, 0));
                 });
             if (failure)
                 throwSqliteFailure(*failure, table);
-            m_versionRead = m_inTransaction ? m_transactionsBegun : 0;
+            m_versionRead = writing ? writing->transaction : 0;
         }
         return (m_dataVersion << 32) ^ m_localChanges;
     }

@@ -19,18 +19,22 @@
 // share of the machine's processors busy during the run (the server included). Exits 1 when a check
 // fails or a workstation fails.
 //
+// The runs go in rounds: each round runs every N once, in turn, forwards in one round and backwards
+// in the next, and the figures pool the rounds' samples. A disk's flush time and the machine's load
+// drift over seconds; run one N after the other and the ratios would also measure that drift.
+//
 // Then one workstation runs its visits while another edits patients without a pause (each edit
 // takes the row's lock, reads it again, changes the telephone and posts, which also writes the
 // patient's history copy): the row "1+E" shows the visiting workstation against N = 1, and how long
 // each of the two waited for the store at most (SQLite: a statement waiting for another
 // workstation's write; the target is at most 250 ms).
 //
-//   bench_workstations [--workers 1,4,16] [--visits 200] [--no-editing]
+//   bench_workstations [--workers 1,4,16] [--visits 200] [--rounds 3] [--no-editing]
 //
 // The store is PostgreSQL when VELMORA_BENCH_PGSQL is set (see bench/BenchStores.h), else SQLite;
 // the default workers are 1, 4 and 16 on PostgreSQL, 1 and 4 on SQLite (one machine's disk). Each N
-// starts from a new store, in VELMORA_BENCH_DATA when set, else in a temporary folder. Not part of
-// the Google Benchmark pairs: bench/run runs it on its own.
+// of each round starts from a new store, in VELMORA_BENCH_DATA when set, else in a temporary
+// folder. Not part of the Google Benchmark pairs: bench/run runs it on its own.
 #include "bench/BenchStores.h"
 #include "billing/Cobro.h"
 #include "billing/ComisionesCobro.h"
@@ -543,9 +547,32 @@ int ejecutarEditor(const QString& carpetaDatos, int indice, int visitas)
 
 // ---- the run --------------------------------------------------------------------------------------
 
+// The machine's processor time so far, busy and in all, from the first line of /proc/stat; the
+// run's share of busy time says whether the workstations and the server had the processors to
+// themselves or queued for them (every workstation runs on this one machine).
+struct TiempoCpu
+{
+    quint64 ocupado = 0;
+    quint64 total = 0;
+};
+
+// One N (or N with the editing workstation): its rounds' samples, then what is reported of them.
 struct Medida
 {
     int puestos = 0;
+    bool conEditor = false; // another workstation edited without a pause meanwhile
+
+    // Pooled over the rounds.
+    std::array<std::vector<double>, kPartes> tiempos; // ms
+    std::vector<double> visitasMs;
+    std::vector<double> ediciones; // ms
+    qint64 visitasHechas = 0;
+    double segundos = 0.0;        // from the first workstation's start to the last one's end
+    double segundosEdicion = 0.0; // the editing workstation's
+    std::vector<double> visitasPorSegundoRonda;
+    TiempoCpu cpu;
+
+    // Summed up by resumir().
     double visitasPorSegundo = 0.0;
     std::array<double, kPartes> p95{}; // ms
     double p95Visita = 0.0;            // ms
@@ -556,21 +583,11 @@ struct Medida
     double cpuOcupada = -1.0;  // share of the machine's processors busy during the run, 0..1
     qint64 esperasAlmacen = 0; // statements that waited for the store
     double esperaMaxima = 0.0; // the longest such wait (ms)
-    bool conEditor = false;    // another workstation edited without a pause meanwhile
     double edicionesPorSegundo = 0.0;
-    double p95Edicion = 0.0;         // ms
-    double esperaMaximaEditor = 0.0; // ms
-    QStringList comprobaciones;      // one line per check
+    double p95Edicion = 0.0;                 // ms
+    double esperaMaximaEditor = 0.0;         // ms
+    std::vector<QStringList> comprobaciones; // a round's checks, one line each
     bool correcto = true;
-};
-
-// The machine's processor time so far, busy and in all, from the first line of /proc/stat; the
-// run's share of busy time says whether the workstations and the server had the processors to
-// themselves or queued for them (every workstation runs on this one machine).
-struct TiempoCpu
-{
-    quint64 ocupado = 0;
-    quint64 total = 0;
 };
 
 std::optional<TiempoCpu> tiempoCpu()
@@ -608,8 +625,9 @@ void comprobar(const Carpetas& carpetas, qint64 visitas, Medida& medida)
     const auto numero = [&db](const QString& sql, const QVariantList& valores = {}) {
         return db.scalar(sql, valores).toLongLong();
     };
-    const auto anotar = [&medida](bool bien, const QString& texto) {
-        medida.comprobaciones << (bien ? QStringLiteral("ok     ") : QStringLiteral("FAILED ")) + texto;
+    QStringList& ronda = medida.comprobaciones.emplace_back(); // this round's lines
+    const auto anotar = [&medida, &ronda](bool bien, const QString& texto) {
+        ronda << (bien ? QStringLiteral("ok     ") : QStringLiteral("FAILED ")) + texto;
         medida.correcto = medida.correcto && bien;
     };
     const QVariant verdad = db.toSqlByValue(true);
@@ -692,12 +710,12 @@ void comprobar(const Carpetas& carpetas, qint64 visitas, Medida& medida)
                         .arg(sinComision));
 }
 
-// With `conEditor`, one more workstation edits patients without a pause while the others run
-// their visits.
-bool medir(int puestos, int visitas, Medida& medida, bool conEditor = false)
+// One round of `medida`'s N (with its `conEditor`, one more workstation edits patients without a
+// pause while the others run their visits): adds its samples to the rounds' before it.
+bool medir(int visitas, Medida& medida)
 {
-    medida.puestos = puestos;
-    medida.conEditor = conEditor;
+    const int puestos = medida.puestos;
+    const bool conEditor = medida.conEditor;
     const int procesosTotal = puestos + (conEditor ? 1 : 0);
     const Carpetas carpetas = prepararAlmacen(procesosTotal, visitas);
     std::vector<std::unique_ptr<QProcess>> procesos;
@@ -738,8 +756,6 @@ bool medir(int puestos, int visitas, Medida& medida, bool conEditor = false)
     }
     for (int i = 0; i < puestos; ++i) // the editor edits until its input closes
         procesos[size_t(i)]->closeWriteChannel();
-    std::array<std::vector<double>, kPartes> tiempos;
-    std::vector<double> visitasMs;
     double inicio = 0.0, fin = 0.0;
     for (int i = 0; i < puestos; ++i) {
         QProcess& p = *procesos[size_t(i)];
@@ -757,14 +773,14 @@ bool medir(int puestos, int visitas, Medida& medida, bool conEditor = false)
             const QJsonObject paso = pasos.value(QLatin1String(kNombres[size_t(s)])).toObject();
             const QJsonArray ns = paso.value(QStringLiteral("ns")).toArray();
             for (int v = 0; v < ns.size(); ++v) {
-                tiempos[size_t(s)].push_back(ns.at(v).toDouble() / 1e6);
+                medida.tiempos[size_t(s)].push_back(ns.at(v).toDouble() / 1e6);
                 if (s < kPasos && v < visitas)
                     visita[size_t(v)] += ns.at(v).toDouble() / 1e6;
             }
             medida.bloqueos[size_t(s)] += qint64(paso.value(QStringLiteral("lock_retries")).toDouble());
             medida.ocupados[size_t(s)] += qint64(paso.value(QStringLiteral("busy_retries")).toDouble());
         }
-        visitasMs.insert(visitasMs.end(), visita.begin(), visita.end());
+        medida.visitasMs.insert(medida.visitasMs.end(), visita.begin(), visita.end());
         medida.esperasAlmacen += qint64(r.value(QStringLiteral("store_waits")).toDouble());
         medida.esperaMaxima =
             std::max(medida.esperaMaxima, r.value(QStringLiteral("longest_store_wait_ms")).toDouble());
@@ -775,29 +791,43 @@ bool medir(int puestos, int visitas, Medida& medida, bool conEditor = false)
         if (!p.waitForFinished(5 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return fallido(puestos, QStringLiteral("failed"));
         const QJsonObject r = QJsonDocument::fromJson(p.readAll().trimmed()).object();
-        std::vector<double> ediciones;
         for (const QJsonValue& ns : r.value(QStringLiteral("ns")).toArray())
-            ediciones.push_back(ns.toDouble() / 1e6);
-        const double segundos = r.value(QStringLiteral("seconds")).toDouble();
-        medida.edicionesPorSegundo = segundos > 0 ? double(ediciones.size()) / segundos : 0.0;
-        medida.p95Edicion = percentil95(ediciones);
-        medida.esperaMaximaEditor = r.value(QStringLiteral("longest_store_wait_ms")).toDouble();
+            medida.ediciones.push_back(ns.toDouble() / 1e6);
+        medida.segundosEdicion += r.value(QStringLiteral("seconds")).toDouble();
+        medida.esperaMaximaEditor =
+            std::max(medida.esperaMaximaEditor, r.value(QStringLiteral("longest_store_wait_ms")).toDouble());
     }
     const std::optional<TiempoCpu> cpuDespues = tiempoCpu();
-    if (cpuAntes && cpuDespues && cpuDespues->total > cpuAntes->total)
-        medida.cpuOcupada =
-            double(cpuDespues->ocupado - cpuAntes->ocupado) / double(cpuDespues->total - cpuAntes->total);
-    const qint64 total = qint64(puestos) * visitas;
-    medida.visitasPorSegundo = fin > inicio ? double(total) / ((fin - inicio) / 1e9) : 0.0;
-    for (int s = 0; s < kPartes; ++s) {
-        medida.p95[size_t(s)] = percentil95(tiempos[size_t(s)]);
-        medida.maximo[size_t(s)] = tiempos[size_t(s)].empty() ? 0.0
-                                                              : *std::max_element(tiempos[size_t(s)].begin(),
-                                                                                  tiempos[size_t(s)].end());
+    if (cpuAntes && cpuDespues && cpuDespues->total > cpuAntes->total) {
+        medida.cpu.ocupado += cpuDespues->ocupado - cpuAntes->ocupado;
+        medida.cpu.total += cpuDespues->total - cpuAntes->total;
     }
-    medida.p95Visita = percentil95(visitasMs);
+    const qint64 total = qint64(puestos) * visitas;
+    const double segundos = (fin - inicio) / 1e9;
+    medida.visitasHechas += total;
+    medida.segundos += segundos;
+    medida.visitasPorSegundoRonda.push_back(segundos > 0 ? double(total) / segundos : 0.0);
     comprobar(carpetas, total, medida);
     return true;
+}
+
+// What is reported of the rounds' samples.
+void resumir(Medida& medida)
+{
+    medida.visitasPorSegundo = medida.segundos > 0 ? double(medida.visitasHechas) / medida.segundos : 0.0;
+    for (int s = 0; s < kPartes; ++s) {
+        const std::vector<double>& tiempos = medida.tiempos[size_t(s)];
+        medida.p95[size_t(s)] = percentil95(tiempos);
+        medida.maximo[size_t(s)] = tiempos.empty() ? 0.0 : *std::max_element(tiempos.begin(), tiempos.end());
+    }
+    medida.p95Visita = percentil95(medida.visitasMs);
+    if (medida.conEditor) {
+        medida.edicionesPorSegundo =
+            medida.segundosEdicion > 0 ? double(medida.ediciones.size()) / medida.segundosEdicion : 0.0;
+        medida.p95Edicion = percentil95(medida.ediciones);
+    }
+    if (medida.cpu.total > 0)
+        medida.cpuOcupada = double(medida.cpu.ocupado) / double(medida.cpu.total);
 }
 
 QString columna(double valor, double base)
@@ -808,32 +838,32 @@ QString columna(double valor, double base)
     return QString(texto + QStringLiteral(" (%1)").arg(valor / base, 0, 'f', 2)).leftJustified(15);
 }
 
-int ejecutarMedidas(const QList<int>& puestos, int visitas, bool conEdicion)
+int ejecutarMedidas(const QList<int>& puestos, int visitas, int rondas, bool conEdicion)
 {
     std::vector<Medida> medidas;
+    for (int n : puestos)
+        medidas.push_back(Medida{.puestos = n});
+    if (conEdicion)
+        medidas.push_back(Medida{.puestos = 1, .conEditor = true});
+    // Forwards, then backwards: over two rounds each N has run as early and as late as the others.
+    for (int r = 0; r < rondas; ++r)
+        for (size_t i = 0; i < medidas.size(); ++i)
+            if (!medir(visitas, medidas[r % 2 == 0 ? i : medidas.size() - 1 - i]))
+                return 1;
     bool correcto = true;
-    for (int n : puestos) {
-        Medida medida;
-        if (!medir(n, visitas, medida))
-            return 1;
+    for (Medida& medida : medidas) {
+        resumir(medida);
         correcto = correcto && medida.correcto;
-        medidas.push_back(std::move(medida));
-    }
-    if (conEdicion) {
-        Medida medida;
-        if (!medir(1, visitas, medida, true))
-            return 1;
-        correcto = correcto && medida.correcto;
-        medidas.push_back(std::move(medida));
     }
     const Medida& base = medidas.front();
     const auto ratio = [&base](const Medida& m, double valor, double enBase) {
         return columna(valor, &m == &base ? 0.0 : enBase);
     };
     std::printf(
-        "Workstations on %s: %d visits each, %d doctors. Visits per second, the 95th percentile of each "
-        "step in ms, and in brackets their ratio to %d workstation%s.\n",
-        qPrintable(bench::engineName()), visitas, kDoctores, base.puestos, base.puestos == 1 ? "" : "s");
+        "Workstations on %s: %d visits each, %d doctors, %d round%s. Visits per second, the 95th percentile "
+        "of each step in ms, and in brackets their ratio to %d workstation%s.\n",
+        qPrintable(bench::engineName()), visitas, kDoctores, rondas, rondas == 1 ? "" : "s", base.puestos,
+        base.puestos == 1 ? "" : "s");
     QString cabecera =
         QStringLiteral("  %1  %2").arg(QStringLiteral("N"), 3).arg(QStringLiteral("visits/s"), -15);
     for (int s = 0; s < kPasos; ++s)
@@ -882,6 +912,13 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas, bool conEdicion)
                                .arg(m.maximo[size_t(s)], 0, 'f', 1);
         }
         const QByteArray n = etiqueta(m).toUtf8();
+        if (rondas > 1) {
+            QStringList porRonda;
+            for (double v : m.visitasPorSegundoRonda)
+                porRonda << QString::number(v, 'f', 1);
+            std::printf("  N=%s visits per second by round: %s\n", n.constData(),
+                        qPrintable(porRonda.join(QStringLiteral(", "))));
+        }
         std::printf("  N=%s retries: %s\n", n.constData(),
                     qPrintable(reintentos.isEmpty() ? QStringLiteral("none")
                                                     : reintentos.join(QStringLiteral("; "))));
@@ -894,8 +931,16 @@ int ejecutarMedidas(const QList<int>& puestos, int visitas, bool conEdicion)
                         "wait for the "
                         "store %.0f ms\n",
                         n.constData(), m.edicionesPorSegundo, m.p95Edicion, m.esperaMaximaEditor);
-        for (const QString& c : m.comprobaciones)
-            std::printf("  N=%s %s\n", n.constData(), qPrintable(c));
+        // A check that reads the same in every round is printed once.
+        for (qsizetype c = 0; c < m.comprobaciones.front().size(); ++c) {
+            const QString& primera = m.comprobaciones.front().at(c);
+            const bool igual = std::all_of(m.comprobaciones.begin(), m.comprobaciones.end(),
+                                           [&](const QStringList& r) { return r.value(c) == primera; });
+            for (size_t r = 0; r < (igual ? 1 : m.comprobaciones.size()); ++r)
+                std::printf("  N=%s %s%s\n", n.constData(),
+                            qPrintable(igual ? QString() : QStringLiteral("round %1: ").arg(r + 1)),
+                            qPrintable(m.comprobaciones[r].value(c)));
+        }
     }
     // The targets: against one workstation, the largest N at least 1.5 times the visits per second,
     // the visit's p95 at most twice and each step's at most three times; no step over 250 ms and
@@ -964,6 +1009,9 @@ int main(int argc, char** argv)
     const int visitas = valor(QStringLiteral("--visits"), QStringLiteral("200")).toInt();
     if (visitas < 1)
         qFatal("--visits needs a positive number");
+    const int rondas = valor(QStringLiteral("--rounds"), QStringLiteral("3")).toInt();
+    if (rondas < 1)
+        qFatal("--rounds needs a positive number");
     if (argumentos.contains(QStringLiteral("--worker")))
         return ejecutarPuesto(valor(QStringLiteral("--folder"), {}),
                               valor(QStringLiteral("--worker"), {}).toInt(), visitas);
@@ -972,7 +1020,7 @@ int main(int argc, char** argv)
                               valor(QStringLiteral("--editor"), {}).toInt(), visitas);
     const QString omision = bench::onPostgres() ? QStringLiteral("1,4,16") : QStringLiteral("1,4");
     try {
-        return ejecutarMedidas(listaPuestos(valor(QStringLiteral("--workers"), omision)), visitas,
+        return ejecutarMedidas(listaPuestos(valor(QStringLiteral("--workers"), omision)), visitas, rondas,
                                !argumentos.contains(QStringLiteral("--no-editing")));
     } catch (const std::exception& error) {
         std::cerr << "bench_workstations: " << error.what() << std::endl;

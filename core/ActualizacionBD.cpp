@@ -3,6 +3,7 @@
 #include "core/TableDefinitions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowIds.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -120,6 +121,7 @@ const std::vector<PasoActualizacion>& pasosActualizacion()
     {"20051123", R"sql(INSERT INTO Tablas (NOMBRE_TABLA, FORMULARIO, ACTIVA, DIR) VALUES ("AuxAgendaListado","",False,1))sql"},
     {"20051123", R"sql(ALTER TABLE ConfiguracionAgenda ADD HORA_MODIFICADA INTEGER)sql"},
     {"20051123", R"sql(ALTER TABLE ConfiguracionAgenda2 ADD HORA_MODIFICADA INTEGER)sql"},
+    {"20261214", R"sql(ALTER TABLE * ALTER VROW_ID AUTOINC)sql"},
     };
     return pasos;
 }
@@ -223,7 +225,13 @@ QVariant literal(const QString& texto, const QString& sentencia)
 Operacion interpretarSentencia(const QString& sentencia)
 {
     Operacion op;
-    if (const auto m = encaja(R"(ALTER\s+TABLE\s+(\w+)\s+ADD\s+(\w+)\s+(.+))", sentencia); m.hasMatch()) {
+    if (const auto r = encaja(R"(ALTER\s+TABLE\s+\*\s+ALTER\s+(\w+)\s+AUTOINC)", sentencia); r.hasMatch()) {
+        if (r.captured(1).compare(QLatin1String(db::kRowIdColumn), Qt::CaseInsensitive) != 0)
+            sentenciaDesconocida(sentencia);
+        op.tipo = Tipo::NumerarFilas;
+        op.tabla = QStringLiteral("*");
+    } else if (const auto m = encaja(R"(ALTER\s+TABLE\s+(\w+)\s+ADD\s+(\w+)\s+(.+))", sentencia);
+               m.hasMatch()) {
         op.tipo = Tipo::AnadirCampo;
         op.tabla = m.captured(1);
         op.campo = campo(m.captured(2), m.captured(3), sentencia);
@@ -389,6 +397,8 @@ public:
     // Whether there is nothing to do: the effect is there, or the table is not.
     bool hecho()
     {
+        if (m_op.tipo == Tipo::NumerarFilas)
+            return db::tablesReusingRowIds(m_db).isEmpty();
         if (m_op.tipo == Tipo::CrearTabla)
             return m_db.tableExists(m_op.tabla);
         if (!m_db.tableExists(m_op.tabla))
@@ -422,6 +432,7 @@ public:
         case Tipo::AnadirFila:
             return filaExiste();
         case Tipo::CrearTabla:
+        case Tipo::NumerarFilas:
             break;
         }
         return false;
@@ -475,6 +486,9 @@ public:
             break;
         case Tipo::AnadirFila:
             anadirFila();
+            break;
+        case Tipo::NumerarFilas:
+            db::keepRowIdsUnique(m_db, db::tablesReusingRowIds(m_db));
             break;
         }
     }
@@ -609,15 +623,26 @@ ResultadoActualizacion actualizarEstructura(db::Database& compartida, db::Databa
         if (fechaMarca <= QLatin1String(pasos[unidad.primero].fecha)) {
             const TableDefinition* declarada = tablaDeclarada(unidad.operacion.tabla);
             // Each table is changed where the data model keeps it; a table the model does not
-            // know belongs to the workstation.
-            db::Database& db = declarada && declarada->isShared() ? compartida : local;
-            Ejecutor ejecutor(db, unidad, declarada);
+            // know belongs to the workstation. A step on every table runs on both stores, each
+            // whole in one change.
+            std::vector<db::Database*> almacenes;
+            if (unidad.operacion.tipo == Tipo::NumerarFilas) {
+                almacenes.push_back(&compartida);
+                if (&local != &compartida)
+                    almacenes.push_back(&local);
+            } else {
+                almacenes.push_back(declarada && declarada->isShared() ? &compartida : &local);
+            }
             try {
                 estado = EstadoPaso::Omitido;
-                // Looked at first without holding the store, so that nothing to do waits for no one;
-                // looked at again once held, in case another workstation did it meanwhile.
-                if (!ejecutor.hechoSinEsperar()) {
-                    db::StructureChange cambio(db, esperaMs);
+                for (db::Database* db : almacenes) {
+                    Ejecutor ejecutor(*db, unidad, declarada);
+                    // Looked at first without holding the store, so that nothing to do waits for
+                    // no one; looked at again once held, in case another workstation did it
+                    // meanwhile.
+                    if (ejecutor.hechoSinEsperar())
+                        continue;
+                    db::StructureChange cambio(*db, esperaMs);
                     if (!ejecutor.hecho()) {
                         ejecutor.aplicar();
                         cambio.commit();

@@ -26,7 +26,7 @@ struct PasoActualizacion
     const char* fecha;
     const char* sentencia;
 };
-// The 107 steps, in date order.
+// The steps, in date order.
 const std::vector<PasoActualizacion>& pasosActualizacion();
 
 // A statement read into what it does to the store.
@@ -40,6 +40,8 @@ struct Operacion
         QuitarIndice, // DROP INDEX t.i
         CopiarCampo,  // UPDATE t SET destino=origen
         AnadirFila,   // INSERT INTO t (campos) VALUES (valores)
+        NumerarFilas, // ALTER TABLE * ALTER VROW_ID AUTOINC: no row id is ever given twice, in
+                      // every table of both stores
     };
     Tipo tipo = Tipo::AnadirCampo;
     QString tabla;

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -400,6 +401,16 @@ void TCopiaSeguridad::verProgresoZip()
 
 void TCopiaSeguridad::restaurar()
 {
+    // A window open on a record would keep writing what it holds into the restored data, where
+    // its record may be another one or none: the restore waits until every window is closed.
+    if (Main && !Main->areaHijas()->subWindowList().isEmpty()) {
+        MensajeInformacion->PonerMensaje(21);
+        MensajeInformacion->MemoDetalles->appendPlainText(
+            QStringLiteral("  Cierre todas las pantallas (ventanas) del programa antes de restaurar la "
+                           "copia de seguridad."));
+        MensajeInformacion->ShowModal();
+        return;
+    }
     const QString carpeta = copia::carpetaCopias();
     const QString archivo = ui::DialogRunner::openFileName(
         this, QStringLiteral(" Seleccione ruta de origen y el nombre del fichero"), carpeta,

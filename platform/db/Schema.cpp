@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowIds.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -72,9 +73,12 @@ void createTable(Database& db, const TableDef& def)
     db.ensureChangeTracking();
     const bool pg = db.engine() == Engine::PostgreSQL;
     QStringList columns;
-    columns << QStringLiteral("%1 %2 PRIMARY KEY")
-                   .arg(QLatin1String(kRowIdColumn),
-                        pg ? QStringLiteral("BIGSERIAL") : QStringLiteral("INTEGER"));
+    // A row id is never given twice in the store's life, so a row held by its id can never be
+    // taken for another: SQLite's AUTOINCREMENT counts past every id ever given; a BIGSERIAL
+    // sequence never goes back.
+    columns << QStringLiteral("%1 %2").arg(QLatin1String(kRowIdColumn),
+                                           pg ? QStringLiteral("BIGSERIAL PRIMARY KEY")
+                                              : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
     for (const FieldDef& f : def.fields)
         columns << db.identifier(f.name) + QLatin1Char(' ') + db.columnType(f.type, f.size);
     db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
@@ -237,6 +241,83 @@ void setTextColumnSize(Database& db, const QString& table, const QString& column
     try {
         db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND lower(name)=lower(?)"),
                 {changed, table});
+        db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        } catch (...) {
+        }
+        throw;
+    }
+    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+    if (own)
+        own->commit();
+}
+
+namespace {
+
+// The row id column as a table made before row ids were kept unique declares it.
+const QRegularExpression& reusedRowIdDeclaration()
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("\\b%1\\s+INTEGER\\s+PRIMARY\\s+KEY\\b(?!\\s+AUTOINCREMENT)")
+            .arg(QLatin1String(kRowIdColumn)),
+        QRegularExpression::CaseInsensitiveOption);
+    return declaration;
+}
+
+} // namespace
+
+QStringList tablesReusingRowIds(Database& db)
+{
+    QStringList tables;
+    if (db.engine() != Engine::SQLite)
+        return tables;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND "
+                                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next())
+        if (reusedRowIdDeclaration().match(q.value(1).toString()).hasMatch())
+            tables << q.value(0).toString();
+    return tables;
+}
+
+void keepRowIdsUnique(Database& db, const QStringList& tables)
+{
+    if (db.engine() != Engine::SQLite || tables.isEmpty())
+        return;
+    // AUTOINCREMENT changes nothing in how a table's rows are stored: only the table's schema
+    // text, and the counter in sqlite_sequence that new ids then come from. The schema text is
+    // rewritten in place and each counter starts at the table's highest id, so the rows, their
+    // ids and the indexes stay as they are and no table is copied.
+    std::unique_ptr<TransactionGuard> own;
+    if (!db.InTransaction())
+        own = std::make_unique<TransactionGuard>(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'"))
+            .toInt() == 0) {
+        // SQLite makes its counter table with the first AUTOINCREMENT table, and keeps it.
+        db.exec(QStringLiteral("CREATE TABLE velmora_contador_filas (n INTEGER PRIMARY KEY AUTOINCREMENT)"));
+        db.exec(QStringLiteral("DROP TABLE velmora_contador_filas"));
+    }
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+    try {
+        for (const QString& table : tables) {
+            QString schema =
+                db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"),
+                          {table})
+                    .toString();
+            const QRegularExpressionMatch m = reusedRowIdDeclaration().match(schema);
+            if (!m.hasMatch())
+                continue;
+            schema.insert(m.capturedEnd(), QStringLiteral(" AUTOINCREMENT"));
+            db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"),
+                    {schema, table});
+            db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"), {table});
+            db.exec(QStringLiteral(
+                        "INSERT INTO sqlite_sequence (name, seq) SELECT ?, coalesce(max(%1), 0) FROM %2")
+                        .arg(QLatin1String(kRowIdColumn), db.identifier(table)),
+                    {table});
+        }
         db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
     } catch (...) {
         try {

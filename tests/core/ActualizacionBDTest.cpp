@@ -9,7 +9,9 @@
 #include "core/DatosMotorFixture.h"
 #include "core/TableDefinitions.h"
 #include "core/VentanasCore.h"
+#include "core/VerificacionBD.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowIds.h"
 #include "platform/db/Table.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -42,6 +44,29 @@ const TableDefinition& declarada(const QString& tabla)
             if (def->table.name.compare(tabla, Qt::CaseInsensitive) == 0)
                 return *def;
     throw db::EDatabaseError(QStringLiteral("sin declarar: ") + tabla);
+}
+
+// Whether a unit changes every table of both stores rather than one table.
+bool deTodasLasTablas(const UnidadActualizacion& u)
+{
+    return u.operacion.tipo == Tipo::NumerarFilas;
+}
+
+// An SQLite store as versions before the row id counter made it: each table's row id declared
+// "INTEGER PRIMARY KEY" (their CREATE TABLE text), and no counter kept. The rows are stored the
+// same way with either declaration.
+void conIdsReutilizables(db::Database& db)
+{
+    if (db.engine() != db::Engine::SQLite)
+        return;
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+    db.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'vrow_id INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT', 'vrow_id INTEGER PRIMARY KEY') WHERE type = 'table'"));
+    db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+    if (db.tableExists(QStringLiteral("sqlite_sequence")))
+        db.exec(QStringLiteral("DELETE FROM sqlite_sequence"));
 }
 
 int numeroPaso(const char* sentencia)
@@ -146,7 +171,7 @@ TEST(ActualizacionBDSentencias, EachFormIsReadIntoItsOperation)
 TEST(ActualizacionBDSentencias, TheStepsFormTheirUnitsOnDeclaredTables)
 {
     const std::vector<PasoActualizacion>& pasos = pasosActualizacion();
-    ASSERT_EQ(pasos.size(), 107u);
+    ASSERT_EQ(pasos.size(), 108u);
     for (size_t i = 1; i < pasos.size(); ++i)
         EXPECT_LE(qstrcmp(pasos[i - 1].fecha, pasos[i].fecha), 0) << "step " << i + 1;
 
@@ -156,7 +181,9 @@ TEST(ActualizacionBDSentencias, TheStepsFormTheirUnitsOnDeclaredTables)
     for (const UnidadActualizacion& u : unidadesActualizacion()) {
         EXPECT_EQ(u.primero, pasosCubiertos);
         pasosCubiertos = u.ultimo + 1;
-        EXPECT_NO_THROW(declarada(u.operacion.tabla)) << u.operacion.tabla.toStdString();
+        if (!deTodasLasTablas(u)) {
+            EXPECT_NO_THROW(declarada(u.operacion.tabla)) << u.operacion.tabla.toStdString();
+        }
         if (u.clase == Clase::Ensanche) {
             ensanches
                 << QStringLiteral("%1 %2-%3").arg(u.operacion.tabla).arg(u.primero + 1).arg(u.ultimo + 1);
@@ -166,7 +193,8 @@ TEST(ActualizacionBDSentencias, TheStepsFormTheirUnitsOnDeclaredTables)
         if (u.clase == Clase::CambioIndice)
             cambios << QStringLiteral("%1.%2").arg(u.operacion.tabla, u.operacion.indice.name);
     }
-    EXPECT_EQ(pasosCubiertos, 107);
+    EXPECT_EQ(pasosCubiertos, 108);
+    EXPECT_TRUE(deTodasLasTablas(unidadesActualizacion().back()));
     EXPECT_EQ(ensanches,
               QStringList({QStringLiteral("Pruebas 72-77"), QStringLiteral("TarifasCompanias 78-83"),
                            QStringLiteral("Presupuestos 84-89"), QStringLiteral("Trabajos 90-95")}));
@@ -196,6 +224,7 @@ protected:
 
     db::Database& compartida() { return *datos->Database1; }
     db::Database& local() { return *datos->Database2; }
+    bool sqlite() const { return GetParam() == db::Engine::SQLite; }
 
     db::Database& baseDe(const TableDefinition& def) { return def.isShared() ? compartida() : local(); }
 
@@ -205,6 +234,11 @@ protected:
     static void deshacer(const UnidadActualizacion& u, db::Database& compartida, db::Database& local)
     {
         const Operacion& op = u.operacion;
+        if (deTodasLasTablas(u)) {
+            conIdsReutilizables(compartida);
+            conIdsReutilizables(local);
+            return;
+        }
         const TableDefinition& def = declarada(op.tabla);
         db::Database& db = def.isShared() ? compartida : local;
         if (u.clase == Clase::Ensanche) {
@@ -236,6 +270,7 @@ protected:
             break;
         case Tipo::QuitarIndice:
         case Tipo::CopiarCampo:
+        case Tipo::NumerarFilas:
             FAIL() << "no step of this kind stands alone";
         }
     }
@@ -304,8 +339,10 @@ protected:
         return out;
     }
 
-    static int contar(const ResultadoActualizacion& r, EstadoPaso estado, int desde = 1, int hasta = 107)
+    static int contar(const ResultadoActualizacion& r, EstadoPaso estado, int desde = 1, int hasta = 0)
     {
+        if (hasta == 0)
+            hasta = int(r.pasos.size());
         int n = 0;
         for (int paso = desde; paso <= hasta; ++paso)
             n += r.pasos[paso - 1] == estado;
@@ -329,8 +366,8 @@ TEST_P(ActualizacionBDTest, AStoreWithEveryStepUndoneComesBackWholeAndASecondRun
     const ResultadoActualizacion primera = actualizarEstructura(
         compartida(), local(), QStringLiteral("20040317"), [&](int pasos) { avance = pasos; });
     ASSERT_TRUE(primera.completa()) << primera.error.toStdString();
-    EXPECT_EQ(contar(primera, EstadoPaso::Ejecutado), 107);
-    EXPECT_EQ(avance, 107);
+    EXPECT_EQ(contar(primera, EstadoPaso::Ejecutado), 108);
+    EXPECT_EQ(avance, 108);
 
     EXPECT_EQ(diferencias(), QStringList());
     // The index plans are those of a new store: same indexes, same definitions.
@@ -358,7 +395,7 @@ TEST_P(ActualizacionBDTest, AStoreWithEveryStepUndoneComesBackWholeAndASecondRun
     const ResultadoActualizacion segunda =
         actualizarEstructura(compartida(), local(), QStringLiteral("20040317"));
     ASSERT_TRUE(segunda.completa()) << segunda.error.toStdString();
-    EXPECT_EQ(contar(segunda, EstadoPaso::Omitido), 107);
+    EXPECT_EQ(contar(segunda, EstadoPaso::Omitido), 108);
     EXPECT_EQ(diferencias(), QStringList());
     EXPECT_EQ(indices(compartida()), indicesNuevos);
     EXPECT_EQ(local().scalar(QStringLiteral("SELECT count(*) FROM Tablas WHERE NOMBRE_TABLA = ?"),
@@ -366,24 +403,118 @@ TEST_P(ActualizacionBDTest, AStoreWithEveryStepUndoneComesBackWholeAndASecondRun
               QVariant(1));
 }
 
+// A store made by a version that gave the id of a deleted last row again: the update makes every
+// table of both stores count on past its highest id, whole (a store held elsewhere stops it with
+// nothing changed), and leaves the tables, indexes and rows as they were, so the verification
+// takes the store as sound.
+TEST_P(ActualizacionBDTest, RowIdsOfAnOlderStoreAreNeverGivenAgainOnceUpdated)
+{
+    if (!datos)
+        return;
+    anadirDatos();
+    for (const char* codigo : {"00002", "00003"})
+        compartida().exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE) VALUES (?, 'X')"),
+                          {QString::fromLatin1(codigo)});
+    const std::map<QString, QString> indicesAntes = indices(compartida());
+    conIdsReutilizables(compartida());
+    conIdsReutilizables(local());
+    const auto idDe = [&](db::Database& base, const char* codigo) {
+        return base
+            .scalar(QStringLiteral("SELECT vrow_id FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+                    {QString::fromLatin1(codigo)})
+            .toLongLong();
+    };
+    const auto cambiarUltimo = [&](db::Database& base, const char* borrado, const char* nuevo) {
+        base.exec(QStringLiteral("DELETE FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+                  {QString::fromLatin1(borrado)});
+        base.exec(QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE) VALUES (?, 'NUEVO')"),
+                  {QString::fromLatin1(nuevo)});
+    };
+    const qint64 ultimo = idDe(compartida(), "00003");
+    cambiarUltimo(compartida(), "00003", "00004");
+    if (sqlite()) {
+        ASSERT_EQ(idDe(compartida(), "00004"), ultimo) << "the older layout gives the number again";
+        ASSERT_TRUE(db::tablesReusingRowIds(compartida()).contains(QStringLiteral("Pacientes")));
+        ASSERT_TRUE(db::tablesReusingRowIds(local()).contains(QStringLiteral("Busquedas")));
+
+        // Held by another workstation, the shared store is left as it was, and so is the local one.
+        std::unique_ptr<db::Database> otro = openStore(QStringLiteral("Otro"));
+        otro->StartTransaction();
+        otro->exec(QStringLiteral("UPDATE Pacientes SET NOMBRE = 'OTRO' WHERE CODIGO_PACIENTE = '00001'"));
+        const QStringList antes = db::tablesReusingRowIds(compartida());
+        const ResultadoActualizacion parada =
+            actualizarEstructura(compartida(), local(), QStringLiteral("20261214"), {}, 200);
+        EXPECT_FALSE(parada.completa());
+        EXPECT_TRUE(parada.error.contains(QLatin1String("el paso 108"))) << parada.error.toStdString();
+        otro->Rollback();
+        EXPECT_EQ(db::tablesReusingRowIds(compartida()), antes);
+        EXPECT_FALSE(db::tablesReusingRowIds(local()).isEmpty());
+    }
+
+    const qint64 dado = idDe(compartida(), "00004");
+    const ResultadoActualizacion r = actualizarEstructura(compartida(), local(), QStringLiteral("20261214"));
+    ASSERT_TRUE(r.completa()) << r.error.toStdString();
+    // PostgreSQL's sequences never give a number twice; the workstation's local store is SQLite.
+    EXPECT_EQ(r.pasos.back(), EstadoPaso::Ejecutado);
+    EXPECT_EQ(db::tablesReusingRowIds(compartida()), QStringList());
+    EXPECT_EQ(db::tablesReusingRowIds(local()), QStringList());
+
+    // On this connection and on another workstation's, the number of a deleted last row stays
+    // given.
+    cambiarUltimo(compartida(), "00004", "00005");
+    const qint64 quinto = idDe(compartida(), "00005");
+    EXPECT_GT(quinto, dado);
+    std::unique_ptr<db::Database> otro = openStore(QStringLiteral("Otro"));
+    cambiarUltimo(*otro, "00005", "00006");
+    EXPECT_GT(idDe(compartida(), "00006"), quinto);
+    local().exec(QStringLiteral("DELETE FROM Busquedas"));
+    const qint64 busquedas =
+        local().scalar(QStringLiteral("SELECT coalesce(max(vrow_id), 0) FROM Busquedas")).toLongLong();
+    local().exec(QStringLiteral("INSERT INTO Busquedas (BUSCAR_DOCTOR) VALUES ('ANA')"));
+    local().exec(QStringLiteral("DELETE FROM Busquedas"));
+    local().exec(QStringLiteral("INSERT INTO Busquedas (BUSCAR_DOCTOR) VALUES ('LUIS')"));
+    EXPECT_GT(local().scalar(QStringLiteral("SELECT vrow_id FROM Busquedas")).toLongLong(), busquedas + 1);
+
+    // Tables, indexes and rows as they were; the verification finds every table sound.
+    EXPECT_EQ(diferencias(), QStringList());
+    EXPECT_EQ(indices(compartida()), indicesAntes);
+    EXPECT_EQ(compartida().scalar(
+                  QStringLiteral("SELECT APELLIDOS FROM Pacientes WHERE CODIGO_PACIENTE = '00001'")),
+              QVariant(QStringLiteral("PEÑA GIL")));
+    for (const char* base : {kSharedDatabase, kLocalDatabase})
+        for (const TableDefinition* def : storedTables(QString::fromLatin1(base))) {
+            const ExamenTabla examen = examinarTabla(baseDe(*def), *def, {});
+            EXPECT_TRUE(examen.tablaCorrecta) << def->table.name.toStdString();
+        }
+    if (sqlite()) {
+        EXPECT_EQ(compartida().scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+    }
+
+    const ResultadoActualizacion otraVez =
+        actualizarEstructura(compartida(), local(), QStringLiteral("20261214"));
+    EXPECT_EQ(otraVez.pasos.back(), EstadoPaso::Omitido);
+}
+
 struct CasoMarca
 {
     const char* marca;
-    int primerPaso; // the first step that runs; 108: none
+    int primerPaso; // the first step that runs; 109: none
 };
 
 TEST_P(ActualizacionBDTest, StepsRunFromTheMarkersDateOnEqualDatesAgain)
 {
     if (!datos)
         return;
-    const CasoMarca casos[] = {{"20040101", 1}, {"20050615", 78}, {"20051123", 104}, {"20051124", 108}};
+    const CasoMarca casos[] = {{"20040101", 1},   {"20050615", 78},  {"20051123", 104},
+                               {"20051124", 108}, {"20261214", 108}, {"20261215", 109}};
     for (const CasoMarca& c : casos) {
         SCOPED_TRACE(c.marca);
         deshacerTodo([&](const UnidadActualizacion& u) { return u.primero + 1 >= c.primerPaso; });
         const ResultadoActualizacion r = actualizarEstructura(compartida(), local(), QLatin1String(c.marca));
         ASSERT_TRUE(r.completa()) << r.error.toStdString();
         EXPECT_EQ(contar(r, EstadoPaso::Anterior), c.primerPaso - 1);
-        EXPECT_EQ(contar(r, EstadoPaso::Ejecutado), 108 - c.primerPaso);
+        EXPECT_EQ(contar(r, EstadoPaso::Ejecutado), 109 - c.primerPaso);
         EXPECT_EQ(diferencias(), QStringList());
     }
     // A step dated before the marker is not run even when its effect is missing.
@@ -511,8 +642,10 @@ TEST_P(ActualizacionBDTest, TwoWorkstationsUpdatingAtOnceMakeEachChangeOnce)
     {
         db::Database otroLocal(QStringLiteral("Database2"));
         otroLocal.openSqlite(QDir(otraCarpeta).filePath(QLatin1String(kLocalStoreFile)));
-        deshacerEn(compartida(), otroLocal,
-                   [](const UnidadActualizacion& u) { return !declarada(u.operacion.tabla).isShared(); });
+        conIdsReutilizables(otroLocal);
+        deshacerEn(compartida(), otroLocal, [](const UnidadActualizacion& u) {
+            return !deTodasLasTablas(u) && !declarada(u.operacion.tabla).isShared();
+        });
     }
     datos.reset();
     Datos = nullptr;
@@ -537,9 +670,10 @@ TEST_P(ActualizacionBDTest, TwoWorkstationsUpdatingAtOnceMakeEachChangeOnce)
     for (const ResultadoActualizacion& r : resultados)
         ASSERT_TRUE(r.completa()) << r.error.toStdString();
     for (const UnidadActualizacion& u : unidadesActualizacion()) {
-        const bool compartido = declarada(u.operacion.tabla).isShared();
         const int hechos = int(resultados[0].pasos[u.primero] == EstadoPaso::Ejecutado) +
                            int(resultados[1].pasos[u.primero] == EstadoPaso::Ejecutado);
+        // Each workstation makes the row ids of its own local store unique.
+        const bool compartido = !deTodasLasTablas(u) && declarada(u.operacion.tabla).isShared();
         EXPECT_EQ(hechos, compartido ? 1 : 2) << "step " << u.primero + 1;
     }
     std::unique_ptr<db::Database> despues = openStore();
@@ -581,7 +715,7 @@ TEST_P(ActualizacionBDTest, TheWindowRunsOnItsFirstTickAndLeavesTheUsersTableAsI
             EXPECT_TRUE(ventana.completada());
             const int ejecutados = int(std::count(ventana.resultado().pasos.begin(),
                                                   ventana.resultado().pasos.end(), EstadoPaso::Ejecutado));
-            EXPECT_EQ(ejecutados, ejecuta ? 30 : 0);
+            EXPECT_EQ(ejecutados, ejecuta ? 31 : 0);
             EXPECT_FALSE(doctores.Active());
             QTest::keyClick(ventana.BotonAceptar, Qt::Key_Return);
             EXPECT_TRUE(ventana.isHidden());

@@ -4,6 +4,7 @@
 #include "DbTestSupport.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/RowIds.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -260,6 +261,117 @@ TEST_P(RowWriteTest, ARowAnotherWorkstationDeletedIsRefusedAndTheCursorShowsWhat
         patients->Edit();
         patients->Cancel();
     }
+}
+
+// A row id is given once in the store's life: when another workstation deletes the last row
+// (alone, or with every row) and stores a new one, the new row gets a number never given before,
+// so the post of an edit, a deletion or a bookmark that held the deleted row is refused and
+// never lands on the new row.
+TEST_P(RowWriteTest, TheIdOfADeletedLastRowIsNeverGivenAgain)
+{
+    enum class Step { Post, Delete, Bookmark };
+    const struct
+    {
+        const char* name;
+        Step step;
+        const char* deleted; // which rows the other workstation deletes
+    } cases[] = {{"post of an edit", Step::Post, "CODIGO_PACIENTE = '00003'"},
+                 {"deletion", Step::Delete, "CODIGO_PACIENTE = '00003'"},
+                 {"bookmark", Step::Bookmark, "CODIGO_PACIENTE = '00003'"},
+                 {"post of an edit, every row deleted", Step::Post, "1 = 1"}};
+    auto other = openStore(QStringLiteral("Other"));
+    Table theirs(*other, patientsDef());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        other->execWrite(QStringLiteral("DELETE FROM Pacientes"), {}, QStringLiteral("Pacientes")).finish();
+        addPatients(theirs, {{"00001", "Ana", "García", "", ""},
+                             {"00002", "Luis", "Núñez", "", ""},
+                             {"00003", "Eva", "Ávila", "", ""}});
+        patients->Close();
+        patients->Open();
+        ASSERT_TRUE(patients->FindKey({QStringLiteral("00003")}));
+        const qint64 held = patients->currentRowId();
+        ASSERT_EQ(held, stored(QStringLiteral("SELECT MAX(vrow_id) FROM Pacientes")).toLongLong())
+            << "the row in hand is the last row";
+        const db::Bookmark bookmark = patients->GetBookmark();
+        if (c.step == Step::Post) {
+            patients->Edit();
+            patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Escrito"));
+        }
+        other
+            ->execWrite(QStringLiteral("DELETE FROM Pacientes WHERE ") + QLatin1String(c.deleted), {},
+                        QStringLiteral("Pacientes"))
+            .finish();
+        addPatients(theirs, {{"00009", "Juan", "Zapata", "", ""}});
+        const qint64 given =
+            stored(QStringLiteral("SELECT vrow_id FROM Pacientes WHERE CODIGO_PACIENTE = '00009'"))
+                .toLongLong();
+        EXPECT_GT(given, held) << "a number given before is not given again";
+        try {
+            if (c.step == Step::Post)
+                patients->Post();
+            else if (c.step == Step::Delete)
+                patients->Delete();
+            else
+                patients->GotoBookmark(bookmark);
+            ADD_FAILURE() << "the write or the move went through";
+        } catch (const db::EDBEngineError& error) {
+            EXPECT_EQ(error.code(), db::EDBEngineError::Code::RecordChanged);
+            EXPECT_EQ(error.message(), QStringLiteral("Record/Key deleted."));
+        }
+        if (c.step != Step::Bookmark) {
+            EXPECT_NE(patients->currentRowId(), held) << "the cursor left the deleted row";
+        }
+        EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+        EXPECT_EQ(
+            stored(QStringLiteral("SELECT NOMBRE FROM Pacientes WHERE CODIGO_PACIENTE = '00009'")).toString(),
+            QStringLiteral("Juan"))
+            << "the new row is untouched";
+        EXPECT_EQ(
+            stored(QStringLiteral("SELECT COUNT(*) FROM Pacientes WHERE NOMBRE = 'Escrito'")).toLongLong(),
+            0);
+    }
+}
+
+// A table an earlier version made, its row id declared without AUTOINCREMENT in a store that has
+// no AUTOINCREMENT table at all, is found and changed in place: its rows, ids and index stay,
+// the store stays sound, and from then on no id is given twice.
+TEST_P(RowWriteTest, AnOlderTableStopsGivingIdsAgainAndKeepsItsRows)
+{
+    if (GetParam() != db::Engine::SQLite) {
+        EXPECT_EQ(db::tablesReusingRowIds(*db), QStringList());
+        return;
+    }
+    db::Database old(QStringLiteral("Old"));
+    old.openSqlite(folder.path(QStringLiteral("old.sqlite3")));
+    old.exec(QStringLiteral(
+        "CREATE TABLE Citas (vrow_id INTEGER PRIMARY KEY, HORA VARCHAR(5), NOTAS VARCHAR(40))"));
+    old.exec(QStringLiteral("CREATE INDEX citas__hora ON Citas (coalesce(HORA,''))"));
+    for (const char* hour : {"09:00", "09:30", "10:00"})
+        old.exec(QStringLiteral("INSERT INTO Citas (HORA) VALUES (?)"), {QString::fromLatin1(hour)});
+    old.exec(QStringLiteral("DELETE FROM Citas WHERE HORA = '10:00'"));
+    old.exec(QStringLiteral("INSERT INTO Citas (HORA) VALUES ('11:00')"));
+    ASSERT_EQ(old.scalar(QStringLiteral("SELECT vrow_id FROM Citas WHERE HORA = '11:00'")).toLongLong(), 3)
+        << "the old declaration gives the deleted last row's id again";
+    ASSERT_EQ(db::tablesReusingRowIds(old), QStringList{QStringLiteral("Citas")});
+
+    db::keepRowIdsUnique(old, db::tablesReusingRowIds(old));
+    EXPECT_EQ(db::tablesReusingRowIds(old), QStringList());
+    EXPECT_EQ(
+        old.scalar(QStringLiteral("SELECT group_concat(vrow_id || ' ' || HORA, ', ') FROM Citas")).toString(),
+        QStringLiteral("1 09:00, 2 09:30, 3 11:00"));
+    EXPECT_TRUE(db::indexExists(old, QStringLiteral("citas__hora")));
+    EXPECT_EQ(old.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    old.exec(QStringLiteral("DELETE FROM Citas WHERE HORA = '11:00'"));
+    old.exec(QStringLiteral("INSERT INTO Citas (HORA) VALUES ('12:00')"));
+    EXPECT_EQ(old.scalar(QStringLiteral("SELECT vrow_id FROM Citas WHERE HORA = '12:00'")).toLongLong(), 4);
+
+    // Another connection opened on the changed store gives no id twice either.
+    db::Database other(QStringLiteral("OldOther"));
+    other.openSqlite(folder.path(QStringLiteral("old.sqlite3")));
+    other.exec(QStringLiteral("DELETE FROM Citas WHERE HORA = '12:00'"));
+    other.exec(QStringLiteral("INSERT INTO Citas (HORA) VALUES ('13:00')"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT vrow_id FROM Citas WHERE HORA = '13:00'")).toLongLong(), 5);
 }
 
 // A post writes the fields its edit changed: a field another workstation wrote meanwhile (a

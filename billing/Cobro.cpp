@@ -1,6 +1,7 @@
 #include "billing/Cobro.h"
 
 #include "billing/Caja.h"
+#include "billing/ComisionesCobro.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReglasDatos.h"
@@ -20,6 +21,57 @@ QString nombreReclamo(VentanaCobro ventana)
     return ventana == VentanaCobro::Agenda ? QStringLiteral("FinConsulta2") : QStringLiteral("FinConsulta");
 }
 
+// The charge lock of a consultation is a record lock of its own name, apart from the Consulta
+// row's: a consultation being edited elsewhere (its notes typed in the daily consultation) does
+// not hold up its charge.
+const QString kBloqueoCobro = QStringLiteral("cobro de consulta");
+
+// The consultation's row in the charge locks: its key (patient, date) folded with 64-bit FNV-1a
+// into the 31 bits every engine's lock keeps apart, the same number on every workstation. Two
+// consultations that fold alike only wait for each other's short write.
+qint64 filaBloqueo(const QString& paciente, const QDate& fecha)
+{
+    quint64 hash = 14695981039346656037ULL;
+    const QByteArray clave = (paciente + QLatin1Char('|') + fecha.toString(Qt::ISODate)).toUtf8();
+    for (const char c : clave) {
+        hash ^= quint8(c);
+        hash *= 1099511628211ULL;
+    }
+    const qint64 fila = qint64(hash & 0x7fffffffULL);
+    return fila == db::RecordLockGuard::kWholeTable ? 1 : fila;
+}
+
+// The consultation's charge lock, taken before the transaction it guards (a writer that holds
+// the store waiting for it could meet one that holds it waiting for the store) and given back
+// when that transaction ends.
+class BloqueoCobro
+{
+public:
+    BloqueoCobro(db::Database& base, const QString& paciente, const QDate& fecha)
+        : m_guarda(base, kBloqueoCobro, filaBloqueo(paciente, fecha), db::RecordLockGuard::kEspera)
+    {
+    }
+
+private:
+    db::RecordLockGuard m_guarda;
+};
+
+// The invoice number one of the lines of the charge (doctor, patient, date) carries as stored;
+// null while the charge is open.
+QVariant numeroGuardado(db::Table& compartida, const QString& doctor, const QString& paciente,
+                        const QDate& fecha)
+{
+    db::Table lineas(compartida.database(), compartida.definition());
+    lineas.Open();
+    const QVariantList clave{doctor, paciente, fecha};
+    lineas.SetRange(clave, clave);
+    const db::Field& numero = *lineas.FieldByName(QStringLiteral("NUMERO_FACTURA"));
+    for (lineas.First(); !lineas.Eof(); lineas.Next())
+        if (!numero.IsNull())
+            return numero.Value();
+    return {};
+}
+
 } // namespace
 
 QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre,
@@ -30,6 +82,43 @@ QString conceptoCaja(const QString& codigo, const QString& apellidos, const QStr
                           QStringLiteral(" (Consulta : ") + fecha.toString(QStringLiteral("dd/MM/yyyy")) +
                           QLatin1Char(')');
     return texto.left(100);
+}
+
+ClaveLineaCobro ClaveLineaCobro::actual(TDatos& datos)
+{
+    return {datos.CosteConsultaDOCTOR->AsString(), datos.CosteConsultaCODIGO_PACIENTE->AsString(),
+            datos.CosteConsultaFECHA->AsDate(), datos.CosteConsultaCONTADOR->AsInteger()};
+}
+
+void escribirEnCobroAbierto(TDatos& datos, const QString& doctor, const QString& paciente, const QDate& fecha,
+                            const std::function<void()>& escritura)
+{
+    db::Table& lineas = *datos.CosteConsulta;
+    BloqueoCobro bloqueo(lineas.database(), paciente, fecha);
+    // A refusal rolls back and reads the window's lines again, so they show the charge made.
+    db::TransactionGuard transaccion(lineas.database(), {&lineas});
+    const QVariant numero = numeroGuardado(lineas, doctor, paciente, fecha);
+    if (!numero.isNull())
+        throw ConsultaYaCobrada(numero);
+    escritura();
+    transaccion.commit();
+}
+
+void editarLineaCobro(TDatos& datos, const ClaveLineaCobro& clave)
+{
+    db::Table& lineas = *datos.CosteConsulta;
+    // Found by its key on a cursor of its own: the window's cursor never stands on another line,
+    // not even for a moment.
+    db::Table buscada(lineas.database(), lineas.definition());
+    buscada.Open();
+    if (!buscada.FindKey({clave.doctor, clave.paciente, clave.fecha, clave.contador}))
+        throw db::EDBEngineError::recordDeleted(lineas.TableName());
+    const qint64 fila = buscada.currentRowId();
+    if (lineas.currentRowId() != fila)
+        lineas.GotoBookmark({fila});
+    // The edit reads the line again under its record lock; a line deleted since the search
+    // throws the same error.
+    lineas.Edit();
 }
 
 CobroConsulta::CobroConsulta(TDatos& datos, VentanaCobro ventana) : m_datos(datos), m_ventana(ventana) {}
@@ -112,13 +201,24 @@ CobroConsulta::Alta CobroConsulta::comprobarAlta() const
     return Alta::Posible;
 }
 
-bool CobroConsulta::anadirLinea(int codigoPrueba)
+bool CobroConsulta::anadirLinea(int codigoPrueba, const std::function<void()>& despues)
 {
     db::Table& tarifas = *m_datos.TarifasCompanias;
     if (!tarifas.IndexName().isEmpty())
         tarifas.setIndexName(QString());
     if (!tarifas.FindKey({m_datos.CompaniasCOMPANIA->Value(), codigoPrueba}))
         return false;
+    escribirEnCobroAbierto(m_datos, m_doctor, m_datos.ConsultaCODIGO_PACIENTE->AsString(),
+                           m_datos.ConsultaFECHA->AsDate(), [&] {
+                               anotarLinea();
+                               if (despues)
+                                   despues();
+                           });
+    return true;
+}
+
+void CobroConsulta::anotarLinea()
+{
     db::Table& lineas = *m_datos.CosteConsulta;
     lineas.Append();
     try {
@@ -136,7 +236,39 @@ bool CobroConsulta::anadirLinea(int codigoPrueba)
             lineas.Cancel();
         throw;
     }
-    return true;
+}
+
+void CobroConsulta::modificarLinea(TDatos& datos, const ClaveLineaCobro& clave, const QString& descripcion,
+                                   double precio, bool comision)
+{
+    escribirEnCobroAbierto(datos, clave.doctor, clave.paciente, clave.fecha, [&] {
+        editarLineaCobro(datos, clave);
+        if (comision)
+            restarComision(datos);
+        db::Table& lineas = *datos.CosteConsulta;
+        lineas.Edit();
+        datos.CosteConsultaDESCRIPCION->setAsString(descripcion);
+        datos.CosteConsultaPRECIO->setAsFloat(precio);
+        lineas.Post();
+        if (comision)
+            sumarComision(datos);
+    });
+}
+
+void CobroConsulta::recalcularComision(TDatos& datos, const ClaveLineaCobro& clave)
+{
+    try {
+        escribirEnCobroAbierto(datos, clave.doctor, clave.paciente, clave.fecha, [&] {
+            editarLineaCobro(datos, clave);
+            datos.CosteConsulta->Cancel(); // the lock stays to the end of the transaction
+            restarComision(datos);
+            sumarComision(datos);
+        });
+    } catch (const ConsultaYaCobrada&) {
+    } catch (const db::EDBEngineError& error) {
+        if (error.code() != db::EDBEngineError::Code::RecordChanged)
+            throw;
+    }
 }
 
 ConsultaYaCobrada::ConsultaYaCobrada(const QVariant& numero)
@@ -216,6 +348,8 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
             throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."),
                                      contadores.TableName());
         contadores.First();
+        BloqueoCobro bloqueo(lineas.database(), m_datos.ConsultaCODIGO_PACIENTE->AsString(),
+                             m_datos.ConsultaFECHA->AsDate());
         db::TransactionGuard transaccion(lineas.database(), {&contadores, &cajas, &lineas});
         const std::vector<qint64> filas = comprobarLineas();
         // The cash row does not carry the number: it is written before it. From the number on,
@@ -240,24 +374,14 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
 void CobroConsulta::borrarLinea(const std::function<void()>& antes)
 {
     db::Table& lineas = *m_datos.CosteConsulta;
-    // The line's lock first (another workstation numbering it meets it at once), then the
-    // transaction, inside which the lock lasts until the deletion is committed.
-    lineas.Edit();
-    try {
-        db::TransactionGuard transaccion(lineas.database(), {&lineas});
-        if (!m_datos.CosteConsultaNUMERO_FACTURA->IsNull())
-            throw ConsultaYaCobrada(m_datos.CosteConsultaNUMERO_FACTURA->Value());
-        // The lock stays taken to the end of the transaction.
-        lineas.Cancel();
+    const ClaveLineaCobro clave = ClaveLineaCobro::actual(m_datos);
+    escribirEnCobroAbierto(m_datos, clave.doctor, clave.paciente, clave.fecha, [&] {
+        editarLineaCobro(m_datos, clave);
+        lineas.Cancel(); // the lock stays to the end of the transaction
         if (antes)
             antes();
         lineas.Delete();
-        transaccion.commit();
-    } catch (...) {
-        if (lineas.State() != db::DataSetState::Browse) // the transaction never began
-            lineas.Cancel();
-        throw;
-    }
+    });
 }
 
 } // namespace velmora

@@ -19,8 +19,9 @@ class Report;
 class RenderedDocument;
 } // namespace report
 
-// A charge that another workstation made after this one last read the lines: "Cobro" or the
-// deletion of a line is refused, naming the invoice number the lines carry.
+// A charge that another workstation made after this one last read the lines: any write to the
+// charge's lines ("Añadir Concepto", the line editor, the deletion of a line, "Cobro") is
+// refused, naming the invoice number the lines carry.
 class ConsultaYaCobrada : public db::EDatabaseError
 {
 public:
@@ -31,6 +32,34 @@ public:
 private:
     QString m_numero;
 };
+
+// The key of one charge line: the charge it belongs to (doctor, patient, consultation date) and
+// its CONTADOR, which the table gives once and never again.
+struct ClaveLineaCobro
+{
+    QString doctor;
+    QString paciente;
+    QDate fecha;
+    qint64 contador = 0;
+
+    // The key of the line the charge window's cursor (CosteConsulta) stands on.
+    static ClaveLineaCobro actual(TDatos& datos);
+};
+
+// Runs `escritura`, a change of the lines of the charge (doctor, paciente, fecha), as one write
+// that holds while another workstation charges the consultation: under the consultation's charge
+// lock (which every writer of the consultation's charges, "Cobro" included, takes before its
+// transaction, waiting a moment for another one's), inside one transaction, and only once the
+// charge's lines, read again as stored, show it open. When one of them has its invoice number it
+// throws ConsultaYaCobrada with nothing written, and the charge window's cursor shows the lines
+// as stored.
+void escribirEnCobroAbierto(TDatos& datos, const QString& doctor, const QString& paciente, const QDate& fecha,
+                            const std::function<void()>& escritura);
+
+// Inside escribirEnCobroAbierto: puts the charge window's cursor on the line `clave` as stored and
+// in edit, under its record lock. A line no longer stored under that key throws the engine's
+// "deleted" error (EDBEngineError::Code::RecordChanged) and nothing else is touched.
+void editarLineaCobro(TDatos& datos, const ClaveLineaCobro& clave);
 
 // The charge of one consultation: the lines of CosteConsulta of one doctor, patient and
 // consultation date (the table's range while the charge window is open), their total, the line
@@ -66,9 +95,22 @@ public:
     // Why "Añadir Concepto" cannot add a line before the search opens.
     enum class Alta { Posible, SinCompanias, SinTarifas };
     Alta comprobarAlta() const;
-    // Appends the line of concept `codigoPrueba` of the company's tariff and leaves it current;
-    // false (nothing added) when the tariff has no such concept.
-    bool anadirLinea(int codigoPrueba);
+    // Appends the line of concept `codigoPrueba` of the company's tariff, then runs `despues` (the
+    // commission it earns) on it, in one write to the open charge, and leaves it current; false
+    // (nothing added) when the tariff has no such concept. Throws ConsultaYaCobrada, with nothing
+    // added, when another workstation has charged the consultation meanwhile.
+    bool anadirLinea(int codigoPrueba, const std::function<void()>& despues = {});
+
+    // "Aceptar" of the line editor: the line `clave`, found again by its key, gets `descripcion`
+    // and `precio`, in one write to the open charge; with `comision` its commission is given back
+    // before and worked out again after. Throws ConsultaYaCobrada when the charge has its number
+    // and the engine's "deleted" error when the line is gone, with nothing written in either case.
+    static void modificarLinea(TDatos& datos, const ClaveLineaCobro& clave, const QString& descripcion,
+                               double precio, bool comision);
+    // The commission of the line `clave` given back and worked out again from the percentage in
+    // force (the line editor left without a change). A charge made meanwhile or a line gone
+    // leaves everything as it is stored, without a word: nothing was asked to be stored.
+    static void recalcularComision(TDatos& datos, const ClaveLineaCobro& clave);
 
     // "Cobro". An open charge is numbered with the next invoice number and booked as one income
     // row of the cash book in one transaction: when any step fails, the lines stay unnumbered, no
@@ -82,9 +124,9 @@ public:
     // already made is only laid out again.
     std::unique_ptr<report::RenderedDocument> cobrar(report::Report& recibo);
 
-    // Deletes the current line, and `antes` (the commission given back) with it, in one
-    // transaction; throws ConsultaYaCobrada when the line, read again under its lock, has been
-    // charged meanwhile.
+    // Deletes the current line, found again by its key, and `antes` (the commission given back)
+    // with it, in one write to the open charge; throws ConsultaYaCobrada when the charge has been
+    // made meanwhile, and the engine's "deleted" error when the line is gone.
     void borrarLinea(const std::function<void()>& antes);
 
 private:
@@ -96,6 +138,8 @@ private:
     // until it reads them again.
     void numerar(const std::vector<qint64>& filas, qint64 numero);
     void anotarEnCaja();
+    // Appends and posts the line of the tariff row TarifasCompanias stands on.
+    void anotarLinea();
 
     TDatos& m_datos;
     VentanaCobro m_ventana;

@@ -10,6 +10,7 @@
 #include "core/ReclamoTabla.h"
 #include "core/Usuarios.h"
 #include "platform/db/CursorState.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/TDrawDBGrid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -227,9 +229,19 @@ void TFinConsulta::BotonNuevoClick()
     ConceptoElegido = 0;
     if (ejecutarVentana(QStringLiteral("TBusquedaPruebas"), this, BotonNuevo->text()) < 0)
         return;
-    if (ConceptoElegido && !Datos->BusquedasBUSCAR_PRUEBA->IsNull() &&
-        m_cobro.anadirLinea(Datos->BusquedasBUSCAR_PRUEBA->AsInteger()) && !modoComisionistas())
-        sumarComision(*Datos);
+    if (ConceptoElegido && !Datos->BusquedasBUSCAR_PRUEBA->IsNull()) {
+        // The line and its commission are stored together, and only while the charge is open as
+        // stored: another workstation may have charged the consultation since this one read it.
+        try {
+            m_cobro.anadirLinea(Datos->BusquedasBUSCAR_PRUEBA->AsInteger(), [this] {
+                if (!modoComisionistas())
+                    sumarComision(*Datos);
+            });
+        } catch (const ConsultaYaCobrada& cobrada) {
+            mostrarCobrada(cobrada.message());
+            return;
+        }
+    }
     CalcularTotal();
     ponerBotones();
 }
@@ -238,20 +250,18 @@ void TFinConsulta::BotonModificarPruebaClick()
 {
     if (!m_cobro.hayLineas())
         return;
-    if (!modoComisionistas())
-        restarComision(*Datos);
-    // The commission is worked out again even when the editor was cancelled, from the
-    // percentage in force now.
-    try {
+    const ClaveLineaCobro linea = ClaveLineaCobro::actual(*Datos);
+    // "Aceptar" stores the line with its commission given back and worked out again, or tells why
+    // it cannot; after any other way out the commission is worked out again from the percentage
+    // in force now, unless the charge was made meanwhile.
+    const int resultado =
         ejecutarVentana(QStringLiteral("TModificarCosteConsulta"), this, BotonModificarPrueba->text());
-    } catch (...) {
-        if (!modoComisionistas())
-            sumarComision(*Datos);
-        throw;
-    }
-    if (!modoComisionistas())
-        sumarComision(*Datos);
+    if (resultado < 0)
+        return;
+    if (resultado != QDialog::Accepted && !modoComisionistas())
+        CobroConsulta::recalcularComision(*Datos, linea);
     CalcularTotal();
+    ponerBotones();
 }
 
 void TFinConsulta::BotonProxConsultaClick()
@@ -277,6 +287,13 @@ void TFinConsulta::BorrarLinea()
                                       "factura Nº %1.")
                            .arg(cobrada.numero()));
         return;
+    } catch (const db::EDBEngineError& error) {
+        // A line another workstation deleted first: the window shows the lines as stored.
+        if (error.code() == db::EDBEngineError::Code::RecordChanged) {
+            CalcularTotal();
+            ponerBotones();
+        }
+        throw;
     }
     CalcularTotal();
     ponerBotones();

@@ -6,7 +6,8 @@
 namespace velmora {
 
 // "Modificar Apunte": changes the entry of the cash book that is selected when the dialog
-// opens. Switching the type moves the amount to the other column.
+// opens, and no other. Switching the type moves the amount to the other column. When that entry
+// has been deleted meanwhile, "Aceptar" closes the dialog and writes nothing.
 class TModificarApunte : public DialogoApunte
 {
     Q_OBJECT

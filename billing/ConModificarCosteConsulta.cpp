@@ -1,9 +1,11 @@
 #include "billing/ConModificarCosteConsulta.h"
 
 #include "billing/BotonesDialogo.h"
+#include "billing/Cobro.h"
 #include "billing/ConNuevaTarifa.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "platform/db/Errors.h"
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 
@@ -86,10 +88,11 @@ TModificarCosteConsulta::TModificarCosteConsulta(QWidget* parent) : ui::FormBase
     setTabOrder(BotonAceptar, BotonCancelar);
     connect(CampoPesetas, &QLineEdit::textEdited, this, [this] { m_importeTecleado = true; });
 
-    // The dialog works on the line current now, wherever the table moves meanwhile.
+    // The dialog works on the line current now, kept by its key, wherever the table moves
+    // meanwhile.
     db::Table& lineas = *Datos->CosteConsulta;
     if (lineas.Active() && !lineas.IsEmpty()) {
-        m_linea = lineas.GetBookmark();
+        m_linea = ClaveLineaCobro::actual(*Datos);
         CampoDescripcion->setText(db::spanishUpper(Datos->CosteConsultaDESCRIPCION->AsString()));
         CampoPesetas->ponerPrecio(Datos->CosteConsultaPRECIO->AsFloat());
     } else {
@@ -107,7 +110,7 @@ void TModificarCosteConsulta::BotonAceptarClick()
         return;
     }
     // Without a line there is nothing to change: an edit there would make a new, empty one.
-    if (!m_linea.valid()) {
+    if (!m_linea) {
         reject();
         return;
     }
@@ -115,17 +118,18 @@ void TModificarCosteConsulta::BotonAceptarClick()
     if (m_importeTecleado)
         precio = redondear(precio, CampoPesetas->decimalPlaces());
 
-    db::Table& lineas = *Datos->CosteConsulta;
-    if (lineas.currentRowId() != m_linea.rowId)
-        lineas.GotoBookmark(m_linea);
-    lineas.Edit();
+    // The line is written only while it is stored under its key and its charge is open: a line
+    // deleted or a charge made at another workstation closes the dialog with nothing written,
+    // and the error tells why. A line in use elsewhere keeps the dialog open to try again.
     try {
-        Datos->CosteConsultaDESCRIPCION->setAsString(db::spanishUpper(CampoDescripcion->text()));
-        Datos->CosteConsultaPRECIO->setAsFloat(precio);
-        lineas.Post();
-    } catch (...) {
-        if (lineas.State() != db::DataSetState::Browse)
-            lineas.Cancel();
+        CobroConsulta::modificarLinea(*Datos, *m_linea, db::spanishUpper(CampoDescripcion->text()), precio,
+                                      !activo(ModoComisiones));
+    } catch (const ConsultaYaCobrada&) {
+        reject();
+        throw;
+    } catch (const db::EDBEngineError& error) {
+        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+            reject();
         throw;
     }
     accept();

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/db/Dataset.h"
+#include "billing/Cobro.h"
 #include "platform/ui/FormBase.h"
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -12,10 +14,12 @@ namespace velmora {
 class CampoPrecio;
 
 // The editor of one charge line: the text and the amount of the line on which CosteConsulta
-// stands when the dialog opens. "Aceptar" stores both (the text in upper case, cut to the
-// field's 40 characters; the amount with the decimals the box shows) and closes; "Cancelar" and
-// Esc close leaving the line as it was. A typed amount that is no number is refused with a
-// message and the dialog stays open.
+// stands when the dialog opens, kept by its key. "Aceptar" stores both (the text in upper case,
+// cut to the field's 40 characters; the amount with the decimals the box shows), with the line's
+// commission worked out again outside the commissionist mode, and closes; "Cancelar" and Esc
+// close leaving the line as it was. A typed amount that is no number is refused with a message
+// and the dialog stays open. A line deleted or a charge made at another workstation meanwhile
+// closes the dialog with the error and nothing written.
 class TModificarCosteConsulta : public ui::FormBase
 {
     Q_OBJECT
@@ -38,8 +42,8 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    db::Bookmark m_linea;           // the line being changed; invalid when there is none
-    bool m_importeTecleado = false; // whether the person typed into the amount
+    std::optional<ClaveLineaCobro> m_linea; // the line being changed; none when there is none
+    bool m_importeTecleado = false;         // whether the person typed into the amount
 };
 
 } // namespace velmora

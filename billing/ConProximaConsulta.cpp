@@ -3,6 +3,7 @@
 #include "billing/ProximaConsulta.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/FunctionKeyButton.h"
@@ -40,6 +41,8 @@ TProximaConsulta::TProximaConsulta(QWidget* parent, std::function<QDate()> hoy)
 
     Caja2->setText(Datos->PacientesAPELLIDOS->AsString() + QStringLiteral(", ") +
                    Datos->PacientesNOMBRE->AsString());
+    if (Datos->Pacientes->Active() && !Datos->Pacientes->IsEmpty())
+        m_paciente = Datos->PacientesCODIGO_PACIENTE->AsString();
     const QDate hoyMismo = m_hoy();
     Calendario->setCalendarDate(hoyMismo);
     m_referencia = hoyMismo;
@@ -278,12 +281,30 @@ void TProximaConsulta::BotonAceptarClick()
     const QDate fecha = Calendario->CalendarDate();
     db::Table& pacientes = *Datos->Pacientes;
     const bool yaEditando = pacientes.State() != db::DataSetState::Browse;
-    pacientes.Edit();
+    // The date goes only to the patient the dialog was opened on, found again by his code. A
+    // patient that another workstation deleted meanwhile closes the dialog with nothing written,
+    // and the error tells why.
     try {
+        const auto esElPaciente = [&] { return Datos->PacientesCODIGO_PACIENTE->AsString() == m_paciente; };
+        if (m_paciente.isEmpty() ||
+            (!esElPaciente() &&
+             (yaEditando || !pacientes.Locate(QStringLiteral("CODIGO_PACIENTE"), {m_paciente}))))
+            throw db::EDBEngineError::recordDeleted(pacientes.TableName());
+        // The edit reads the row again under its record lock.
+        pacientes.Edit();
+        if (!esElPaciente())
+            throw db::EDBEngineError::recordDeleted(pacientes.TableName());
         Datos->PacientesPROXIMA_VISITA->setAsDate(fecha);
         pacientes.Post();
+    } catch (const db::EDBEngineError& error) {
+        if (!yaEditando && pacientes.State() != db::DataSetState::Browse)
+            pacientes.Cancel();
+        if (error.code() == db::EDBEngineError::Code::RecordChanged) {
+            ProximaVisitaAsignada = 0;
+            reject();
+        }
+        throw;
     } catch (...) {
-        // The patient's row is left as stored and unlocked; the flag stays down.
         if (!yaEditando && pacientes.State() != db::DataSetState::Browse)
             pacientes.Cancel();
         throw;

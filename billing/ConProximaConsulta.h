@@ -22,7 +22,9 @@ class TColorCalendar;
 // an interval from today or a day picked on the calendar, moved forward to the first day on
 // which the doctor has consultation hours. "&Aceptar" stores the day the calendar shows as
 // Pacientes.PROXIMA_VISITA and raises ProximaVisitaAsignada; opening the dialog and "&Cancelar"
-// (also Esc) clear the flag. ConfiguracionAgenda is claimed while the dialog is open.
+// (also Esc) clear the flag. ConfiguracionAgenda is claimed while the dialog is open. The date
+// is stored only on the patient the dialog was opened on: when another workstation deleted him
+// meanwhile, "&Aceptar" closes the dialog with nothing written.
 class TProximaConsulta : public ui::FormBase
 {
     Q_OBJECT
@@ -74,6 +76,7 @@ private:
     void ListaDiasExit();
 
     std::function<QDate()> m_hoy;
+    QString m_paciente; // the code of the patient the dialog was opened on
     QDate m_referencia;
     int m_entradaAplicada = -1;
 };

@@ -254,6 +254,70 @@ TEST_P(CobroTransaccionTest, TwoWorkstationsChargingAtOnceGetDistinctNumbers)
     EXPECT_EQ(filas(QStringLiteral("Cajas")), 2);
 }
 
+TEST_P(CobroTransaccionTest, ALineAddedElsewhereWhileTheChargeIsMadeWaitsForItAndIsRefused)
+{
+    // The second workstation, on a thread of its own (its connections belong to it), has the same
+    // charge open and adds a concept while this workstation's "Cobro" is under way.
+    std::latch preparado(1);
+    std::latch adelante(1);
+    std::latch acabado(1);
+    std::unique_ptr<TDatos> puesto2;
+    std::string resultado;
+    std::thread hilo([&] {
+        try {
+            puesto2 = segundoPuesto();
+            for (db::Table* t :
+                 {puesto2->Consulta, puesto2->Companias, puesto2->TarifasCompanias, puesto2->CosteConsulta})
+                t->Open();
+            if (!puesto2->Consulta->FindKey({kPaciente, kFechaConsulta}) ||
+                !puesto2->Companias->FindKey({kCompania}))
+                throw std::runtime_error("the consultation is not there");
+            CobroConsulta cobro2(*puesto2, VentanaCobro::ConsultaDiaria);
+            cobro2.situar(QStringLiteral("ANA"));
+            preparado.count_down();
+            adelante.wait();
+            try {
+                cobro2.anadirLinea(3);
+                resultado = "added";
+            } catch (const ConsultaYaCobrada& cobrada) {
+                resultado = "refused " + cobrada.numero().toStdString();
+            }
+        } catch (const std::exception& error) {
+            resultado = error.what();
+            preparado.count_down();
+        }
+        acabado.wait();
+        puesto2.reset();
+    });
+    preparado.wait();
+
+    // Once this charge has taken its number, the other workstation goes; its addition waits for
+    // the consultation until this charge is committed.
+    bool esperada = false;
+    recibo.setHandler(QStringLiteral("Durante"), [] {});
+    datos->Contadores->AfterPost = [&](db::Table&) {
+        adelante.count_down();
+        if (!puesto2)
+            return;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (puesto2->Database1->recordLockWaits() == 0 && reloj.elapsed() < 10000)
+            std::this_thread::yield();
+        esperada = puesto2->Database1->recordLockWaits() > 0;
+    };
+    const auto paginas = cobro->cobrar(recibo);
+    datos->Contadores->AfterPost = nullptr;
+    acabado.count_down();
+    hilo.join();
+    ASSERT_NE(paginas, nullptr);
+
+    EXPECT_TRUE(esperada) << "the addition waited for the charge";
+    EXPECT_EQ(resultado, "refused 00001");
+    EXPECT_EQ(numerosDeLineas(), (QStringList{"1", "1"})) << "no unnumbered line in the invoice";
+    EXPECT_EQ(filas(QStringLiteral("Cajas")), 1);
+    EXPECT_DOUBLE_EQ(datos->Database1->scalar(QStringLiteral("SELECT INGRESO FROM Cajas")).toDouble(), 30.5);
+}
+
 TEST(ConceptoCajaTest, TextOfTheCashRow)
 {
     EXPECT_EQ(conceptoCaja(QStringLiteral("0000000042"), QStringLiteral("  García Núñez "),

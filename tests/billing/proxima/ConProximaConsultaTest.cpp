@@ -4,6 +4,7 @@
 #include "ProximaFixture.h"
 #include "core/ConMain.h"
 #include "platform/ui/Balloon.h"
+#include "platform/ui/Spanish.h"
 #include "platform/ui/TColorCalendar.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -314,6 +315,45 @@ TEST_P(VentanaProximaTest, APatientLockedElsewhereIsNotStoredAndTheFlagStaysDown
     EXPECT_TRUE(cerrada());
     EXPECT_EQ(fechaGuardada(), QDate(2025, 1, 23));
     EXPECT_EQ(ProximaVisitaAsignada, 1);
+}
+
+TEST_P(VentanaProximaTest, APatientDeletedElsewhereClosesTheDialogWithNothingWritten)
+{
+    // Another patient follows in the table.
+    datos->Database1
+        ->execWrite(
+            QStringLiteral("INSERT INTO Pacientes (CODIGO_PACIENTE, NOMBRE, APELLIDOS) VALUES (?, ?, ?)"),
+            {QStringLiteral("0000000043"), QStringLiteral("PEDRO"), QStringLiteral("ZAPATA RUIZ")},
+            QStringLiteral("Pacientes"))
+        .finish();
+    datos->Pacientes->Refresh();
+    ASSERT_TRUE(datos->Pacientes->FindKey({kPaciente}));
+
+    abrir();
+    aplicarConIntro(7);
+    auto otra = openStore(QStringLiteral("OtroPuesto"));
+    db::Table pacientes(*otra, datos->Pacientes->definition());
+    pacientes.Open();
+    ASSERT_TRUE(pacientes.FindKey({kPaciente}));
+    pacientes.Delete();
+
+    CapturedErrors errores;
+    clic(ventana->BotonAceptar);
+    // A person seeing the dialog still open presses "&Aceptar" again.
+    if (!cerrada())
+        clic(ventana->BotonAceptar);
+    ASSERT_FALSE(errores.messages.isEmpty());
+    EXPECT_EQ(ui::spanishErrorText(errores.messages.first()),
+              QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+    EXPECT_TRUE(cerrada());
+    EXPECT_EQ(ventana->result(), QDialog::Rejected);
+    EXPECT_EQ(ProximaVisitaAsignada, 0);
+    EXPECT_EQ(datos->Database1
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM Pacientes WHERE PROXIMA_VISITA IS NOT NULL"))
+                  .toLongLong(),
+              0)
+        << "no other patient gets the date";
+    EXPECT_EQ(datos->Pacientes->State(), db::DataSetState::Browse);
 }
 
 TEST_P(VentanaProximaTest, TheChargeOpensTheRegisteredDialog)

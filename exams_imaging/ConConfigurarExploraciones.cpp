@@ -34,7 +34,10 @@ namespace {
 const QString kFormulario = QStringLiteral("ConfigurarExploraciones");
 const QString kFiltroImagenes =
     QStringLiteral("bmp (*.bmp);;jpg (*.jpg);;jpeg (*.jpeg);;gif (*.gif);;emf (*.emf);;wmf (*.wmf)");
+// The list items keep the picture they show: its row, number and file.
 constexpr int kFilaItem = Qt::UserRole;
+constexpr int kNumeroItem = Qt::UserRole + 1;
+constexpr int kFicheroItem = Qt::UserRole + 2;
 
 // A sample of a marker's shape beside its choice.
 QLabel* muestra(bool circulo, QWidget* parent)
@@ -171,6 +174,8 @@ void TConfigurarExploraciones::CargarImagenes()
     for (const ImagenGuardada& imagen : imagenes) {
         auto* item = new QListWidgetItem(imagen.nombre, ListaImagenes);
         item->setData(kFilaItem, imagen.fila);
+        item->setData(kNumeroItem, imagen.numero);
+        item->setData(kFicheroItem, imagen.fichero);
     }
     const bool hay = ListaImagenes->count() > 0;
     BotonVerImagen->setEnabled(hay);
@@ -179,12 +184,21 @@ void TConfigurarExploraciones::CargarImagenes()
         ListaImagenes->setCurrentRow(ListaImagenes->count() - 1);
 }
 
-bool TConfigurarExploraciones::situarSeleccionada()
+std::optional<ImagenGuardada> TConfigurarExploraciones::seleccionada() const
 {
     const QListWidgetItem* item = ListaImagenes->currentItem();
     if (!item)
+        return std::nullopt;
+    return ImagenGuardada{item->data(kFilaItem).toLongLong(), item->data(kNumeroItem).toInt(), item->text(),
+                          item->data(kFicheroItem).toString()};
+}
+
+bool TConfigurarExploraciones::situarSeleccionada()
+{
+    const std::optional<ImagenGuardada> imagen = seleccionada();
+    if (!imagen)
         return false;
-    if (irAFila(*Datos->Imagenes, item->data(kFilaItem).toLongLong()))
+    if (irAImagen(*Datos->Imagenes, *imagen))
         return true;
     // Deleted on another workstation meanwhile: the list shows what is stored now.
     CargarImagenes();
@@ -222,9 +236,12 @@ void TConfigurarExploraciones::BotonBorrarImagenClick()
         return;
     MensajePregunta->PonerMensaje(10);
     MensajePregunta->ShowModal();
-    if (RespuestaMensaje != 1 || !situarSeleccionada())
+    const std::optional<ImagenGuardada> imagen = seleccionada();
+    if (RespuestaMensaje != 1 || !imagen)
         return;
-    borrarImagenGenerica(*Datos, Datos->Imagenes->currentRowId());
+    // The picture the question named, or nothing when it is gone meanwhile; the list then shows
+    // what is stored.
+    borrarImagenGenerica(*Datos, *imagen);
     CargarImagenes();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/VentanaFicha.h"
+#include "exams_imaging/Imagenes.h"
 
 #include <exception>
+#include <optional>
 
 class QGroupBox;
 class QListWidget;
@@ -49,7 +51,10 @@ protected:
 
 private:
     void construir();
-    // Puts `Imagenes` on the row of the selected item; false when none is selected or the row is gone.
+    // The picture of the selected item, as the list read it.
+    std::optional<ImagenGuardada> seleccionada() const;
+    // Puts `Imagenes` on the selected picture; false when none is selected or it is gone (the
+    // list then shows what is stored).
     bool situarSeleccionada();
 };
 

@@ -359,9 +359,8 @@ void TExploracion::anadirMarcaTexto()
     if (ui::DialogRunner::exec(dialogo) != QDialog::Accepted)
         return;
     const QString texto = dialogo.texto();
-    const qint64 fila =
-        anadirIndicativo(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen, m_posicion, texto);
-    crearForma({fila, m_posicion, texto});
+    crearForma(
+        anadirIndicativo(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen, m_posicion, texto));
 }
 
 void TExploracion::anadirMascara()
@@ -369,9 +368,8 @@ void TExploracion::anadirMascara()
     if (!puedeMarcar())
         return;
     const QString texto = QString::fromLatin1(kTextoMascara);
-    const qint64 fila =
-        anadirIndicativo(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen, m_posicion, texto);
-    crearForma({fila, m_posicion, texto});
+    crearForma(
+        anadirIndicativo(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen, m_posicion, texto));
 }
 
 void TExploracion::IndicativoMouseUp(FormaIndicativo* forma, Qt::MouseButton boton)
@@ -384,7 +382,7 @@ void TExploracion::IndicativoMouseUp(FormaIndicativo* forma, Qt::MouseButton bot
         if (RespuestaMensaje != 1)
             return;
         forma->hide();
-        borrarIndicativo(*Datos, forma->fila());
+        borrarIndicativo(*Datos, forma->indicativo());
         forma->deleteLater();
         forma->setParent(nullptr);
         return;
@@ -397,7 +395,7 @@ void TExploracion::IndicativoMouseUp(FormaIndicativo* forma, Qt::MouseButton bot
     // Either button keeps the box's text.
     const QString texto = dialogo.texto();
     forma->ponerTexto(texto);
-    cambiarTextoIndicativo(*Datos, forma->fila(), texto);
+    cambiarTextoIndicativo(*Datos, forma->indicativo(), texto);
 }
 
 // ---- commands -------------------------------------------------------------------------------

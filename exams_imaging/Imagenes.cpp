@@ -161,12 +161,12 @@ QList<Indicativo> indicativosDeImagen(TDatos& datos, const QString& clave, int n
     for (exploraciones->First(); !exploraciones->Eof(); exploraciones->Next())
         lista.push_back({exploraciones->currentRowId(),
                          QPoint(datos.ExploracionesX->AsInteger(), datos.ExploracionesY->AsInteger()),
-                         datos.ExploracionesTEXTO->AsString()});
+                         datos.ExploracionesTEXTO->AsString(), clave, numero, origen});
     return lista;
 }
 
-qint64 anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenImagen origen,
-                        const QPoint& posicion, const QString& texto)
+Indicativo anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenImagen origen,
+                            const QPoint& posicion, const QString& texto)
 {
     db::OpenedForScope exploraciones(*datos.Exploraciones);
     exploraciones->Append();
@@ -184,7 +184,8 @@ qint64 anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenI
             exploraciones->Cancel();
         throw;
     }
-    return exploraciones->currentRowId();
+    return {
+        exploraciones->currentRowId(), posicion, datos.ExploracionesTEXTO->AsString(), clave, numero, origen};
 }
 
 bool irAFila(db::Table& tabla, qint64 fila)
@@ -199,25 +200,50 @@ bool irAFila(db::Table& tabla, qint64 fila)
     }
 }
 
-void borrarIndicativo(TDatos& datos, qint64 fila)
+namespace {
+
+// Puts the whole of Exploraciones on `indicativo`'s row and starts editing it, which takes its
+// record lock and reads it again under it; false, nothing held, when that row is gone or is no
+// longer the marker (a row another marker was given the number of).
+bool editarIndicativo(TDatos& datos, db::Table& exploraciones, const Indicativo& indicativo)
+{
+    exploraciones.CancelRange();
+    exploraciones.setFiltered(false);
+    if (!irAFila(exploraciones, indicativo.fila))
+        return false;
+    try {
+        exploraciones.Edit();
+    } catch (const db::EDBEngineError& error) {
+        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+            return false;
+        throw;
+    }
+    const bool suyo = datos.ExploracionesNUMERO_EXPLORACION->AsString() == indicativo.clave &&
+                      datos.ExploracionesNUMERO_IMAGEN->AsInteger() == indicativo.numero &&
+                      datos.ExploracionesDE_PACIENTE->AsString() == dePaciente(indicativo.origen) &&
+                      datos.ExploracionesX->AsInteger() == indicativo.posicion.x() &&
+                      datos.ExploracionesY->AsInteger() == indicativo.posicion.y();
+    if (!suyo)
+        exploraciones.Cancel();
+    return suyo;
+}
+
+} // namespace
+
+void borrarIndicativo(TDatos& datos, const Indicativo& indicativo)
 {
     db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
-    exploraciones->CancelRange();
-    exploraciones->setFiltered(false);
-    if (irAFila(*exploraciones, fila))
+    if (editarIndicativo(datos, *exploraciones, indicativo))
         exploraciones->Delete();
 }
 
-bool cambiarTextoIndicativo(TDatos& datos, qint64 fila, const QString& texto)
+bool cambiarTextoIndicativo(TDatos& datos, const Indicativo& indicativo, const QString& texto)
 {
     db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
-    exploraciones->CancelRange();
-    exploraciones->setFiltered(false);
-    if (!irAFila(*exploraciones, fila))
+    if (!editarIndicativo(datos, *exploraciones, indicativo))
         return false;
-    exploraciones->Edit();
     try {
         datos.ExploracionesTEXTO->setAsString(
             texto.left(fieldSize(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO"))));
@@ -367,15 +393,33 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
     return resultado;
 }
 
-void borrarImagenGenerica(TDatos& datos, qint64 fila)
+bool irAImagen(db::Table& tabla, const ImagenGuardada& imagen)
+{
+    return irAFila(tabla, imagen.fila) &&
+           tabla.FieldByName(QStringLiteral("NUMERO_IMAGEN"))->AsInteger() == imagen.numero &&
+           tabla.FieldByName(QStringLiteral("NOMBRE_IMAGEN"))->AsString() == imagen.fichero;
+}
+
+bool borrarImagenGenerica(TDatos& datos, const ImagenGuardada& imagen)
 {
     db::OpenedForScope imagenes(*datos.Imagenes);
     db::OpenedForScope exploraciones(*datos.Exploraciones);
     const db::CursorState estado(*exploraciones);
     db::TransactionGuard transaccion(*datos.Database1, {datos.Imagenes, datos.Exploraciones});
-    if (!irAFila(*imagenes, fila))
-        return;
-    const qint64 numero = datos.ImagenesNUMERO_IMAGEN->AsInteger();
+    if (!irAImagen(*imagenes, imagen))
+        return false;
+    // The row's lock, and the row read again under it: the picture it holds now is the one checked.
+    try {
+        imagenes->Edit();
+    } catch (const db::EDBEngineError& error) {
+        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+            return false;
+        throw;
+    }
+    if (datos.ImagenesNUMERO_IMAGEN->AsInteger() != imagen.numero ||
+        datos.ImagenesNOMBRE_IMAGEN->AsString() != imagen.fichero)
+        return false;
+    const qint64 numero = imagen.numero;
     exploraciones->CancelRange();
     exploraciones->setFiltered(false);
     exploraciones->setFilter(QStringLiteral("(NUMERO_IMAGEN=%1)AND(DE_PACIENTE='NO')").arg(numero));
@@ -383,6 +427,7 @@ void borrarImagenGenerica(TDatos& datos, qint64 fila)
     borrarFilasVisibles(*exploraciones);
     imagenes->Delete();
     transaccion.commit();
+    return true;
 }
 
 // ---- masks ----------------------------------------------------------------------------------

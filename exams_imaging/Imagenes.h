@@ -86,26 +86,34 @@ bool irAFila(db::Table& tabla, qint64 fila);
 
 // ---- markers --------------------------------------------------------------------------------
 
-// A marker as stored: its row, where it lies (panel coordinates of its top-left corner) and its
-// text ("$#@" for a mask).
+// A marker as stored: its row, where it lies (panel coordinates of its top-left corner), its text
+// ("$#@" for a mask) and what it was placed on: the consultation's key, the picture's number and
+// whose picture. A row number may come to be another row's once its row is deleted: the marker
+// is its row only while that row still lies where the marker was placed, on the same picture of
+// the same consultation.
 struct Indicativo
 {
     qint64 fila = 0;
     QPoint posicion;
     QString texto;
+    QString clave;
+    int numero = 0;
+    OrigenImagen origen = OrigenImagen::Paciente;
     bool esMascara() const { return texto == QLatin1String(kTextoMascara); }
 };
 
 // The markers of picture `numero` in the consultation of key `clave`, in the order they were
 // placed.
 QList<Indicativo> indicativosDeImagen(TDatos& datos, const QString& clave, int numero, OrigenImagen origen);
-// Places a marker (a mask when `texto` is "$#@"); returns its row.
-qint64 anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenImagen origen,
-                        const QPoint& posicion, const QString& texto);
-// Deletes the marker of row `fila`; one another workstation deleted already is no error.
-void borrarIndicativo(TDatos& datos, qint64 fila);
-// Changes the text of the marker of row `fila`; false when the marker is no longer stored.
-bool cambiarTextoIndicativo(TDatos& datos, qint64 fila, const QString& texto);
+// Places a marker (a mask when `texto` is "$#@"); returns it as stored.
+Indicativo anadirIndicativo(TDatos& datos, const QString& clave, int numero, OrigenImagen origen,
+                            const QPoint& posicion, const QString& texto);
+// Deletes `indicativo`, found by its row under the row's lock; one another workstation deleted
+// already is no error, and a row that is no longer that marker is left alone.
+void borrarIndicativo(TDatos& datos, const Indicativo& indicativo);
+// Changes the text of `indicativo`, found as borrarIndicativo finds it; false when the marker is
+// no longer stored: nothing is written.
+bool cambiarTextoIndicativo(TDatos& datos, const Indicativo& indicativo, const QString& texto);
 
 // ---- pictures -------------------------------------------------------------------------------
 
@@ -192,10 +200,16 @@ ImagenCargada cargarImagen(TDatos& datos, OrigenImagen origen, const QString& pa
                            const QString& origenFichero, ui::TCopyFile& copia,
                            const std::function<QString(const QString&)>& pedirDescripcion);
 
-// Deletes generic picture `fila` of `Imagenes` and the markers placed on it in every consultation,
-// in one transaction; the markers of patients' pictures of the same number stay. The file stays in
-// the data folder.
-void borrarImagenGenerica(TDatos& datos, qint64 fila);
+// Puts `tabla` (Imagenes or Imagenes2) on picture `imagen`: its row, while that row still holds
+// the picture's number and file. False when the picture is no longer stored (deleted at another
+// workstation), also when a new picture took its row or its number.
+bool irAImagen(db::Table& tabla, const ImagenGuardada& imagen);
+
+// Deletes generic picture `imagen` of `Imagenes` (found by irAImagen under the row's lock) and the
+// markers placed on it in every consultation, in one transaction; the markers of patients'
+// pictures of the same number stay. The file stays in the data folder. False, and nothing
+// deleted, when the picture is no longer stored.
+bool borrarImagenGenerica(TDatos& datos, const ImagenGuardada& imagen);
 
 // ---- masks ----------------------------------------------------------------------------------
 

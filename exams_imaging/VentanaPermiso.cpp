@@ -50,7 +50,9 @@ void TVentanaPermiso::montar(const std::vector<QWidget*>& paneles, QWidget* visi
                                    QStringLiteral(" Volver al &Cuestionario"),
                                    QKeySequence(Qt::Key_Escape),
                                    {},
-                                   [this] { BotonSalirClick(); }},
+                                   // Closing checks the record before it stores it, as the
+                                   // close box does: nothing is stored first.
+                                   [this] { close(); }},
                                   {&VerPaciente,
                                    QStringLiteral("VerPaciente"),
                                    QStringLiteral("Datos del Paciente"),

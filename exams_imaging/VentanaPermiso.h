@@ -14,9 +14,10 @@ QLabel* crearLineaTitulo(QWidget* ventana);
 
 // A permit record window: the consultation's record of its kind, created on the first opening
 // with its registration number, marked with the variant the questionnaire's button chose, and
-// shown in that variant's panel. " Volver al &Cuestionario" (Esc) stores what was typed and
-// closes; "Datos del Paciente" stores it and opens the patient card. Neither stores a record
-// that registroValido refuses.
+// shown in that variant's panel. " Volver al &Cuestionario" (Esc) and the close box close the
+// window the same way: the record is checked (registroValido, in FormCloseQuery) and only then
+// stored (FormClose); "Datos del Paciente" checks it, stores it and opens the patient card. A
+// record that registroValido refuses is never stored, and the window stays open.
 class TVentanaPermiso : public TVentanaFicha
 {
     Q_OBJECT

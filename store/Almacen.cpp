@@ -290,19 +290,28 @@ bool quitarProveedor(TDatos& datos, const TipoDocumento& tipo)
     return guardarProveedor(datos, tipo, true);
 }
 
-void borrarDocumento(TDatos& datos, const TipoDocumento& tipo)
+bool borrarDocumento(TDatos& datos, const TipoDocumento& tipo)
 {
     db::Table& documentos = cabecera(datos, tipo);
     if (documentos.IsEmpty())
-        return;
+        return true;
     if (editando(documentos))
         documentos.Post();
     db::Table& filas = lineas(datos, tipo);
     seguirLineas(datos, tipo);
     db::TransactionGuard transaccion(*datos.Database1, {&documentos, &filas});
+    // The header's record lock is taken first and the row read again under it, so an order
+    // another workstation accepted while the question was open is seen accepted, and no one can
+    // accept it until the delete is over.
+    documentos.Edit();
+    if (aceptado(documentos)) {
+        documentos.Cancel();
+        return false;
+    }
     borrarFilasVisibles(filas);
     documentos.Delete();
     transaccion.commit();
+    return true;
 }
 
 QString plantillaDocumento(const QString& nombre, bool checkEmpresa)

@@ -93,8 +93,9 @@ bool quitarProveedor(TDatos& datos, const TipoDocumento& tipo);
 
 // Deletes the header's current document with all its lines, in one transaction: when anything
 // fails nothing is deleted and the error goes on. Nothing the document did to other tables is
-// given back.
-void borrarDocumento(TDatos& datos, const TipoDocumento& tipo);
+// given back. False, and nothing deleted, for an order that is accepted as stored under the
+// header's record lock (also when another workstation accepted it a moment before).
+bool borrarDocumento(TDatos& datos, const TipoDocumento& tipo);
 
 // The template file of a printed document: `nombre` ("Impreso Pedido Material") with "2" before
 // ".rtm" for the layout without the practice's letterhead (CHECK_EMPRESA set).

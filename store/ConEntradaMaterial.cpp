@@ -44,7 +44,9 @@ TEntradaMaterial::TEntradaMaterial(QWidget* parent) : TVentanaDocumento(almacen:
     d.dialogoModificar = QStringLiteral("TModificarArticulos2");
     d.dialogoF10 = QStringLiteral("TValidarPedidoProveedor");
     d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(46); };
-    d.borrarLinea = [] { almacen::borrarLineaEntrada(*Datos); };
+    d.borrarLinea = [](const almacen::ClaveLinea& linea) {
+        return almacen::borrarLineaEntrada(*Datos, linea);
+    };
     d.textos = t;
     construirDocumento(std::move(d));
 }

@@ -58,7 +58,9 @@ TEntradaProtesico::TEntradaProtesico(QWidget* parent) : TVentanaDocumento(almace
     d.dialogoModificar = QStringLiteral("TModificarProtesis2");
     d.dialogoF10 = QStringLiteral("TValidarPedidoProveedor2");
     d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(46); };
-    d.borrarLinea = [] { almacen::borrarLineaEntradaProtesis(*Datos); };
+    d.borrarLinea = [](const almacen::ClaveLinea& linea) {
+        return almacen::borrarLineaEntradaProtesis(*Datos, linea);
+    };
     d.textos = t;
     construirDocumento(std::move(d));
     // Nine columns with their titles whole in the lines' box of an 800x600 screen: the grid
@@ -81,9 +83,10 @@ void TEntradaProtesico::alSalir()
     almacen::avisarEntradaProtesis(*Datos);
 }
 
-void TEntradaProtesico::borrarMostrado()
+bool TEntradaProtesico::borrarMostrado()
 {
     almacen::borrarEntradaProtesis(*Datos);
+    return true;
 }
 
 } // namespace velmora

@@ -19,7 +19,7 @@ public:
 
 protected:
     void alSalir() override;
-    void borrarMostrado() override;
+    bool borrarMostrado() override;
 };
 
 } // namespace velmora

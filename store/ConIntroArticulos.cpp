@@ -11,9 +11,11 @@ TIntroArticulos::TIntroArticulos(QWidget* parent)
 {
 }
 
-void TIntroArticulos::guardar()
+almacen::Efecto TIntroArticulos::guardar()
 {
-    avisarAceptado(almacen::anadirLineaPedido(*Datos, materialElegido(), valores()));
+    const almacen::Efecto efecto = almacen::anadirLineaPedido(*Datos, materialElegido(), valores());
+    avisarAceptado(efecto);
+    return efecto;
 }
 
 } // namespace velmora

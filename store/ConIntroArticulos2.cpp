@@ -11,9 +11,9 @@ TIntroArticulos2::TIntroArticulos2(QWidget* parent)
 {
 }
 
-void TIntroArticulos2::guardar()
+almacen::Efecto TIntroArticulos2::guardar()
 {
-    almacen::anadirLineaEntrada(*Datos, materialElegido(), valores());
+    return almacen::anadirLineaEntrada(*Datos, materialElegido(), valores());
 }
 
 } // namespace velmora

@@ -20,14 +20,14 @@ TIntroArticulos3::TIntroArticulos3(QWidget* parent)
     ponerDoctor(esUsuario(elegido) ? elegido : UsuarioActual);
 }
 
-void TIntroArticulos3::guardar()
+almacen::Efecto TIntroArticulos3::guardar()
 {
     if (ComboDoctor->currentIndex() >= 0) {
         Datos->Busquedas->Edit();
         Datos->BusquedasBUSCAR_DOCTOR->setAsString(doctor());
         Datos->Busquedas->Post();
     }
-    almacen::anadirLineaSalida(*Datos, materialElegido(), cantidad(), doctor());
+    return almacen::anadirLineaSalida(*Datos, materialElegido(), cantidad(), doctor());
 }
 
 } // namespace velmora

@@ -14,7 +14,7 @@ public:
     explicit TIntroArticulos3(QWidget* parent = nullptr);
 
 protected:
-    void guardar() override;
+    almacen::Efecto guardar() override;
 };
 
 } // namespace velmora

@@ -6,15 +6,17 @@ namespace velmora {
 
 TModificarArticulos::TModificarArticulos(QWidget* parent)
     : TDialogoLinea({QStringLiteral("TModificarArticulos"), QStringLiteral("Modificar línea del pedido"),
-                     QStringLiteral(" Material Pedido "), false, true},
+                     QStringLiteral(" Material Pedido "), false, true, &almacen::pedidoMaterial()},
                     parent)
 {
-    mostrarLinea(*Datos->PedidoArticulosLineas);
+    mostrarLinea();
 }
 
-void TModificarArticulos::guardar()
+almacen::Efecto TModificarArticulos::guardar()
 {
-    avisarAceptado(almacen::modificarLineaPedido(*Datos, valores()));
+    const almacen::Efecto efecto = almacen::modificarLineaPedido(*Datos, linea(), valores());
+    avisarAceptado(efecto);
+    return efecto;
 }
 
 } // namespace velmora

@@ -6,15 +6,15 @@ namespace velmora {
 
 TModificarArticulos2::TModificarArticulos2(QWidget* parent)
     : TDialogoLinea({QStringLiteral("TModificarArticulos2"), QStringLiteral(" Modificar línea de la entrada"),
-                     QStringLiteral(" Material Entrada "), false, true},
+                     QStringLiteral(" Material Entrada "), false, true, &almacen::entradaMaterial()},
                     parent)
 {
-    mostrarLinea(*Datos->EntradaArticulosLineas);
+    mostrarLinea();
 }
 
-void TModificarArticulos2::guardar()
+almacen::Efecto TModificarArticulos2::guardar()
 {
-    almacen::modificarLineaEntrada(*Datos, valores());
+    return almacen::modificarLineaEntrada(*Datos, linea(), valores());
 }
 
 } // namespace velmora

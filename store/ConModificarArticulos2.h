@@ -14,7 +14,7 @@ public:
     explicit TModificarArticulos2(QWidget* parent = nullptr);
 
 protected:
-    void guardar() override;
+    almacen::Efecto guardar() override;
 };
 
 } // namespace velmora

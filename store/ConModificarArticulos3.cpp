@@ -7,19 +7,19 @@ namespace velmora {
 
 TModificarArticulos3::TModificarArticulos3(QWidget* parent)
     : TDialogoLinea({QStringLiteral("TModificarArticulos3"), QStringLiteral("Modificar línea de la salida"),
-                     QStringLiteral(" Material Salida "), false, false},
+                     QStringLiteral(" Material Salida "), false, false, &almacen::salidaMaterial()},
                     parent)
 {
-    db::Table& filas = *Datos->SalidasArticulosLineas;
-    if (filas.Active() && !filas.IsEmpty()) {
+    // The lines stand on the line just keyed.
+    if (!linea().isEmpty()) {
         CampoCantidad->ponerNumero(Datos->SalidasArticulosLineasCANTIDAD->AsFloat());
         ponerDoctor(Datos->SalidasArticulosLineasDOCTOR->AsString());
     }
 }
 
-void TModificarArticulos3::guardar()
+almacen::Efecto TModificarArticulos3::guardar()
 {
-    almacen::modificarLineaSalida(*Datos, cantidad(), doctor());
+    return almacen::modificarLineaSalida(*Datos, linea(), cantidad(), doctor());
 }
 
 } // namespace velmora

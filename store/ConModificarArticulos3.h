@@ -16,7 +16,7 @@ public:
     explicit TModificarArticulos3(QWidget* parent = nullptr);
 
 protected:
-    void guardar() override;
+    almacen::Efecto guardar() override;
 };
 
 } // namespace velmora

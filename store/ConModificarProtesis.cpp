@@ -4,6 +4,7 @@
 #include "core/Globales.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "store/Almacen.h"
 #include "store/DialogoLinea.h"
 #include "store/LineasProtesis.h"
 
@@ -19,14 +20,17 @@ namespace velmora {
 
 TModificarLineaProtesis::TModificarLineaProtesis(const QString& clase, const QString& titulo, bool entrega,
                                                  QWidget* parent)
-    : ui::FormBase(clase.mid(1), parent)
+    : ui::FormBase(clase.mid(1), parent),
+      m_tipo(entrega ? almacen::entradaProtesis() : almacen::pedidoProtesis())
 {
     setObjectName(clase);
     setWindowTitle(titulo);
     setModal(true);
     NumeroDecimales = almacen::decimalesImporte();
-    db::Table& filas = entrega ? *Datos->EntradaProtesisLineas : *Datos->PedidoProtesisLineas;
-    const bool conLinea = filas.Active() && !filas.IsEmpty();
+    m_linea = almacen::lineaActual(*Datos, m_tipo);
+    // The lines stand on the line just keyed.
+    db::Table& filas = almacen::lineas(*Datos, m_tipo);
+    const bool conLinea = !m_linea.isEmpty();
     auto texto = [&filas, conLinea](const char* campo) {
         return conLinea ? filas.FieldByName(QString::fromLatin1(campo))->AsString() : QString();
     };
@@ -83,7 +87,8 @@ void TModificarLineaProtesis::BotonAceptarClick()
             return;
         }
     }
-    guardar();
+    // A line gone meanwhile is said so and the dialog closes: there is nothing left to change.
+    avisarLineaBorrada(guardar(), m_tipo);
     m_guardado = true;
     accept();
 }
@@ -114,9 +119,10 @@ TModificarProtesis::TModificarProtesis(QWidget* parent)
 {
 }
 
-void TModificarProtesis::guardar()
+almacen::Efecto TModificarProtesis::guardar()
 {
-    almacen::modificarLineaPedidoProtesis(*Datos, cantidad(), CampoPieza->text(), CampoColor->text());
+    return almacen::modificarLineaPedidoProtesis(*Datos, linea(), cantidad(), CampoPieza->text(),
+                                                 CampoColor->text());
 }
 
 } // namespace velmora

@@ -14,10 +14,10 @@ TModificarProtesis2::TModificarProtesis2(QWidget* parent)
 {
 }
 
-void TModificarProtesis2::guardar()
+almacen::Efecto TModificarProtesis2::guardar()
 {
-    almacen::modificarLineaEntradaProtesis(*Datos, cantidad(), CampoPrecio->value(), CampoPieza->text(),
-                                           CampoAlbaran->text());
+    return almacen::modificarLineaEntradaProtesis(*Datos, linea(), cantidad(), CampoPrecio->value(),
+                                                  CampoPieza->text(), CampoAlbaran->text());
 }
 
 } // namespace velmora

@@ -158,7 +158,7 @@ bool TPedidoMaterial::puedeBorrar()
     return pedidoAbierto();
 }
 
-void TPedidoMaterial::proveedorRechazado()
+void TPedidoMaterial::documentoAceptado()
 {
     avisarAceptado(almacen::Efecto::PedidoAceptado);
 }
@@ -205,10 +205,8 @@ void TPedidoMaterial::BotonEliminarClick()
     if (!pedidoAbierto() || !almacen::tieneLineas(*Datos, almacen::pedidoMaterial()))
         return;
     MensajePregunta->PonerMensaje(45);
-    if (!preguntar())
-        return;
-    avisarAceptado(almacen::borrarLineaPedido(*Datos));
-    lineasTrasCambio();
+    avisarAceptado(borrarLineaMostrada(
+        [](const almacen::ClaveLinea& linea) { return almacen::borrarLineaPedido(*Datos, linea); }));
 }
 
 void TPedidoMaterial::BotonF10Click()

@@ -45,7 +45,7 @@ public:
 protected:
     void documentoMostrado() override;
     bool puedeBorrar() override;
-    void proveedorRechazado() override;
+    void documentoAceptado() override;
     void imprimir(const EleccionImpresion& eleccion) override;
 
 private:

@@ -50,7 +50,9 @@ TPedidoProtesico::TPedidoProtesico(QWidget* parent) : TVentanaDocumento(almacen:
     d.dialogoIntroducir = QStringLiteral("TIntroProtesis");
     d.dialogoModificar = QStringLiteral("TModificarProtesis");
     d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(45); };
-    d.borrarLinea = [] { almacen::borrarLineaPedidoProtesis(*Datos); };
+    d.borrarLinea = [](const almacen::ClaveLinea& linea) {
+        return almacen::borrarLineaPedidoProtesis(*Datos, linea);
+    };
     d.textos = t;
     construirDocumento(std::move(d));
 }

@@ -50,7 +50,9 @@ TSalidaMaterial::TSalidaMaterial(QWidget* parent) : TVentanaDocumento(almacen::s
     d.dialogoIntroducir = QStringLiteral("TIntroArticulos3");
     d.dialogoModificar = QStringLiteral("TModificarArticulos3");
     d.ponerPreguntaEliminar = [] { MensajePregunta->PonerMensaje(47); };
-    d.borrarLinea = [] { almacen::borrarLineaSalida(*Datos); };
+    d.borrarLinea = [](const almacen::ClaveLinea& linea) {
+        return almacen::borrarLineaSalida(*Datos, linea);
+    };
     d.textos = t;
     construirDocumento(std::move(d));
 }

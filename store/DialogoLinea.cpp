@@ -38,6 +38,15 @@ std::optional<double> leerCifra(const QString& texto)
 
 } // namespace
 
+bool avisarLineaBorrada(almacen::Efecto efecto, const almacen::TipoDocumento& tipo)
+{
+    if (efecto != almacen::Efecto::LineaBorrada)
+        return false;
+    ui::ApplicationErrors::handle(
+        db::EDBEngineError::recordDeleted(almacen::lineas(*Datos, tipo).definition().name));
+    return true;
+}
+
 // ---- number box ----
 
 CampoCifra::CampoCifra(Clase clase, QWidget* parent) : ui::CurrencyEdit(parent), m_clase(clase)
@@ -102,6 +111,8 @@ TDialogoLinea::TDialogoLinea(const DescripcionDialogoLinea& descripcion, QWidget
     setWindowTitle(descripcion.titulo);
     setModal(true);
     NumeroDecimales = almacen::decimalesImporte();
+    if (descripcion.tipo)
+        m_linea = almacen::lineaActual(*Datos, *descripcion.tipo);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 8, 10, 8);
@@ -252,10 +263,11 @@ void TDialogoLinea::ponerDoctor(const QString& nombre)
         ComboDoctor->findText(nombre, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
-void TDialogoLinea::mostrarLinea(db::Table& filas)
+void TDialogoLinea::mostrarLinea()
 {
-    if (!filas.Active() || filas.IsEmpty())
+    if (m_linea.isEmpty())
         return;
+    db::Table& filas = almacen::lineas(*Datos, *m_descripcion.tipo);
     auto valor = [&filas](const char* campo) {
         return filas.FieldByName(QString::fromLatin1(campo))->AsFloat();
     };
@@ -282,7 +294,10 @@ void TDialogoLinea::BotonAceptarClick()
     // The choice of material stays for the next time, as the lists write it.
     if (ComboCodigo && editando(*Datos->Busquedas))
         Datos->Busquedas->Post();
-    guardar();
+    const almacen::Efecto efecto = guardar();
+    // A line gone meanwhile is said so and the dialog closes: there is nothing left to change.
+    if (m_descripcion.tipo)
+        avisarLineaBorrada(efecto, *m_descripcion.tipo);
     m_aceptado = true;
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/FormBase.h"
+#include "store/Almacen.h"
 #include "store/LineasAlmacen.h"
 
 class QComboBox;
@@ -42,6 +43,11 @@ private:
     bool m_tecleado = false;
 };
 
+// Says that the line a line command was on is gone, when `efecto` is LineaBorrada: "Otro usuario
+// ha borrado el registro o ha cambiado su clave.", through the application's error handling as
+// any row found deleted. Whether it said so.
+bool avisarLineaBorrada(almacen::Efecto efecto, const almacen::TipoDocumento& tipo);
+
 // What sets one line dialog apart.
 struct DescripcionDialogoLinea
 {
@@ -50,15 +56,20 @@ struct DescripcionDialogoLinea
     QString grupo;  // the caption of its box (" Material Pedido ")
     bool material;  // it chooses the material (the add dialogs)
     bool valorada;  // price, discount and VAT (orders and entries); else the doctor (outputs)
+    // The change dialogs: the kind of document whose current line they are opened on.
+    const almacen::TipoDocumento* tipo = nullptr;
 };
 
 // The dialogs that add or change one line of a store document. The add dialogs choose the material
 // in two lists over the consumables of Materiales (its code and its description), both bound to
 // Busquedas.BUSCAR_MATERIAL, so they open on the material chosen last; choosing one fills in its
-// figures. The change dialogs show the current line's figures. "Aceptar" reads the boxes (text
-// that is no number keeps the dialog open), stores through `guardar` and closes; the add dialogs
-// have "Cancelar", which Esc clicks; the change dialogs have none, and Esc and the close box
-// accept. The amounts are rounded to NumeroDecimales, which the dialog sets.
+// figures. The change dialogs keep the key of the line current when they open and show its
+// figures; what they store goes to that line only, found again by its key. "Aceptar" reads the
+// boxes (text that is no number keeps the dialog open), stores through `guardar` and closes; the
+// add dialogs have "Cancelar", which Esc clicks; the change dialogs have none, and Esc and the
+// close box accept. When the line is gone (another workstation deleted it, or its document) the
+// change dialog says so and closes, and nothing is written. The amounts are rounded to
+// NumeroDecimales, which the dialog sets.
 class TDialogoLinea : public ui::FormBase
 {
     Q_OBJECT
@@ -83,8 +94,11 @@ public:
 protected:
     TDialogoLinea(const DescripcionDialogoLinea& descripcion, QWidget* parent);
 
-    // Stores what the boxes hold; runs once they have been read.
-    virtual void guardar() = 0;
+    // Stores what the boxes hold; runs once they have been read. What the store came to.
+    virtual almacen::Efecto guardar() = 0;
+
+    // The key of the line a change dialog was opened on.
+    const almacen::ClaveLinea& linea() const { return m_linea; }
 
     // The material chosen in the lists (Busquedas.BUSCAR_MATERIAL).
     QVariant materialElegido() const;
@@ -98,8 +112,8 @@ protected:
     void ponerDoctor(const QString& nombre);
     // Whether `nombre` is one of the users listed.
     bool esUsuario(const QString& nombre) const;
-    // Shows the figures of the line on which `filas` stands (nothing when it has none).
-    void mostrarLinea(db::Table& filas);
+    // Shows the figures of the line the change dialog was opened on (nothing when there is none).
+    void mostrarLinea();
     // Says that the order is accepted (136) when `efecto` says so: another workstation accepted
     // it since the dialog opened, and its lines stay as they were.
     static void avisarAceptado(almacen::Efecto efecto);
@@ -111,6 +125,7 @@ private:
     void materialCambiado();
 
     DescripcionDialogoLinea m_descripcion;
+    almacen::ClaveLinea m_linea;
     bool m_aceptado = false;
 };
 

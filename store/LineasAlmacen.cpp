@@ -63,9 +63,9 @@ void entrarMaterial(FilaAparte& material, double cantidad, double precio, const 
 
 // An order operation: refused (nothing written) when the order is accepted as stored under its
 // lock, also by another workstation meanwhile.
-template <class Trabajo> Efecto enPedidoAbierto(TDatos& datos, bool conLinea, Trabajo trabajo)
+template <class Trabajo> Efecto enPedidoAbierto(TDatos& datos, const ClaveLinea* linea, Trabajo trabajo)
 {
-    const Efecto efecto = enTransaccion(datos, pedidoMaterial(), conLinea, [&](Documento& pedido) {
+    const Efecto efecto = enTransaccion(datos, pedidoMaterial(), linea, [&](Documento& pedido) {
         if (datos.PedidoArticuloACEPTADO->AsString() == kSi)
             return Efecto::PedidoAceptado;
         return trabajo(pedido);
@@ -119,6 +119,20 @@ std::optional<ValoresLinea> valoresMaterial(TDatos& datos, const QVariant& codig
     return ValoresLinea{1, material.at(0).toDouble(), 0, material.at(1).toInt()};
 }
 
+ClaveLinea lineaActual(TDatos& datos, const TipoDocumento& tipo)
+{
+    if (!conFila(cabecera(datos, tipo)))
+        return {};
+    seguirLineas(datos, tipo);
+    db::Table& filas = lineas(datos, tipo);
+    if (!conFila(filas))
+        return {};
+    ClaveLinea clave;
+    for (const QString& campo : filas.definition().primaryKey)
+        clave << filas.FieldByName(campo)->Value();
+    return clave;
+}
+
 // ---- material orders ----
 
 bool pedidoAceptado(TDatos& datos)
@@ -133,7 +147,7 @@ bool pedidoAceptado(TDatos& datos)
 
 Efecto anadirLineaPedido(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
 {
-    return enPedidoAbierto(datos, false, [&](Documento& pedido) {
+    return enPedidoAbierto(datos, nullptr, [&](Documento& pedido) {
         const std::optional<QString> descripcion = descripcionMaterial(datos, codigo);
         if (!descripcion)
             return Efecto::SinMaterial;
@@ -146,9 +160,9 @@ Efecto anadirLineaPedido(TDatos& datos, const QVariant& codigo, const ValoresLin
     });
 }
 
-Efecto modificarLineaPedido(TDatos& datos, const ValoresLinea& valores)
+Efecto modificarLineaPedido(TDatos& datos, const ClaveLinea& linea, const ValoresLinea& valores)
 {
-    return enPedidoAbierto(datos, true, [&](Documento& pedido) {
+    return enPedidoAbierto(datos, &linea, [&](Documento& pedido) {
         const double anterior = valorLinea(pedido, "IMPORTE");
         const double importe = importeDe(valores);
         ponerValores(pedido.lineas, valores, importe);
@@ -158,9 +172,9 @@ Efecto modificarLineaPedido(TDatos& datos, const ValoresLinea& valores)
     });
 }
 
-Efecto borrarLineaPedido(TDatos& datos)
+Efecto borrarLineaPedido(TDatos& datos, const ClaveLinea& linea)
 {
-    return enPedidoAbierto(datos, true, [&](Documento& pedido) {
+    return enPedidoAbierto(datos, &linea, [&](Documento& pedido) {
         sumarTotal(pedido, -valorLinea(pedido, "IMPORTE"));
         pedido.lineas.Delete();
         return Efecto::Hecho;
@@ -169,7 +183,7 @@ Efecto borrarLineaPedido(TDatos& datos)
 
 Efecto aceptarPedido(TDatos& datos)
 {
-    return enPedidoAbierto(datos, false, [&](Documento& pedido) {
+    return enPedidoAbierto(datos, nullptr, [&](Documento& pedido) {
         datos.PedidoArticuloACEPTADO->setAsString(kSi);
         pedido.cabecera.Post();
         return Efecto::Hecho;
@@ -180,7 +194,7 @@ Efecto aceptarPedido(TDatos& datos)
 
 Efecto anadirLineaEntrada(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores)
 {
-    return enTransaccion(datos, entradaMaterial(), false, [&](Documento& entrada) {
+    return enTransaccion(datos, entradaMaterial(), nullptr, [&](Documento& entrada) {
         const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
         if (!material)
             return Efecto::SinMaterial;
@@ -194,9 +208,9 @@ Efecto anadirLineaEntrada(TDatos& datos, const QVariant& codigo, const ValoresLi
     });
 }
 
-Efecto modificarLineaEntrada(TDatos& datos, const ValoresLinea& valores)
+Efecto modificarLineaEntrada(TDatos& datos, const ClaveLinea& linea, const ValoresLinea& valores)
 {
-    return enTransaccion(datos, entradaMaterial(), true, [&](Documento& entrada) {
+    return enTransaccion(datos, entradaMaterial(), &linea, [&](Documento& entrada) {
         const double importeAnterior = valorLinea(entrada, "IMPORTE");
         const double cantidadAnterior = valorLinea(entrada, "CANTIDAD");
         const std::unique_ptr<FilaAparte> material =
@@ -211,9 +225,9 @@ Efecto modificarLineaEntrada(TDatos& datos, const ValoresLinea& valores)
     });
 }
 
-Efecto borrarLineaEntrada(TDatos& datos)
+Efecto borrarLineaEntrada(TDatos& datos, const ClaveLinea& linea)
 {
-    return enTransaccion(datos, entradaMaterial(), true, [&](Documento& entrada) {
+    return enTransaccion(datos, entradaMaterial(), &linea, [&](Documento& entrada) {
         sumarTotal(entrada, -valorLinea(entrada, "IMPORTE"));
         if (const std::unique_ptr<FilaAparte> material =
                 editarMaterial(datos, datos.EntradaArticulosLineasCODIGO_ARTICULO->Value())) {
@@ -270,7 +284,7 @@ bool validarLinea(TDatos& datos, const LineaPendiente& linea)
 
 Efecto anadirLineaSalida(TDatos& datos, const QVariant& codigo, int cantidad, const QString& doctor)
 {
-    return enTransaccion(datos, salidaMaterial(), false, [&](Documento& salida) {
+    return enTransaccion(datos, salidaMaterial(), nullptr, [&](Documento& salida) {
         const std::unique_ptr<FilaAparte> material = editarMaterial(datos, codigo);
         if (!material)
             return Efecto::SinMaterial;
@@ -285,9 +299,9 @@ Efecto anadirLineaSalida(TDatos& datos, const QVariant& codigo, int cantidad, co
     });
 }
 
-Efecto modificarLineaSalida(TDatos& datos, int cantidad, const QString& doctor)
+Efecto modificarLineaSalida(TDatos& datos, const ClaveLinea& linea, int cantidad, const QString& doctor)
 {
-    return enTransaccion(datos, salidaMaterial(), true, [&](Documento& salida) {
+    return enTransaccion(datos, salidaMaterial(), &linea, [&](Documento& salida) {
         const double diferencia = cantidad - valorLinea(salida, "CANTIDAD");
         const std::unique_ptr<FilaAparte> material =
             editarMaterial(datos, datos.SalidasArticulosLineasCODIGO_ARTICULO->Value());
@@ -303,9 +317,9 @@ Efecto modificarLineaSalida(TDatos& datos, int cantidad, const QString& doctor)
     });
 }
 
-Efecto borrarLineaSalida(TDatos& datos)
+Efecto borrarLineaSalida(TDatos& datos, const ClaveLinea& linea)
 {
-    return enTransaccion(datos, salidaMaterial(), true, [&](Documento& salida) {
+    return enTransaccion(datos, salidaMaterial(), &linea, [&](Documento& salida) {
         const double cantidad = valorLinea(salida, "CANTIDAD");
         sumarTotal(salida, -cantidad);
         if (const std::unique_ptr<FilaAparte> material =

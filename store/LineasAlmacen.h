@@ -16,7 +16,8 @@ class TDatos;
 // and the output lines that lower the stock.
 //
 // Every operation works on the document on which the header table stands and, for a change or a
-// deletion, on the line on which its lines table stands, and is one unit of work: the line, the
+// deletion, on the line of the key it is given, found again by that key under its record lock, and
+// is one unit of work: the line, the
 // material, the header and the order line it touches are all written or none is. Each row is
 // edited under its record lock, read again under it, and the lock lasts until the work ends, so
 // a total or a stock another workstation changed meanwhile is added to, never overwritten.
@@ -24,13 +25,25 @@ class TDatos;
 // tables keep the index, range, filter and row other windows gave them.
 namespace almacen {
 
+struct TipoDocumento;
+
 // What a line operation came to.
 enum class Efecto {
     Hecho,          // written
     PedidoAceptado, // the order is accepted (here or at another workstation): nothing written
-    SinDocumento,   // there is no document, or it has no line to change
+    SinDocumento,   // there is no document
     SinMaterial,    // the chosen code is not a consumable of the catalogue: nothing written
+    LineaBorrada,   // the line is no longer stored (deleted at another workstation, or its whole
+                    // document): nothing written anywhere
 };
+
+// The key of one line of a document: the values of its lines table's primary key, the document's
+// number and the line's own auto-increment number (never given twice). A change dialog keeps the
+// key of the line it was opened on, the line deletion the key of the line its question named, and
+// each writes to the line of that key or to nothing.
+using ClaveLinea = QVariantList;
+// The key of the line on which the lines of the document shown stand; empty when it has none.
+ClaveLinea lineaActual(TDatos& datos, const TipoDocumento& tipo);
 
 // A typed quantity, discount or VAT as stored: the nearest whole number, a half to the even one.
 int numeroEntero(double tecleado);
@@ -65,11 +78,11 @@ bool pedidoAceptado(TDatos& datos);
 // Appends a line of material `codigo` to the order shown and adds its amount to the order's
 // TOTAL.
 Efecto anadirLineaPedido(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores);
-// Gives the order's current line `valores`, its amount computed again, and moves the order's TOTAL
+// Gives the order's line `linea` `valores`, its amount computed again, and moves the order's TOTAL
 // by the difference of the amounts.
-Efecto modificarLineaPedido(TDatos& datos, const ValoresLinea& valores);
-// Deletes the order's current line and takes its amount off the order's TOTAL.
-Efecto borrarLineaPedido(TDatos& datos);
+Efecto modificarLineaPedido(TDatos& datos, const ClaveLinea& linea, const ValoresLinea& valores);
+// Deletes the order's line `linea` and takes its amount off the order's TOTAL.
+Efecto borrarLineaPedido(TDatos& datos, const ClaveLinea& linea);
 // Marks the order shown accepted ("SI").
 Efecto aceptarPedido(TDatos& datos);
 
@@ -79,13 +92,13 @@ Efecto aceptarPedido(TDatos& datos);
 // the material's stock by its quantity, and the material takes the line's price (the price it had
 // becomes its previous price) and VAT.
 Efecto anadirLineaEntrada(TDatos& datos, const QVariant& codigo, const ValoresLinea& valores);
-// Gives the entry's current line `valores`: TOTAL and stock move by the differences, and the
+// Gives the entry's line `linea` `valores`: TOTAL and stock move by the differences, and the
 // material takes the new price and VAT as on adding.
-Efecto modificarLineaEntrada(TDatos& datos, const ValoresLinea& valores);
-// Deletes the entry's current line: TOTAL and stock go back by its amount and quantity, the
+Efecto modificarLineaEntrada(TDatos& datos, const ClaveLinea& linea, const ValoresLinea& valores);
+// Deletes the entry's line `linea`: TOTAL and stock go back by its amount and quantity, the
 // material's price goes back to its previous price, and the order line it was validated from is
 // pending again.
-Efecto borrarLineaEntrada(TDatos& datos);
+Efecto borrarLineaEntrada(TDatos& datos, const ClaveLinea& linea);
 
 // An order line that waits for an entry: what the validation dialog lists and hands back.
 struct LineaPendiente
@@ -113,11 +126,11 @@ bool validarLinea(TDatos& datos, const LineaPendiente& linea);
 // Appends a line of `cantidad` units of material `codigo` taken by `doctor` to the output shown:
 // its TOTAL grows and the stock falls by the quantity (it may become negative).
 Efecto anadirLineaSalida(TDatos& datos, const QVariant& codigo, int cantidad, const QString& doctor);
-// Gives the output's current line a new quantity and doctor: TOTAL and stock move by the
+// Gives the output's line `linea` a new quantity and doctor: TOTAL and stock move by the
 // difference of the quantities.
-Efecto modificarLineaSalida(TDatos& datos, int cantidad, const QString& doctor);
-// Deletes the output's current line: TOTAL falls and the stock rises by its quantity.
-Efecto borrarLineaSalida(TDatos& datos);
+Efecto modificarLineaSalida(TDatos& datos, const ClaveLinea& linea, int cantidad, const QString& doctor);
+// Deletes the output's line `linea`: TOTAL falls and the stock rises by its quantity.
+Efecto borrarLineaSalida(TDatos& datos, const ClaveLinea& linea);
 
 // Every user, by name, for the outputs' "Doctor" fields: read apart from the shared Doctores,
 // which stays limited to the logged-in user.

@@ -6,6 +6,7 @@
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/db/SpanishText.h"
 #include "platform/db/Table.h"
 #include "store/Almacen.h"
@@ -103,42 +104,68 @@ inline void sumar(db::Field& campo, double cantidad)
 }
 
 // The document shown, its lines following it, ready for a line operation: false when there is
-// no document (or, with `conLinea`, no current line).
-inline bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo, bool conLinea)
+// no document.
+inline bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo)
 {
     db::Table& documentos = cabecera(datos, tipo);
     if (!conFila(documentos))
         return false;
     guardarTecleado(documentos);
     seguirLineas(datos, tipo);
-    db::Table& filas = lineas(datos, tipo);
-    guardarTecleado(filas);
-    return !conLinea || conFila(filas);
+    guardarTecleado(lineas(datos, tipo));
+    return true;
+}
+
+inline bool filaBorrada(const db::EDBEngineError& error)
+{
+    return error.code() == db::EDBEngineError::Code::RecordChanged;
 }
 
 // What one line operation works on: the document's header and lines, both edited under their
-// record locks (the lines only when the operation has a current line), in the unit of work.
+// record locks (the lines only when the operation is on one line, standing on it), in the unit of
+// work.
 struct Documento
 {
     db::Table& cabecera;
     db::Table& lineas;
 };
 
-// Runs `trabajo` on the document shown as one unit of work: the header (and, with `conLinea`, the
-// current line) edited under its record lock first, so what `trabajo` adds to is what is stored,
-// and every write kept only when it returns Hecho. The shared Materiales and order lines then
-// show what was stored through cursors of their own.
+// Runs `trabajo` on the document shown as one unit of work: the header edited under its record
+// lock first, so what `trabajo` adds to is what is stored, and every write kept only when it
+// returns Hecho. Given a line's key (`linea` not null) the work is on that line only: an empty key
+// is no line (SinDocumento); else the document must be the line's, and the lines cursor is put on
+// the line by its key and edited under its record lock; when it is no longer stored (another
+// workstation deleted it or its document) the work does not run, nothing is written, LineaBorrada
+// tells it and the cursors show what is stored. The shared Materiales and order lines then show
+// what was stored through cursors of their own.
 template <class Trabajo>
-Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, bool conLinea, Trabajo trabajo)
+Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, const ClaveLinea* linea, Trabajo trabajo)
 {
-    if (!prepararDocumento(datos, tipo, conLinea))
+    const bool conLinea = linea != nullptr;
+    if (conLinea && linea->isEmpty())
         return Efecto::SinDocumento;
+    if (!prepararDocumento(datos, tipo))
+        return conLinea ? Efecto::LineaBorrada : Efecto::SinDocumento;
     Documento documento{cabecera(datos, tipo), lineas(datos, tipo)};
+    if (conLinea && documento.cabecera.FieldByName(tipo.numero)->Value() != linea->first())
+        return Efecto::LineaBorrada;
     {
         db::TransactionGuard transaccion(*datos.Database1, {&documento.cabecera, &documento.lineas});
-        documento.cabecera.Edit();
-        if (conLinea)
-            documento.lineas.Edit();
+        try {
+            documento.cabecera.Edit();
+            if (conLinea) {
+                if (!documento.lineas.FindKey(*linea)) {
+                    transaccion.rollback();
+                    return Efecto::LineaBorrada;
+                }
+                documento.lineas.Edit();
+            }
+        } catch (const db::EDBEngineError& error) {
+            if (!conLinea || !filaBorrada(error))
+                throw;
+            transaccion.rollback();
+            return Efecto::LineaBorrada;
+        }
         const Efecto efecto = trabajo(documento);
         if (efecto != Efecto::Hecho)
             return efecto;
@@ -237,7 +264,7 @@ bool validarPendiente(TDatos& datos, const TipoDocumento& tipo, db::Table& pedid
 {
     if (!conFila(cabecera(datos, tipo)))
         return false;
-    const Efecto efecto = enTransaccion(datos, tipo, false, [&](Documento& documento) {
+    const Efecto efecto = enTransaccion(datos, tipo, nullptr, [&](Documento& documento) {
         FilaAparte pedida(pedidas);
         if (!pedida.editar({linea.pedido, linea.autoLinea}) || pedida["REALIZADO"].AsString() == kSi)
             return Efecto::SinDocumento;

@@ -98,7 +98,7 @@ std::optional<QString> nombrePaciente(TDatos& datos, const QVariant& codigo)
 
 Efecto anadirLineaPedidoProtesis(TDatos& datos, const LineaProtesis& linea)
 {
-    return enTransaccion(datos, pedidoProtesis(), false, [&](Documento& pedido) {
+    return enTransaccion(datos, pedidoProtesis(), nullptr, [&](Documento& pedido) {
         const std::optional<Protesis> elegida = protesis(datos, linea.codigo);
         if (!elegida)
             return Efecto::SinMaterial;
@@ -116,9 +116,10 @@ Efecto anadirLineaPedidoProtesis(TDatos& datos, const LineaProtesis& linea)
     });
 }
 
-Efecto modificarLineaPedidoProtesis(TDatos& datos, int cantidad, const QString& pieza, const QString& color)
+Efecto modificarLineaPedidoProtesis(TDatos& datos, const ClaveLinea& linea, int cantidad,
+                                    const QString& pieza, const QString& color)
 {
-    return enTransaccion(datos, pedidoProtesis(), true, [&](Documento& pedido) {
+    return enTransaccion(datos, pedidoProtesis(), &linea, [&](Documento& pedido) {
         pedido.lineas.FieldByName(QStringLiteral("CANTIDAD"))->setAsInteger(cantidad);
         ponerTexto(pedido.lineas, "PIEZA", pieza);
         ponerTexto(pedido.lineas, "COLOR", color);
@@ -128,9 +129,9 @@ Efecto modificarLineaPedidoProtesis(TDatos& datos, int cantidad, const QString& 
     });
 }
 
-Efecto borrarLineaPedidoProtesis(TDatos& datos)
+Efecto borrarLineaPedidoProtesis(TDatos& datos, const ClaveLinea& linea)
 {
-    return enTransaccion(datos, pedidoProtesis(), true, [&](Documento& pedido) {
+    return enTransaccion(datos, pedidoProtesis(), &linea, [&](Documento& pedido) {
         pedido.lineas.Delete();
         pedido.cabecera.Cancel();
         return Efecto::Hecho;
@@ -141,7 +142,7 @@ Efecto borrarLineaPedidoProtesis(TDatos& datos)
 
 Efecto anadirLineaEntradaProtesis(TDatos& datos, const LineaProtesis& linea)
 {
-    return enTransaccion(datos, entradaProtesis(), false, [&](Documento& entrada) {
+    return enTransaccion(datos, entradaProtesis(), nullptr, [&](Documento& entrada) {
         const std::unique_ptr<FilaAparte> elegida = editarProtesis(datos, linea.codigo);
         if (!elegida)
             return Efecto::SinMaterial;
@@ -163,10 +164,10 @@ Efecto anadirLineaEntradaProtesis(TDatos& datos, const LineaProtesis& linea)
     });
 }
 
-Efecto modificarLineaEntradaProtesis(TDatos& datos, int cantidad, double precio, const QString& pieza,
-                                     const QString& albaran)
+Efecto modificarLineaEntradaProtesis(TDatos& datos, const ClaveLinea& linea, int cantidad, double precio,
+                                     const QString& pieza, const QString& albaran)
 {
-    return enTransaccion(datos, entradaProtesis(), true, [&](Documento& entrada) {
+    return enTransaccion(datos, entradaProtesis(), &linea, [&](Documento& entrada) {
         const double anterior = valorLinea(entrada, "IMPORTE");
         const double importe = double(cantidad) * precio;
         db::Table& filas = entrada.lineas;
@@ -181,9 +182,9 @@ Efecto modificarLineaEntradaProtesis(TDatos& datos, int cantidad, double precio,
     });
 }
 
-Efecto borrarLineaEntradaProtesis(TDatos& datos)
+Efecto borrarLineaEntradaProtesis(TDatos& datos, const ClaveLinea& linea)
 {
-    return enTransaccion(datos, entradaProtesis(), true, [&](Documento& entrada) {
+    return enTransaccion(datos, entradaProtesis(), &linea, [&](Documento& entrada) {
         sumarTotal(entrada, -valorLinea(entrada, "IMPORTE"));
         const QVariant pedido = datos.EntradaProtesisLineasNUMERO_PEDIDO->Value();
         if (!sinTexto(pedido)) {

@@ -19,7 +19,7 @@ class TDatos;
 // for the doctors in AuxAvisos.
 //
 // As with the material lines, each operation works on the document the header stands on (and on
-// its current line for a change or a deletion) and is one unit of work: the line, the header's
+// the line of the key it is given for a change or a deletion) and is one unit of work: the line, the header's
 // TOTAL, the prosthesis, the order line and the notices it touches are all written or none is,
 // each row under its record lock until the work ends. Materiales, Pacientes, Doctores and the
 // order lines are read and written through cursors and queries of their own.
@@ -56,10 +56,11 @@ std::optional<QString> nombrePaciente(TDatos& datos, const QVariant& codigo);
 // Appends a line of `linea` to the order shown (the laboratory's code copied from the header).
 // SinMaterial when the code is no prosthesis: nothing written.
 Efecto anadirLineaPedidoProtesis(TDatos& datos, const LineaProtesis& linea);
-// Gives the order's current line a new quantity, tooth and shade.
-Efecto modificarLineaPedidoProtesis(TDatos& datos, int cantidad, const QString& pieza, const QString& color);
-// Deletes the order's current line (delivered or not; the delivery keeps its copy).
-Efecto borrarLineaPedidoProtesis(TDatos& datos);
+// Gives the order's line `linea` a new quantity, tooth and shade.
+Efecto modificarLineaPedidoProtesis(TDatos& datos, const ClaveLinea& linea, int cantidad,
+                                    const QString& pieza, const QString& color);
+// Deletes the order's line `linea` (delivered or not; the delivery keeps its copy).
+Efecto borrarLineaPedidoProtesis(TDatos& datos, const ClaveLinea& linea);
 
 // ---- prosthesis deliveries ----
 
@@ -67,13 +68,13 @@ Efecto borrarLineaPedidoProtesis(TDatos& datos);
 // rounded, added to TOTAL, and the prosthesis takes the line's price (its previous price and its
 // stock stay). SinMaterial when the code is no prosthesis: nothing written.
 Efecto anadirLineaEntradaProtesis(TDatos& datos, const LineaProtesis& linea);
-// Gives the delivery's current line a new quantity, price, tooth and delivery note: its amount
+// Gives the delivery's line `linea` a new quantity, price, tooth and delivery note: its amount
 // is computed again and TOTAL moves by the difference. The catalogue keeps its price.
-Efecto modificarLineaEntradaProtesis(TDatos& datos, int cantidad, double precio, const QString& pieza,
-                                     const QString& albaran);
-// Deletes the delivery's current line: TOTAL falls by its amount, the order line it was
-// validated from is pending again, and its pending notice goes with it.
-Efecto borrarLineaEntradaProtesis(TDatos& datos);
+Efecto modificarLineaEntradaProtesis(TDatos& datos, const ClaveLinea& linea, int cantidad, double precio,
+                                     const QString& pieza, const QString& albaran);
+// Deletes the delivery's line `linea`: TOTAL falls by its amount, the order line it was validated
+// from is pending again, and its pending notice goes with it.
+Efecto borrarLineaEntradaProtesis(TDatos& datos, const ClaveLinea& linea);
 // Deletes the delivery shown with its lines and their pending notices. Validated order lines stay
 // delivered and catalogue prices stay.
 void borrarEntradaProtesis(TDatos& datos);

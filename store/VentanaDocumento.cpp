@@ -16,6 +16,7 @@
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 #include "store/Almacen.h"
+#include "store/DialogoLinea.h"
 #include "store/ImpresosAlmacen.h"
 
 #include <QApplication>
@@ -392,7 +393,10 @@ void TVentanaDocumento::BotonBorrarClick()
     MensajePregunta->ShowModal();
     if (RespuestaMensaje != 1)
         return;
-    borrarMostrado();
+    if (!borrarMostrado()) {
+        documentoAceptado();
+        return;
+    }
     ActivarBotones(!cabecera().IsEmpty());
     seguirDocumento();
 }
@@ -444,6 +448,8 @@ void TVentanaDocumento::BotonModificarClick()
     if (!almacen::tieneLineas(*Datos, m_tipo))
         return;
     ejecutarVentana(m_descripcion.dialogoModificar, this);
+    // The line may have gone meanwhile.
+    lineasTrasCambio();
 }
 
 void TVentanaDocumento::BotonEliminarClick()
@@ -455,10 +461,20 @@ void TVentanaDocumento::BotonEliminarClick()
     if (!almacen::tieneLineas(*Datos, m_tipo))
         return;
     m_descripcion.ponerPreguntaEliminar();
-    if (!preguntar())
-        return;
-    m_descripcion.borrarLinea();
+    borrarLineaMostrada(m_descripcion.borrarLinea);
+}
+
+almacen::Efecto TVentanaDocumento::borrarLineaMostrada(
+    const std::function<almacen::Efecto(const almacen::ClaveLinea&)>& borrar)
+{
+    // The line the question names is the one deleted, whatever the lines show once it is answered.
+    const almacen::ClaveLinea linea = almacen::lineaActual(*Datos, m_tipo);
+    if (linea.isEmpty() || !preguntar())
+        return almacen::Efecto::SinDocumento;
+    const almacen::Efecto efecto = borrar(linea);
+    avisarLineaBorrada(efecto, m_tipo);
     lineasTrasCambio();
+    return efecto;
 }
 
 void TVentanaDocumento::BotonF10Click()
@@ -473,9 +489,9 @@ void TVentanaDocumento::BotonF10Click()
 
 void TVentanaDocumento::alSalir() {}
 
-void TVentanaDocumento::borrarMostrado()
+bool TVentanaDocumento::borrarMostrado()
 {
-    almacen::borrarDocumento(*Datos, m_tipo);
+    return almacen::borrarDocumento(*Datos, m_tipo);
 }
 
 void TVentanaDocumento::imprimir(const EleccionImpresion& eleccion)
@@ -513,16 +529,16 @@ void TVentanaDocumento::avisoNoDisponible(const QString& entrada)
 void TVentanaDocumento::LimpiarCampo(ui::DBLookupComboBox*)
 {
     if (!almacen::quitarProveedor(*Datos, m_tipo))
-        proveedorRechazado();
+        documentoAceptado();
 }
 
 void TVentanaDocumento::proveedorElegido()
 {
     if (!almacen::elegirProveedor(*Datos, m_tipo))
-        proveedorRechazado();
+        documentoAceptado();
 }
 
-void TVentanaDocumento::proveedorRechazado() {}
+void TVentanaDocumento::documentoAceptado() {}
 
 void TVentanaDocumento::FormClose()
 {

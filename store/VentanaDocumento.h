@@ -3,6 +3,7 @@
 #include "core/VentanaFicha.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/SubWindowActivation.h"
+#include "store/LineasAlmacen.h"
 
 #include <QList>
 #include <QString>
@@ -74,11 +75,11 @@ struct DescripcionDocumento
         nullptr;                               // the field of Busquedas the search hands over (BUSCAR_PEDIDO)
     std::function<void()> ponerPreguntaBorrar; // puts the question the whole delete asks
     // The usual line commands: the classes of the dialogs of "&Introducir", "&Modificar" and F10,
-    // the question "&Eliminar" asks and the deletion of the current line. A command the kind
+    // the question "&Eliminar" asks and the deletion of the line of a key. A command the kind
     // leaves empty (and does not override) tells that it is not available.
     QString dialogoIntroducir, dialogoModificar, dialogoF10;
     std::function<void()> ponerPreguntaEliminar;
-    std::function<void()> borrarLinea;
+    std::function<almacen::Efecto(const almacen::ClaveLinea&)> borrarLinea;
     QList<ui::GridColumn> columnas; // the lines' columns
     // Fields of the header beyond the number, date and supplier (the order's "Aceptado"), placed
     // in the header's grid from column 4 of the first row on.
@@ -105,7 +106,7 @@ struct DescripcionDocumento
 //   the keys, stores it at once with its name and the lines' supplier (almacen::elegirProveedor),
 //   so a command clicked next finds it stored; entering and leaving a field writes nothing;
 //   Delete in either and a double click on the label clear it, the lines' too. An accepted order
-//   keeps its supplier (proveedorRechazado).
+//   keeps its supplier (documentoAceptado).
 // - Whenever another document is shown (DocumentoMostrado) the lines follow it and "&Modificar"
 //   and "&Eliminar" are enabled when it has lines.
 //
@@ -118,15 +119,17 @@ struct DescripcionDocumento
 //   description names ("&Modificar" and "&Eliminar" only when the document has lines, the
 //   deletion after its question) and then enable the line commands as the document's lines
 //   are; what the description leaves empty tells the person that the option is not available
-//   in this version.
+//   in this version. "&Eliminar" deletes the line that was current when its question was asked,
+//   by its key (borrarLineaMostrada), and a change dialog writes to the line it was opened on:
+//   a line another workstation deleted meanwhile is said gone and nothing is written.
 // - imprimir: one print choice; the frame prints the document with the choice's template in a
 //   preview, with Empresas and Provincias claimed while it prints.
 // - documentoMostrado: what else follows the shown document (the order's fields that its
 //   acceptance makes read-only); puedeBorrar: whether the shown document may be deleted (the
 //   accepted order may not: it says why and returns false).
 // - alSalir: what leaving by "Salir" or Esc does first (the prosthesis deliveries' notices).
-// - proveedorRechazado: what a change of the supplier refused because the order is accepted
-//   (here or at another workstation) tells the person.
+// - documentoAceptado: what a change of the supplier or a whole delete refused because the order
+//   is accepted (here or at another workstation) tells the person.
 // - activarLineas(bool) enables or disables "&Modificar" and "&Eliminar", as the line dialogs
 //   leave the document; ActivarBotones(bool) the commands that need a document.
 class TVentanaDocumento : public TVentanaFicha
@@ -192,11 +195,12 @@ protected:
     // What leaving by "Salir" or Esc does before the window closes (not its close box, nor
     // the information mode, which only describes the button): the deliveries' notices.
     virtual void alSalir();
-    // Deletes the shown document whole, once the question was answered yes.
-    virtual void borrarMostrado();
+    // Deletes the shown document whole, once the question was answered yes; false, and nothing
+    // deleted, when it is an order accepted meanwhile (the check under its record lock).
+    virtual bool borrarMostrado();
     virtual bool puedeBorrar() { return true; }
-    // A change of the supplier was refused: the document is an accepted order.
-    virtual void proveedorRechazado();
+    // A change of the supplier or a whole delete was refused: the document is an accepted order.
+    virtual void documentoAceptado();
 
     // Tells the person that `entrada` is not available in this version.
     void avisoNoDisponible(const QString& entrada);
@@ -205,6 +209,12 @@ protected:
     bool lineasTrasCambio();
     // Asks the question MensajePregunta holds; whether the answer was yes.
     static bool preguntar();
+    // "&Eliminar" once the document has lines: asks the question MensajePregunta holds about the
+    // current line and then runs `borrar` on that line's key. Whatever `borrar` comes to is
+    // returned (SinDocumento for a No); a line gone meanwhile is said so, and the lines show what
+    // is stored.
+    almacen::Efecto
+    borrarLineaMostrada(const std::function<almacen::Efecto(const almacen::ClaveLinea&)>& borrar);
     db::Table& cabecera() const;
     db::Table& lineas() const;
     // Puts the kind's filters and the lines' limit back, then stores pending typing: what every

@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/UiTestSupport.h"
+#include "store/Almacen.h"
 #include "store/ImpresosAlmacen.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
@@ -17,6 +18,8 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
@@ -104,6 +107,32 @@ protected:
     {
         return datos->Database1->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(tabla, condicion))
             .toLongLong();
+    }
+
+    // Every row of `tablas` as stored, each as one text ("table|value|value..."), sorted: what
+    // "nothing written anywhere" compares.
+    QStringList volcado(const QStringList& tablas)
+    {
+        QStringList leidas;
+        for (const QString& tabla : tablas) {
+            QSqlQuery q = datos->Database1->exec(QStringLiteral("SELECT * FROM %1").arg(tabla));
+            while (q.next()) {
+                QStringList campos{tabla};
+                for (int i = 0; i < q.record().count(); ++i)
+                    campos << q.value(i).toString();
+                leidas << campos.join(QLatin1Char('|'));
+            }
+        }
+        leidas.sort();
+        return leidas;
+    }
+
+    // The header and lines tables of `tipo` and the catalogue, with `otras`.
+    QStringList volcado(const almacen::TipoDocumento& tipo, const QStringList& otras = {})
+    {
+        return volcado(QStringList{almacen::cabecera(*datos, tipo).TableName(),
+                                   almacen::lineas(*datos, tipo).TableName(), QStringLiteral("Materiales")} +
+                       otras);
     }
 
     QVariant valor(const QString& sql, const QVariantList& valores = {})

@@ -141,14 +141,15 @@ TEST_P(LineasAlmacenTest, OrderLinesKeepTheTotalEqualToTheirAmounts)
         << "an empty total takes the line's amount";
     EXPECT_EQ(anadirLineaPedido(*datos, QStringLiteral("00001"), {1, 0.55, 0, 10}), Efecto::Hecho);
     situarLinea(pedidoMaterial(), 1);
-    EXPECT_EQ(modificarLineaPedido(*datos, {3, 0.55, 0, 10}), Efecto::Hecho);
+    EXPECT_EQ(modificarLineaPedido(*datos, lineaActual(*datos, pedidoMaterial()), {3, 0.55, 0, 10}),
+              Efecto::Hecho);
     EXPECT_DOUBLE_EQ(
         valor(QStringLiteral("SELECT IMPORTE FROM PedidoArticulosLineas WHERE CANTIDAD = 3")).toDouble(),
         1.81);
     EXPECT_NEAR(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 23.85,
                 1e-9);
     situarLinea(pedidoMaterial(), 2);
-    EXPECT_EQ(borrarLineaPedido(*datos), Efecto::Hecho);
+    EXPECT_EQ(borrarLineaPedido(*datos, lineaActual(*datos, pedidoMaterial())), Efecto::Hecho);
     EXPECT_NEAR(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 1.81, 1e-9);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), 3)
         << "orders move no stock";
@@ -167,7 +168,8 @@ TEST_P(LineasAlmacenTest, UnchangedLineIsRecomputedWithTheCurrentDecimals)
     EXPECT_DOUBLE_EQ(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 1.234);
     NumeroDecimales = 2;
     situarLinea(pedidoMaterial(), 1);
-    ASSERT_EQ(modificarLineaPedido(*datos, {1, 1.2345, 0, 0}), Efecto::Hecho);
+    ASSERT_EQ(modificarLineaPedido(*datos, lineaActual(*datos, pedidoMaterial()), {1, 1.2345, 0, 0}),
+              Efecto::Hecho);
     EXPECT_DOUBLE_EQ(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 1.23);
 }
 
@@ -189,9 +191,9 @@ TEST_P(LineasAlmacenTest, OrderAcceptedByAnotherWorkstationRefusesEveryLineComma
          }},
         {"modify",
          [&] {
-             return modificarLineaPedido(*datos, {5, 1.0, 0, 0});
+             return modificarLineaPedido(*datos, lineaActual(*datos, pedidoMaterial()), {5, 1.0, 0, 0});
          }},
-        {"delete", [&] { return borrarLineaPedido(*datos); }},
+        {"delete", [&] { return borrarLineaPedido(*datos, lineaActual(*datos, pedidoMaterial())); }},
         {"accept", [&] { return aceptarPedido(*datos); }}};
     for (const auto& [nombre, orden] : ordenes) {
         EXPECT_EQ(orden(), Efecto::PedidoAceptado) << nombre;
@@ -234,7 +236,8 @@ TEST_P(LineasAlmacenTest, EntryLinesMoveStockAndPricesAsTheCatalogueExpects)
                      30.25);
 
     situarLinea(entradaMaterial(), 10);
-    ASSERT_EQ(modificarLineaEntrada(*datos, {12, 3.0, 0, 21}), Efecto::Hecho);
+    ASSERT_EQ(modificarLineaEntrada(*datos, lineaActual(*datos, entradaMaterial()), {12, 3.0, 0, 21}),
+              Efecto::Hecho);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), 15);
     EXPECT_DOUBLE_EQ(material("PRECIO_ANTERIOR", QStringLiteral("00001")).toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(material("PRECIO", QStringLiteral("00001")).toDouble(), 3.0);
@@ -242,7 +245,7 @@ TEST_P(LineasAlmacenTest, EntryLinesMoveStockAndPricesAsTheCatalogueExpects)
                      43.56);
 
     situarLinea(entradaMaterial(), 12);
-    ASSERT_EQ(borrarLineaEntrada(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaEntrada(*datos, lineaActual(*datos, entradaMaterial())), Efecto::Hecho);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), 3);
     EXPECT_DOUBLE_EQ(material("PRECIO", QStringLiteral("00001")).toDouble(), 2.5) << "one step back";
     EXPECT_NEAR(total(QStringLiteral("EntradaArticulo"), QStringLiteral("NUMERO_ENTRADA"), numero), 0, 1e-9);
@@ -254,7 +257,7 @@ TEST_P(LineasAlmacenTest, DeletingAnEntryLineRightAfterAddingItGivesThePriceBack
     documento(entradaMaterial());
     ASSERT_EQ(anadirLineaEntrada(*datos, QStringLiteral("00001"), {10, 2.5, 0, 21}), Efecto::Hecho);
     situarLinea(entradaMaterial(), 10);
-    ASSERT_EQ(borrarLineaEntrada(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaEntrada(*datos, lineaActual(*datos, entradaMaterial())), Efecto::Hecho);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), 3);
     EXPECT_DOUBLE_EQ(material("PRECIO", QStringLiteral("00001")).toDouble(), 2.0);
     EXPECT_DOUBLE_EQ(material("PRECIO_ANTERIOR", QStringLiteral("00001")).toDouble(), 2.0);
@@ -273,9 +276,10 @@ TEST_P(LineasAlmacenTest, LinesOfMaterialsOutsideTheConsumablesMoveNoStock)
     ASSERT_EQ(anadirLineaSalida(*datos, QStringLiteral("00001"), 2, QStringLiteral("DR")), Efecto::Hecho);
     datos->Database1->exec(QStringLiteral("DELETE FROM Materiales WHERE CODIGO = '00001'")).finish();
     situarLinea(salidaMaterial(), 2);
-    ASSERT_EQ(modificarLineaSalida(*datos, 4, QStringLiteral("DR")), Efecto::Hecho);
+    ASSERT_EQ(modificarLineaSalida(*datos, lineaActual(*datos, salidaMaterial()), 4, QStringLiteral("DR")),
+              Efecto::Hecho);
     situarLinea(salidaMaterial(), 4);
-    ASSERT_EQ(borrarLineaSalida(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaSalida(*datos, lineaActual(*datos, salidaMaterial())), Efecto::Hecho);
     EXPECT_EQ(filas(QStringLiteral("SalidasArticulosLineas")), 0);
     EXPECT_NEAR(total(QStringLiteral("SalidasArticulos"), QStringLiteral("NUMERO_SALIDA"), numero), 0, 1e-9);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00002")).toDouble(), 3);
@@ -292,13 +296,15 @@ TEST_P(LineasAlmacenTest, OutputLinesLowerTheStockEvenBelowZero)
               Efecto::Hecho);
     EXPECT_DOUBLE_EQ(total(QStringLiteral("SalidasArticulos"), QStringLiteral("NUMERO_SALIDA"), numero), 7);
     situarLinea(salidaMaterial(), 2);
-    ASSERT_EQ(modificarLineaSalida(*datos, 3, QStringLiteral("DR. TRES")), Efecto::Hecho);
+    ASSERT_EQ(
+        modificarLineaSalida(*datos, lineaActual(*datos, salidaMaterial()), 3, QStringLiteral("DR. TRES")),
+        Efecto::Hecho);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), -5);
     EXPECT_DOUBLE_EQ(total(QStringLiteral("SalidasArticulos"), QStringLiteral("NUMERO_SALIDA"), numero), 8);
     EXPECT_EQ(valor(QStringLiteral("SELECT DOCTOR FROM SalidasArticulosLineas WHERE CANTIDAD = 3")),
               QStringLiteral("DR. TRES"));
     situarLinea(salidaMaterial(), 5);
-    ASSERT_EQ(borrarLineaSalida(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaSalida(*datos, lineaActual(*datos, salidaMaterial())), Efecto::Hecho);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(total(QStringLiteral("SalidasArticulos"), QStringLiteral("NUMERO_SALIDA"), numero), 3);
     borrarDocumento(*datos, salidaMaterial());
@@ -324,21 +330,25 @@ TEST_P(LineasAlmacenTest, FailureAfterTheLinesPostLeavesNothingHalfDone)
          }},
         {"entry modify", entradaMaterial(),
          [](TDatos& d) {
-             modificarLineaEntrada(d, {7, 9.0, 0, 0});
+             modificarLineaEntrada(d, lineaActual(d, entradaMaterial()), {7, 9.0, 0, 0});
          }},
-        {"entry delete", entradaMaterial(), [](TDatos& d) { borrarLineaEntrada(d); }},
+        {"entry delete", entradaMaterial(),
+         [](TDatos& d) { borrarLineaEntrada(d, lineaActual(d, entradaMaterial())); }},
         {"output add", salidaMaterial(),
          [](TDatos& d) { anadirLineaSalida(d, QStringLiteral("00001"), 3, QStringLiteral("DR")); }},
         {"output modify", salidaMaterial(),
-         [](TDatos& d) { modificarLineaSalida(d, 7, QStringLiteral("DR")); }},
-        {"output delete", salidaMaterial(), [](TDatos& d) { borrarLineaSalida(d); }},
+         [](TDatos& d) {
+             modificarLineaSalida(d, lineaActual(d, salidaMaterial()), 7, QStringLiteral("DR"));
+         }},
+        {"output delete", salidaMaterial(),
+         [](TDatos& d) { borrarLineaSalida(d, lineaActual(d, salidaMaterial())); }},
         {"order add", pedidoMaterial(),
          [](TDatos& d) {
              anadirLineaPedido(d, QStringLiteral("00001"), {3, 5.0, 0, 0});
          }},
         {"order modify", pedidoMaterial(),
          [](TDatos& d) {
-             modificarLineaPedido(d, {7, 9.0, 0, 0});
+             modificarLineaPedido(d, lineaActual(d, pedidoMaterial()), {7, 9.0, 0, 0});
          }},
     };
     for (const Caso& caso : casos) {
@@ -435,11 +445,11 @@ TEST_P(LineasAlmacenTest, SequencesKeepTotalsEqualToTheLinesAndStockToTheBooking
         [&] {
             situar(entradaMaterial(), entrada);
             lineas(*datos, entradaMaterial()).First();
-            modificarLineaEntrada(*datos, {9, 2.675, 5, 10});
+            modificarLineaEntrada(*datos, lineaActual(*datos, entradaMaterial()), {9, 2.675, 5, 10});
         },
         [&] {
             situar(salidaMaterial(), salida);
-            modificarLineaSalida(*datos, 6, QStringLiteral("DR"));
+            modificarLineaSalida(*datos, lineaActual(*datos, salidaMaterial()), 6, QStringLiteral("DR"));
         },
         [&] {
             situar(entradaMaterial(), entrada);
@@ -449,11 +459,11 @@ TEST_P(LineasAlmacenTest, SequencesKeepTotalsEqualToTheLinesAndStockToTheBooking
         [&] {
             situar(entradaMaterial(), entrada);
             lineas(*datos, entradaMaterial()).Last();
-            borrarLineaEntrada(*datos);
+            borrarLineaEntrada(*datos, lineaActual(*datos, entradaMaterial()));
         },
         [&] {
             situar(salidaMaterial(), salida);
-            borrarLineaSalida(*datos);
+            borrarLineaSalida(*datos, lineaActual(*datos, salidaMaterial()));
         },
         [&] {
             situar(salidaMaterial(), salida);
@@ -551,7 +561,7 @@ TEST_P(LineasAlmacenTest, ValidationListsPendingLinesOfTheSuppliersAcceptedOrder
     // Deleting a validated entry line makes its order line pending again.
     seguirLineas(*datos, entradaMaterial());
     ASSERT_TRUE(datos->EntradaArticulosLineas->Locate(QStringLiteral("CANTIDAD"), {30}));
-    ASSERT_EQ(borrarLineaEntrada(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaEntrada(*datos, lineaActual(*datos, entradaMaterial())), Efecto::Hecho);
     EXPECT_EQ(pendientes(), QStringList({QStringLiteral("10000/00001")}));
 }
 

@@ -112,9 +112,9 @@ TEST_P(LineasProtesisTest, ChangingTheLaboratoryRewritesTheOrderLinesAndLinesCha
     seguirLineas(*datos, pedidoProtesis());
     ASSERT_TRUE(
         datos->PedidoProtesisLineas->Locate(QStringLiteral("CODIGO_ARTICULO"), {QStringLiteral("10001")}));
-    ASSERT_EQ(
-        modificarLineaPedidoProtesis(*datos, 3, QStringLiteral("11-12"), QStringLiteral("A1 TRANSLÚCIDO")),
-        Efecto::Hecho);
+    ASSERT_EQ(modificarLineaPedidoProtesis(*datos, lineaActual(*datos, pedidoProtesis()), 3,
+                                           QStringLiteral("11-12"), QStringLiteral("A1 TRANSLÚCIDO")),
+              Efecto::Hecho);
     EXPECT_EQ(
         valor(QStringLiteral("SELECT CANTIDAD FROM PedidoProtesisLineas WHERE CODIGO_ARTICULO = '10001'"))
             .toInt(),
@@ -130,7 +130,7 @@ TEST_P(LineasProtesisTest, ChangingTheLaboratoryRewritesTheOrderLinesAndLinesCha
     seguirLineas(*datos, pedidoProtesis());
     ASSERT_TRUE(
         datos->PedidoProtesisLineas->Locate(QStringLiteral("CODIGO_ARTICULO"), {QStringLiteral("10001")}));
-    EXPECT_EQ(borrarLineaPedidoProtesis(*datos), Efecto::Hecho);
+    EXPECT_EQ(borrarLineaPedidoProtesis(*datos, lineaActual(*datos, pedidoProtesis())), Efecto::Hecho);
     EXPECT_EQ(filas(QStringLiteral("PedidoProtesisLineas")), 1);
     EXPECT_EQ(filas(QStringLiteral("EntradaProtesisLineas"),
                     QStringLiteral("WHERE NUMERO_ENTRADA = '%1'").arg(entrada)),
@@ -207,13 +207,16 @@ TEST_P(LineasProtesisTest, ChangingALineMovesTheTotalByTheDifferenceAndLeavesThe
     ASSERT_EQ(anadirLineaEntradaProtesis(*datos, linea(QStringLiteral("10002"), 2, 50.0)), Efecto::Hecho);
     ASSERT_DOUBLE_EQ(totalEntrada(numero), 100.0);
     situarLinea(QStringLiteral("10002"));
-    ASSERT_EQ(modificarLineaEntradaProtesis(*datos, 3, 50.0, QStringLiteral("16"), QStringLiteral("A-77")),
+    ASSERT_EQ(modificarLineaEntradaProtesis(*datos, lineaActual(*datos, entradaProtesis()), 3, 50.0,
+                                            QStringLiteral("16"), QStringLiteral("A-77")),
               Efecto::Hecho);
     EXPECT_DOUBLE_EQ(totalEntrada(numero), 150.0);
-    ASSERT_EQ(modificarLineaEntradaProtesis(*datos, 3, 50.0, QStringLiteral("16"), QStringLiteral("A-77")),
+    ASSERT_EQ(modificarLineaEntradaProtesis(*datos, lineaActual(*datos, entradaProtesis()), 3, 50.0,
+                                            QStringLiteral("16"), QStringLiteral("A-77")),
               Efecto::Hecho);
     EXPECT_DOUBLE_EQ(totalEntrada(numero), 150.0) << "unchanged";
-    ASSERT_EQ(modificarLineaEntradaProtesis(*datos, 3, 40.0, QStringLiteral("17"), QStringLiteral("B-1")),
+    ASSERT_EQ(modificarLineaEntradaProtesis(*datos, lineaActual(*datos, entradaProtesis()), 3, 40.0,
+                                            QStringLiteral("17"), QStringLiteral("B-1")),
               Efecto::Hecho);
     EXPECT_DOUBLE_EQ(totalEntrada(numero), 120.0);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT IMPORTE FROM EntradaProtesisLineas")).toDouble(), 120.0);
@@ -352,7 +355,7 @@ TEST_P(LineasProtesisTest, DeletingDeliveryLinesGivesOrderLinesBackAndTakesTheir
     ASSERT_EQ(avisarEntradaProtesis(*datos), 2);
 
     situarLinea(QStringLiteral("10001"));
-    ASSERT_EQ(borrarLineaEntradaProtesis(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaEntradaProtesis(*datos, lineaActual(*datos, entradaProtesis())), Efecto::Hecho);
     EXPECT_TRUE(realizado(QStringLiteral("0001"), QStringLiteral("10001")).isEmpty());
     EXPECT_EQ(avisos(), 1);
     EXPECT_DOUBLE_EQ(totalEntrada(numero), 50.0);
@@ -364,7 +367,7 @@ TEST_P(LineasProtesisTest, DeletingDeliveryLinesGivesOrderLinesBackAndTakesTheir
                     QStringLiteral("PedidoProtesisLineas"))
         .finish();
     situarLinea(QStringLiteral("10002"));
-    ASSERT_EQ(borrarLineaEntradaProtesis(*datos), Efecto::Hecho);
+    ASSERT_EQ(borrarLineaEntradaProtesis(*datos, lineaActual(*datos, entradaProtesis())), Efecto::Hecho);
     EXPECT_EQ(avisos(), 0);
     EXPECT_DOUBLE_EQ(totalEntrada(numero), 0.0);
 

@@ -16,6 +16,7 @@
 #include "store/ConPedidoMaterial.h"
 #include "store/ConSalidaMaterial.h"
 #include "store/ConValidarPedidoProveedor.h"
+#include "store/DialogoLinea.h"
 #include "store/ImpresosAlmacen.h"
 #include "store/LineasAlmacen.h"
 #include "store/VentanasAlmacen.h"
@@ -169,6 +170,142 @@ TEST_P(VentanasLineasTest, EveryCommandOnAnOrderAcceptedElsewhereShows136)
     EXPECT_EQ(filas(QStringLiteral("PedidoArticulo")), 1);
     EXPECT_DOUBLE_EQ(pedidoGuardado("TOTAL", "0001").toDouble(), 1.0);
     EXPECT_TRUE(v->CampoFecha->isReadOnly());
+}
+
+// An order another workstation accepts while question 35 is open: "Sí" deletes nothing and says
+// that the order is accepted.
+TEST_P(VentanasLineasTest, WholeDeleteOfAnOrderAcceptedDuringTheQuestionDeletesNothing)
+{
+    pedido(QStringLiteral("0001"), QDate(2024, 3, 1), QStringLiteral("P1"), QStringLiteral("DEPÓSITO DENTAL"),
+           1.0, {QStringLiteral("00001"), QStringLiteral("00001")});
+    auto v = abrir<TPedidoMaterial>();
+    auto otro = segundoPuesto();
+    otro->PedidoArticulo->Open();
+    ScriptedDialogs dialogos;
+    dialogos.onDialog(QStringLiteral("TMensajePregunta"), [&otro](QDialog&) {
+        EXPECT_EQ(almacen::aceptarPedido(*otro), almacen::Efecto::Hecho);
+        return int(QDialog::Accepted);
+    });
+    dialogos.onMessageNumber(136);
+    pulsar(v.get(), Qt::Key_F9);
+    EXPECT_TRUE(dialogos.allUsed());
+    EXPECT_EQ(filas(QStringLiteral("PedidoArticulo")), 1);
+    EXPECT_EQ(filas(QStringLiteral("PedidoArticulosLineas")), 2);
+    EXPECT_EQ(pedidoGuardado("ACEPTADO", "0001"), QStringLiteral("SI"));
+    EXPECT_TRUE(v->CampoFecha->isReadOnly()) << "the window shows the order accepted";
+    EXPECT_TRUE(v->BotonBorrar->isEnabled());
+}
+
+// A line another workstation deleted while its change dialog was open: however the dialog is
+// left it says so and closes, and nothing is written anywhere (not onto the next line, nor to the
+// totals, the stock or the prices).
+TEST_P(VentanasLineasTest, ChangeDialogOfALineDeletedElsewhereClosesAndWritesNothing)
+{
+    enum class Salida { Aceptar, Esc, Cierre };
+    struct Clase
+    {
+        const char* nombre;
+        const almacen::TipoDocumento& tipo;
+        const char* dialogo;
+    };
+    const Clase clases[] = {{"entry", almacen::entradaMaterial(), "TModificarArticulos2"},
+                            {"output", almacen::salidaMaterial(), "TModificarArticulos3"},
+                            {"order", almacen::pedidoMaterial(), "TModificarArticulos"}};
+    const std::pair<const char*, Salida> salidas[] = {
+        {"Aceptar", Salida::Aceptar}, {"Esc", Salida::Esc}, {"close box", Salida::Cierre}};
+    auto otro = segundoPuesto();
+    for (const Clase& clase : clases) {
+        for (const auto& [nombreSalida, salida] : salidas) {
+            SCOPED_TRACE(std::string(clase.nombre) + ", " + nombreSalida);
+            const almacen::TipoDocumento& tipo = clase.tipo;
+            const bool esSalida = &tipo == &almacen::salidaMaterial();
+            for (TDatos* puesto : {datos.get(), otro.get()})
+                for (db::Table* t :
+                     {&almacen::cabecera(*puesto, tipo), &almacen::lineas(*puesto, tipo), puesto->Materiales})
+                    if (!t->Active())
+                        t->Open();
+            // A document with two lines: ALONSO's 3 × 4.00, then ZAPATA's 5 × 2.00.
+            const QString numero = almacen::nuevoDocumento(*datos, tipo);
+            for (const auto& [cantidad, precio, doctor] :
+                 {std::tuple(3, 4.0, "ALONSO"), std::tuple(5, 2.0, "ZAPATA")}) {
+                const almacen::Efecto efecto =
+                    esSalida ? almacen::anadirLineaSalida(*datos, QStringLiteral("00001"), cantidad,
+                                                          QString::fromLatin1(doctor))
+                    : &tipo == &almacen::entradaMaterial()
+                        ? almacen::anadirLineaEntrada(*datos, QStringLiteral("00001"),
+                                                      {cantidad, precio, 0, 0})
+                        : almacen::anadirLineaPedido(*datos, QStringLiteral("00001"),
+                                                     {cantidad, precio, 0, 0});
+                ASSERT_EQ(efecto, almacen::Efecto::Hecho);
+            }
+            std::unique_ptr<TVentanaDocumento> v;
+            if (esSalida)
+                v = abrir<TSalidaMaterial>();
+            else if (&tipo == &almacen::entradaMaterial())
+                v = abrir<TEntradaMaterial>();
+            else
+                v = abrir<TPedidoMaterial>();
+            // The person picks the first line in the grid.
+            almacen::lineas(*datos, tipo).First();
+            const almacen::ClaveLinea primera = almacen::lineaActual(*datos, tipo);
+            ASSERT_EQ(primera.value(0), QVariant(numero));
+            ASSERT_EQ(almacen::lineas(*datos, tipo).FieldByName(QStringLiteral("CANTIDAD"))->AsInteger(), 3);
+
+            QStringList antes;
+            ScriptedDialogs dialogos;
+            dialogos.onDialog(QString::fromLatin1(clase.dialogo), [&](QDialog& d) {
+                auto& dialogo = static_cast<TDialogoLinea&>(d);
+                EXPECT_TRUE(showActive(dialogo));
+                escribir(dialogo.CampoCantidad, QStringLiteral("9"));
+                if (dialogo.CampoPrecio)
+                    escribir(dialogo.CampoPrecio, QStringLiteral("2"));
+                // Meanwhile the other workstation deletes the line with its "&Eliminar".
+                EXPECT_TRUE(almacen::cabecera(*otro, tipo).FindKey({numero}));
+                const almacen::Efecto borrado = esSalida ? almacen::borrarLineaSalida(*otro, primera)
+                                                : &tipo == &almacen::entradaMaterial()
+                                                    ? almacen::borrarLineaEntrada(*otro, primera)
+                                                    : almacen::borrarLineaPedido(*otro, primera);
+                EXPECT_EQ(borrado, almacen::Efecto::Hecho);
+                antes = volcado(tipo);
+                ScriptedDialogs aviso;
+                aviso.onMessageBox(QMessageBox::Ok);
+                auto dejar = [&] {
+                    switch (salida) {
+                    case Salida::Aceptar:
+                        dialogo.BotonAceptar->click();
+                        break;
+                    case Salida::Esc:
+                        pulsar(&dialogo, Qt::Key_Escape);
+                        break;
+                    case Salida::Cierre:
+                        dialogo.close();
+                        break;
+                    }
+                };
+                dejar();
+                EXPECT_FALSE(dialogo.isVisible());
+                // Left open, a person would try again.
+                if (dialogo.isVisible())
+                    dejar();
+                EXPECT_TRUE(aviso.allUsed());
+                EXPECT_EQ(aviso.seen().value(0).text,
+                          QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+                dialogo.close();
+                return dialogo.result();
+            });
+            v->BotonModificar->click();
+            EXPECT_TRUE(dialogos.allUsed());
+            EXPECT_EQ(volcado(tipo), antes);
+            EXPECT_EQ(valor(QStringLiteral("SELECT CANTIDAD FROM %1 WHERE %2 = ?")
+                                .arg(almacen::lineas(*datos, tipo).TableName(), tipo.numero),
+                            {numero})
+                          .toInt(),
+                      5)
+                << "the next line stays as it was";
+            EXPECT_EQ(almacen::lineas(*datos, tipo).RecordCount(), 1) << "the grid shows what is stored";
+            v->close();
+        }
+    }
 }
 
 TEST_P(VentanasLineasTest, AcceptanceAsksTwiceAndFreezesTheOrder)

@@ -15,6 +15,7 @@
 #include "store/ConEntradaProtesico.h"
 #include "store/ConIntroProtesis.h"
 #include "store/ConIntroProtesis2.h"
+#include "store/ConModificarProtesis.h"
 #include "store/ConModificarProtesis2.h"
 #include "store/ConPedidoMaterial.h"
 #include "store/ConPedidoProtesico.h"
@@ -251,6 +252,84 @@ TEST_P(VentanasProtesisTest, DeliveryChangeDialogStoresWhenItClosesByEsc)
     EXPECT_TRUE(dialogos.allUsed());
     EXPECT_DOUBLE_EQ(totalEntrada(QStringLiteral("0001")), 30.0);
     v->close();
+}
+
+// A prosthesis line another workstation deleted while its change dialog was open: the dialog says
+// so and closes, and the next line, the total and the catalogue stay as they were.
+TEST_P(VentanasProtesisTest, ChangeDialogOfALineDeletedElsewhereClosesAndWritesNothing)
+{
+    const struct
+    {
+        const char* nombre;
+        bool entrega;
+        bool conEsc; // else the close box
+    } casos[] = {{"delivery, Esc", true, true}, {"order, close box", false, false}};
+    auto otro = segundoPuesto();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const almacen::TipoDocumento& tipo =
+            c.entrega ? almacen::entradaProtesis() : almacen::pedidoProtesis();
+        std::unique_ptr<TVentanaDocumento> v;
+        if (c.entrega)
+            v = abrir<TEntradaProtesico>();
+        else
+            v = abrir<TPedidoProtesico>();
+        v->BotonNuevo->click();
+        const QString numero = almacen::cabecera(*datos, tipo).FieldByName(tipo.numero)->AsString();
+        for (const auto& [codigo, cantidad] : {std::pair("10001", 1), std::pair("10002", 2)}) {
+            const almacen::LineaProtesis nueva = linea(QString::fromLatin1(codigo), cantidad, 10);
+            ASSERT_EQ(c.entrega ? almacen::anadirLineaEntradaProtesis(*datos, nueva)
+                                : almacen::anadirLineaPedidoProtesis(*datos, nueva),
+                      almacen::Efecto::Hecho);
+        }
+        v->activarLineas(true);
+        almacen::lineas(*datos, tipo).First();
+        const almacen::ClaveLinea primera = almacen::lineaActual(*datos, tipo);
+        for (db::Table* t :
+             {&almacen::cabecera(*otro, tipo), &almacen::lineas(*otro, tipo), otro->Materiales})
+            if (!t->Active())
+                t->Open();
+
+        QStringList antes;
+        ScriptedDialogs dialogos;
+        dialogos.onDialog(
+            c.entrega ? QStringLiteral("TModificarProtesis2") : QStringLiteral("TModificarProtesis"),
+            [&](QDialog& d) {
+                auto& cambio = static_cast<TModificarLineaProtesis&>(d);
+                EXPECT_TRUE(showActive(cambio));
+                escribir(cambio.CampoCantidad, QStringLiteral("7"));
+                EXPECT_TRUE(almacen::cabecera(*otro, tipo).FindKey({numero}));
+                EXPECT_EQ(c.entrega ? almacen::borrarLineaEntradaProtesis(*otro, primera)
+                                    : almacen::borrarLineaPedidoProtesis(*otro, primera),
+                          almacen::Efecto::Hecho);
+                antes = volcado(tipo, {QStringLiteral("AuxAvisos")});
+                ScriptedDialogs aviso;
+                aviso.onMessageBox(QMessageBox::Ok);
+                for (int vez = 0; vez < 2 && cambio.isVisible(); ++vez) {
+                    // Left open, a person would try again.
+                    if (c.conEsc)
+                        pulsar(&cambio, Qt::Key_Escape);
+                    else
+                        cambio.close();
+                    EXPECT_FALSE(cambio.isVisible());
+                }
+                EXPECT_EQ(aviso.seen().value(0).text,
+                          QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+                cambio.close();
+                return cambio.result();
+            });
+        v->BotonModificar->click();
+        EXPECT_TRUE(dialogos.allUsed());
+        EXPECT_EQ(volcado(tipo, {QStringLiteral("AuxAvisos")}), antes);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CANTIDAD FROM %1 WHERE NUMERO_%2 = ?")
+                            .arg(almacen::lineas(*datos, tipo).TableName(),
+                                 c.entrega ? QStringLiteral("ENTRADA") : QStringLiteral("PEDIDO")),
+                        {numero})
+                      .toInt(),
+                  2)
+            << "the next line stays as it was";
+        v->close();
+    }
 }
 
 TEST_P(VentanasProtesisTest, ValidationListShowsPatientsAndValidatesTheSelection)

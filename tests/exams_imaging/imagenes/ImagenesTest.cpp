@@ -117,14 +117,14 @@ TEST_P(ImagenesReglasTest, MarkersAreFoundChangedAndDeletedByTheirRow)
     if (!datos)
         return;
     const QString clave = situarConsulta();
-    const qint64 primera =
+    const Indicativo primera =
         anadirIndicativo(*datos, clave, 3, OrigenImagen::Paciente, {10, 10}, QStringLiteral("A"));
-    const qint64 segunda =
+    const Indicativo segunda =
         anadirIndicativo(*datos, clave, 3, OrigenImagen::Paciente, {20, 20}, QStringLiteral("B"));
     anadirIndicativo(*datos, clave, 3, OrigenImagen::Paciente, {30, 30}, QStringLiteral("C"));
     // A mask at the very point of the first marker, and markers of other pictures and lists.
-    const qint64 mascara = anadirIndicativo(*datos, clave, 3, OrigenImagen::Paciente, {10, 10},
-                                            QString::fromLatin1(kTextoMascara));
+    const Indicativo mascara = anadirIndicativo(*datos, clave, 3, OrigenImagen::Paciente, {10, 10},
+                                                QString::fromLatin1(kTextoMascara));
     anadirIndicativo(*datos, clave, 3, OrigenImagen::Generica, {10, 10}, QStringLiteral("G"));
     anadirIndicativo(*datos, clave, 4, OrigenImagen::Paciente, {10, 10}, QStringLiteral("OTRA"));
 
@@ -139,7 +139,7 @@ TEST_P(ImagenesReglasTest, MarkersAreFoundChangedAndDeletedByTheirRow)
     ASSERT_EQ(quedan.size(), 2);
     EXPECT_EQ(quedan[0].texto, QStringLiteral("C"));
     EXPECT_EQ(quedan[0].posicion, QPoint(30, 30));
-    EXPECT_EQ(quedan[1].fila, mascara);
+    EXPECT_EQ(quedan[1].fila, mascara.fila);
     EXPECT_TRUE(quedan[1].esMascara());
     EXPECT_EQ(indicativosDeImagen(*datos, clave, 3, OrigenImagen::Generica).size(), 1);
 }
@@ -333,7 +333,7 @@ TEST_P(ImagenesReglasTest, GenericPicturesAreNumberedAfterTheLastAndDeletedWithT
             cargar(foto(QStringLiteral("g%1.jpg").arg(n)), sinDescripcion, OrigenImagen::Generica).copiada);
     QList<ImagenGuardada> genericas = imagenesGuardadas(*datos, OrigenImagen::Generica);
     ASSERT_EQ(genericas.size(), 3);
-    borrarImagenGenerica(*datos, genericas[2].fila);
+    EXPECT_TRUE(borrarImagenGenerica(*datos, genericas[2]));
     // The last row's number plus one: 3 again.
     EXPECT_EQ(cargar(foto(QStringLiteral("g4.jpg")), sinDescripcion, OrigenImagen::Generica).numero, 3);
 
@@ -348,7 +348,7 @@ TEST_P(ImagenesReglasTest, GenericPicturesAreNumberedAfterTheLastAndDeletedWithT
     anadirIndicativo(*datos, clave, 1, OrigenImagen::Generica, {4, 4}, QStringLiteral("UNO"));
 
     genericas = imagenesGuardadas(*datos, OrigenImagen::Generica);
-    borrarImagenGenerica(*datos, genericas[1].fila);
+    EXPECT_TRUE(borrarImagenGenerica(*datos, genericas[1]));
     EXPECT_EQ(filas(QStringLiteral("Imagenes"), QStringLiteral("NUMERO_IMAGEN = 2")), 0);
     EXPECT_EQ(
         filas(QStringLiteral("Exploraciones"), QStringLiteral("DE_PACIENTE = 'NO' AND NUMERO_IMAGEN = 2")),

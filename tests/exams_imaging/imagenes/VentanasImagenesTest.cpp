@@ -216,6 +216,54 @@ TEST_P(ExploracionVentanaTest, AMarkerOverAMaskIsDeletedAndEditedAsItselfAndCanc
               1);
 }
 
+// A marker another workstation deleted while the window showed it, whose row number a new marker
+// of another picture then took: renaming or deleting the one shown touches no other marker.
+TEST_P(ExploracionVentanaTest, AMarkerDeletedElsewhereIsNeverTakenForTheMarkerThatTookItsRow)
+{
+    if (!datos)
+        return;
+    const QString clave = situarConsulta();
+    const Indicativo nevus =
+        anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, {50, 50}, QStringLiteral("NEVUS"));
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    otro->Exploraciones->Open();
+    for (const bool borrar : {false, true}) {
+        SCOPED_TRACE(borrar ? "delete" : "rename");
+        ScriptedDialogs guion;
+        TExploracion& v = abrir();
+        mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+        ASSERT_EQ(v.formas().size(), 1);
+        FormaIndicativo* marca = v.formas()[0];
+        // The other workstation deletes the marker and places one on the generic picture of
+        // another consultation.
+        const QList<Indicativo> vistos = indicativosDeImagen(*otro, clave, 1, OrigenImagen::Paciente);
+        ASSERT_EQ(vistos.size(), 1);
+        borrarIndicativo(*otro, vistos.first());
+        const Indicativo ajeno = anadirIndicativo(*otro, QStringLiteral("OTRA CONSULTA"), 1,
+                                                  OrigenImagen::Generica, {200, 90}, QStringLiteral("AJENO"));
+        if (borrar) {
+            guion.onMessageNumber(11);
+            pinchar(marca, Qt::RightButton, {5, 5});
+        } else {
+            guion.onDialog(QStringLiteral("TDiagnosticoExploracion"),
+                           responderTexto(QStringLiteral("MELANOMA")));
+            pinchar(marca, Qt::LeftButton, {5, 5});
+        }
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(filas(QStringLiteral("Exploraciones")), 1);
+        EXPECT_EQ(filas(QStringLiteral("Exploraciones"),
+                        QStringLiteral("TEXTO = 'AJENO' AND NUMERO_EXPLORACION = 'OTRA CONSULTA' AND "
+                                       "DE_PACIENTE = 'NO' AND X = 200 AND Y = 90")),
+                  1)
+            << "the other picture's marker stays as it was";
+        ventana.reset();
+        // As it was for the next round.
+        borrarIndicativo(*otro, ajeno);
+        ASSERT_EQ(filas(QStringLiteral("Exploraciones")), 0);
+        anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, nevus.posicion, nevus.texto);
+    }
+}
+
 TEST_P(ExploracionVentanaTest, AReadOnlyConsultationChangesNothing)
 {
     if (!datos)
@@ -456,6 +504,39 @@ TEST_P(CatalogoVentanaTest, TheListIsAlphabeticalAndViewAndDeleteActOnTheSelecte
     QTest::keyClick(&v, Qt::Key_F2);
     EXPECT_TRUE(guion.allUsed());
     EXPECT_TRUE(MensajeInformacion->MemoDetalles->toPlainText().contains(QStringLiteral("falta.jpg")));
+}
+
+// A generic picture another workstation deleted while question 10 was open, whose row (and
+// number) a new picture then took: "Sí" deletes neither the new picture nor its markers.
+TEST_P(CatalogoVentanaTest, DeleteNeverTakesThePictureThatTookTheRowOfOneDeletedElsewhere)
+{
+    if (!datos)
+        return;
+    imagenGuardada(OrigenImagen::Generica, 1, QStringLiteral("BRAZO"), QStringLiteral("brazo.jpg"));
+    imagenGuardada(OrigenImagen::Generica, 2, QStringLiteral("TORSO"), QStringLiteral("torso.jpg"));
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    for (db::Table* t : {otro->Imagenes, otro->Exploraciones})
+        t->Open();
+    ScriptedDialogs guion;
+    TConfigurarExploraciones& v = abrir();
+    ASSERT_EQ(v.ListaImagenes->currentItem()->text(), QStringLiteral("TORSO"));
+    guion.onDialog(QStringLiteral("TMensajePregunta"), [&](QDialog&) {
+        const QList<ImagenGuardada> vistas = imagenesGuardadas(*otro, OrigenImagen::Generica);
+        EXPECT_TRUE(borrarImagenGenerica(*otro, vistas.last()));
+        addRow(*otro->Imagenes, {{"NUMERO_IMAGEN", 2},
+                                 {"NOMBRE", QStringLiteral("PIERNA")},
+                                 {"NOMBRE_IMAGEN", QStringLiteral("pierna.jpg")}});
+        anadirIndicativo(*otro, QStringLiteral("OTRA CONSULTA"), 2, OrigenImagen::Generica, {1, 1},
+                         QStringLiteral("DE LA PIERNA"));
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&v, Qt::Key_F9);
+    EXPECT_TRUE(guion.allUsed());
+    EXPECT_EQ(filas(QStringLiteral("Imagenes"), QStringLiteral("NOMBRE = 'PIERNA'")), 1);
+    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO = 'DE LA PIERNA'")), 1);
+    EXPECT_EQ(filas(QStringLiteral("Imagenes")), 2);
+    ASSERT_EQ(v.ListaImagenes->count(), 2) << "the list shows what is stored";
+    EXPECT_EQ(v.ListaImagenes->item(1)->text(), QStringLiteral("PIERNA"));
 }
 
 TEST_P(CatalogoVentanaTest, ANewGenericPictureIsNumberedAfterTheLast)

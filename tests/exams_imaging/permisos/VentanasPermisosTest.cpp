@@ -195,9 +195,11 @@ TEST_P(VentanasPermisosTest, WeaponGroupTakesOnlyMOrLOrNothing)
     EXPECT_EQ(QApplication::focusWidget(), v->CampoGrupoArmas);
 }
 
-// The weapon group is checked before the record is stored by any command, "Datos del Paciente"
-// too; on leaving, only where the person sees the group and can put it right: a wrong group kept
-// from before never holds the interrupted or private-security report open.
+// The weapon group is checked before the record is stored on every way out (Esc, " Volver al
+// &Cuestionario", the close box) and by "Datos del Paciente": another workstation never reads a
+// wrong group typed here. On leaving it is checked only where the person sees the group and can
+// put it right: a wrong group kept from before never holds the interrupted or private-security
+// report open.
 TEST_P(VentanasPermisosTest, AWrongWeaponGroupIsNeverStoredAndNeverHoldsAReportWithoutItOpen)
 {
     enum class Orden { Esc, Cierre, Volver, DatosPaciente };
@@ -214,6 +216,8 @@ TEST_P(VentanasPermisosTest, AWrongWeaponGroupIsNeverStoredAndNeverHoldsAReportW
         {"m typed, Datos del Paciente", VariantePermiso::Normal, "", "m", Orden::DatosPaciente, true, ""},
         {"M typed, Datos del Paciente", VariantePermiso::Normal, "", "M", Orden::DatosPaciente, false, "M"},
         {"m typed, the close box", VariantePermiso::Normal, "L", "m", Orden::Cierre, true, "L"},
+        {"m typed, Esc", VariantePermiso::Normal, "L", "m", Orden::Esc, true, "L"},
+        {"m typed, Volver", VariantePermiso::Normal, "", "m", Orden::Volver, true, ""},
         {"m kept, normal report, Esc", VariantePermiso::Normal, "m", nullptr, Orden::Esc, true, "m"},
         {"m kept, interrupted report, Esc", VariantePermiso::Interrumpido, "m", nullptr, Orden::Esc, false,
          "m"},
@@ -223,6 +227,10 @@ TEST_P(VentanasPermisosTest, AWrongWeaponGroupIsNeverStoredAndNeverHoldsAReportW
          "m"},
         {"m kept, private security, Datos del Paciente", VariantePermiso::Seguridad, "m", nullptr,
          Orden::DatosPaciente, false, "m"},
+    };
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    const auto grupoEnOtroPuesto = [&otro] {
+        return otro->Database1->scalar(QStringLiteral("SELECT GRUPO_ARMAS FROM Permisos2")).toString();
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -276,6 +284,7 @@ TEST_P(VentanasPermisosTest, AWrongWeaponGroupIsNeverStoredAndNeverHoldsAReportW
             EXPECT_EQ(QApplication::focusWidget(), v->CampoGrupoArmas);
         }
         EXPECT_EQ(permiso2("GRUPO_ARMAS").toString(), QString::fromLatin1(c.despues));
+        EXPECT_EQ(grupoEnOtroPuesto(), QString::fromLatin1(c.despues));
         if (v->isVisible()) {
             // Put right, it closes and stores the right group.
             if (c.aviso151) {

@@ -812,13 +812,40 @@ static QString textoSeccion(QListWidget* lista, int item)
     return i ? i->text().trimmed() : QString();
 }
 
+bool TConsultaDiaria::consultaPresente(const QDate& fecha)
+{
+    if (m_registros.situar(paciente(), fecha))
+        return true;
+    CargarConsultas();
+    avisarConsultaCambiada(db::EDBEngineError::recordDeleted(Datos->Consulta->TableName()));
+    return false;
+}
+
+void TConsultaDiaria::escribirConsulta(const std::function<bool()>& escribir)
+{
+    bool hecha = false;
+    try {
+        hecha = escribir();
+    } catch (const std::exception& error) {
+        CargarConsultas();
+        if (!avisarConsultaCambiada(error))
+            throw;
+        return;
+    }
+    CargarConsultas();
+    if (!hecha)
+        avisarConsultaCambiada(db::EDBEngineError::recordDeleted(Datos->Consulta->TableName()));
+}
+
 EstadoConsulta TConsultaDiaria::abrirSeccion(const QString& clase, const QString& entrada)
 {
     // The flags follow the edit-rights rule from the user who closed the consultation; the
     // look-up leaves Consulta restricted to it, as the section reads it.
     tomarFechaActiva();
-    const EstadoConsulta estado =
-        m_registros.estado(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
+    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    if (!consultaPresente(fecha))
+        return EstadoConsulta::SoloLectura;
+    const EstadoConsulta estado = m_registros.estado(paciente(), fecha);
     BloqueoConsulta bloqueo(estado);
     ejecutarVentana(clase, this, entrada);
     return estado;
@@ -888,8 +915,10 @@ void TConsultaDiaria::AbrirExploracion()
 {
     // Image markers are never copied to the history: only another user's closing counts.
     tomarFechaActiva();
-    EstadoConsulta estado =
-        m_registros.estado(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
+    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    if (!consultaPresente(fecha))
+        return;
+    EstadoConsulta estado = m_registros.estado(paciente(), fecha);
     if (estado == EstadoConsulta::CerradaPropia)
         estado = EstadoConsulta::Abierta;
     BloqueoConsulta bloqueo(estado);
@@ -948,7 +977,10 @@ void TConsultaDiaria::seleccionCertificados()
 void TConsultaDiaria::ListaBotonesConductoresDblClick()
 {
     const int item = ListaBotonesConductores->currentRow();
-    if (!ListaBotonesConductores->isEnabled() || item < 0 || !situarSeleccionada())
+    if (!ListaBotonesConductores->isEnabled() || item < 0 || !ListaConsultas->currentItem())
+        return;
+    tomarFechaActiva();
+    if (!consultaPresente(QDate::fromString(FechaConsultaActiva, kFormatoFecha)))
         return;
     situarPaciente();
     const std::vector<CuestionarioPermiso> lista =
@@ -1089,19 +1121,21 @@ void TConsultaDiaria::ListaConsultasDblClick()
         return;
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
-    {
+    if (!consultaPresente(fecha))
+        return;
+    escribirConsulta([&] {
         BloqueoConsulta bloqueo(m_registros.estado(codigo, fecha));
         if (!consultaModificable(bloqueo.estado()))
-            return;
-        if (m_registros.situar(codigo, fecha)) {
-            ModoNuevaConsulta = 0;
-            NuevaConsultaCancelada = 0;
-            const int resultado = ejecutarVentana(QStringLiteral("TMotivoConsulta"), this);
-            if (resultado >= 0 && !NuevaConsultaCancelada)
-                m_registros.cambiarMotivo(codigo, fecha, MotivoNuevaConsulta);
-        }
-    }
-    CargarConsultas();
+            return true;
+        if (!m_registros.situar(codigo, fecha))
+            return false;
+        ModoNuevaConsulta = 0;
+        NuevaConsultaCancelada = 0;
+        const int resultado = ejecutarVentana(QStringLiteral("TMotivoConsulta"), this);
+        // The reason is stored under the consultation's lock, as it is then.
+        return resultado < 0 || NuevaConsultaCancelada ||
+               m_registros.cambiarMotivo(codigo, fecha, MotivoNuevaConsulta);
+    });
 }
 
 void TConsultaDiaria::BotonBorrarConsultaClick()
@@ -1110,22 +1144,19 @@ void TConsultaDiaria::BotonBorrarConsultaClick()
         return;
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
-    if (!fecha.isValid())
+    if (!fecha.isValid() || !consultaPresente(fecha))
         return;
-    {
-        BloqueoConsulta bloqueo(m_registros.estado(codigo, fecha));
-        // A consultation another user closed is not deleted, without a word.
-        if (!consultaModificable(bloqueo.estado()))
-            return;
-        if (!m_registros.situar(codigo, fecha))
-            return;
-        MensajePregunta->PonerMensaje(8);
-        MensajePregunta->ShowModal();
-        if (RespuestaMensaje != 1)
-            return;
-        m_registros.borrar(codigo, fecha);
-    }
-    CargarConsultas();
+    BloqueoConsulta bloqueo(m_registros.estado(codigo, fecha));
+    // A consultation another user closed is not deleted, without a word.
+    if (!consultaModificable(bloqueo.estado()))
+        return;
+    MensajePregunta->PonerMensaje(8);
+    MensajePregunta->ShowModal();
+    if (RespuestaMensaje != 1)
+        return;
+    // The deletion reads the consultation again under its lock: the answer may have come after
+    // another workstation deleted or closed it.
+    escribirConsulta([&] { return m_registros.borrar(codigo, fecha); });
 }
 
 void TConsultaDiaria::BotonCierreClick()
@@ -1134,7 +1165,7 @@ void TConsultaDiaria::BotonCierreClick()
         return;
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
-    if (!m_registros.situar(codigo, fecha))
+    if (!fecha.isValid() || !consultaPresente(fecha))
         return;
     if (!Datos->ConsultaUSUARIO->AsString().trimmed().isEmpty()) {
         MensajeInformacion->PonerMensaje(124);
@@ -1145,15 +1176,20 @@ void TConsultaDiaria::BotonCierreClick()
     MensajePregunta->ShowModal();
     if (RespuestaMensaje != 1)
         return;
-    if (m_registros.cerrar(codigo, fecha) == RegistrosConsulta::Cierre::YaCerrada) {
-        // Another workstation closed it while the question was open.
-        MensajeInformacion->PonerMensaje(124);
-        MensajeInformacion->ShowModal();
-    } else {
-        MensajeInformacion->PonerMensaje(123);
-        MensajeInformacion->ShowModal();
-    }
-    CargarConsultas();
+    escribirConsulta([&] {
+        const RegistrosConsulta::Cierre cierre = m_registros.cerrar(codigo, fecha);
+        if (cierre == RegistrosConsulta::Cierre::NoExiste)
+            return false; // another workstation deleted it while the question was open
+        if (cierre == RegistrosConsulta::Cierre::YaCerrada) {
+            // Another workstation closed it while the question was open.
+            MensajeInformacion->PonerMensaje(124);
+            MensajeInformacion->ShowModal();
+        } else {
+            MensajeInformacion->PonerMensaje(123);
+            MensajeInformacion->ShowModal();
+        }
+        return true;
+    });
 }
 
 void TConsultaDiaria::BotonFinConsultaClick()
@@ -1162,7 +1198,7 @@ void TConsultaDiaria::BotonFinConsultaClick()
         return;
     const QString codigo = paciente();
     const QDate fecha = fechaSeleccionada();
-    if (codigo.isEmpty() || !fecha.isValid())
+    if (codigo.isEmpty() || !fecha.isValid() || !consultaPresente(fecha))
         return;
     {
         // The charge sets the lock flags for its window; they are clear again after it,
@@ -1220,7 +1256,10 @@ void TConsultaDiaria::mostrarCausa(const QString& valor)
 
 void TConsultaDiaria::ponerCausa(const QString& valor)
 {
-    if (!situarSeleccionada())
+    if (!ListaConsultas->currentItem())
+        return;
+    tomarFechaActiva();
+    if (!consultaPresente(QDate::fromString(FechaConsultaActiva, kFormatoFecha)))
         return;
     db::Table& consulta = *Datos->Consulta;
     consulta.Edit();

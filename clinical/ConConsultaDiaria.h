@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -172,8 +173,17 @@ private:
     void buscarPaciente(bool enfocar);
     void describirControles();
     // Opens section `clase` modally on the selected consultation under the edit-rights rule;
-    // returns the rule's state for that consultation, which the section ran under.
+    // returns the rule's state for that consultation, which the section ran under. A consultation
+    // gone opens nothing.
     EstadoConsulta abrirSeccion(const QString& clase, const QString& entrada);
+    // Whether the consultation of `fecha` a command is about to act on is still stored (Consulta
+    // then stands on it). One another workstation deleted since it was listed is said to be gone,
+    // and the list shows the patient's consultations as they are stored.
+    bool consultaPresente(const QDate& fecha);
+    // Runs `escribir`, a write on the selected consultation that tells whether it found it, and
+    // lists the consultations as it left them. A consultation gone, or closed by another user,
+    // meanwhile is said so; nothing was written then.
+    void escribirConsulta(const std::function<bool()>& escribir);
     void mostrarEspera(QFrame* panel);
     void ponerCausa(const QString& valor);
     void mostrarCausa(const QString& valor);

@@ -2,6 +2,7 @@
 
 #include "clinical/ConInformePaciente.h"
 #include "clinical/Informes.h"
+#include "clinical/RegistrosConsulta.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
@@ -101,6 +102,8 @@ TInformesPacientes::TInformesPacientes(QWidget* parent)
 {
     setObjectName(QStringLiteral("TInformesPacientes"));
     setWindowTitle(QStringLiteral(" Informes del paciente "));
+    m_paciente = PacienteActual(*Datos);
+    m_fecha = QDate::fromString(FechaConsultaActiva, QStringLiteral("dd/MM/yyyy"));
     // The daily consultation holds these while the window is open; opened alone, it holds them.
     for (db::Table* tabla : {Datos->Pacientes, Datos->Informes, Datos->InformesPacientes, Datos->Contadores,
                              Datos->Busquedas, Datos->InformesAux})
@@ -183,9 +186,9 @@ void TInformesPacientes::BotonAnadirClick()
         return;
     }
     const QString nombre = tipo->text();
-    const AltaInforme alta =
-        anadirInforme(*Datos, PacienteActual(*Datos),
-                      QDate::fromString(FechaConsultaActiva, QStringLiteral("dd/MM/yyyy")), nombre);
+    AltaInforme alta = AltaInforme::SinTipo;
+    if (!escribirEnConsulta([&] { alta = anadirInforme(*Datos, m_paciente, m_fecha, nombre); }))
+        return;
     if (alta == AltaInforme::Anadido)
         InformesModificados = 1;
     // Another workstation may have added the type or deleted it: the lists show the store.
@@ -218,7 +221,7 @@ void TInformesPacientes::BotonModificarClick()
 
     if (guardar) {
         Datos->InformesPacientesMEMO_INFORME->setValue(Datos->InformesAuxMEMO_INFORME->Value());
-        informes.Post();
+        escribirEnConsulta([this] { guardarInforme(*Datos, m_paciente, m_fecha); });
     }
 }
 
@@ -231,12 +234,28 @@ void TInformesPacientes::BotonBorrarClick()
     MensajePregunta->ShowModal();
     if (RespuestaMensaje != 1)
         return;
-    db::Table& informes = *Datos->InformesPacientes;
-    if (informes.Locate(QStringLiteral("NOMBRE_INFORME"), {nombre})) {
-        informes.Delete();
+    bool borrado = false;
+    if (!escribirEnConsulta([&] { borrado = borrarInforme(*Datos, m_paciente, m_fecha, nombre); }))
+        return;
+    if (borrado)
         InformesModificados = 1;
-    }
     CargarListas();
+}
+
+bool TInformesPacientes::escribirEnConsulta(const std::function<void()>& escribir)
+{
+    try {
+        escribir();
+    } catch (const std::exception& error) {
+        if (!avisarConsultaCambiada(error))
+            throw;
+        // Nothing typed is stored on the way out either.
+        if (editando(tabla()))
+            tabla().Cancel();
+        close();
+        return false;
+    }
+    return true;
 }
 
 void TInformesPacientes::FormClose()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
+#include <functional>
+
 #include "core/VentanaFicha.h"
 
 class QLabel;
@@ -71,6 +75,14 @@ protected:
 private:
     // Fills both lists again; the report `elegido` is the selected one (none: the last).
     void CargarListas(const QString& elegido = {});
+    // Runs `escribir`, a write on the consultation's reports. When it finds the consultation gone,
+    // or closed by another user, since the window opened, that is said, nothing is written and
+    // the window closes: false.
+    bool escribirEnConsulta(const std::function<void()>& escribir);
+
+    // The consultation the window shows, as the daily consultation handed it over.
+    QString m_paciente;
+    QDate m_fecha;
 };
 
 } // namespace velmora

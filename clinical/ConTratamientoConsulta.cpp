@@ -3,6 +3,7 @@
 #include "clinical/CatalogoTratamientos.h"
 #include "clinical/ConHistoriaActual.h"
 #include "clinical/ConTratamiento.h"
+#include "clinical/RegistrosConsulta.h"
 #include "clinical/TratamientosConsulta.h"
 #include "clinical/VisoresModificaciones.h"
 #include "core/ConMain.h"
@@ -114,9 +115,10 @@ TTratamientoConsulta::TTratamientoConsulta(QWidget* parent, bool instantanea)
             consulta.setIndexName({});
             consulta.SetRange({paciente, fecha}, {paciente, fecha});
         }
-        // Another user's closed consultation gets nothing written, not even its key.
+        // Another user's closed consultation gets nothing written, not even its key. The lists
+        // write only into this consultation, as it is stored when they write.
         m_listas = std::make_unique<ListasTratamientoConsulta>(
-            *Datos, numeroTratamientoConsulta(*Datos, !ConsultaSoloLectura));
+            *Datos, paciente, fecha, numeroTratamientoConsulta(*Datos, !ConsultaSoloLectura));
     }
     FilaTratamientoBuscado = -1;
     if (ConsultaSoloLectura && BotonNuevo)
@@ -413,7 +415,17 @@ void TTratamientoConsulta::BotonNuevoClick()
     alta.aceptar();
     guardarBusqueda(*Datos, QStringLiteral("BUSCAR_TRATAMIENTO"), alta.numero());
     ejecutarVentana(QStringLiteral("TTextoTratamiento"), this);
-    m_listas->anadirTratamiento(diagnostico, alta.numero());
+    try {
+        m_listas->anadirTratamiento(diagnostico, alta.numero());
+    } catch (const std::exception& error) {
+        // The consultation is gone or closed by another user: the treatment stays in the
+        // catalogue, the consultation gets nothing, and the window has nothing left to store.
+        if (!avisarConsultaCambiada(error))
+            throw;
+        m_consultaPerdida = true;
+        close();
+        return;
+    }
     anadido = true;
     // The row stored for the consultation is a change to a consultation closed by its author, and
     // so is the diagnosis it checks.
@@ -466,8 +478,17 @@ bool TTratamientoConsulta::FormKeyDown(QKeyEvent* event)
 bool TTratamientoConsulta::FormCloseQuery()
 {
     // Another user's closed consultation, and a snapshot, are only shown: nothing of them is written.
-    if (!ConsultaSoloLectura && !m_instantanea)
+    if (ConsultaSoloLectura || m_instantanea || m_consultaPerdida)
+        return true;
+    try {
         m_listas->guardar();
+    } catch (const std::exception& error) {
+        // Gone, or closed by another user, since the window opened: said so, nothing stored, and
+        // the window closes. Any other error (a row another workstation holds) keeps it open.
+        if (!avisarConsultaCambiada(error))
+            throw;
+        m_consultaPerdida = true;
+    }
     return true;
 }
 

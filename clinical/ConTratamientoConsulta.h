@@ -92,6 +92,9 @@ private:
     std::unique_ptr<ListasTratamientoConsulta> m_listas;
     bool m_llenando = false;
     bool m_instantanea = false;
+    // The consultation was found gone, or closed by another user, when the window wrote to it:
+    // that was said, and the window closes writing nothing more.
+    bool m_consultaPerdida = false;
 };
 
 // " Diagnóstico/Tratamientos del paciente " of the history of modifications: the diagnoses and

@@ -1,5 +1,6 @@
 #include "clinical/Informes.h"
 
+#include "clinical/RegistrosConsulta.h"
 #include "core/Datos.h"
 #include "core/EdicionCatalogo.h"
 #include "core/ReglasDatos.h"
@@ -194,6 +195,7 @@ AltaInforme anadirInforme(TDatos& datos, const QString& paciente, const QDate& f
     const QString clave = claveInforme(fecha);
     try {
         db::TransactionGuard transaccion(*datos.Database1, {&informes, &contadores});
+        RegistrosConsulta(datos).bloquear(paciente, fecha);
         informes.Append();
         datos.InformesPacientesCODIGO_PACIENTE->setAsString(paciente);
         datos.InformesPacientesCONSULTA->setAsString(clave);
@@ -219,6 +221,30 @@ AltaInforme anadirInforme(TDatos& datos, const QString& paciente, const QDate& f
     }
     informes.FindKey({paciente, clave, tipo});
     return AltaInforme::Anadido;
+}
+
+bool borrarInforme(TDatos& datos, const QString& paciente, const QDate& fecha, const QString& nombre)
+{
+    db::Table& informes = *datos.InformesPacientes;
+    db::TransactionGuard transaccion(*datos.Database1, {&informes});
+    RegistrosConsulta(datos).bloquear(paciente, fecha);
+    const QVariant clave = claveInforme(fecha);
+    // By its key, not by the row the list stood on.
+    if (!informes.Locate(QStringLiteral("CODIGO_PACIENTE;CONSULTA;NOMBRE_INFORME"),
+                         {paciente, clave, nombre}))
+        return false;
+    informes.Delete();
+    transaccion.commit();
+    return true;
+}
+
+void guardarInforme(TDatos& datos, const QString& paciente, const QDate& fecha)
+{
+    db::Table& informes = *datos.InformesPacientes;
+    db::TransactionGuard transaccion(*datos.Database1);
+    RegistrosConsulta(datos).bloquear(paciente, fecha);
+    informes.Post();
+    transaccion.commit();
 }
 
 QString plantillaTipoInforme(bool sinDatosEmpresa)

@@ -66,9 +66,20 @@ enum class AltaInforme {
     SinTipo   // there is no such type any more
 };
 // Adds to the consultation of `paciente` on `fecha` a report of type `tipo` with the type's text
-// and the next report number, in one transaction: when anything fails nothing is stored and no
-// number is used. InformesPacientes is left on the new report.
+// and the next report number, in one transaction with the check of the consultation under its
+// hold (RegistrosConsulta::bloquear): when anything fails, a consultation gone or closed by
+// another user included, nothing is stored and no number is used. InformesPacientes is left on
+// the new report.
 AltaInforme anadirInforme(TDatos& datos, const QString& paciente, const QDate& fecha, const QString& tipo);
+
+// The consultation's report `nombre` found again by its key and deleted, in one transaction with
+// the check of the consultation (of `paciente` on `fecha`) under its hold
+// (RegistrosConsulta::bloquear): a consultation gone, or closed by another user, throws, nothing
+// deleted. False when the report is no longer there. InformesPacientes keeps its conditions.
+bool borrarInforme(TDatos& datos, const QString& paciente, const QDate& fecha, const QString& nombre);
+// Posts the report InformesPacientes is editing (its text set by the caller) in one transaction
+// with the same check of its consultation; a refusal throws and leaves the edit in hand.
+void guardarInforme(TDatos& datos, const QString& paciente, const QDate& fecha);
 
 // The layouts of the printed type and report: without the company's data ("Crear Impreso.rtm",
 // "Impreso Pacientes.rtm") or with it (the same names with "2").

@@ -2,6 +2,7 @@
 
 #include "core/ReclamoTabla.h"
 
+#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/HistorialModificaciones.h"
@@ -10,6 +11,11 @@
 #include "platform/db/CursorState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ApplicationErrors.h"
+
+#include <QSqlQuery>
+
+#include <optional>
 
 namespace velmora {
 
@@ -51,7 +57,42 @@ bool esClaveDuplicada(const db::EDatabaseError& error)
     return motor && motor->code() == db::EDBEngineError::Code::KeyViolation;
 }
 
+// The rules of the history of modifications copy every change the author of a closed
+// consultation makes to it; a deletion is no such change. While it runs they are kept quiet, and
+// the flag is back as it was when it ends, however it ends.
+class SinCopiasDelAutor
+{
+public:
+    SinCopiasDelAutor() : m_antes(ConsultaCerradaPropia) { ConsultaCerradaPropia = 0; }
+    ~SinCopiasDelAutor() { ConsultaCerradaPropia = m_antes; }
+    SinCopiasDelAutor(const SinCopiasDelAutor&) = delete;
+    SinCopiasDelAutor& operator=(const SinCopiasDelAutor&) = delete;
+
+private:
+    quint8 m_antes;
+};
+
 } // namespace
+
+ConsultaCerradaPorOtro::ConsultaCerradaPorOtro()
+    : db::EDatabaseError(QStringLiteral("La Consulta ya está Cerrada"), QStringLiteral("Consulta"))
+{
+}
+
+bool avisarConsultaCambiada(const std::exception& error)
+{
+    if (dynamic_cast<const ConsultaCerradaPorOtro*>(&error)) {
+        MensajeInformacion->PonerMensaje(124);
+        MensajeInformacion->ShowModal();
+        return true;
+    }
+    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
+    if (motor && motor->code() == db::EDBEngineError::Code::RecordChanged) {
+        ui::ApplicationErrors::showDefault(error);
+        return true;
+    }
+    return false;
+}
 
 EstadoConsulta estadoConsulta(const QString& usuarioConsulta, const QString& usuarioActual)
 {
@@ -132,6 +173,64 @@ EstadoConsulta RegistrosConsulta::estado(const QString& paciente, const QDate& f
     return estadoConsulta(m_datos.ConsultaUSUARIO->AsString(), usuarioActual());
 }
 
+RegistrosConsulta::Bloqueada RegistrosConsulta::bloquear(const QString& paciente, const QDate& fecha,
+                                                         Retencion retencion)
+{
+    db::Database& base = *m_datos.Database1;
+    const QString tabla = m_datos.Consulta->TableName();
+    if (!base.InTransaction())
+        throw db::EDatabaseError(QStringLiteral("La consulta solo se comprueba dentro de una transacción."),
+                                 tabla);
+    struct Leida
+    {
+        qint64 fila = 0;
+        QString usuario;
+        QString numero;
+    };
+    // Read by the key through SQL: the shared cursor stays where the windows left it. On
+    // PostgreSQL `retenida` holds the row from the read to the commit; an SQLite write
+    // transaction holds the whole store already.
+    const auto leer = [&](const QString& retenida) -> std::optional<Leida> {
+        // One after the other: each appends its values in the order of its text.
+        QVariantList valores;
+        QString donde =
+            base.indexedEquals(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String, paciente, valores);
+        donde += QStringLiteral(" AND ") +
+                 base.indexedEquals(QStringLiteral("FECHA"), db::FieldType::Date, fecha, valores);
+        std::optional<Leida> leida;
+        QSqlQuery fila = base.exec(QStringLiteral("SELECT %1, USUARIO, NUMERO_TRATAMIENTO FROM %2 WHERE %3%4")
+                                       .arg(QLatin1String(db::kRowIdColumn), base.identifier(tabla), donde,
+                                            base.engine() == db::Engine::PostgreSQL ? retenida : QString()),
+                                   valores, tabla);
+        if (fila.next())
+            leida = Leida{fila.value(0).toLongLong(), fila.value(1).toString(), fila.value(2).toString()};
+        fila.finish();
+        return leida;
+    };
+    std::optional<Leida> leida;
+    if (retencion == Retencion::Exclusiva) {
+        // First the record lock an edit of the row takes, so a window editing it (its current
+        // history being typed) is waited for a moment, then refuses with its lock error. Inside
+        // the transaction it is given back only when the transaction ends. Then the row itself,
+        // which must still be the one locked.
+        const std::optional<Leida> antes = leer({});
+        if (antes) {
+            const db::RecordLockGuard bloqueo(base, tabla, antes->fila, db::RecordLockGuard::kEspera);
+            leida = leer(QStringLiteral(" FOR UPDATE"));
+            if (leida && leida->fila != antes->fila)
+                leida.reset();
+        }
+    } else {
+        leida = leer(QStringLiteral(" FOR SHARE"));
+    }
+    if (!leida)
+        throw db::EDBEngineError::recordDeleted(tabla);
+    const EstadoConsulta estado = estadoConsulta(leida->usuario, usuarioActual());
+    if (!consultaModificable(estado))
+        throw ConsultaCerradaPorOtro();
+    return {estado, leida->numero};
+}
+
 RegistrosConsulta::Creacion RegistrosConsulta::crear(const QString& paciente, const QDate& fecha,
                                                      const QString& motivo)
 {
@@ -162,6 +261,9 @@ bool RegistrosConsulta::cambiarMotivo(const QString& paciente, const QDate& fech
     db::Table& consulta = *m_datos.Consulta;
     consulta.Edit();
     try {
+        // The edit re-read the row under its lock: another user may have closed it meanwhile.
+        if (!consultaModificable(estadoConsulta(m_datos.ConsultaUSUARIO->AsString(), usuarioActual())))
+            throw ConsultaCerradaPorOtro();
         m_datos.ConsultaDIAGNOSTICO->setAsString(motivo);
         consulta.Post();
     } catch (...) {
@@ -201,13 +303,18 @@ bool RegistrosConsulta::borrar(const QString& paciente, const QDate& fecha)
 {
     if (!situar(paciente, fecha))
         return false;
-    // The links are read from the row before anything is deleted.
+    const SinCopiasDelAutor sinCopias;
+    db::TransactionGuard transaccion(*m_datos.Database1, {m_datos.Consulta});
+    // Under the consultation's lock to the commit: nobody else deletes it, closes it or writes
+    // rows for it while its rows go.
+    bloquear(paciente, fecha, Retencion::Exclusiva);
+    // The links are read from the row as it is stored now, before anything is deleted.
+    if (!situar(paciente, fecha))
+        return false;
     const QString audiometria = m_datos.ConsultaNUMERO_AUDIOMETRIA->AsString();
     const QString exploracion = m_datos.ConsultaNUMERO_EXPLORACION->AsString();
     const QString tratamiento = m_datos.ConsultaNUMERO_TRATAMIENTO->AsString();
     const QString informe = claveInforme(fecha);
-
-    db::TransactionGuard transaccion(*m_datos.Database1);
 
     if (activo(ModoCertificados)) {
         for (db::Table* test : {m_datos.Test1, m_datos.Test2, m_datos.Test3, m_datos.Test4, m_datos.Test5,

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/db/Errors.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <exception>
 
 namespace velmora {
 
@@ -47,6 +51,20 @@ private:
     EstadoConsulta m_estado;
 };
 
+// A write on a consultation that another user closed after the window read it open: refused,
+// nothing written.
+class ConsultaCerradaPorOtro : public db::EDatabaseError
+{
+public:
+    ConsultaCerradaPorOtro();
+};
+
+// Says why a write on a consultation was refused, when it was: a consultation another user closed
+// meanwhile shows message 124 ("La Consulta ya está Cerrada"); one another workstation deleted
+// shows "Otro usuario ha borrado el registro o ha cambiado su clave.". False for any other error,
+// which the caller lets go on.
+bool avisarConsultaCambiada(const std::exception& error);
+
 // One consultation as the daily consultation lists it.
 struct FilaConsulta
 {
@@ -78,12 +96,31 @@ public:
     // The edit rights of the current user on (patient, date); open when it does not exist.
     EstadoConsulta estado(const QString& paciente, const QDate& fecha);
 
+    // What a write on the consultation (patient, date) relies on, read again at the moment of
+    // writing, inside the caller's write transaction: the consultation is found by its key and
+    // held to the commit, so neither its deletion nor its closing by another workstation can come
+    // between this check and the rows written with it. A shared hold lets the rows of other
+    // windows (and workstations) be written at once; an exclusive one, for deleting the
+    // consultation, waits for them and for an edit of the row in progress. Throws "Record/Key
+    // deleted." when it is gone and ConsultaCerradaPorOtro when another user has closed it;
+    // returns its edit rights now and its NUMERO_TRATAMIENTO. The shared Consulta cursor is not
+    // moved.
+    enum class Retencion { Compartida, Exclusiva };
+    struct Bloqueada
+    {
+        EstadoConsulta estado = EstadoConsulta::Abierta;
+        QString numeroTratamiento;
+    };
+    Bloqueada bloquear(const QString& paciente, const QDate& fecha,
+                       Retencion retencion = Retencion::Compartida);
+
     enum class Creacion { Creada, Existente };
     // Appends the consultation (patient, date) with its reason. A consultation of that patient
     // and date, found first or posted meanwhile by another workstation, refuses it: nothing is
     // written.
     Creacion crear(const QString& paciente, const QDate& fecha, const QString& motivo);
-    // Stores a new reason; false when the consultation does not exist.
+    // Stores a new reason; false when the consultation does not exist. One another user closed
+    // since it was read throws ConsultaCerradaPorOtro, nothing stored.
     bool cambiarMotivo(const QString& paciente, const QDate& fecha, const QString& motivo);
 
     enum class Cierre { Cerrada, YaCerrada, NoExiste };
@@ -95,8 +132,11 @@ public:
     // Permisos2); its charge lines of every doctor; its reports; its audiometry; its exploration
     // markers; its treatments, then its diagnoses; the row itself. The history copies, the cash
     // rows, the doctors' commission totals and commissionist rows, the complementary
-    // explorations, works, images and videos keep theirs. All in one transaction: an error rolls
-    // every step back and is thrown again. False when the consultation does not exist.
+    // explorations, works, images and videos keep theirs, and nothing is copied into the history
+    // of modifications, whoever closed the consultation. All in one transaction, under the
+    // consultation's record lock: an error rolls every step back and is thrown again. False when
+    // the consultation does not exist; a consultation another user closed since it was read
+    // throws ConsultaCerradaPorOtro, nothing deleted.
     bool borrar(const QString& paciente, const QDate& fecha);
 
 private:

@@ -1,5 +1,6 @@
 #include "clinical/TratamientosConsulta.h"
 
+#include "clinical/RegistrosConsulta.h"
 #include "core/BulkInsert.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
@@ -161,6 +162,25 @@ ListasTratamientoConsulta::ListasTratamientoConsulta(TDatos& datos, QString nume
                                                      std::optional<int> instantanea)
     : m_datos(datos), m_numero(std::move(numeroTratamiento)), m_instantanea(instantanea)
 {
+}
+
+ListasTratamientoConsulta::ListasTratamientoConsulta(TDatos& datos, QString paciente, QDate fecha,
+                                                     QString numeroTratamiento)
+    : m_datos(datos), m_numero(std::move(numeroTratamiento)),
+      m_consulta(ConsultaDeLasListas{std::move(paciente), fecha})
+{
+}
+
+void ListasTratamientoConsulta::comprobarConsulta()
+{
+    if (!m_consulta)
+        return;
+    const RegistrosConsulta::Bloqueada consulta =
+        RegistrosConsulta(m_datos).bloquear(m_consulta->paciente, m_consulta->fecha);
+    // The same patient and date with another key is another record than the one these lists
+    // were read from.
+    if (consulta.numeroTratamiento != m_numero)
+        throw db::EDBEngineError::recordDeleted(m_datos.Consulta->TableName());
 }
 
 QList<LineaLista> ListasTratamientoConsulta::cargar(const std::function<void(int, int)>& avance)
@@ -377,6 +397,8 @@ void ListasTratamientoConsulta::anadirTratamiento(const QString& diagnostico, co
     {
         db::Table& propios = *m_datos.TratamientosPacientes;
         db::CursorState estado(propios);
+        db::TransactionGuard transaccion(base, {&propios});
+        comprobarConsulta();
         propios.Append();
         m_datos.TratamientosPacientesNUMERO_TRATAMIENTO->setAsString(m_numero);
         m_datos.TratamientosPacientesNUMERO_DIAGNOSTICO->setAsString(diagnostico);
@@ -389,6 +411,7 @@ void ListasTratamientoConsulta::anadirTratamiento(const QString& diagnostico, co
             propios.Cancel();
             throw;
         }
+        transaccion.commit();
     }
 
     // The diagnosis's list again in the catalogue's order, the new treatment in its place. What
@@ -442,7 +465,7 @@ void ListasTratamientoConsulta::anadirTratamiento(const QString& diagnostico, co
 
 void ListasTratamientoConsulta::guardar()
 {
-    if (m_numero.isEmpty() || m_instantanea)
+    if (m_instantanea || (m_numero.isEmpty() && !m_consulta))
         return;
     db::Database& base = *m_datos.Database1;
     db::Database& local = *m_datos.Database2;
@@ -474,6 +497,7 @@ void ListasTratamientoConsulta::guardar()
     db::CursorState estadoD(propiosD);
     db::CursorState estadoT(propiosT);
     db::TransactionGuard transaccion(base, {m_datos.DiagnosticosPacientes, m_datos.TratamientosPacientes});
+    comprobarConsulta();
     propiosD.setIndexName({});
     propiosT.setIndexName({});
     propiosD.SetRange({m_numero}, {m_numero});

@@ -61,6 +61,12 @@ class ListasTratamientoConsulta
 public:
     ListasTratamientoConsulta(TDatos& datos, QString numeroTratamiento,
                               std::optional<int> instantanea = std::nullopt);
+    // The lists of the consultation (`paciente`, `fecha`) whose key is `numeroTratamiento`. They
+    // store only into that consultation as it is stored when they write: each write reads it
+    // again by its key, held to the commit, and is refused, nothing written, when it is gone, has
+    // another key now (another record took its place), or was closed by another user
+    // (RegistrosConsulta::bloquear).
+    ListasTratamientoConsulta(TDatos& datos, QString paciente, QDate fecha, QString numeroTratamiento);
 
     const QString& numeroTratamiento() const { return m_numero; }
 
@@ -101,13 +107,24 @@ public:
     // the consultation's name and text (the catalogue's when never opened), and its unchecked ones
     // lose theirs; an unchecked diagnosis loses its row with every treatment row of it. Only rows
     // that change are written. Any error (a row another workstation holds) rolls everything back
-    // and goes on. Nothing is done for a consultation without key.
+    // and goes on. Nothing is done for a consultation without key, unless the lists belong to a
+    // consultation, which is then checked (and found gone).
     void guardar();
 
 private:
+    // Inside the write's transaction: the consultation the lists belong to, still stored with
+    // their key and open to the current user's changes; throws otherwise.
+    void comprobarConsulta();
+
+    struct ConsultaDeLasListas
+    {
+        QString paciente;
+        QDate fecha;
+    };
     TDatos& m_datos;
     QString m_numero;
     std::optional<int> m_instantanea;
+    std::optional<ConsultaDeLasListas> m_consulta;
 };
 
 } // namespace velmora

@@ -228,6 +228,17 @@ void camposQueSiguen(TDatos& d)
     };
 }
 
+// A consultation's own rows (its diagnoses, its treatments, its reports) always carry the key that
+// ties them to it: a post without it is refused, whatever window writes the row, for such a row
+// would belong to no consultation and no window would ever show it.
+void filasConSuConsulta(TDatos& d)
+{
+    for (db::Field* clave :
+         {d.DiagnosticosPacientesNUMERO_TRATAMIENTO, d.TratamientosPacientesNUMERO_TRATAMIENTO,
+          d.InformesPacientesCODIGO_PACIENTE, d.InformesPacientesCONSULTA})
+        clave->Required = true;
+}
+
 } // namespace
 
 void instalarReglasDatos(TDatos& d)
@@ -244,6 +255,7 @@ void instalarReglasDatos(TDatos& d)
     comprobarAudiometria(*d.Audiometrias);
     camposQueSiguen(d);
     lineasDelPacienteDelPresupuesto(d);
+    filasConSuConsulta(d);
     instalarHistorialModificaciones(d);
 }
 

@@ -18,7 +18,8 @@ class Table;
 // The rules the data module's tables follow whatever window writes them: refused posts of
 // patients and suppliers, defaults of new rows, towns and provinces found from a typed postal
 // code or town, the range of audiometry values, the fields that follow others, the budget lines
-// that follow their budget's patient, and the history of modifications (HistorialModificaciones.h).
+// that follow their budget's patient, the consultation's key that a consultation's own rows must
+// carry, and the history of modifications (HistorialModificaciones.h).
 void instalarReglasDatos(TDatos& datos);
 
 // Counters: the fields of the one-row tables `Contadores` and `ContadoresDental`. Both routines

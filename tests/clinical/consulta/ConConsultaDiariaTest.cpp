@@ -113,6 +113,15 @@ protected:
         });
     }
 
+    // A double click on row `fila` of the consultation list, as the mouse gives it: the first
+    // click of the two picks the row, the second opens it.
+    static void dobleClicConsulta(TConsultaDiaria& v, int fila)
+    {
+        const QPoint centro = v.ListaConsultas->visualItemRect(v.ListaConsultas->topLevelItem(fila)).center();
+        QTest::mouseClick(v.ListaConsultas->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(v.ListaConsultas->viewport(), Qt::LeftButton, {}, centro);
+    }
+
     // Registers a stand-in for the window `clase`, so that the hub really opens it.
     static void fingirVentana(const QString& clase)
     {
@@ -267,6 +276,194 @@ TEST_P(ConConsultaDiariaTest, DeletionAsksAndIsRefusedSilentlyOnAnotherUsersClos
     EXPECT_EQ(ConsultaSoloLectura, 0);
     EXPECT_EQ(ConsultaCerradaPropia, 0);
     EXPECT_TRUE(guion.allUsed());
+}
+
+// Another workstation deletes the selected consultation while the hub lists it: every command on
+// it says so, opens nothing and writes nothing, and the list then shows what is stored.
+TEST_P(ConConsultaDiariaTest, ACommandOnAConsultationDeletedElsewhereSaysSoAndOpensNothing)
+{
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        return [k, m](TConsultaDiaria& v) { QTest::keyClick(&v, k, m); };
+    };
+    const struct
+    {
+        const char* nombre;
+        std::function<void(TConsultaDiaria&)> orden;
+    } casos[] = {
+        {"Historia actual (F6)", tecla(Qt::Key_F6)},
+        {"Expl. Complementarias (F7)", tecla(Qt::Key_F7)},
+        {"Exploración (F8)", tecla(Qt::Key_F8)},
+        {"Diagnóstico/Tratamiento (F11)", tecla(Qt::Key_F11)},
+        {"Informe (F12)", tecla(Qt::Key_F12)},
+        {"Diagnóstico/Tratamiento from the section list",
+         [](TConsultaDiaria& v) {
+             v.ListaBotones->setFocus();
+             v.ListaBotones->setCurrentRow(4);
+             QTest::keyClick(v.ListaBotones, Qt::Key_Return);
+         }},
+        {"Borrar (F9)", tecla(Qt::Key_F9)},
+        {"Cierre (F10)", tecla(Qt::Key_F10)},
+        {"Cobro (Ctrl+F10)", tecla(Qt::Key_F10, Qt::ControlModifier)},
+        {"reason change (double click)", [](TConsultaDiaria& v) { dobleClicConsulta(v, 0); }},
+    };
+    const QDate borrada(2026, 2, 3);
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ventana.reset();
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM Consulta"), {}, QStringLiteral("Consulta"))
+            .finish();
+        anadirConsulta(QStringLiteral("00001"), borrada, QStringLiteral("BORRADA"));
+        anadirConsulta(QStringLiteral("00001"), QDate(2026, 2, 9), QStringLiteral("QUEDA"));
+        TConsultaDiaria& v = abrir();
+        v.seleccionarConsulta(0);
+        borrarEnOtroPuesto(*otro, QStringLiteral("00001"), borrada);
+
+        ScriptedDialogs guion;
+        guion.onMessageBox(QMessageBox::Ok);
+        caso.orden(v);
+        EXPECT_TRUE(guion.allUsed());
+        ASSERT_EQ(guion.seen().size(), 1) << "the message alone: no window, no question";
+        EXPECT_EQ(guion.seen().first().text,
+                  QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+        EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("09/02/2026;;QUEDA")});
+        EXPECT_EQ(filas(QStringLiteral("Consulta")), 1);
+        EXPECT_EQ(filas(QStringLiteral("Consulta"), QStringLiteral("USUARIO IS NOT NULL")), 0);
+        EXPECT_EQ(ConsultaSoloLectura, 0);
+        EXPECT_EQ(ConsultaCerradaPropia, 0);
+    }
+}
+
+// The answer to a question (or the reason dialog) comes after another workstation deleted the
+// consultation or another user closed it: nothing is deleted, closed or changed, and the reason is
+// said.
+TEST_P(ConConsultaDiariaTest, AnAnswerThatComesAfterTheConsultationChangedElsewhereWritesNothing)
+{
+    enum class Orden { Borrar, Cierre, Motivo };
+    const struct
+    {
+        const char* nombre;
+        Orden orden;
+        bool borrada; // deleted meanwhile, else closed by LUIS
+    } casos[] = {
+        {"deletion, deleted meanwhile", Orden::Borrar, true},
+        {"deletion, closed meanwhile", Orden::Borrar, false},
+        {"closing, deleted meanwhile", Orden::Cierre, true},
+        {"reason change, deleted meanwhile", Orden::Motivo, true},
+        {"reason change, closed meanwhile", Orden::Motivo, false},
+    };
+    const QString codigo = QStringLiteral("00001");
+    const QDate dia(2026, 2, 4);
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ventana.reset();
+        for (const char* tabla : {"Consulta", "InformesPacientes"})
+            datos->Database1
+                ->execWrite(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)), {},
+                            QString::fromLatin1(tabla))
+                .finish();
+        anadirConsulta(codigo, dia, QStringLiteral("ANTES"));
+        addRow(*datos->InformesPacientes, {{"CODIGO_PACIENTE", codigo},
+                                           {"CONSULTA", QStringLiteral("040226")},
+                                           {"NOMBRE_INFORME", QStringLiteral("INFORME")}});
+        TConsultaDiaria& v = abrir();
+        const auto cambiar = [&] {
+            if (caso.borrada)
+                borrarEnOtroPuesto(*otro, codigo, dia);
+            else
+                cerrarEnOtroPuesto(*otro, codigo, dia, QStringLiteral("LUIS"));
+        };
+        ScriptedDialogs guion;
+        if (caso.orden == Orden::Motivo)
+            guion.onDialog(QStringLiteral("TMotivoConsulta"), [&](QDialog& d) {
+                auto& dialogo = static_cast<TMotivoConsulta&>(d);
+                cambiar();
+                dialogo.Edit1->setText(QStringLiteral("DESPUES"));
+                dialogo.BotonContinuarClick();
+                return d.result();
+            });
+        else
+            guion.onDialog(QStringLiteral("TMensajePregunta"), [&](QDialog& d) {
+                cambiar();
+                static_cast<TMensajePregunta&>(d).LMDShapeLabelButton1Click();
+                return d.result();
+            });
+        if (caso.borrada)
+            guion.onMessageBox(QMessageBox::Ok);
+        else
+            guion.onMessageNumber(124);
+        switch (caso.orden) {
+        case Orden::Borrar:
+            QTest::keyClick(&v, Qt::Key_F9);
+            break;
+        case Orden::Cierre:
+            QTest::keyClick(&v, Qt::Key_F10);
+            break;
+        case Orden::Motivo:
+            dobleClicConsulta(v, 0);
+            break;
+        }
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), 2);
+        if (caso.borrada) {
+            EXPECT_EQ(guion.seen().last().text,
+                      QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+            EXPECT_TRUE(v.lineasConsultas().isEmpty());
+        } else {
+            EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("04/02/2026;LUIS;ANTES")})
+                << "neither deleted nor changed";
+            EXPECT_EQ(filas(QStringLiteral("InformesPacientes")), 1) << "its report stays";
+        }
+        EXPECT_FALSE(datos->Database1->InTransaction());
+        EXPECT_EQ(ConsultaSoloLectura, 0);
+        EXPECT_EQ(ConsultaCerradaPropia, 0);
+    }
+}
+
+// Deleting a consultation its author closed copies nothing into the history of modifications, so
+// it neither leaves copies of its reports nor waits for the history's counter, which another
+// workstation may be holding.
+TEST_P(ConConsultaDiariaTest, DeletingAClosedConsultationCopiesNothingIntoTheHistory)
+{
+    const QString codigo = QStringLiteral("00001");
+    const QDate dia(2026, 2, 4);
+    setFirstRow(*datos->ContadoresP, {{"CONSULTAS_P", 7}});
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    for (const bool contadorRetenido : {false, true}) {
+        SCOPED_TRACE(contadorRetenido ? "the history's counter held elsewhere" : "the counter free");
+        ventana.reset();
+        anadirConsulta(codigo, dia, QStringLiteral("MIA"), QStringLiteral("ANA"),
+                       {{"NUMERO_TRATAMIENTO", QStringLiteral("N1")}});
+        for (const char* nombre : {"ALTA", "RECETA"})
+            addRow(*datos->InformesPacientes, {{"CODIGO_PACIENTE", codigo},
+                                               {"CONSULTA", QStringLiteral("040226")},
+                                               {"NOMBRE_INFORME", QString::fromLatin1(nombre)}});
+        addRow(*datos->DiagnosticosPacientes,
+               {{"NUMERO_TRATAMIENTO", QStringLiteral("N1")}, {"NUMERO_DIAGNOSTICO", QStringLiteral("1")}});
+        db::Table& contadores = *otro->ContadoresP;
+        if (contadorRetenido) {
+            contadores.Open();
+            contadores.First();
+            contadores.Edit();
+        }
+        TConsultaDiaria& v = abrir();
+        ScriptedDialogs guion;
+        guion.onMessageNumber(8, QDialog::Accepted);
+        QTest::keyClick(&v, Qt::Key_F9);
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.messageNumbers(), QList<int>{8}) << "no message 53";
+        EXPECT_TRUE(v.lineasConsultas().isEmpty());
+        for (const char* tabla : {"Consulta", "InformesPacientes", "DiagnosticosPacientes"})
+            EXPECT_EQ(filas(QString::fromLatin1(tabla)), 0) << tabla;
+        for (const char* tabla : {"ConsultaP", "InformesPacientesP", "DiagnosticosPacientesP"})
+            EXPECT_EQ(filas(QString::fromLatin1(tabla)), 0) << tabla << " gets no copy";
+        EXPECT_EQ(datos->Database1->scalar(QStringLiteral("SELECT CONSULTAS_P FROM ContadoresP")).toInt(), 7);
+        if (contadorRetenido) {
+            contadores.Cancel();
+            contadores.Close();
+        }
+    }
 }
 
 // Every section sees the lock flags of the selected consultation while it is open, and they are

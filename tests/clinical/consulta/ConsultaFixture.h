@@ -17,6 +17,7 @@
 #include "support/Rows.h"
 
 #include <QDate>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 
@@ -64,6 +65,28 @@ protected:
         t->Post();
         if (!abierta)
             t->Close();
+    }
+
+    // Another workstation (`otro`, its own connection to the store) closes the consultation as
+    // `usuario`, or deletes its row.
+    static void cerrarEnOtroPuesto(TDatos& otro, const QString& paciente, const QDate& fecha,
+                                   const QString& usuario)
+    {
+        db::Table& consulta = *otro.Consulta;
+        consulta.Open();
+        ASSERT_TRUE(consulta.FindKey({paciente, fecha}));
+        consulta.Edit();
+        otro.ConsultaUSUARIO->setAsString(usuario);
+        consulta.Post();
+        consulta.Close();
+    }
+    static void borrarEnOtroPuesto(TDatos& otro, const QString& paciente, const QDate& fecha)
+    {
+        db::Table& consulta = *otro.Consulta;
+        consulta.Open();
+        ASSERT_TRUE(consulta.FindKey({paciente, fecha}));
+        consulta.Delete();
+        consulta.Close();
     }
 
     // The company's one row (the data folder comes with it) with these fields.

@@ -55,6 +55,8 @@ protected:
         // The daily consultation holds these, InformesPacientes ranged on the consultation.
         for (db::Table* tabla : {datos->Pacientes, datos->Informes, datos->InformesPacientes})
             datos->AbrirTabla(tabla, kHub);
+        // The reports' consultation.
+        anadirConsulta(kPaciente, kFecha, QStringLiteral("REVISIÓN"));
         ponerPacienteActual(*datos, kPaciente);
         FechaConsultaActiva = kFecha.toString(QStringLiteral("dd/MM/yyyy"));
         datos->InformesPacientes->setIndexName({});
@@ -510,6 +512,82 @@ TEST_P(InformesTest, AReportAnotherWorkstationHoldsIsNotOpened)
     EXPECT_FALSE(editando(*datos->InformesPacientes));
     suyos.Cancel();
     suyos.Close();
+}
+
+// The consultation is closed by another user, or deleted, on another workstation while its
+// reports are open here: adding, changing or deleting a report is refused with the reason, nothing
+// is written, and the window closes.
+TEST_P(InformesTest, AReportWriteOnAConsultationClosedOrDeletedElsewhereIsRefused)
+{
+    enum class Orden { Anadir, Modificar, Borrar };
+    const struct
+    {
+        const char* nombre;
+        Orden orden;
+        bool borrada; // deleted, else closed by LUIS
+    } casos[] = {
+        {"adding to a closed one", Orden::Anadir, false},
+        {"changing a report of a closed one", Orden::Modificar, false},
+        {"deleting a report of a closed one", Orden::Borrar, false},
+        {"adding to a deleted one", Orden::Anadir, true},
+        {"changing a report of a deleted one", Orden::Modificar, true},
+    };
+    tipo(QStringLiteral("BAJA"), QStringLiteral("Texto de baja"));
+    ponerContador(QStringLiteral("NUMERO_INFORME"), 3);
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const char* tabla : {"InformesPacientes", "Consulta"})
+            datos->Database1
+                ->execWrite(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)), {},
+                            QString::fromLatin1(tabla))
+                .finish();
+        anadirConsulta(kPaciente, kFecha, QStringLiteral("REVISIÓN"));
+        informe(QStringLiteral("ALTA"), QStringLiteral("3"), QStringLiteral("Texto"));
+        TInformesPacientes& v = lista();
+        ASSERT_EQ(lineas(v.ListaTiposInformes), QStringList{QStringLiteral("BAJA")});
+
+        ScriptedDialogs guion;
+        if (caso.orden == Orden::Modificar)
+            alAbrir<TInformePaciente>(guion, [&](TInformePaciente& editor) {
+                escribirAlFinal(editor.Texto, QStringLiteral(" nuevo"));
+            });
+        if (caso.orden == Orden::Borrar)
+            guion.onMessageNumber(14, QDialog::Accepted);
+        if (caso.borrada)
+            guion.onMessageBox(QMessageBox::Ok);
+        else
+            guion.onMessageNumber(124);
+        // The other workstation acts once the window shows the consultation as open.
+        if (caso.borrada)
+            borrarEnOtroPuesto(*otro, kPaciente, kFecha);
+        else
+            cerrarEnOtroPuesto(*otro, kPaciente, kFecha, QStringLiteral("LUIS"));
+        switch (caso.orden) {
+        case Orden::Anadir:
+            v.ListaTiposInformes->setCurrentRow(0);
+            QTest::keyClick(&v, Qt::Key_F2);
+            break;
+        case Orden::Modificar:
+            QTest::keyClick(&v, Qt::Key_F5);
+            break;
+        case Orden::Borrar:
+            QTest::keyClick(&v, Qt::Key_F9);
+            break;
+        }
+        EXPECT_TRUE(guion.allUsed());
+        if (caso.borrada && !guion.seen().isEmpty()) {
+            EXPECT_EQ(guion.seen().last().text,
+                      QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+        }
+        EXPECT_FALSE(v.isVisible()) << "the window closes";
+        EXPECT_EQ(filas(QStringLiteral("InformesPacientes")), 1) << "nothing added or deleted";
+        EXPECT_EQ(textoGuardado(QStringLiteral("ALTA")), QStringLiteral("Texto")) << "nothing changed";
+        EXPECT_EQ(contador(QStringLiteral("NUMERO_INFORME")).toInt(), 3) << "no number used";
+        EXPECT_FALSE(editando(*datos->InformesPacientes));
+        EXPECT_FALSE(datos->Database1->InTransaction());
+        informes.reset();
+    }
 }
 
 TEST_P(InformesTest, ALayoutThatCannotBeReadGivesMessage41AndTheTextStays)

@@ -20,12 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -88,8 +90,9 @@ protected:
     }
 
     // "Nuevo Tratamiento" (F4) for the selected diagnosis: `nombre` typed and "Continuar"
-    // clicked, then `texto` typed into its catalogue text and Esc.
-    static void nuevoTratamiento(TTratamientoConsulta& v, const QString& nombre, const QString& texto = {})
+    // clicked, then `texto` typed into its catalogue text and Esc; `despues` scripts what follows.
+    static void nuevoTratamiento(TTratamientoConsulta& v, const QString& nombre, const QString& texto = {},
+                                 const std::function<void(ScriptedDialogs&)>& despues = {})
     {
         ScriptedDialogs guion;
         guion.onDialog(QStringLiteral("TNombretratamiento"), [&nombre](QDialog& d) {
@@ -109,8 +112,45 @@ protected:
             QTest::keyClick(&editor, Qt::Key_Escape);
             return editor.result();
         });
+        if (despues)
+            despues(guion);
         QTest::keyClick(&v, Qt::Key_F4);
         EXPECT_TRUE(guion.allUsed());
+    }
+
+    // What another workstation does to the consultation while its lists are open here.
+    enum class Cambio { Borrada, Sustituida, CerradaPorOtro };
+    void cambiarEnOtroPuesto(TDatos& otro, Cambio cambio)
+    {
+        switch (cambio) {
+        case Cambio::Borrada:
+            borrarEnOtroPuesto(otro, kPaciente, kFecha);
+            break;
+        case Cambio::Sustituida:
+            // Deleted, and a new consultation of the same patient and date stored in its place.
+            borrarEnOtroPuesto(otro, kPaciente, kFecha);
+            addRow(*otro.Consulta, {{"CODIGO_PACIENTE", kPaciente}, {"FECHA", kFecha}});
+            break;
+        case Cambio::CerradaPorOtro:
+            cerrarEnOtroPuesto(otro, kPaciente, kFecha, QStringLiteral("LUIS"));
+            break;
+        }
+    }
+    // The reason the refusal gives: the numbered message, or the engine's text.
+    static void avisoEsperado(ScriptedDialogs& guion, Cambio cambio)
+    {
+        if (cambio == Cambio::CerradaPorOtro)
+            guion.onMessageNumber(124);
+        else
+            guion.onMessageBox(QMessageBox::Ok);
+    }
+    static void comprobarAviso(const ScriptedDialogs& guion, Cambio cambio)
+    {
+        ASSERT_FALSE(guion.seen().isEmpty());
+        if (cambio != Cambio::CerradaPorOtro) {
+            EXPECT_EQ(guion.seen().last().text,
+                      QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+        }
     }
 
     std::unique_ptr<TTratamientoConsulta> ventana;
@@ -374,6 +414,79 @@ TEST_P(ConTratamientoConsultaTest, ARowHeldElsewhereGivesMessage53AndKeepsTheWin
     EXPECT_FALSE(v.isVisible());
     EXPECT_EQ(propios(QStringLiteral("TratamientosPacientes"), kClave), 0);
     EXPECT_EQ(propios(QStringLiteral("DiagnosticosPacientes"), kClave), 2);
+}
+
+// While the diagnoses are ticked here, another workstation deletes the consultation, puts a new one
+// of the same patient and date in its place, or another user closes it: closing the window says
+// so, stores nothing anywhere, and the window closes.
+TEST_P(ConTratamientoConsultaTest, ChecksOfAConsultationChangedElsewhereAreRefusedOnClosing)
+{
+    const struct
+    {
+        const char* nombre;
+        Cambio cambio;
+    } casos[] = {{"deleted", Cambio::Borrada},
+                 {"replaced", Cambio::Sustituida},
+                 {"closed by another user", Cambio::CerradaPorOtro}};
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM Consulta"), {}, QStringLiteral("Consulta"))
+            .finish();
+        enConsulta(kPaciente, kFecha, kClave);
+        TTratamientoConsulta& v = abrir();
+        pulsarCasilla(v.Lista, 1); // Faringitis
+        pulsarCasilla(v.Lista2, 0);
+        ASSERT_EQ(lineas(v.Lista2), QStringList{QStringLiteral("[x] Gárgaras")});
+
+        cambiarEnOtroPuesto(*otro, caso.cambio);
+        ScriptedDialogs guion;
+        avisoEsperado(guion, caso.cambio);
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_TRUE(guion.allUsed());
+        comprobarAviso(guion, caso.cambio);
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(filas(QStringLiteral("DiagnosticosPacientes")), 0) << "nothing stored anywhere";
+        EXPECT_EQ(filas(QStringLiteral("TratamientosPacientes")), 0);
+        EXPECT_FALSE(datos->Database1->InTransaction());
+        ventana.reset();
+    }
+}
+
+// "Nuevo Tratamiento" on a consultation deleted, or closed by another user, since the window
+// opened: the new treatment stays in the catalogue, the consultation gets no row, and the window
+// says so once and closes.
+TEST_P(ConTratamientoConsultaTest, ANewTreatmentOfAConsultationChangedElsewhereStoresNothingForIt)
+{
+    const struct
+    {
+        const char* nombre;
+        Cambio cambio;
+    } casos[] = {{"deleted", Cambio::Borrada}, {"closed by another user", Cambio::CerradaPorOtro}};
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    int creados = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM Consulta"), {}, QStringLiteral("Consulta"))
+            .finish();
+        enConsulta(kPaciente, kFecha, kClave);
+        TTratamientoConsulta& v = abrir();
+        pulsarLinea(v.Lista, 0); // Bronquitis
+
+        cambiarEnOtroPuesto(*otro, caso.cambio);
+        nuevoTratamiento(v, QStringLiteral("Nebulización"), QStringLiteral("Suero"),
+                         [&](ScriptedDialogs& guion) { avisoEsperado(guion, caso.cambio); });
+        ++creados;
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(filas(QStringLiteral("TratamientosPacientes")), 0) << "no row for the consultation";
+        EXPECT_EQ(filas(QStringLiteral("DiagnosticosPacientes")), 0);
+        EXPECT_EQ(filas(QStringLiteral("Tratamientos"), QStringLiteral("NOMBRE_TRATAMIENTO = ?"),
+                        {QStringLiteral("Nebulización")}),
+                  creados)
+            << "the catalogue keeps what was created";
+        EXPECT_FALSE(datos->Database1->InTransaction());
+        ventana.reset();
+    }
 }
 
 TEST_P(ConTratamientoConsultaTest, TheSearchSelectsTheDiagnosisOrTheTreatmentFound)

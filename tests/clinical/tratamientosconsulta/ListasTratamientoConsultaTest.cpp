@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace velmora::test {
 namespace {
 
@@ -35,6 +38,61 @@ protected:
         datos->AuxLista2->Post();
     }
 };
+
+// A consultation's own rows never go in without the key that ties them to it, whatever writes
+// them: the post is refused with the field's name and nothing is stored.
+TEST_P(ListasTratamientoConsultaTest, AConsultationsOwnRowIsRefusedWithoutItsConsultationsKey)
+{
+    using Campos = std::vector<std::pair<const char*, QVariant>>;
+    const struct
+    {
+        db::Table* TDatos::*tabla;
+        const char* clave;
+        Campos otros;
+    } casos[] = {
+        {&TDatos::DiagnosticosPacientes, "NUMERO_TRATAMIENTO", {{"NUMERO_DIAGNOSTICO", QStringLiteral("1")}}},
+        {&TDatos::TratamientosPacientes,
+         "NUMERO_TRATAMIENTO",
+         {{"NUMERO_DIAGNOSTICO", QStringLiteral("1")}, {"TRATAMIENTO", QStringLiteral("1")}}},
+        {&TDatos::InformesPacientes,
+         "CODIGO_PACIENTE",
+         {{"CONSULTA", QStringLiteral("070304")}, {"NOMBRE_INFORME", QStringLiteral("ALTA")}}},
+        {&TDatos::InformesPacientes,
+         "CONSULTA",
+         {{"CODIGO_PACIENTE", QStringLiteral("00042")}, {"NOMBRE_INFORME", QStringLiteral("ALTA")}}},
+    };
+    for (const auto& caso : casos) {
+        db::Table& tabla = *(datos.get()->*caso.tabla);
+        SCOPED_TRACE(tabla.TableName().toStdString() + "." + caso.clave);
+        if (!tabla.Active())
+            tabla.Open();
+        const QString clave = QString::fromLatin1(caso.clave);
+        for (const QVariant& vacia : {QVariant(), QVariant(QString())}) {
+            tabla.Append();
+            for (const auto& [campo, valor] : caso.otros)
+                tabla.FieldByName(QString::fromLatin1(campo))->setValue(valor);
+            tabla.FieldByName(clave)->setValue(vacia);
+            try {
+                tabla.Post();
+                ADD_FAILURE() << "stored without " << caso.clave << ": '" << vacia.toString().toStdString()
+                              << "'";
+            } catch (const db::EDatabaseError& error) {
+                EXPECT_EQ(error.fieldName(), clave) << error.what();
+            }
+            if (tabla.State() != db::DataSetState::Browse)
+                tabla.Cancel();
+            EXPECT_EQ(filas(tabla.TableName()), 0);
+        }
+        // With its key the same row goes in.
+        tabla.Append();
+        for (const auto& [campo, valor] : caso.otros)
+            tabla.FieldByName(QString::fromLatin1(campo))->setValue(valor);
+        tabla.FieldByName(clave)->setValue(QStringLiteral("K1"));
+        tabla.Post();
+        EXPECT_EQ(filas(tabla.TableName()), 1);
+        tabla.Delete();
+    }
+}
 
 TEST_P(ListasTratamientoConsultaTest, TheKeyIsTheDateAndTheCodeCutTo16)
 {

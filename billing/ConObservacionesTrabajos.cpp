@@ -5,9 +5,9 @@
 namespace velmora {
 
 TObservacionesTrabajos::TObservacionesTrabajos(QWidget* parent)
-    : TObservacionesPresupuestos(
-          QStringLiteral("ObservacionesTrabajos"), QStringLiteral("TObservacionesTrabajos"),
-          QStringLiteral(" Notas sobre el trabajo "), *Datos->Trabajos, Datos->TrabajosSource, parent)
+    : TObservacionesPresupuestos(QStringLiteral("ObservacionesTrabajos"),
+                                 QStringLiteral("TObservacionesTrabajos"),
+                                 QStringLiteral(" Notas sobre el trabajo "), *Datos->Trabajos, parent)
 {
 }
 

@@ -47,6 +47,8 @@ TTrabajosConsulta::TTrabajosConsulta(QWidget* parent) : TVentanaFicha(kFormulari
     setWindowTitle(QStringLiteral(" Trabajos realizados"));
     for (db::Table* t : {Datos->Pruebas, Datos->Trabajos, Datos->Busquedas, Datos->Pacientes})
         claimTable(*t);
+    // Another works window may be open on another patient: each shows its own works.
+    keepOwnView(*Datos->Trabajos);
     m_paciente = PacienteActual(*Datos);
 
     auto* raiz = new QVBoxLayout(this);
@@ -209,6 +211,7 @@ void TTrabajosConsulta::prepararOrden()
     db::Table& t = trabajosTabla();
     if (!t.Active() || editando(t))
         return;
+    takeOwnView();
     if (t.Filtered()) {
         t.setFiltered(false);
         t.setFilter(QString());

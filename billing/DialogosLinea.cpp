@@ -109,8 +109,11 @@ TDialogoAltaLinea::TDialogoAltaLinea(DestinoLinea destino, const QString& objeto
     setModal(true);
     claimTable(*Datos->Busquedas);
     claimTable(*Datos->Pruebas);
-    if (destino == DestinoLinea::Trabajo)
+    if (destino == DestinoLinea::Trabajo) {
         claimTable(*Datos->Trabajos);
+        // The work is the patient's of the works window that opens the dialog.
+        m_paciente = pacienteDeTrabajos(parent);
+    }
     m_doctores = presupuestos::consultaDoctores(*Datos);
     m_fuenteDoctores.setDataSet(m_doctores.get());
 
@@ -255,7 +258,7 @@ void TDialogoAltaLinea::BotonAceptarClick()
     if (Edit1)
         linea.pieza = Edit1->text();
     if (m_destino == DestinoLinea::Trabajo)
-        presupuestos::anadirTrabajo(*Datos, linea, pacienteDeTrabajos(this));
+        presupuestos::anadirTrabajo(*Datos, linea, m_paciente);
     else if (!presupuestos::anadirLinea(*Datos, linea))
         avisarAceptado(m_destino);
     accept();
@@ -292,6 +295,10 @@ TDialogoCambioLinea::TDialogoCambioLinea(DestinoLinea destino, const QString& ob
     db::Table& fila = destino == DestinoLinea::Trabajo ? *Datos->Trabajos : *Datos->Presupuestos;
     m_hayFila = fila.Active() && !fila.IsEmpty();
     const bool hayFila = m_hayFila;
+    // The row is found again by its key when the dialog writes: the shared cursor may stand on
+    // another row by then, if this one went away.
+    if (hayFila)
+        m_clave = fila.FieldByName(QStringLiteral("AUX"))->Value();
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 8, 10, 8);
@@ -362,15 +369,16 @@ bool TDialogoCambioLinea::FormCloseQuery()
                                 .precio = CurrencyEdit2->value(),
                                 .descuento = CurrencyEdit3->value(),
                                 .pieza = Edit1 ? QVariant(Edit1->text()) : QVariant()};
-    // Whatever way it closes, the dialog saves once; a write refused (a row another
-    // workstation holds) is reported and leaves both rows as they were.
+    // Whatever way it closes, the dialog saves once, into the row it was opened on; a write
+    // refused (a row another workstation holds, or deleted) is reported and leaves every row as
+    // it was.
     ui::guard([&] {
         if (m_destino == DestinoLinea::Trabajo) {
-            if (!presupuestos::modificarTrabajo(*Datos, cambio)) {
+            if (!presupuestos::modificarTrabajo(*Datos, cambio, m_clave)) {
                 MensajeInformacion->PonerMensaje(145);
                 MensajeInformacion->ShowModal();
             }
-        } else if (!presupuestos::modificarLinea(*Datos, cambio))
+        } else if (!presupuestos::modificarLinea(*Datos, cambio, m_clave))
             avisarAceptado(m_destino);
     });
     return true;

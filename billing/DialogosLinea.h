@@ -68,15 +68,18 @@ protected:
 
 private:
     DestinoLinea m_destino;
+    QString m_paciente; // a work's patient
     std::unique_ptr<db::Query> m_doctores;
     db::DataSource m_fuenteDoctores;
 };
 
 // The modify dialog of the line family: "Cantidad", "Precio", "Dto.%" and, but for standard
 // budgets, "Pieza/s" of the selected line or work, and "Aceptar" (also Esc). Closing it in any way
-// writes the values: the total recomputed and, for a budget line, the header moved by the
-// difference, in one step (a free line stays free). A number box that holds no number keeps the
-// dialog open.
+// writes the values into the line or work it was opened on, found again by its key: the total
+// recomputed and, for a budget line, the header moved by the difference, in one step (a free line
+// stays free). One that another workstation deleted meanwhile is said so ("Otro usuario ha
+// borrado el registro o ha cambiado su clave.") and nothing is written. A number box that holds
+// no number keeps the dialog open.
 class TDialogoCambioLinea : public ui::FormBase
 {
     Q_OBJECT
@@ -102,6 +105,7 @@ protected:
 private:
     DestinoLinea m_destino;
     bool m_hayFila = false; // a line or work to modify was there when the dialog opened
+    QVariant m_clave;       // its AUX
 };
 
 } // namespace velmora

@@ -73,6 +73,18 @@ bool cambiarPresupuesto(TDatos& d, const std::function<void()>& cambio)
     return true;
 }
 
+// Puts `tabla` in edit on its row `aux` (its AUX; null: the row it stands on), found again by
+// that key among the rows it shows and read again under its lock. A row that is gone: "record
+// deleted", the cursor where it was.
+void editarFila(db::Table& tabla, const QVariant& aux)
+{
+    if (!aux.isNull() &&
+        !(tabla.FieldByName(QStringLiteral("AUX"))->Value() == aux && tabla.currentRowId() != 0) &&
+        !tabla.Locate(QStringLiteral("AUX"), {aux}))
+        throw db::EDBEngineError::recordDeleted(tabla.TableName());
+    tabla.Edit();
+}
+
 int decimalesDinero()
 {
     return activo(TresDecimales) ? 3 : 2;
@@ -180,13 +192,16 @@ bool anadirLinea(TDatos& d, const Linea& linea)
     });
 }
 
-bool modificarLinea(TDatos& d, const Cambio& cambio)
+bool modificarLinea(TDatos& d, const Cambio& cambio, const QVariant& linea)
 {
-    if (!tieneLineas(d))
+    if (!tieneLineas(d)) {
+        if (!linea.isNull())
+            throw db::EDBEngineError::recordDeleted(lineas(d).TableName());
         return false;
+    }
     return cambiarPresupuesto(d, [&] {
         db::Table& lin = lineas(d);
-        lin.Edit();
+        editarFila(lin, linea);
         const qint64 cantidad = numeroEntero(cambio.cantidad);
         const qint64 descuento = numeroEntero(cambio.descuento);
         lin.FieldByName(QStringLiteral("CANTIDAD"))->setAsInteger(cantidad);
@@ -320,12 +335,15 @@ void anadirTrabajo(TDatos& d, const Linea& linea, const QString& paciente)
     }
 }
 
-bool modificarTrabajo(TDatos& d, const Cambio& cambio)
+bool modificarTrabajo(TDatos& d, const Cambio& cambio, const QVariant& trabajo)
 {
     db::Table& trabajos = *d.Trabajos;
-    if (!trabajos.Active() || trabajos.IsEmpty())
+    if (!trabajos.Active() || trabajos.IsEmpty()) {
+        if (!trabajo.isNull())
+            throw db::EDBEngineError::recordDeleted(trabajos.TableName());
         return true;
-    trabajos.Edit();
+    }
+    editarFila(trabajos, trabajo);
     // Read again under its lock: a work charged meanwhile keeps its amounts.
     if (std::fabs(trabajos.FieldByName(QStringLiteral("COBRADO"))->AsFloat()) >= 0.0005) {
         trabajos.Cancel();
@@ -345,6 +363,21 @@ bool modificarTrabajo(TDatos& d, const Cambio& cambio)
         throw;
     }
     return true;
+}
+
+void guardarNotas(db::Table& tabla, const QVariant& aux, const QString& notas)
+{
+    if (!tabla.Active() || tabla.IsEmpty())
+        throw db::EDBEngineError::recordDeleted(tabla.TableName());
+    editarFila(tabla, aux);
+    try {
+        tabla.FieldByName(QStringLiteral("OBSERVACIONES"))->setAsString(notas);
+        tabla.Post();
+    } catch (...) {
+        if (tabla.State() == db::DataSetState::Edit)
+            tabla.Cancel();
+        throw;
+    }
 }
 
 QString plantillaImpreso(Clase clase, bool sinMembrete)

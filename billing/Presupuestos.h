@@ -84,9 +84,11 @@ struct Cambio
 
 // Appends `linea` to the budget shown and adds its total to the header.
 bool anadirLinea(TDatos& datos, const Linea& linea);
-// Writes `cambio` into the selected line and moves the header by the difference of its total.
-// A free line stays free: its total (0 or empty) and the header are left alone.
-bool modificarLinea(TDatos& datos, const Cambio& cambio);
+// Writes `cambio` into line `linea` (its AUX; null: the selected line) of the budget shown and
+// moves the header by the difference of its total. A free line stays free: its total (0 or
+// empty) and the header are left alone. A line that is gone (another workstation deleted it)
+// throws the data layer's "record deleted" error, nothing written.
+bool modificarLinea(TDatos& datos, const Cambio& cambio, const QVariant& linea = {});
 // Deletes the selected line and takes its total off the header.
 bool borrarLinea(TDatos& datos, Clase clase);
 // "Sin Cargo" / "Con Cargo" on the selected line: free, its total off the header (0 or empty
@@ -102,9 +104,14 @@ bool borrarPresupuesto(TDatos& datos);
 // The works of a patient (Trabajos) take their lines from the same dialogs. A new work is the
 // patient's, dated today, with nothing charged yet: PENDIENTE its whole TOTAL.
 void anadirTrabajo(TDatos& datos, const Linea& linea, const QString& paciente);
-// Writes `cambio` into the work Trabajos stands on: TOTAL and PENDIENTE recomputed; a free work
-// keeps both empty. False, changing nothing, when the work read under its lock has been charged.
-bool modificarTrabajo(TDatos& datos, const Cambio& cambio);
+// Writes `cambio` into work `trabajo` (its AUX; null: the work Trabajos stands on): TOTAL and
+// PENDIENTE recomputed; a free work keeps both empty. False, changing nothing, when the work read
+// under its lock has been charged; a work that is gone throws "record deleted", nothing written.
+bool modificarTrabajo(TDatos& datos, const Cambio& cambio, const QVariant& trabajo = {});
+// Writes `notas` into OBSERVACIONES of row `aux` (its AUX) of `tabla` (budget lines or works),
+// found again by that key and read again under its lock; a row that is gone throws "record
+// deleted", nothing written.
+void guardarNotas(db::Table& tabla, const QVariant& aux, const QString& notas);
 
 // The printed budget's template: the layout without the practice's letterhead ("2") when the
 // company setting CHECK_EMPRESA is set.

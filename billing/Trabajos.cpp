@@ -133,13 +133,31 @@ void nuevoRegistro(TDatos& d, const NombrePaciente& paciente)
     entregas.FieldByName(QStringLiteral("FECHA"))->setAsDate(QDate::currentDate());
 }
 
-// The rows the cursor shows, in its order.
-std::vector<db::Bookmark> filasMostradas(db::Table& t)
+// A work by its key (patient, date, identity).
+using ClaveTrabajo = QVariantList;
+
+// The works the cursor shows, in its order.
+std::vector<ClaveTrabajo> filasMostradas(db::Table& t)
 {
-    std::vector<db::Bookmark> filas;
+    std::vector<ClaveTrabajo> filas;
     for (t.First(); !t.Eof(); t.Next())
-        filas.push_back(t.GetBookmark());
+        filas.push_back({t.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->Value(),
+                         t.FieldByName(QStringLiteral("FECHA"))->Value(),
+                         t.FieldByName(QStringLiteral("AUX"))->Value()});
     return filas;
+}
+
+// Puts the cursor on the work `clave`, found again by its key among the works it shows, in edit
+// (read again under its lock). False when it is no longer there (deleted, or no longer shown).
+bool editarTrabajo(db::Table& t, const ClaveTrabajo& clave)
+{
+    const bool hallado = t.IndexName().isEmpty()
+                             ? t.FindKey(clave)
+                             : t.Locate(QStringLiteral("CODIGO_PACIENTE;FECHA;AUX"), clave);
+    if (!hallado)
+        return false;
+    t.Edit();
+    return true;
 }
 
 } // namespace
@@ -271,12 +289,12 @@ int anotarNota(TDatos& d, const QString& paciente, const QDate& fecha)
     if (!trab.IndexName().isEmpty())
         trab.setIndexName(QString());
     trab.SetRange({paciente, fecha}, {paciente, fecha});
-    const std::vector<db::Bookmark> filas = filasMostradas(trab);
+    const std::vector<ClaveTrabajo> filas = filasMostradas(trab);
     int anotados = 0;
     db::TransactionGuard transaccion(*d.Database1, {&trab, &*entregas});
-    for (const db::Bookmark& fila : filas) {
-        trab.GotoBookmark(fila);
-        trab.Edit();
+    for (const ClaveTrabajo& fila : filas) {
+        if (!editarTrabajo(trab, fila))
+            continue; // deleted elsewhere meanwhile
         if (marcado(trab, QStringLiteral("NOTA"))) {
             trab.Cancel(); // noted elsewhere meanwhile
             continue;
@@ -439,7 +457,7 @@ void cobrar(TDatos& d, double cantidad, int decimales)
     db::CursorState estadoTrabajos(trab, db::CursorState::KeepRow);
     const NombrePaciente nombre =
         nombrePaciente(d, trab.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString());
-    std::vector<db::Bookmark> filas = filasMostradas(trab);
+    std::vector<ClaveTrabajo> filas = filasMostradas(trab);
     double a = TDatos::Redondear(decimales, cantidad);
     const bool pago = a > 0;
     if (!pago)
@@ -448,9 +466,10 @@ void cobrar(TDatos& d, double cantidad, int decimales)
 
     entregas->setIndexName(QStringLiteral("INDICE_CONSULTA"));
     db::TransactionGuard transaccion(*d.Database1, {&trab, &*entregas});
-    for (const db::Bookmark& fila : filas) {
-        trab.GotoBookmark(fila);
-        trab.Edit(); // its amounts read again under its lock
+    for (const ClaveTrabajo& fila : filas) {
+        // Its amounts read again under its lock; one deleted meanwhile is not a work to pay.
+        if (!editarTrabajo(trab, fila))
+            continue;
         if (marcado(trab, QStringLiteral("SIN_CARGO"))) {
             trab.Cancel(); // made free elsewhere meanwhile: not a work to pay
             continue;

@@ -98,6 +98,9 @@ void TVentanaPresupuesto::construir(DescripcionPresupuesto descripcion)
     for (db::Table* tabla :
          {Datos->Busquedas, Datos->Pruebas, Datos->PresupuestosCabecera, Datos->Presupuestos})
         claimTable(*tabla);
+    // Other budget windows may be open: each shows its own budget and line.
+    keepOwnView(*Datos->PresupuestosCabecera);
+    keepOwnView(*Datos->Presupuestos);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(10, 8, 10, 8);
@@ -113,7 +116,7 @@ void TVentanaPresupuesto::construir(DescripcionPresupuesto descripcion)
         cab.setIndexName(QString());
     filtrarCabeceras();
     if (!cab.IsEmpty())
-        cab.Last();
+        cab.First();
     ActivarBotones(!cab.IsEmpty());
     connect(Datos->PresupuestosCabeceraSource, &db::DataSource::recordChanged, this,
             ui::guarded([this] { seguirPresupuesto(); }));
@@ -319,6 +322,7 @@ void TVentanaPresupuesto::prepararOrden()
     db::Table& cab = cabecera();
     if (editando(cab))
         return;
+    takeOwnView();
     if (!cab.IndexName().isEmpty())
         cab.setIndexName(QString());
     filtrarCabeceras();
@@ -332,7 +336,8 @@ void TVentanaPresupuesto::prepararOrden()
 void TVentanaPresupuesto::seguirPresupuesto(bool siempre)
 {
     db::Table& cab = cabecera();
-    if (!cab.Active() || cab.State() != db::DataSetState::Browse)
+    // The cursor shows another budget window's budget until this one takes it back.
+    if (!cab.Active() || cab.State() != db::DataSetState::Browse || !holdsOwnView(cab))
         return;
     const QVariant numero = valorMostrado(cab, kNumero);
     if (!siempre && mismoValor(numero, m_numeroMostrado))

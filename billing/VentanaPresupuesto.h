@@ -59,9 +59,10 @@ struct DescripcionPresupuesto
 // - Every change of a line and of the header total it moves is one step (presupuestos::); an
 //   accepted budget refuses them with the kind's message, its pop-up "Sin Cargo"/"Con Cargo"
 //   disabled; the dates, the patient, the notes and the print stay available.
-// - The kind's conditions on the shared tables (the patient's budgets only, the lines of the
-//   budget shown) are put back when the window is activated and before each command, since the
-//   other budget windows share those tables.
+// - It opens on the first budget. The budget and the line it shows are its own: another budget
+//   window moves the shared cursors, and the window's conditions (the patient's budgets only, the
+//   lines of the budget shown), its budget and its selected line are put back when it is
+//   activated and before each command.
 // - The "DOCTOR" cell of a line that has become a work is light red.
 class TVentanaPresupuesto : public TVentanaFicha
 {
@@ -110,7 +111,7 @@ public:
 protected:
     explicit TVentanaPresupuesto(const QString& formulario, QWidget* parent);
 
-    // Builds the window of `descripcion`, claims its tables and shows the last budget.
+    // Builds the window of `descripcion`, claims its tables and shows the first budget.
     void construir(DescripcionPresupuesto descripcion);
 
     // The kind's conditions on the header table: for standard budgets none (a filter another

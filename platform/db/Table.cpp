@@ -48,6 +48,8 @@ QVariant Table::fieldValue(const Field& field) const
     if (field.kind() != Field::Kind::Data)
         return calculatedValue(field);
     const int i = field.storedIndex();
+    if (m_drawnValues)
+        return m_drawnValues->value(i);
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return m_edit.value(i);
     return m_current ? m_current->values.value(i) : QVariant();

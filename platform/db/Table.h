@@ -135,6 +135,11 @@ public:
     // the edit and its typed values still in hand, and the deletion fails with the row in place.
     std::function<void(Table&, RowWrite)> OnRowWritten;
 
+    // While a grid draws one of its lines as the table is edited: the stored fields read
+    // `values` (that line's row as the grid read it) rather than the record in hand, which stays
+    // as it is; nullptr ends it.
+    void setDrawnValues(const QVariantList* values) { m_drawnValues = values; }
+
     // Used by Field.
     QVariant fieldValue(const Field& field) const override;
     void setFieldValue(Field& field, const QVariant& value) override;
@@ -210,6 +215,7 @@ private:
 
     std::optional<Row> m_current;
     QVariantList m_edit; // the row being edited or inserted
+    const QVariantList* m_drawnValues = nullptr;
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;

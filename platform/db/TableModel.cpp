@@ -337,6 +337,12 @@ void TableModel::gotoRow(int row)
 
 // ---- pages --------------------------------------------------------------------------------
 
+QVariantList TableModel::storedValues(int row)
+{
+    const RowData* data = rowAt(row);
+    return data ? data->values : QVariantList();
+}
+
 const TableModel::RowData* TableModel::rowAt(int row)
 {
     if (!m_table || row < 0 || row >= m_rowCount)

@@ -11,7 +11,6 @@
 
 namespace velmora::db {
 
-
 // The item model of a data grid over a table: one row per row of the table's active order
 // within its range, filter and master link, one column per chosen stored field.
 //
@@ -67,6 +66,9 @@ public:
     // Whether rowCount() is the exact count yet; completeCount() takes it now.
     bool countKnown() const { return m_countKnown; }
     void completeCount();
+
+    // The stored fields of the row shown on `row`, in definition order; empty when there is none.
+    QVariantList storedValues(int row);
 
     // The model row the table stands on; -1 when none (empty, inserting, closed).
     int currentRow() const { return m_currentRow; }

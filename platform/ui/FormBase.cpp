@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -27,6 +29,32 @@ namespace velmora::ui {
 namespace {
 
 TableClaims* g_claims = nullptr;
+
+// How many windows hold each table under each claim name.
+QMap<std::pair<const db::Table*, QString>, int>& claimCounts()
+{
+    static QMap<std::pair<const db::Table*, QString>, int> counts;
+    return counts;
+}
+
+// The windows keeping their own view of each table, the one whose view the cursor holds last.
+QHash<const db::Table*, QList<QPointer<FormBase>>>& viewOrder()
+{
+    static QHash<const db::Table*, QList<QPointer<FormBase>>> order;
+    return order;
+}
+
+QList<QPointer<FormBase>>& viewOrderOf(const db::Table* table)
+{
+    QList<QPointer<FormBase>>& order = viewOrder()[table];
+    order.removeAll(QPointer<FormBase>());
+    return order;
+}
+
+bool editing(const db::Table& table)
+{
+    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
+}
 
 // The window base around `widget`, not looking past the widget's own top-level window: a pop-up
 // (an open combo list, a calendar) belongs to no window base.
@@ -112,6 +140,7 @@ void FormBase::claimTable(db::Table& table)
         if (claim.table == &table)
             return;
     m_claims.append({&table});
+    ++claimCounts()[{&table, m_formName}];
 }
 
 void FormBase::releaseTable(db::Table& table)
@@ -119,10 +148,23 @@ void FormBase::releaseTable(db::Table& table)
     for (qsizetype i = 0; i < m_claims.size(); ++i)
         if (m_claims.at(i).table == &table) {
             m_claims.removeAt(i);
-            break;
+            releaseClaim(&table);
+            return;
         }
-    if (g_claims)
+    // Not this window's claim: released only when no window holds it under the name.
+    if (g_claims && !claimCounts().contains({&table, m_formName}))
         g_claims->release(table, m_formName);
+}
+
+void FormBase::releaseClaim(db::Table* table)
+{
+    const std::pair<const db::Table*, QString> key{table, m_formName};
+    auto count = claimCounts().find(key);
+    if (count != claimCounts().end() && --*count > 0)
+        return; // another window of the same name still uses it
+    claimCounts().remove(key);
+    if (g_claims)
+        g_claims->release(*table, m_formName);
 }
 
 QList<db::Table*> FormBase::claimedTables() const
@@ -136,10 +178,157 @@ QList<db::Table*> FormBase::claimedTables() const
 
 void FormBase::releaseAll()
 {
+    guard([this] { leaveOwnViews(); });
     const QList<Claim> claims = std::exchange(m_claims, {});
     for (const Claim& claim : claims)
-        if (claim.table && g_claims)
-            guard([&] { g_claims->release(*claim.table, m_formName); });
+        if (claim.table)
+            guard([&] { releaseClaim(claim.table.data()); });
+}
+
+// ---- views of their own ---------------------------------------------------------------------
+
+struct FormBase::OwnView
+{
+    QPointer<db::Table> table;
+    bool saved = false;
+    QString index;
+    bool rangeActive = false;
+    QVariantList rangeStart;
+    QVariantList rangeEnd;
+    QString filter;
+    bool filtered = false;
+    db::Bookmark row;
+};
+
+FormBase::OwnView* FormBase::ownView(const db::Table* table)
+{
+    for (const auto& view : m_ownViews)
+        if (view->table == table)
+            return view.get();
+    return nullptr;
+}
+
+void FormBase::keepOwnView(db::Table& table)
+{
+    if (ownView(&table))
+        return;
+    m_ownViews.push_back(std::make_unique<OwnView>());
+    m_ownViews.back()->table = &table;
+    QList<QPointer<FormBase>>& order = viewOrderOf(&table);
+    if (!order.isEmpty() && order.last() != this && table.Active())
+        order.last()->saveView(table);
+    order.removeAll(this);
+    order.append(this);
+}
+
+void FormBase::takeOwnView()
+{
+    if (m_closing || m_closed)
+        return;
+    // Every view the cursors hold is kept for its window first: putting back one table's view
+    // may move another's (the lines follow the header shown).
+    QList<db::Table*> taken;
+    for (const auto& view : m_ownViews) {
+        db::Table* table = view->table;
+        if (!table || !table->Active() || editing(*table))
+            continue; // a row being edited stays as it is
+        QList<QPointer<FormBase>>& order = viewOrderOf(table);
+        if (!order.isEmpty() && order.last() == this)
+            continue;
+        if (!order.isEmpty())
+            order.last()->saveView(*table);
+        order.removeAll(this);
+        order.append(this);
+        taken << table;
+    }
+    for (db::Table* table : std::as_const(taken))
+        restoreView(*table);
+}
+
+bool FormBase::holdsOwnView(const db::Table& table) const
+{
+    const auto found = std::find_if(m_ownViews.begin(), m_ownViews.end(),
+                                    [&](const auto& view) { return view->table == &table; });
+    if (found == m_ownViews.end())
+        return true;
+    const QList<QPointer<FormBase>>& order = viewOrderOf(&table);
+    return order.isEmpty() || order.last() == this;
+}
+
+void FormBase::leaveOwnViews()
+{
+    // The window that held the table before gets its view back.
+    QList<std::pair<FormBase*, db::Table*>> given;
+    for (const auto& view : std::exchange(m_ownViews, {})) {
+        db::Table* table = view->table;
+        QList<QPointer<FormBase>>& order = viewOrderOf(table);
+        const bool held = !order.isEmpty() && order.last() == this;
+        order.removeAll(this);
+        if (order.isEmpty()) {
+            viewOrder().remove(table);
+            continue;
+        }
+        if (held && table && table->Active() && !editing(*table))
+            given << std::pair{order.last().data(), table};
+    }
+    for (const auto& [window, table] : std::as_const(given))
+        window->restoreView(*table);
+}
+
+void FormBase::saveView(db::Table& table)
+{
+    OwnView* view = ownView(&table);
+    if (!view)
+        return;
+    view->saved = true;
+    view->index = table.IndexName();
+    view->rangeActive = table.rangeActive();
+    view->rangeStart = table.rangeStart();
+    view->rangeEnd = table.rangeEnd();
+    view->filter = table.Filter();
+    view->filtered = table.Filtered();
+    view->row = table.IsEmpty() ? db::Bookmark() : table.GetBookmark();
+}
+
+void FormBase::restoreView(db::Table& t)
+{
+    OwnView* view = ownView(&t);
+    if (!view || !view->saved)
+        return;
+    view->saved = false;
+    const bool filterChanged = t.Filter() != view->filter || t.Filtered() != view->filtered;
+    if (filterChanged && t.Filtered())
+        t.setFiltered(false);
+    const bool indexChanged = t.IndexName().compare(view->index, Qt::CaseInsensitive) != 0;
+    if (indexChanged)
+        t.setIndexName(view->index);
+    if (view->rangeActive) {
+        if (indexChanged || !t.rangeActive() || t.rangeStart() != view->rangeStart ||
+            t.rangeEnd() != view->rangeEnd)
+            t.SetRange(view->rangeStart, view->rangeEnd);
+    } else if (t.rangeActive()) {
+        t.CancelRange();
+    }
+    if (filterChanged) {
+        t.setFilter(view->filter);
+        t.setFiltered(view->filtered);
+    }
+    if (view->row.valid() && t.currentRowId() != view->row.rowId) {
+        try {
+            t.GotoBookmark(view->row);
+        } catch (const db::EDBEngineError&) {
+            // The row is gone: the cursor stays where the conditions put it.
+        }
+    }
+}
+
+bool FormBase::event(QEvent* event)
+{
+    m_activation.onActivated(*this, *event, [this] {
+        if (!m_ownViews.empty())
+            guard([this] { takeOwnView(); });
+    });
+    return QDialog::event(event);
 }
 
 Balloon* FormBase::balloon()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/SubWindowActivation.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <memory>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -32,7 +35,11 @@ public:
 QWidget* formOf(QWidget* widget);
 
 // The base of the program's windows, child windows and modal dialogs alike.
-// - It claims tables under its form name and releases them when it closes.
+// - It claims tables under its form name and releases them when it closes. Several windows of
+//   one kind claim under one name: each one's claim counts, and a table is released under that
+//   name only when the last of them gives it back, so closing one never closes the others' data.
+// - A window that keeps its own view of shared tables (keepOwnView) gets back, each time it comes
+//   to the front after another such window showed its own, the conditions and the row it left.
 // - Keys reach it before its controls: the function key of an enabled FunctionKeyButton clicks
 //   it; Esc closes the window when no button has that key.
 // - Enter moves to the next field and Down opens a closed look-up combo (KeyboardFilter).
@@ -55,6 +62,20 @@ public:
     // Releases a claimed table now.
     void releaseTable(db::Table& table);
     QList<db::Table*> claimedTables() const;
+
+    // Makes what the window shows of `table` (its index, range, filter and current row) its own,
+    // though other windows keeping their own view of it share the cursor: each time one of them
+    // takes the table (keepOwnView, takeOwnView), the view the cursor holds is kept for the window
+    // it belonged to, and given back to it when it takes the table again; when the window that
+    // holds the table closes, the window that held it before gets its view back at once. Call it
+    // before the window sets its own conditions on the table.
+    void keepOwnView(db::Table& table);
+    // Puts back this window's view of the tables it keeps its own, when another window showed
+    // its own since; done as the window becomes the active one, and by any command first.
+    void takeOwnView();
+    // Whether the cursor of `table` holds this window's view: it keeps no view of its own of the
+    // table, or no other window keeping its own took the table since this one did.
+    bool holdsOwnView(const db::Table& table) const;
 
     static void setTableClaims(TableClaims* claims);
     static TableClaims* tableClaims();
@@ -91,6 +112,7 @@ protected:
     // Runs while the window closes, before its remaining claims are released.
     virtual void FormClose() {}
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -101,12 +123,20 @@ private:
     {
         QPointer<db::Table> table;
     };
+    struct OwnView;
     // The closing steps shared by close() and done(); false when the window stays open.
     bool runClose();
     void releaseAll();
+    void releaseClaim(db::Table* table);
+    void leaveOwnViews();
+    OwnView* ownView(const db::Table* table);
+    void saveView(db::Table& table);
+    void restoreView(db::Table& table);
 
     QString m_formName;
     QList<Claim> m_claims;
+    std::vector<std::unique_ptr<OwnView>> m_ownViews;
+    SubWindowActivation m_activation;
     QPointer<Balloon> m_balloon;
     bool m_closing = false;
     bool m_closed = false;

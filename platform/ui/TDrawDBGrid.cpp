@@ -9,8 +9,9 @@
 namespace velmora::ui {
 
 // Makes the row being drawn the table's current record for the length of one paint, without
-// telling the table's controls, running its scroll event or touching a row being edited, and
-// puts the table back on its own row at the end.
+// telling the table's controls or running its scroll event, and puts the table back on its own
+// row at the end. While the table is being edited it does not move: the fields read the drawn
+// line's stored row instead, and the edited line its values in hand.
 class TDrawDBGrid::DrawnRow
 {
 public:
@@ -24,6 +25,8 @@ public:
 
     ~DrawnRow()
     {
+        if (m_drawing)
+            m_table->setDrawnValues(nullptr);
         if (!m_quiet)
             return;
         bool lost = false;
@@ -49,9 +52,11 @@ public:
     {
         if (!m_table || !m_table->Active())
             return false;
+        if (!m_canMove)
+            return showValues(row);
         if (row == m_model->currentRow() && m_table->currentRowId() == m_home)
             return true;
-        if (!m_canMove || m_home == 0)
+        if (m_home == 0)
             return false;
         if (!m_quiet) {
             m_quiet = true;
@@ -67,8 +72,23 @@ public:
     }
 
 private:
+    // The edited line reads the record in hand; any other line its stored row.
+    bool showValues(int row)
+    {
+        if (row == m_model->currentRow()) {
+            m_table->setDrawnValues(nullptr);
+            return true;
+        }
+        m_values = m_model->storedValues(row);
+        m_drawing = !m_values.isEmpty();
+        m_table->setDrawnValues(m_drawing ? &m_values : nullptr);
+        return m_drawing;
+    }
+
     db::TableModel* m_model;
     db::Table* m_table;
+    QVariantList m_values; // the stored row of the line drawn while the table is edited
+    bool m_drawing = false;
     bool m_canMove = false;
     qint64 m_home = 0;
     bool m_quiet = false;

@@ -22,10 +22,11 @@ using TDrawFieldCellEvent =
 
 // A data grid that lets its owner choose the colour and font of every data cell. Before a data
 // cell is drawn, the row it shows is made the dataset's current record (so the event reads
-// any field of that row, shown or not) and OnDrawFieldCellEvent is called with the cell's field,
-// background colour and font; the grid's own current record comes back after drawing, also
-// when the event fails. A selected cell is always drawn in the highlight colours. Without the
-// event the grid draws as DBGrid.
+// any field of that row, shown or not; while the table is being edited, the fields read the
+// drawn line's stored row, and the edited line its values in hand) and OnDrawFieldCellEvent is
+// called with the cell's field, background colour and font; the grid's own current record comes
+// back after drawing, also when the event fails. A selected cell is always drawn in the highlight colours.
+// Without the event the grid draws as DBGrid.
 class TDrawDBGrid : public DBGrid
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "billing/ConIntroTrabajosEstandar.h"
 #include "billing/ConModificarTrabajosEstandar.h"
 #include "billing/ConNuevaTarifa.h"
+#include "billing/ConObservacionesPresupuestos.h"
 #include "billing/ConPresupuesto.h"
 #include "billing/ConPresupuestoEstandar.h"
 #include "billing/ConTrabajosConsulta.h"
@@ -35,6 +36,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -403,6 +405,161 @@ TEST_P(VentanasPresupuestoTest, ABudgetWindowBackInFrontShowsItsOwnBudget)
         EXPECT_EQ(numeroMostrado(), suyo) << "the patient's window shows another budget";
         EXPECT_EQ(datos->PresupuestosCabeceraCODIGO_PACIENTE->AsString(), kGarcia);
     }
+}
+
+// Two patients' budget windows open from the patient file: each opens on its patient's first
+// budget, comes back to the front on its budget and its selected line, and closing either leaves
+// the other its tables and its commands.
+TEST_P(VentanasPresupuestoTest, ClosingOneOfTwoPatientsBudgetWindowsLeavesTheOtherItsBudgetsAndItsLine)
+{
+    ModoDental = QStringLiteral("SI");
+    registrarVentanasPacientesAgenda();
+    const auto cabecera = [&](const char* numero, const QString& paciente) {
+        addRow(*datos->PresupuestosCabecera, {{"NUMERO_PRESUPUESTO", QString::fromLatin1(numero)},
+                                              {"CODIGO_PACIENTE", paciente},
+                                              {"FECHA_PRESUPUESTO", QDate::currentDate()},
+                                              {"TOTAL", 30.0}});
+    };
+    const auto linea = [&](const char* numero, const QString& paciente, double total) {
+        addRow(*datos->Presupuestos, {{"NUMERO_PRESUPUESTO", QString::fromLatin1(numero)},
+                                      {"CODIGO_PACIENTE", paciente},
+                                      {"CODIGO_PRUEBA", 1},
+                                      {"NOMBRE_PRUEBA", QStringLiteral("LIMPIEZA")},
+                                      {"CANTIDAD", 1},
+                                      {"PRECIO", total},
+                                      {"TOTAL", total}});
+        return valor(QStringLiteral("SELECT MAX(AUX) FROM Presupuestos")).toLongLong();
+    };
+    const auto hijas = [&]<class T>(T*) {
+        QList<T*> ventanas;
+        for (QMdiSubWindow* marco : main->areaHijas()->subWindowList())
+            if (auto* v = qobject_cast<T*>(marco->widget()))
+                ventanas << v;
+        return ventanas;
+    };
+    const auto presupuestosDe = [&](const QString& paciente) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM PresupuestosCabecera WHERE CODIGO_PACIENTE = ?"),
+                     {paciente})
+            .toInt();
+    };
+    const auto elegirSegunda = [](TPresupuesto& v) {
+        const QModelIndex celda = v.Rejilla->model()->index(1, 1);
+        QTest::mouseClick(v.Rejilla->viewport(), Qt::LeftButton, {}, v.Rejilla->visualRect(celda).center());
+    };
+    const struct
+    {
+        const char* nombre;
+        bool cierraGarcia; // the window closed is García's (else Pérez's)
+    } casos[] = {{"Pérez's window closes", false}, {"García's window closes", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const char* tabla : {"Presupuestos", "PresupuestosCabecera"})
+            datos->Database1
+                ->execWrite(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)), {},
+                            QString::fromLatin1(tabla))
+                .finish();
+        cabecera("0001", kGarcia);
+        linea("0001", kGarcia, 10.0);
+        const qint64 suya = linea("0001", kGarcia, 20.0);
+        cabecera("0002", kGarcia);
+        linea("0002", kGarcia, 30.0);
+        cabecera("0003", kPerez);
+        linea("0003", kPerez, 10.0);
+        const qint64 ajena = linea("0003", kPerez, 20.0);
+
+        main = std::make_unique<TMain>();
+        ASSERT_TRUE(showActive(*main));
+        datos->Pacientes->setIndexName(QString());
+        main->abrirVentana(5, QStringLiteral("TPaciente"));
+        ASSERT_EQ(hijas(static_cast<TPaciente*>(nullptr)).size(), 1);
+        TPaciente& ficha = *hijas(static_cast<TPaciente*>(nullptr)).first();
+        ASSERT_TRUE(datos->Pacientes->FindKey({kGarcia}));
+        ficha.BCitas->click();
+        ASSERT_EQ(hijas(static_cast<TPresupuesto*>(nullptr)).size(), 1);
+        TPresupuesto& garcia = *hijas(static_cast<TPresupuesto*>(nullptr)).first();
+        EXPECT_EQ(numeroMostrado(), QStringLiteral("0001")) << "the first budget";
+        elegirSegunda(garcia);
+        ASSERT_EQ(datos->PresupuestosAUX->AsInteger(), suya);
+
+        ASSERT_TRUE(activateFrameOf(ficha));
+        ASSERT_TRUE(datos->Pacientes->FindKey({kPerez}));
+        ficha.BCitas->click();
+        ASSERT_EQ(hijas(static_cast<TPresupuesto*>(nullptr)).size(), 2);
+        TPresupuesto* perez = nullptr;
+        for (TPresupuesto* v : hijas(static_cast<TPresupuesto*>(nullptr)))
+            if (v != &garcia)
+                perez = v;
+        ASSERT_NE(perez, nullptr);
+        EXPECT_EQ(numeroMostrado(), QStringLiteral("0003"));
+        elegirSegunda(*perez);
+        ASSERT_EQ(datos->PresupuestosAUX->AsInteger(), ajena);
+
+        ASSERT_TRUE(activateFrameOf(garcia));
+        EXPECT_EQ(numeroMostrado(), QStringLiteral("0001"));
+        EXPECT_EQ(datos->PresupuestosAUX->AsInteger(), suya) << "García's line kept";
+        EXPECT_EQ(garcia.Rejilla->currentIndex().row(), 1);
+        ASSERT_TRUE(activateFrameOf(*perez));
+        EXPECT_EQ(numeroMostrado(), QStringLiteral("0003"));
+        EXPECT_EQ(datos->PresupuestosAUX->AsInteger(), ajena) << "Pérez's line kept";
+
+        TPresupuesto& cerrada = caso.cierraGarcia ? garcia : *perez;
+        TPresupuesto& abierta = caso.cierraGarcia ? *perez : garcia;
+        const QString paciente = caso.cierraGarcia ? kPerez : kGarcia;
+        ASSERT_TRUE(activateFrameOf(cerrada));
+        QTest::keyClick(&cerrada, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return hijas(static_cast<TPresupuesto*>(nullptr)).size() == 1; }));
+
+        ASSERT_TRUE(activateFrameOf(abierta));
+        ASSERT_TRUE(datos->PresupuestosCabecera->Active() && datos->Presupuestos->Active())
+            << "the budgets stay open for the window left";
+        EXPECT_EQ(numeroMostrado(), caso.cierraGarcia ? QStringLiteral("0003") : QStringLiteral("0001"));
+        EXPECT_EQ(datos->PresupuestosAUX->AsInteger(), caso.cierraGarcia ? ajena : suya);
+        const int antes = presupuestosDe(paciente);
+        QTest::keyClick(&abierta, Qt::Key_F4);
+        EXPECT_EQ(presupuestosDe(paciente), antes + 1) << "\"Nuevo\" stores the budget";
+        EXPECT_EQ(datos->PresupuestosCabeceraCODIGO_PACIENTE->AsString(), paciente);
+
+        main->areaHijas()->closeAllSubWindows();
+        ASSERT_TRUE(waitFor([&] { return main->areaHijas()->subWindowList().isEmpty(); }));
+        main.reset();
+    }
+}
+
+// Another workstation deletes the line whose notes are being typed: closing the notes says so,
+// and nothing is written, on the line that follows or anywhere else.
+TEST_P(VentanasPresupuestoTest, NotesOfALineDeletedElsewhereAreWrittenNowhere)
+{
+    abrirEstandar();
+    pulsar(Qt::Key_F4);
+    introducir(1, 1, 10.0, 0);
+    introducir(2, 1, 20.0, 0);
+    auto& v = static_cast<TPresupuestoEstandar&>(*ventana);
+    datos->Presupuestos->First();
+    const qint64 borrada = datos->PresupuestosAUX->AsInteger();
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+
+    ScriptedDialogs guion;
+    guion.onDialog(QStringLiteral("TObservacionesPresupuestos"), [&](QDialog& d) {
+        auto& notas = dynamic_cast<TObservacionesPresupuestos&>(d);
+        otro->Database1
+            ->execWrite(QStringLiteral("DELETE FROM Presupuestos WHERE AUX = ?"), {borrada},
+                        QStringLiteral("Presupuestos"))
+            .finish();
+        QTest::keyClicks(notas.Memo1, QStringLiteral("URGENTE"));
+        QTest::keyClick(notas.Memo1, Qt::Key_Escape);
+        return notas.result();
+    });
+    guion.onMessageBox(QMessageBox::Ok);
+    pulsar(Qt::Key_F3);
+    EXPECT_TRUE(guion.allUsed());
+    ASSERT_EQ(guion.seen().size(), 2);
+    EXPECT_EQ(guion.seen().last().text,
+              QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Presupuestos WHERE OBSERVACIONES IS NOT NULL")).toInt(), 0)
+        << "the notes are written on no line";
+    EXPECT_EQ(datos->Presupuestos->State(), db::DataSetState::Browse);
+    EXPECT_EQ(v.BotonObserv->isEnabled(), true);
 }
 
 TEST_P(VentanasPresupuestoTest, TheSearchShowsTheBudgetChosen)

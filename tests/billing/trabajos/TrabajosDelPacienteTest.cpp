@@ -307,6 +307,97 @@ TEST_P(TrabajosDelPacienteTest, EveryCommandActsOnThePatientTheWindowShows)
     }
 }
 
+// Two works windows of two patients: coming back to the front, each shows its patient's works
+// with the work its person selected; closing either leaves the other its works and its commands.
+TEST_P(TrabajosDelPacienteTest, ClosingOneOfTwoWorksWindowsLeavesTheOtherItsWorksAndItsSelection)
+{
+    const struct
+    {
+        const char* nombre;
+        bool cierraGarcia; // the window closed is García's (else Pérez's)
+    } casos[] = {{"Pérez's window closes", false}, {"García's window closes", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        cerrarVentanas();
+        trabajosYPresupuestos();
+        const qint64 otroSuyo = trabajo(hoy.addDays(-1), 40.0, QStringLiteral("LUIS"));
+        const qint64 otroAjeno = trabajo(hoy.addDays(-1), 60.0, QStringLiteral("LUIS"), {}, kPerez);
+        ASSERT_TRUE(principal->abrirVentana(4, QStringLiteral("TConsultaDiaria")));
+        TConsultaDiaria& hub = *hijas<TConsultaDiaria>().first();
+        enLaConsulta(hub, QStringLiteral("García Núñez"), true);
+        ASSERT_EQ(hijas<TTrabajosConsulta>().size(), 1);
+        TTrabajosConsulta& garcia = *hijas<TTrabajosConsulta>().first();
+        // The person selects García's second work, then opens Pérez's works and selects his.
+        const auto elegirSegundo = [](TTrabajosConsulta& v) {
+            const QModelIndex celda = v.Rejilla->model()->index(1, 0);
+            QTest::mouseClick(v.Rejilla->viewport(), Qt::LeftButton, {},
+                              v.Rejilla->visualRect(celda).center());
+        };
+        elegirSegundo(garcia);
+        ASSERT_EQ(datos->TrabajosAUX->AsInteger(), otroSuyo);
+        enLaConsulta(hub, QStringLiteral("Pérez"), true);
+        ASSERT_EQ(hijas<TTrabajosConsulta>().size(), 2);
+        TTrabajosConsulta* perez = nullptr;
+        for (TTrabajosConsulta* v : hijas<TTrabajosConsulta>())
+            if (v != &garcia)
+                perez = v;
+        ASSERT_NE(perez, nullptr);
+        ASSERT_EQ(perez->paciente(), kPerez);
+        elegirSegundo(*perez);
+        ASSERT_EQ(datos->TrabajosAUX->AsInteger(), otroAjeno);
+
+        activar(&garcia);
+        EXPECT_EQ(totalesMostrados(garcia), (QStringList{QStringLiteral("30.00"), QStringLiteral("40.00")}));
+        EXPECT_EQ(datos->TrabajosAUX->AsInteger(), otroSuyo) << "García's selection kept";
+        EXPECT_EQ(garcia.Rejilla->currentIndex().row(), 1);
+        activar(perez);
+        EXPECT_EQ(totalesMostrados(*perez), (QStringList{QStringLiteral("50.00"), QStringLiteral("60.00")}));
+        EXPECT_EQ(datos->TrabajosAUX->AsInteger(), otroAjeno) << "Pérez's selection kept";
+
+        TTrabajosConsulta& cerrada = caso.cierraGarcia ? garcia : *perez;
+        TTrabajosConsulta& abierta = caso.cierraGarcia ? *perez : garcia;
+        const QString paciente = abierta.paciente();
+        const qint64 elegido = caso.cierraGarcia ? otroAjeno : otroSuyo;
+        // With the work entered below.
+        const QString total =
+            caso.cierraGarcia ? QStringLiteral("Total     120.00") : QStringLiteral("Total      80.00");
+        activar(&cerrada);
+        QTest::keyClick(&cerrada, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return hijas<TTrabajosConsulta>().size() == 1; }));
+
+        activar(&abierta);
+        ASSERT_TRUE(datos->Trabajos->Active()) << "the works stay open for the window left";
+        EXPECT_EQ(totalesMostrados(abierta).size(), 2);
+        EXPECT_EQ(datos->TrabajosAUX->AsInteger(), elegido);
+
+        // "&Introducir" stores a work the grid shows.
+        ScriptedDialogs alta;
+        alta.onDialog(QStringLiteral("TIntroTrabajos2"), [](QDialog& d) {
+            auto& dialogo = dynamic_cast<TIntroTrabajos2&>(d);
+            ponerBusqueda(*Datos->BusquedasBUSCAR_PRUEBA, 2);
+            dialogo.ComboDescripcionChange();
+            dialogo.CurrencyEdit2->ponerPrecio(10.0);
+            dialogo.BotonAceptar->click();
+            return dialogo.result();
+        });
+        abierta.BotonIntroducir->click();
+        EXPECT_TRUE(alta.allUsed());
+        EXPECT_EQ(trabajosDe(paciente), 3);
+        EXPECT_EQ(totalesMostrados(abierta).size(), 3) << "the grid shows the new work";
+
+        // "Entrega" takes a payment over the window's patient's works.
+        ScriptedDialogs entrega;
+        entrega.onDialog(QStringLiteral("TCobroEfectivo"), [&](QDialog& d) {
+            auto& cobro = dynamic_cast<TCobroEfectivo&>(d);
+            EXPECT_EQ(cobro.LCDLabel1->text(), total) << "what the patient owes";
+            cobro.BotonCancelar->click();
+            return cobro.result();
+        });
+        QTest::keyClick(&abierta, Qt::Key_F8);
+        EXPECT_TRUE(entrega.allUsed());
+    }
+}
+
 VELMORA_ENGINE_TESTS(TrabajosDelPacienteTest);
 
 } // namespace

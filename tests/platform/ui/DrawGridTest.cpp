@@ -108,6 +108,51 @@ TEST_P(DrawGridTest, RowBeingEditedIsNeverLeftWhileDrawing)
               QStringLiteral("ANA"));
 }
 
+TEST_P(DrawGridTest, WhileTheTableIsEditedEachLineIsDrawnFromItsOwnRow)
+{
+    // TODOS is true for ANA and CARMEN, false for BLAS; the line edited is the current one.
+    const struct
+    {
+        int edited;
+        QString typed;
+        QStringList seen;
+        bool red[3];
+    } cases[] = {
+        {1, QStringLiteral("BLASITO"), {"ANA", "BLASITO", "CARMEN"}, {true, false, true}},
+        {0, QStringLiteral("ANITA"), {"ANITA", "BLAS", "CARMEN"}, {true, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QStringList seen;
+        grid->OnDrawFieldCellEvent = [&](ui::TDrawDBGrid*, db::Field* field, QColor& colour, ui::CellFont&) {
+            if (field->FieldName() != QStringLiteral("NOMBRE"))
+                return;
+            const QString name = patients->FieldByName(QStringLiteral("NOMBRE"))->AsString();
+            if (!seen.contains(name))
+                seen << name;
+            if (patients->FieldByName(QStringLiteral("TODOS"))->AsBoolean())
+                colour = kLightRed;
+        };
+        patients->First();
+        patients->MoveBy(c.edited);
+        patients->Edit();
+        patients->FieldByName(QStringLiteral("NOMBRE"))->setAsString(c.typed);
+        const QImage image = grid->grab().toImage();
+        seen.sort();
+        QStringList expected = c.seen;
+        expected.sort();
+        EXPECT_EQ(seen, expected);
+        for (int row = 0; row < 3; ++row) {
+            if (row != c.edited) {
+                EXPECT_EQ(cellColour(image, row, 0) == kLightRed, c.red[row]) << "line " << row;
+            }
+        }
+        EXPECT_EQ(patients->State(), db::DataSetState::Edit);
+        EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), c.typed);
+        patients->Cancel();
+    }
+}
+
 TEST_P(DrawGridTest, WithoutTheEventItDrawsAsThePlainGrid)
 {
     ui::DBGrid plain;

@@ -208,6 +208,104 @@ TEST_F(FormBaseTest, ClaimsAreReleasedUnderTheFormNameWhenTheWindowCloses)
     EXPECT_EQ(claims.log.size(), 5) << "nothing is released twice";
 }
 
+TEST_F(FormBaseTest, WindowsOfOneNameReleaseATableOnlyWhenTheLastOfThemCloses)
+{
+    ProgramFolder folder;
+    db::Database store(QStringLiteral("Database1"));
+    store.openSqlite(folder.dataDir() + QStringLiteral("/velmora.sqlite3"));
+    db::createTable(store, patientsDef());
+    db::Table patients(store, patientsDef());
+    RecordingClaims claims;
+    FormBase::setTableClaims(&claims);
+    const QString release = QStringLiteral("release Pacientes Prueba");
+    // Closed in the order they opened, and in the other order.
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
+        claims.log.clear();
+        TestForm first;
+        TestForm second;
+        first.claimTable(patients);
+        second.claimTable(patients);
+        second.claimTable(patients);
+        ASSERT_TRUE(showActive(first));
+        ASSERT_TRUE(showActive(second));
+        (firstClosesFirst ? first : second).close();
+        EXPECT_FALSE(claims.log.contains(release)) << "the other window still uses the table";
+        (firstClosesFirst ? second : first).releaseTable(patients);
+        EXPECT_EQ(claims.log.count(release), 1);
+        (firstClosesFirst ? second : first).close();
+        EXPECT_EQ(claims.log.count(release), 1) << "nothing is released twice";
+    }
+}
+
+// A window of a kind that may be open twice: it shows the visits of its patient, and keeps its
+// own view of the shared visits cursor.
+class VisitsForm : public FormBase
+{
+public:
+    VisitsForm(db::Table& visits, const QString& patient)
+        : FormBase(QStringLiteral("Visitas")), m_visits(visits)
+    {
+        claimTable(visits);
+        keepOwnView(visits);
+        visits.SetRange({patient}, {patient});
+        visits.First();
+    }
+    db::Table& m_visits;
+};
+
+TEST_F(FormBaseTest, AWindowComingBackToTheFrontShowsItsOwnRowsWithItsSelection)
+{
+    ProgramFolder folder;
+    db::Database store(QStringLiteral("Database1"));
+    store.openSqlite(folder.dataDir() + QStringLiteral("/velmora.sqlite3"));
+    db::createTable(store, visitsDef());
+    db::Table visits(store, visitsDef());
+    visits.Open();
+    for (const char* patient : {"A", "B"})
+        for (const char* reason : {"UNO", "DOS", "TRES"}) {
+            visits.Append();
+            visits.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QString::fromLatin1(patient));
+            visits.FieldByName(QStringLiteral("MOTIVO"))
+                ->setAsString(QString::fromLatin1(patient) + QString::fromLatin1(reason));
+            visits.Post();
+        }
+    const auto shown = [&]() -> QString {
+        return visits.FieldByName(QStringLiteral("MOTIVO"))->AsString() + QLatin1Char('/') +
+               QString::number(visits.RecordCount());
+    };
+
+    QMdiArea area;
+    area.resize(600, 400);
+    ASSERT_TRUE(showActive(area));
+    auto* first = new VisitsForm(visits, QStringLiteral("A"));
+    first->showChild(&area);
+    visits.Next(); // the person selects A's second visit
+    auto* second = new VisitsForm(visits, QStringLiteral("B"));
+    second->showChild(&area);
+    visits.Last();
+    EXPECT_EQ(shown(), QStringLiteral("BTRES/3"));
+
+    ASSERT_TRUE(activateFrameOf(*first));
+    EXPECT_EQ(shown(), QStringLiteral("ADOS/3")) << "A's visits, his selection kept";
+    EXPECT_TRUE(first->holdsOwnView(visits));
+    EXPECT_FALSE(second->holdsOwnView(visits));
+    ASSERT_TRUE(activateFrameOf(*second));
+    EXPECT_EQ(shown(), QStringLiteral("BTRES/3"));
+
+    // Closing the window in front gives the other one its view back at once.
+    visits.Prior();
+    ASSERT_TRUE(activateFrameOf(*first));
+    visits.First();
+    second->takeOwnView();
+    EXPECT_EQ(shown(), QStringLiteral("BDOS/3"));
+    ASSERT_TRUE(second->close());
+    EXPECT_EQ(shown(), QStringLiteral("AUNO/3"));
+    EXPECT_TRUE(first->holdsOwnView(visits));
+    ASSERT_TRUE(first->close());
+    EXPECT_TRUE(waitFor([&] { return area.subWindowList().isEmpty(); }));
+}
+
 TEST_F(FormBaseTest, WithoutARegistryAClaimOpensTheTable)
 {
     ProgramFolder folder;

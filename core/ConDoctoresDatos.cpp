@@ -1,7 +1,6 @@
 #include "core/ConDoctoresDatos.h"
 
 #include "core/Datos.h"
-#include "core/EdicionCatalogo.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -13,7 +12,8 @@
 
 namespace velmora {
 
-TDoctoresDatos::TDoctoresDatos(QWidget* parent) : ui::FormBase(QStringLiteral("DoctoresDatos"), parent)
+TDoctoresDatos::TDoctoresDatos(QWidget* parent)
+    : ui::FormBase(QStringLiteral("DoctoresDatos"), parent), m_fila(*this, *Datos->Doctores)
 {
     setObjectName(QStringLiteral("TDoctoresDatos"));
     setWindowTitle(QStringLiteral(" Datos complementarios del usuario") + QLatin1Char(' ') +
@@ -77,10 +77,9 @@ void TDoctoresDatos::BotonSalirClick()
 
 void TDoctoresDatos::FormClose()
 {
-    // What was typed is stored when the window closes; a failure keeps the window open.
-    db::Table& doctores = *Datos->Doctores;
-    if (editando(doctores))
-        doctores.Post();
+    // What was typed is stored when the window closes; a failure keeps the window open, a user
+    // gone closes it with nothing stored.
+    m_fila.guardar();
 }
 
 } // namespace velmora

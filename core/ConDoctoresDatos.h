@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FilaAbierta.h"
 #include "platform/ui/FormBase.h"
 
 namespace velmora {
@@ -11,7 +12,9 @@ class FunctionKeyButton;
 } // namespace ui
 
 // The personal data of the user on the current Doctores row: full name, address, telephones,
-// town, postal code and province. Typing edits the row; closing the window posts it.
+// town, postal code and province. Typing edits the row; closing the window posts it. It writes
+// only to the user it was opened on: when another workstation deletes him meanwhile, it says so
+// and closes without writing.
 //
 // Doctores and Provincias must be open.
 class TDoctoresDatos : public ui::FormBase
@@ -38,6 +41,8 @@ protected:
 
 private:
     void construir();
+
+    FilaAbierta m_fila;
 };
 
 } // namespace velmora

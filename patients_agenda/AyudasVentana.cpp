@@ -2,9 +2,12 @@
 
 #include "core/ConMain.h"
 #include "core/EdicionCatalogo.h"
+#include "core/FilaAbierta.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/EditBinding.h"
+#include "platform/ui/FormBase.h"
 #include "platform/ui/FunctionKeyButton.h"
 
 #include <QHBoxLayout>
@@ -48,19 +51,30 @@ void centrarEnPantalla(QWidget* ventana)
     }
 }
 
-bool cerrarConEscGuardando(QWidget* ventana, QKeyEvent* event, db::DataSource* fuente)
+bool cerrarConEscGuardando(QWidget* ventana, QKeyEvent* event, db::DataSource* fuente, FilaAbierta* fila)
 {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
         return false;
-    ui::guard([ventana, fuente] {
+    ui::guard([ventana, fuente, fila] {
+        if (fila && fila->perdida())
+            return; // it is closing already
         if (!ui::commitFocusedEdit(ventana))
             return;
-        db::Dataset* datos = fuente ? fuente->DataSet() : nullptr;
-        if (datos && editando(*datos))
+        if (fila) {
+            if (!fila->guardar())
+                return;
+        } else if (db::Dataset* datos = fuente ? fuente->DataSet() : nullptr; datos && editando(*datos)) {
             datos->Post();
+        }
         ventana->close();
     });
     return true;
+}
+
+std::unique_ptr<FilaAbierta> filaDe(ui::FormBase& ventana, db::DataSource* fuente)
+{
+    auto* tabla = qobject_cast<db::Table*>(fuente ? fuente->DataSet() : nullptr);
+    return tabla ? std::make_unique<FilaAbierta>(ventana, *tabla) : nullptr;
 }
 
 } // namespace velmora

@@ -80,9 +80,21 @@ Citas::Resultado Citas::asignar(const QDate& fecha, const QString& hora, const Q
 
 void Citas::sobrescribir(const QString& paciente)
 {
+    sobrescribirSiEs(paciente, {});
+}
+
+bool Citas::sobrescribirSiEs(const QString& paciente, const std::optional<CitaVista>& vista)
+{
     db::Table& agenda = *m_datos.AgendaConsulta;
     try {
         agenda.Edit();
+        // Read again under the lock: the appointment the question was about, or another one
+        // that took its hour meanwhile (it is left as it is).
+        if (vista && (agenda.currentRowId() != vista->fila ||
+                      m_datos.AgendaConsultaCODIGO_PACIENTE->AsString() != vista->paciente)) {
+            agenda.Cancel();
+            return false;
+        }
         // The hour and date are written again with the values they hold.
         const QVariant hora = m_datos.AgendaConsultaHORA->Value();
         const QVariant anio = m_datos.AgendaConsultaANIO->Value();
@@ -101,6 +113,7 @@ void Citas::sobrescribir(const QString& paciente)
         cancelarEdicion();
         throw;
     }
+    return true;
 }
 
 Citas::Resultado Citas::reservar(const QDate& fecha, const QString& hora, const QString& doctor,
@@ -108,6 +121,11 @@ Citas::Resultado Citas::reservar(const QDate& fecha, const QString& hora, const 
                                  const QStringList& doctoresReplica)
 {
     const bool existe = buscar(fecha, hora, doctor);
+    // The appointment the question is about, as it stands now.
+    std::optional<CitaVista> vista;
+    if (existe)
+        vista = CitaVista{m_datos.AgendaConsulta->currentRowId(),
+                          m_datos.AgendaConsultaCODIGO_PACIENTE->AsString()};
     // The question is asked before any transaction starts: none stays open across a dialog.
     if (existe && !(confirmar && confirmar()))
         return Resultado::SinCambios;
@@ -117,10 +135,14 @@ Citas::Resultado Citas::reservar(const QDate& fecha, const QString& hora, const 
         std::optional<db::TransactionGuard> transaccion;
         if (replicar)
             transaccion.emplace(*m_datos.Database1);
-        if (existe && buscar(fecha, hora, doctor)) // it may have gone meanwhile
-            sobrescribir(paciente);
-        else
+        // The hour may have been freed meanwhile, or given to another appointment, which the
+        // answer did not agree to overwrite.
+        if (existe && buscar(fecha, hora, doctor)) {
+            if (!sobrescribirSiEs(paciente, vista))
+                return Resultado::Ocupada;
+        } else {
             escribirNueva(fecha, hora, doctor, paciente);
+        }
         if (replicar) {
             for (const QString& otro : doctoresReplica) {
                 if (otro == doctor)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -23,7 +24,8 @@ public:
         Nueva,       // a new appointment was written
         Sobrescrita, // the appointment at that hour now holds the patient
         SinCambios,  // the hour held an appointment and the overwrite was not confirmed
-        Ocupada,     // another workstation booked the hour in between: nothing was written
+        Ocupada,     // another workstation booked the hour in between, or gave the appointment
+                     // the question was about to another patient: nothing was written
     };
 
     // Positions AgendaConsulta on the appointment of `doctor` at that date and hour; false when
@@ -39,7 +41,8 @@ public:
     void sobrescribir(const QString& paciente);
 
     // Books `paciente` at that hour: a free hour gets a new appointment; a booked one is
-    // overwritten when `confirmar` says yes. With `replicar`, the same booking goes to every
+    // overwritten when `confirmar` says yes and, read again under its lock, it is still the
+    // appointment (and the patient) the question was about. With `replicar`, the same booking goes to every
     // other doctor of `doctoresReplica` (copies never overwrite an existing appointment unless
     // the booking itself was an overwrite) in one transaction with the booking.
     Resultado reservar(const QDate& fecha, const QString& hora, const QString& doctor,
@@ -61,6 +64,15 @@ public:
     QString pacienteDe(const QDate& fecha, const QString& hora, const QString& doctor);
 
 private:
+    // An appointment as a question showed it: its row and its patient.
+    struct CitaVista
+    {
+        qint64 fila = 0;
+        QString paciente;
+    };
+    // The current appointment gets `paciente` as sobrescribir does, when it is `vista` (none: any
+    // appointment); false, nothing written, when it is another.
+    bool sobrescribirSiEs(const QString& paciente, const std::optional<CitaVista>& vista);
     void quitarDeCitadosHoy(const QString& paciente);
     void cancelarEdicion();
 

@@ -1,6 +1,7 @@
 #include "patients_agenda/ConAgendaPaciente.h"
 
 #include "core/Datos.h"
+#include "core/FilaAbierta.h"
 #include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -40,6 +41,8 @@ void TAgendaPaciente::SoloLectura(bool activar)
 void TAgendaPaciente::Enlazar(db::DataSource* fuente)
 {
     m_fuente = fuente;
+    // What is typed goes to the row shown now, or to none.
+    m_fila = filaDe(*this, fuente);
     CampoAgenda->setDataSource(fuente);
 }
 
@@ -53,7 +56,7 @@ void TAgendaPaciente::showEvent(QShowEvent* event)
 bool TAgendaPaciente::FormKeyDown(QKeyEvent* event)
 {
     // Esc stores what was typed before closing.
-    return cerrarConEscGuardando(this, event, m_fuente);
+    return cerrarConEscGuardando(this, event, m_fuente, m_fila.get());
 }
 
 void TAgendaPaciente::BotonSalirClick()

@@ -2,7 +2,11 @@
 
 #include "platform/ui/FormBase.h"
 
+#include <memory>
+
 namespace velmora {
+
+class FilaAbierta;
 
 namespace db {
 class DataSource;
@@ -14,7 +18,8 @@ class FunctionKeyButton;
 
 // The patient's free notes (" Agenda del paciente") on the current row of Pacientes. Esc stores
 // pending changes and closes; "Salir" closes and leaves them pending on the row, as the opener
-// stores them with its next post or move.
+// stores them with its next post or move. Only the patient it was opened on gets them: when
+// another workstation deletes him meanwhile, it says so and closes, and nothing is kept.
 //
 // The history viewer sets the memo read-only (SoloLectura) and may show a history copy instead
 // of Pacientes (Enlazar).
@@ -40,6 +45,7 @@ protected:
 
 private:
     db::DataSource* m_fuente = nullptr;
+    std::unique_ptr<FilaAbierta> m_fila; // the row of m_fuente the dialog writes to
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "patients_agenda/ConAntecedentesPaciente.h"
 
 #include "core/Datos.h"
+#include "core/FilaAbierta.h"
 #include "patients_agenda/AyudasVentana.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -164,6 +165,8 @@ void TAntecedentesPaciente::construir()
 void TAntecedentesPaciente::Enlazar(db::DataSource* fuente)
 {
     m_fuente = fuente;
+    // What is typed goes to the row shown now, or to none.
+    m_fila = filaDe(*this, fuente);
     CampoAgenda->setDataSource(fuente);
     for (ui::DBEdit* e : {CampoFamiliares, CampoQuirurgicos, CampoAlergias, CampoHabitos})
         e->setDataSource(fuente);
@@ -202,7 +205,7 @@ void TAntecedentesPaciente::showEvent(QShowEvent* event)
 bool TAntecedentesPaciente::FormKeyDown(QKeyEvent* event)
 {
     // Esc stores what was typed before closing.
-    return cerrarConEscGuardando(this, event, m_fuente);
+    return cerrarConEscGuardando(this, event, m_fuente, m_fila.get());
 }
 
 void TAntecedentesPaciente::BotonSalirClick()

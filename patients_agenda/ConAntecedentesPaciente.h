@@ -3,11 +3,15 @@
 #include "platform/ui/EditBinding.h"
 #include "platform/ui/FormBase.h"
 
+#include <memory>
+
 #include <QComboBox>
 
 class QLabel;
 
 namespace velmora {
+
+class FilaAbierta;
 
 namespace ui {
 class DBEdit;
@@ -49,7 +53,8 @@ private:
 // The patient's antecedents (" Antecedentes del Paciente") on the current row of Pacientes:
 // medical antecedents, family and surgical antecedents, allergies, blood group and habits. Esc
 // stores pending changes and closes; "Salir" closes and leaves them pending on the row, as the
-// opener stores them with its next post or move.
+// opener stores them with its next post or move. Only the patient it was opened on gets them:
+// when another workstation deletes him meanwhile, it says so and closes, and nothing is kept.
 //
 // The consultation and the history viewers set the controls read-only (SoloLectura) and may
 // show a history copy instead of Pacientes (Enlazar).
@@ -86,6 +91,7 @@ private:
     void ponerCabecera();
 
     db::DataSource* m_fuente = nullptr;
+    std::unique_ptr<FilaAbierta> m_fila; // the row of m_fuente the dialog writes to
 };
 
 } // namespace velmora

@@ -2,7 +2,6 @@
 
 #include "core/ContadoresEditados.h"
 #include "core/Datos.h"
-#include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/CurrencyEdit.h"
 #include "platform/ui/DialogRunner.h"
@@ -15,6 +14,14 @@
 #include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+const QString kCampo = QStringLiteral("CODIGO_PACIENTE");
+
+} // namespace
+
+QPointer<TContadores> TContadores::s_abierta;
 
 TContadores::TContadores(QWidget* parent) : ui::FormBase(QStringLiteral("Contadores"), parent)
 {
@@ -50,13 +57,26 @@ TContadores::TContadores(QWidget* parent) : ui::FormBase(QStringLiteral("Contado
     setFixedWidth(260);
 
     claimTable(*Datos->Contadores);
-    db::Table& contadores = *Datos->Contadores;
-    // The value as it is stored now, not as this cursor last saw it.
-    contadores.Refresh();
-    Contador->setValue(double(Datos->ContadoresCODIGO_PACIENTE->AsInteger()));
+    // The value as it is stored now, not as this cursor last saw it; an empty counter shows 0.
+    const QVariant leido = leerContadores(*Datos, {kCampo}).value(kCampo);
+    m_leido = leido.isNull() ? 0 : leido.toLongLong();
+    Contador->setValue(double(m_leido));
+    s_abierta = this;
 }
 
 TContadores::~TContadores() = default;
+
+ui::FormBase* TContadores::abrir(QWidget* parent)
+{
+    // One editor at a time: it claims Contadores under its own name, and a second one would
+    // write back over the first what it showed when it opened.
+    if (s_abierta && s_abierta->isVisible()) {
+        s_abierta->raise();
+        s_abierta->activateWindow();
+        return nullptr;
+    }
+    return new TContadores(parent);
+}
 
 void TContadores::showEvent(QShowEvent* event)
 {
@@ -88,15 +108,9 @@ void TContadores::BotonAceptarClick()
     const std::optional<qint64> valor = valorTecleado();
     if (!valor)
         return;
-    db::Table& contadores = *Datos->Contadores;
-    contadores.Edit();
-    try {
-        Datos->ContadoresCODIGO_PACIENTE->setAsInteger(*valor);
-        contadores.Post();
-    } catch (...) {
-        contadores.Cancel();
-        throw;
-    }
+    // Only a changed value is written, under the row's lock: a number left as it was shown keeps
+    // the codes taken meanwhile by this or another workstation.
+    escribirContadoresCambiados(*Datos, {{kCampo, m_leido}}, {{kCampo, *valor}});
     close();
 }
 

@@ -26,7 +26,8 @@ void ponerTodos(bool todos)
 
 } // namespace
 
-TDoctorAsignado::TDoctorAsignado(QWidget* parent) : ui::FormBase(QStringLiteral("DoctorAsignado"), parent)
+TDoctorAsignado::TDoctorAsignado(QWidget* parent)
+    : ui::FormBase(QStringLiteral("DoctorAsignado"), parent), m_fila(*this, *Datos->Pacientes)
 {
     setObjectName(QStringLiteral("TDoctorAsignado"));
     setWindowTitle(QStringLiteral(" Seleccionar Doctor"));
@@ -88,10 +89,10 @@ void TDoctorAsignado::abrir()
     const QVariant encontrado = doctores.Lookup(QStringLiteral("DOCTOR"), {doctor}, QStringLiteral("DOCTOR"));
     if (encontrado.isNull())
         return;
-    db::Table& pacientes = *Datos->Pacientes;
-    pacientes.Edit();
+    if (!m_fila.editar())
+        return;
     Datos->PacientesDOCTOR->setValue(encontrado);
-    pacientes.Post();
+    m_fila.guardar();
 }
 
 void TDoctorAsignado::showEvent(QShowEvent* event)
@@ -103,17 +104,17 @@ void TDoctorAsignado::showEvent(QShowEvent* event)
 
 void TDoctorAsignado::ComboDoctoresChange()
 {
-    db::Table& pacientes = *Datos->Pacientes;
-    // The combo could not write the choice (the patient is locked elsewhere): nothing to add.
-    if (!editando(pacientes))
+    // The combo could not write the choice (the patient is locked elsewhere, or gone): nothing to
+    // add.
+    if (m_fila.perdida() || !editando(*Datos->Pacientes))
         return;
     ponerTodos(Datos->PacientesDOCTOR->AsString().isEmpty());
-    pacientes.Post();
+    m_fila.guardar();
 }
 
 void TDoctorAsignado::CbSupervisorClick()
 {
-    if (!editando(*Datos->Pacientes))
+    if (m_fila.perdida() || !editando(*Datos->Pacientes))
         return;
     if (Datos->PacientesTODOS->AsBoolean()) {
         Datos->PacientesFILTRO_TODOS->setAsString(QStringLiteral("SI"));
@@ -134,11 +135,11 @@ void TDoctorAsignado::BotonAceptarClick()
 void TDoctorAsignado::FormClose()
 {
     db::Table& pacientes = *Datos->Pacientes;
-    ui::guard([&pacientes] {
+    ui::guard([this, &pacientes] {
         if (!pacientes.Active() || pacientes.IsEmpty())
             return;
-        pacientes.Edit();
-        pacientes.Post();
+        if (m_fila.editar())
+            m_fila.guardar();
     });
     if (m_filtroRecordado) {
         db::Table& doctores = *Datos->Doctores;

@@ -13,7 +13,9 @@ namespace velmora {
 TObservacionesAgenda::TObservacionesAgenda(QWidget* parent)
     : ui::FormBase(QStringLiteral("ObservacionesAgenda"), parent,
                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint)
+                       Qt::WindowCloseButtonHint),
+      // The appointment is its hour and its patient.
+      m_fila(*this, *Datos->AgendaConsulta, QStringLiteral("MES;DIA;ANIO;HORA;DOCTOR;CODIGO_PACIENTE"))
 {
     setObjectName(QStringLiteral("TObservacionesAgenda"));
     setWindowTitle(QStringLiteral(" Notas sobre la cita "));
@@ -40,16 +42,15 @@ TObservacionesAgenda::TObservacionesAgenda(QWidget* parent)
 
 void TObservacionesAgenda::FormClose()
 {
+    if (m_fila.perdida())
+        return;
     // The memo's typing goes into the row even when the focus is elsewhere (the window closed
     // from its button or its close box); then the row is stored.
     if (ui::PendingEdit* tecleado = ui::PendingEdit::of(MemoObservaciones);
         tecleado && tecleado->hasPendingEdit())
         tecleado->commitEdit();
-    db::Table& agenda = *Datos->AgendaConsulta;
-    if (agenda.State() == db::DataSetState::Browse && !agenda.IsEmpty())
-        agenda.Edit();
-    if (agenda.State() != db::DataSetState::Browse)
-        agenda.Post();
+    if (m_fila.editar())
+        m_fila.guardar();
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FilaAbierta.h"
 #include "platform/ui/FormBase.h"
 
 namespace velmora {
@@ -11,7 +12,9 @@ class FunctionKeyButton;
 
 // The notes of the appointment on which AgendaConsulta stands when the dialog opens
 // (" Notas sobre la cita ", or " Observaciones acerca de " and the patient's name). Closing it
-// in any way stores the text typed.
+// in any way stores the text typed, on that appointment only: when another workstation deletes it,
+// moves it or gives its hour to another patient meanwhile, the dialog says so and closes without
+// writing.
 class TObservacionesAgenda : public ui::FormBase
 {
     Q_OBJECT
@@ -24,6 +27,9 @@ public:
 
 protected:
     void FormClose() override;
+
+private:
+    FilaAbierta m_fila;
 };
 
 } // namespace velmora

@@ -27,7 +27,7 @@ void registrarVentanasBusquedaPacientes()
     registrarVentana(QStringLiteral("TAntecedentesPaciente"), crear<TAntecedentesPaciente>);
     registrarVentana(QStringLiteral("TAgendaPaciente"), crear<TAgendaPaciente>);
     registrarVentana(QStringLiteral("TDoctorAsignado"), crear<TDoctorAsignado>);
-    registrarVentana(QStringLiteral("TContadores"), crear<TContadores>);
+    registrarVentana(QStringLiteral("TContadores"), TContadores::abrir);
     registrarVentana(QStringLiteral("TVerConsultasAnteriores"), crear<TVerConsultasAnteriores>);
 }
 

@@ -4,8 +4,41 @@
 // run, the cases registered, run and shut down.
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace velmora::bench {
+
+namespace detail {
+inline std::vector<std::function<void()>>& endsOfRun()
+{
+    static std::vector<std::function<void()>> ends;
+    return ends;
+}
+} // namespace detail
+
+// An object the cases of a program share for the whole run (a store built once), made the first
+// time it is asked for. It goes when the cases have run, while the application object and Qt's
+// database connections are still there: an object left to the program's exit would close its
+// connections after Qt has closed them under it.
+template <class T, class... Args> T& keptForRun(Args&&... args)
+{
+    auto* object = new T(std::forward<Args>(args)...);
+    detail::endsOfRun().push_back([object] { delete object; });
+    return *object;
+}
+
+// Frees what keptForRun made, the last made first.
+inline void endRun()
+{
+    auto& ends = detail::endsOfRun();
+    while (!ends.empty()) {
+        const std::function<void()> end = std::move(ends.back());
+        ends.pop_back();
+        end();
+    }
+}
 
 // The main of a benchmark program whose run needs an `Application` object: `registerCases`
 // registers its cases once the object exists.
@@ -18,6 +51,7 @@ template <class Application> int runBenchmarksWith(int argc, char** argv, void (
     registerCases();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    endRun();
     return 0;
 }
 

@@ -84,7 +84,7 @@ struct AlmacenGeneracion
 
 AlmacenGeneracion& almacenGeneracion()
 {
-    static AlmacenGeneracion almacen;
+    static AlmacenGeneracion& almacen = bench::keptForRun<AlmacenGeneracion>();
     return almacen;
 }
 
@@ -305,16 +305,16 @@ void abrirDias(benchmark::State& state, TDatos& datos)
 // The large store (40 doctors, 4 years) and the small one (one doctor's month), built once.
 TDatos& almacenGrande()
 {
-    static AlmacenAgenda almacen(QStringLiteral("agenda-40-doctores-4-anios"), 40, QDate(2022, 1, 1),
-                                 QDate(2025, 12, 31));
+    static AlmacenAgenda& almacen = bench::keptForRun<AlmacenAgenda>(
+        QStringLiteral("agenda-40-doctores-4-anios"), 40, QDate(2022, 1, 1), QDate(2025, 12, 31));
     return *almacen.datos;
 }
 
 TDatos& almacenMes()
 {
-    static AlmacenAgenda almacen(QStringLiteral("agenda-1-doctor-1-mes"), 1,
-                                 QDate(kAnioAbierto, kMesAbierto, 1),
-                                 QDate(kAnioAbierto, kMesAbierto, DiasDelMes(kMesAbierto, kAnioAbierto)));
+    static AlmacenAgenda& almacen = bench::keptForRun<AlmacenAgenda>(
+        QStringLiteral("agenda-1-doctor-1-mes"), 1, QDate(kAnioAbierto, kMesAbierto, 1),
+        QDate(kAnioAbierto, kMesAbierto, DiasDelMes(kMesAbierto, kAnioAbierto)));
     return *almacen.datos;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/SpanishText.h"
 #include "platform/db/SqliteStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -367,14 +368,22 @@ void Database::close()
     m_locksToRelease.clear();
     m_locker.reset();
     m_statements.clear();
+    // Qt closes every connection when the application object goes, and its registry of them may
+    // be gone too: a store kept past it (in a static) lets its side of the connection go without
+    // touching the handle or the registry.
+    const bool closedByQt = QCoreApplication::closingDown() && !QCoreApplication::instance();
+    if (closedByQt)
+        (void)m_sqlite.release();
     m_sqlite.reset(); // its statements finalized before the connection closes
-    {
-        QSqlDatabase db = connection();
-        if (m_inTransaction)
-            db.rollback();
-        db.close();
+    if (!closedByQt) {
+        {
+            QSqlDatabase db = connection();
+            if (m_inTransaction)
+                db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
     }
-    QSqlDatabase::removeDatabase(m_connectionName);
     m_open = false;
     m_readOnly = false;
     m_inTransaction = false;

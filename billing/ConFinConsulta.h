@@ -18,7 +18,9 @@ class TDrawDBGrid;
 // Concepto"), are changed with the line editor ("Modif. Concepto") and deleted with Ctrl+Delete;
 // "Cobro" gives the charge its invoice number, books it in the cash book and prints the receipt;
 // "Próxima Cita" proposes the next visit. A consultation closed by another user is shown read
-// only, with its author's lines. The doctors' commissions follow the lines.
+// only, with its author's lines. The doctors' commissions follow the lines. Every command that
+// writes to the lines reads the charge again as stored when it writes: once another workstation
+// has charged the consultation, it is refused with the invoice number and nothing is stored.
 class TFinConsulta : public ui::FormBase
 {
     Q_OBJECT

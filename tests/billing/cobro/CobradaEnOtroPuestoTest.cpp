@@ -123,6 +123,7 @@ protected:
         ScriptedDialogs dialogs;
         dialogs.onDialog(QStringLiteral("TModificarCosteConsulta"), [&](QDialog& d) {
             auto& editor = dynamic_cast<TModificarCosteConsulta&>(d);
+            editor.show();
             accion(editor);
             EXPECT_FALSE(editor.isVisible()) << "the editor closes";
             return editor.result();

@@ -198,6 +198,8 @@ void TPedidoMaterial::BotonModificarClick()
         return;
     ejecutarVentana(QStringLiteral("TModificarArticulos"), this);
     documentoMostrado();
+    // The line may have gone meanwhile.
+    lineasTrasCambio();
 }
 
 void TPedidoMaterial::BotonEliminarClick()

@@ -323,9 +323,11 @@ TEST_P(ConConsultaDiariaTest, ACommandOnAConsultationDeletedElsewhereSaysSoAndOp
         guion.onMessageBox(QMessageBox::Ok);
         caso.orden(v);
         EXPECT_TRUE(guion.allUsed());
-        ASSERT_EQ(guion.seen().size(), 1) << "the message alone: no window, no question";
-        EXPECT_EQ(guion.seen().first().text,
-                  QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+        EXPECT_EQ(guion.seen().size(), 1) << "the message alone: no window, no question";
+        if (!guion.seen().isEmpty()) {
+            EXPECT_EQ(guion.seen().first().text,
+                      QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+        }
         EXPECT_EQ(v.lineasConsultas(), QStringList{QStringLiteral("09/02/2026;;QUEDA")});
         EXPECT_EQ(filas(QStringLiteral("Consulta")), 1);
         EXPECT_EQ(filas(QStringLiteral("Consulta"), QStringLiteral("USUARIO IS NOT NULL")), 0);

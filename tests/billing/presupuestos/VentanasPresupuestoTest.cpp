@@ -545,8 +545,10 @@ TEST_P(VentanasPresupuestoTest, NotesOfALineDeletedElsewhereAreWrittenNowhere)
             ->execWrite(QStringLiteral("DELETE FROM Presupuestos WHERE AUX = ?"), {borrada},
                         QStringLiteral("Presupuestos"))
             .finish();
+        // The person goes on typing whatever the dialog shows, then leaves it.
         QTest::keyClicks(notas.Memo1, QStringLiteral("URGENTE"));
-        QTest::keyClick(notas.Memo1, Qt::Key_Escape);
+        QTest::keyClicks(notas.Memo1, QStringLiteral(" LLAMAR"));
+        notas.BotonSalir->click();
         return notas.result();
     });
     guion.onMessageBox(QMessageBox::Ok);

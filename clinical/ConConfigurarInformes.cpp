@@ -67,6 +67,10 @@ void TConfigurarInformes::abrirEditor(bool nuevo)
 {
     TTipoInforme editor(nuevo, this);
     ui::DialogRunner::exec(editor);
+    // The list takes the keys again (Esc leaves it), whichever window the editor's close left
+    // active.
+    activateWindow();
+    ListaInformes->setFocus();
 }
 
 void TConfigurarInformes::BotonNuevoClick()

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
@@ -217,7 +218,30 @@ double ajustarDecimales(int decimales, double importe, bool truncar)
 
 double TDatos::Redondear(int decimales, double importe)
 {
-    return ajustarDecimales(decimales, importe, false);
+    // The steps run in extended precision on the amount's binary value, as amounts were always
+    // rounded: 10.005 is held as 10.00500000000000078..., a fraction above one half, so it rounds
+    // up; 1.005 is held as 1.00499999999999989... and rounds down. Scaling a double by up to a
+    // thousand is exact in the 64-bit mantissa.
+    static_assert(std::numeric_limits<long double>::digits == 64,
+                  "money rounding needs the 64-bit mantissa of the x86 extended type");
+    const bool negativo = importe < 0;
+    long double escalado = std::fabs(static_cast<long double>(importe));
+    for (int i = 0; i < decimales; ++i)
+        escalado *= 10;
+    // Whole units must fit in a signed 64-bit integer (NaN fails the test too).
+    constexpr long double kLimite = 9223372036854775808.0L; // 2^63
+    if (!(escalado < kLimite))
+        throw db::EConvertError(
+            QStringLiteral("El importe %1 no se puede redondear.").arg(importe, 0, 'g', 17));
+    std::int64_t unidades = static_cast<std::int64_t>(escalado);
+    if (escalado - static_cast<long double>(unidades) > 0.5L)
+        ++unidades;
+    if (unidades == 0)
+        return 0; // never a negative zero, which would be shown as "-0,00"
+    long double redondeado = static_cast<long double>(unidades);
+    for (int i = 0; i < decimales; ++i)
+        redondeado /= 10;
+    return double(negativo ? -redondeado : redondeado);
 }
 
 double TDatos::Truncar(int decimales, double importe)

@@ -1,6 +1,7 @@
 #include "patients_agenda/CobroCita.h"
 
 #include "core/Datos.h"
+#include "platform/db/CursorState.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -66,15 +67,48 @@ bool CobroCita::situarCompania(const QString& paciente)
     return !compania.isNull() && companias.FindKey({compania});
 }
 
+namespace {
+
+// Pacientes on `paciente` by its primary key with the list's filter lifted while `trabajo` runs;
+// false, and `trabajo` not run, when there is no such patient.
+template <typename Trabajo> bool conPacientePorClave(TDatos& datos, const QString& paciente, Trabajo trabajo)
+{
+    if (paciente.isEmpty())
+        return false;
+    const db::OpenedForScope abierta(*datos.Pacientes);
+    db::Table& pacientes = *datos.Pacientes;
+    const db::CursorState estado(pacientes);
+    pacientes.setFiltered(false);
+    pacientes.setIndexName(QString());
+    if (!pacientes.FindKey({paciente}))
+        return false;
+    trabajo(pacientes);
+    return true;
+}
+
+} // namespace
+
+QDate proximaVisita(TDatos& datos, const QString& paciente)
+{
+    QDate fecha;
+    conPacientePorClave(datos, paciente,
+                        [&](db::Table&) { fecha = datos.PacientesPROXIMA_VISITA->AsDate(); });
+    return fecha;
+}
+
 bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fecha)
 {
-    db::Table& pacientes = *datos.Pacientes;
-    if (paciente.isEmpty() || !pacientes.Locate(QStringLiteral("CODIGO_PACIENTE"), {paciente}))
-        return false;
-    pacientes.Edit();
-    pacientes.FieldByName(QStringLiteral("PROXIMA_VISITA"))->setAsDate(fecha);
-    pacientes.Post();
-    return true;
+    return conPacientePorClave(datos, paciente, [&](db::Table& pacientes) {
+        pacientes.Edit();
+        try {
+            datos.PacientesPROXIMA_VISITA->setAsDate(fecha);
+            pacientes.Post();
+        } catch (...) {
+            if (pacientes.State() != db::DataSetState::Browse)
+                pacientes.Cancel();
+            throw;
+        }
+    });
 }
 
 } // namespace velmora

@@ -35,8 +35,12 @@ private:
     bool m_pacientesFiltrados;
 };
 
-// Writes `fecha` as the next visit of `paciente`; false, and nothing written, when there is no
-// such patient.
+// The next visit of `paciente`, found by his key whatever the patient list's own-patients filter
+// hides; an invalid date when he has none or is not there.
+QDate proximaVisita(TDatos& datos, const QString& paciente);
+// Writes `fecha` as the next visit of `paciente`, found by his key whatever the list's filter
+// hides; false, and nothing written, when there is no such patient. Pacientes keeps its order
+// and filter.
 bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fecha);
 
 } // namespace velmora

@@ -387,12 +387,7 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
 
     // The next-visit hand-off: the agenda opens on that date and the booking is manual.
     if (ProximaVisitaAsignada) {
-        const QVariant proxima =
-            m_pacienteProximaVisita.isEmpty()
-                ? QVariant()
-                : Datos->Pacientes->Lookup(QStringLiteral("CODIGO_PACIENTE"), {m_pacienteProximaVisita},
-                                           QStringLiteral("PROXIMA_VISITA"));
-        const QDate destino = proxima.toDate();
+        const QDate destino = proximaVisita(*Datos, m_pacienteProximaVisita);
         if (destino.isValid())
             irAFecha(destino);
         AgendaManualForzada = 1;
@@ -1049,10 +1044,7 @@ void TCitasAgenda::FindeConsultadelpaciente1Click()
     // A next visit fixed inside the charge: the agenda shows its day, and the next booking
     // writes the booked day back into this patient.
     if (ProximaVisitaAsignada) {
-        const QDate proxima =
-            Datos->Pacientes
-                ->Lookup(QStringLiteral("CODIGO_PACIENTE"), {paciente}, QStringLiteral("PROXIMA_VISITA"))
-                .toDate();
+        const QDate proxima = proximaVisita(*Datos, paciente);
         m_pacienteProximaVisita = paciente;
         if (proxima.isValid())
             irAFecha(proxima);

@@ -361,9 +361,9 @@ bool prepararConsultaDesdeAgenda(TDatos& datos, const QDate& fecha, const QStrin
     aClavePrimaria(agenda);
     if (!agenda.FindKey({fecha.month(), fecha.day(), fecha.year(), hora, doctor}))
         return false;
+    // An hour inserted without a patient hands off an empty patient: the daily consultation
+    // opens on nobody.
     const QString paciente = datos.AgendaConsultaCODIGO_PACIENTE->AsString();
-    if (paciente.isEmpty())
-        return false;
     ConsultaDesdeAgenda = 1;
     PacienteCita = paciente;
     db::Table& consulta = *datos.Consulta;

@@ -143,8 +143,9 @@ SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const 
 
 // The hand-off of a double click on the day list to the daily consultation. With the
 // own-patients switch on nothing happens. On an appointment: ConsultaDesdeAgenda := 1,
-// PacienteCita := its patient, Consulta ranged on that patient, and the reason dialog's values
-// prepared for the shown date; returns true (the daily consultation is to be opened). On a free
+// PacienteCita := its patient (empty for an hour inserted without one), Consulta ranged on that
+// patient, and the reason dialog's values prepared for the shown date; returns true (the daily
+// consultation is to be opened). On a free
 // hour no hand-off value is touched, so a later opening of the daily consultation picks no stale
 // patient; returns false.
 bool prepararConsultaDesdeAgenda(TDatos& datos, const QDate& fecha, const QString& hora,

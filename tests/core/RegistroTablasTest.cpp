@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <cmath>
 #include <iomanip>
 #include <limits>
 #include <utility>
@@ -134,10 +135,10 @@ struct Redondeo
     double esperado;
 };
 
-TEST(Redondear, HalfRoundsDownAboveHalfRoundsUpSymmetricAboutZero)
+TEST(Redondear, AboveHalfRoundsUpHalfOrLessIsDroppedOnTheStoredValue)
 {
-    // The expected values follow the rule on the decimal amount as written, whatever binary
-    // fraction stands for it: 1.005, 10.005 and 0.115 are each exactly one half at two decimals.
+    // The fraction is that of the amount as stored: 0.115, 8.345 and 10.005 are held just above
+    // their half and round up, 1.005 and 2.675 just below and round down; 0.125 is exact.
     const Redondeo casos[] = {
         {0, 2.5, 2},
         {0, 2.51, 3},
@@ -146,66 +147,111 @@ TEST(Redondear, HalfRoundsDownAboveHalfRoundsUpSymmetricAboutZero)
         {2, 0.125, 0.12},
         {2, 0.126, 0.13},
         {2, 1.005, 1.00},
-        {3, 0.0625, 0.062},
-        {3, -0.0626, -0.063},
+        {2, 0.115, 0.12},
+        {2, 20.01 * 0.5, 10.01},
+        {2, 8.345, 8.35},
+        {2, -8.345, -8.35},
+        {2, 2.675, 2.67},
+        {2, 1.115, 1.11},
+        {2, 33.33 * 0.5, 16.66},
+        {2, 0.005, 0.01},
+        {2, 1.0051, 1.01},
+        {2, -1.005, -1.00},
+        {2, -0.125, -0.12},
         {2, 1234567.891, 1234567.89},
         {2, 0, 0},
-        // The same amounts at two and three decimals.
+        // Three decimals.
+        {3, 0.0625, 0.062},
+        {3, -0.0626, -0.063},
         {3, 1.005, 1.005},
-        {2, 2.5, 2.5},
-        {3, 2.5, 2.5},
-        {3, 0.125, 0.125},
-        {2, 1.0051, 1.01},
+        {3, 1.0005, 1.000},
+        {3, 0.1125, 0.113},
+        {3, 0.0005, 0.001},
         {3, 1.0051, 1.005},
         {3, 1.0056, 1.006},
-        {3, 0.1255, 0.125},
-        // Negatives mirror the positives.
-        {2, -1.005, -1.00},
-        {3, -1.005, -1.005},
-        {2, -2.5, -2.5},
-        {2, -0.125, -0.12},
-        {3, -0.1255, -0.125},
-        {3, -0.1256, -0.126},
-        // Halves whose nearest binary fraction lies just above the half.
-        {2, 0.115, 0.11},
-        {2, 10.005, 10.00},
-        {2, 8.345, 8.34},
-        {2, -8.345, -8.34},
-        {3, 0.1125, 0.112},
-        {3, 0.0005, 0},
+        {3, 0.1255, 0.126},
+        {3, -0.1255, -0.126},
+        {3, 8.3445, 8.345},
+        {3, 2.5, 2.5},
         // Large amounts.
-        {2, 9999999999.995, 9999999999.99},
-        {2, -9999999999.995, -9999999999.99},
-        {2, 9999999999.996, 10000000000.00},
-        {2, 123456789012.345, 123456789012.34},
+        {2, 9999999999.995, 10000000000.00},
+        {2, -9999999999.995, -10000000000.00},
+        {2, 123456789012.345, 123456789012.35},
         {2, 123456789012.346, 123456789012.35},
         {2, 999999999999.99, 999999999999.99},
         {3, 99999999999.9995, 99999999999.999},
         {3, -99999999999.9996, -100000000000.000},
+        {2, 1e14, 1e14},
+        {2, 9e16, 9e16},
+        {0, 4611686018427387904.0, 4611686018427387904.0}, // 2^62
+        // Fewer than no decimals: no scaling.
+        {-1, 2.5, 2},
     };
     for (const Redondeo& c : casos) {
-        SCOPED_TRACE(testing::Message() << std::setprecision(15) << c.importe << " a " << c.decimales);
-        EXPECT_DOUBLE_EQ(TDatos::Redondear(c.decimales, c.importe), c.esperado);
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.importe << " a " << c.decimales);
+        EXPECT_DOUBLE_EQ(double(TDatos::Redondear(c.decimales, c.importe)), c.esperado);
     }
-    EXPECT_THROW(TDatos::Redondear(2, 1e18), db::EConvertError);
 }
 
-TEST(Redondear, AmountWhoseDigitsCannotAllBeKeptIsAnError)
+TEST(Redondear, EveryHalfCentGoesTheWayItsStoredValueLies)
 {
-    // A double keeps 15 significant digits; rounding needs the digit after the last kept one.
+    // (2k + 1) / 200 is the double nearest to the half cent k + 0.5; times 200 it is exact in the
+    // extended type (53 + 8 bits), so it tells whether the stored value lies above the half.
+    int arriba = 0;
+    const int kMedios = 200000;
+    for (int k = 0; k < kMedios; ++k) {
+        const double medio = double(2 * k + 1) / 200.0;
+        const bool porEncima = static_cast<long double>(medio) * 200 > static_cast<long double>(2 * k + 1);
+        const double esperado = double(porEncima ? k + 1 : k) / 100.0;
+        ASSERT_EQ(double(TDatos::Redondear(2, medio)), esperado) << std::setprecision(17) << medio;
+        ASSERT_EQ(double(TDatos::Redondear(2, -medio)), -esperado) << std::setprecision(17) << medio;
+        arriba += porEncima;
+    }
+    // Both ways occur in earnest, so the comparison above is not trivially one-sided.
+    EXPECT_GT(arriba, kMedios / 4);
+    EXPECT_LT(arriba, kMedios * 3 / 4);
+}
+
+TEST(Redondear, RoundedAmountsStayAsTheyAre)
+{
+    // An amount already rounded (as stored after an earlier rounding) keeps its value, at two
+    // and at three decimals: charges are rounded again when they are paid.
+    for (int decimales : {2, 3}) {
+        const double escala = decimales == 2 ? 100.0 : 1000.0;
+        for (int n = -300000; n <= 300000; ++n) {
+            const double importe = double(n) / escala;
+            ASSERT_EQ(double(TDatos::Redondear(decimales, importe)), importe)
+                << std::setprecision(17) << importe << " a " << decimales;
+        }
+    }
+}
+
+TEST(Redondear, ZeroIsNeverNegative)
+{
+    for (double importe : {-0.001, -0.004, -0.0049, -0.0, 0.004}) {
+        SCOPED_TRACE(importe);
+        const long double r = TDatos::Redondear(2, importe);
+        EXPECT_EQ(r, 0);
+        EXPECT_FALSE(std::signbit(r));
+    }
+}
+
+TEST(Redondear, AmountWhoseScaledUnitsDoNotFitInSixtyThreeBitsIsAnError)
+{
     const std::pair<int, double> casos[] = {
-        {2, 1e12},
-        {2, -1e12},
-        {3, 1e11},
-        {0, 1e14},
+        {2, 1e17},
+        {2, -1e17},
+        {0, 9223372036854775808.0}, // 2^63
+        {1, 4611686018427387904.0}, // 2^62 × 10
+        {3, 1e16},
         {2, std::numeric_limits<double>::infinity()},
+        {2, -std::numeric_limits<double>::infinity()},
         {2, std::numeric_limits<double>::quiet_NaN()},
     };
     for (const auto& [decimales, importe] : casos) {
         SCOPED_TRACE(testing::Message() << importe << " a " << decimales);
         EXPECT_THROW(TDatos::Redondear(decimales, importe), db::EConvertError);
     }
-    EXPECT_DOUBLE_EQ(TDatos::Redondear(0, 99999999999999.4), 99999999999999.0);
 }
 
 } // namespace

@@ -203,7 +203,7 @@ TEST_P(EnvioPedidoTest, SubjectTextAndAttachmentReadBackAsSentAndAsWritten)
     EXPECT_TRUE(texto.contains(QStringLiteral("DEPÓSITO DENTAL")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Clínica Núñez"))) << "the letterhead layout";
     EXPECT_TRUE(texto.contains(QStringLiteral("3.70"))) << "valued, two decimals";
-    EXPECT_FALSE(texto.contains(QStringLiteral("3.703")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("3.704")));
 }
 
 TEST_P(EnvioPedidoTest, WithoutLetterheadTheE2LayoutAndThreeDecimalsWhenSwitchedOn)
@@ -217,7 +217,7 @@ TEST_P(EnvioPedidoTest, WithoutLetterheadTheE2LayoutAndThreeDecimalsWhenSwitched
     const QString texto = pdfPages(fichero()).join(QLatin1Char('\n'));
     EXPECT_FALSE(texto.contains(QStringLiteral("CLÍNICA PEÑA"))) << "no letterhead";
     EXPECT_TRUE(texto.contains(QStringLiteral("GASAS ESTÉRILES")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("3.703"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("3.704"))) << texto.toStdString();
 }
 
 // Each sending writes the file again in the folder the first one made; an accepted order and

@@ -34,8 +34,8 @@ TEST(ImporteLinea, RoundsPositiveAmountsHalfDownAndTruncatesNegativeOnesOnTheDec
         {2, 10.00, 5, 16, 2, 22.04},   // 20 − 1 = 19, + 16 % = 22.04
         {1, 10.125, 0, 0, 2, 10.12},   // an exact half goes down
         {1, 10.1251, 0, 0, 2, 10.13},  // above the half goes up
-        {1, 0.55, 0, 10, 2, 0.60},     // 0.605 as a decimal (the double lies just above it)
-        {3, 1.2345, 0, 0, 3, 3.703},   // 3.7035 at three decimals
+        {1, 0.55, 0, 10, 2, 0.61},     // 0.605 is held just above its half: up
+        {3, 1.2345, 0, 0, 3, 3.704},   // 3.7035 at three decimals, held just above
         {1, 1.23456, 0, 0, 3, 1.235},  // three decimals, above the half
         {1, -10.127, 0, 0, 2, -10.12}, // a negative amount is cut toward zero
         {-2, 5.0049, 0, 0, 2, -10.00}, // −10.0098 cut, not rounded away
@@ -145,12 +145,12 @@ TEST_P(LineasAlmacenTest, OrderLinesKeepTheTotalEqualToTheirAmounts)
               Efecto::Hecho);
     EXPECT_DOUBLE_EQ(
         valor(QStringLiteral("SELECT IMPORTE FROM PedidoArticulosLineas WHERE CANTIDAD = 3")).toDouble(),
-        1.81);
-    EXPECT_NEAR(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 23.85,
+        1.82);
+    EXPECT_NEAR(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 23.86,
                 1e-9);
     situarLinea(pedidoMaterial(), 2);
     EXPECT_EQ(borrarLineaPedido(*datos, lineaActual(*datos, pedidoMaterial())), Efecto::Hecho);
-    EXPECT_NEAR(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 1.81, 1e-9);
+    EXPECT_NEAR(total(QStringLiteral("PedidoArticulo"), QStringLiteral("NUMERO_PEDIDO"), numero), 1.82, 1e-9);
     EXPECT_DOUBLE_EQ(material("EXISTENCIAS", QStringLiteral("00001")).toDouble(), 3)
         << "orders move no stock";
     EXPECT_DOUBLE_EQ(material("PRECIO", QStringLiteral("00001")).toDouble(), 10.0) << "nor prices";

@@ -457,7 +457,7 @@ TEST_P(ImpresosAlmacenTest, EachTemplatePrintsTheDocumentItsLinesAndTheRightDeci
                 t->Open();
         almacen::cabecera(*datos, caso.tipo).First();
         almacen::seguirLineas(*datos, caso.tipo);
-        // One line of 3 × 1.2345 = 3.7035, stored at three decimals.
+        // One line of 3 × 1.2345 = 3.7035 (held just above), stored at three decimals: 3.704.
         NumeroDecimales = 3;
         if (&caso.tipo == &almacen::salidaMaterial())
             almacen::anadirLineaSalida(*datos, QStringLiteral("00001"), 3, QStringLiteral("DR"));
@@ -476,9 +476,9 @@ TEST_P(ImpresosAlmacenTest, EachTemplatePrintsTheDocumentItsLinesAndTheRightDeci
             EXPECT_EQ(texto.contains(QStringLiteral("DEPÓSITO DENTAL")), caso.tipo.proveedor)
                 << caso.plantilla;
             if (caso.valorada) {
-                EXPECT_TRUE(texto.contains(tres ? QStringLiteral("3.703") : QStringLiteral("3.70")))
+                EXPECT_TRUE(texto.contains(tres ? QStringLiteral("3.704") : QStringLiteral("3.70")))
                     << caso.plantilla << (tres ? " with three decimals" : "");
-                EXPECT_EQ(texto.contains(QStringLiteral("3.703")), tres) << caso.plantilla;
+                EXPECT_EQ(texto.contains(QStringLiteral("3.704")), tres) << caso.plantilla;
             }
         }
         TresDecimales = QStringLiteral("NO");

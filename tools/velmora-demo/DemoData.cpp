@@ -11,6 +11,7 @@
 #include <QHash>
 #include <map>
 #include <random>
+#include <string>
 #include <unordered_set>
 
 namespace velmora::demo {
@@ -200,8 +201,10 @@ const DoctorUser kDoctors[] = {
     {"DRA. ELENA CRESPO", "DERMATOLOGÍA", true},     {"DR. MIGUEL ROMÁN", "CARDIOLOGÍA", false},
     {"DRA. NURIA PEÑA", "GINECOLOGÍA", true},        {"DR. ANDRÉS MUÑOZ", "NEUMOLOGÍA", false},
 };
-constexpr const char* kReception = "RECEPCIÓN";
-constexpr const char* kReceptionPassword = "recepcion";
+// A password holds at most kLongitudClave characters: the login reads no more than that.
+static_assert(std::char_traits<char>::length(kFirstUserPassword) <= kLongitudClave);
+static_assert(std::char_traits<char>::length(kReceptionPassword) <= kLongitudClave);
+static_assert(std::size(kDoctors) < 10, "doctor passwords are \"doctor\" and one digit");
 
 // Fixed national holidays: no consultation hours.
 bool isHoliday(const QDate& d)
@@ -336,8 +339,8 @@ private:
         for (int d = 0; d < m_doctorCount; ++d)
             add(doctorName(d), QStringLiteral("doctor%1").arg(d + 1), u(kDoctors[d].medicalArea),
                 doctorName(d), false, true);
-        add(u(kReception), QString::fromLatin1(kReceptionPassword), {}, QStringLiteral("Recepción"), false,
-            false);
+        add(u(kReceptionUser), QString::fromLatin1(kReceptionPassword), {}, QStringLiteral("Recepción"),
+            false, false);
         doctors.finish();
         calendars.finish();
     }
@@ -547,7 +550,7 @@ private:
             appointments.add({b.date.month(), b.date.day(), b.date.year(), b.hour, patientCode(b.patient),
                               m_random.chance(0.05) ? QVariant(m_random.pick(observations)) : QVariant(),
                               false, b.attended, false, doctorName(b.doctor),
-                              m_random.chance(0.7) ? u(kReception) : doctorName(b.doctor)});
+                              m_random.chance(0.7) ? u(kReceptionUser) : doctorName(b.doctor)});
         appointments.finish();
         m_summary.appointments = appointments.rowCount();
     }

@@ -36,6 +36,9 @@ struct DemoSummary
 // The first user of every demo folder: a supervisor with every permission.
 inline constexpr const char* kFirstUser = "ADMIN";
 inline constexpr const char* kFirstUserPassword = "velmora";
+// The reception's user (UTF-8) and password. The doctors' passwords are "doctor1", "doctor2", ...
+inline constexpr const char* kReceptionUser = "RECEPCIÓN";
+inline constexpr const char* kReceptionPassword = "recepcio";
 
 // Fills a new shared store (made by createSharedStore) with synthetic data of a practice: users
 // (the first one above, doctors, reception), insurance companies with tariffs, billing concepts,

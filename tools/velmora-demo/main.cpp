@@ -7,8 +7,8 @@
 // The data folder must not hold a store yet; when it holds "velmora.pgsql" the store is the
 // PostgreSQL database those parameters name. The first user is ADMIN with the password "velmora"
 // (supervisor, every permission); the doctors are users with the passwords "doctor1", "doctor2",
-// ...; the reception user "RECEPCIÓN" has the password "recepcion". Passwords are stored as
-// salted hashes, as the program stores them.
+// ...; the reception user "RECEPCIÓN" has the password "recepcio" (a password holds at most 8
+// characters). Passwords are stored as salted hashes, as the program stores them.
 #include "tools/velmora-demo/DemoData.h"
 
 #include "core/DataFolder.h"

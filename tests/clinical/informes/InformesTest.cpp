@@ -12,6 +12,7 @@
 #include "patients_agenda/BusquedaPacientes.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/InformationMode.h"
 
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -205,6 +207,50 @@ TEST_P(InformesTest, ANewTypeIsStoredAtOnceAndASecondOneMeanwhileIsRefused)
     ASSERT_EQ(guion.seen().size(), 1);
     EXPECT_EQ(filas(QStringLiteral("Informes")), 2);
     EXPECT_EQ(lineas(v.ListaInformes).size(), 2);
+}
+
+TEST_P(InformesTest, EscClosesTheListAfterATypeWasCreatedOrViewed)
+{
+    struct Caso
+    {
+        const char* nombre;
+        Qt::Key tecla; // that opens the editor
+    };
+    const Caso casos[] = {{"created with F4", Qt::Key_F4}, {"viewed with F2", Qt::Key_F2}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        datos->Database1->execWrite(QStringLiteral("DELETE FROM Informes"), {}, QStringLiteral("Informes"))
+            .finish();
+        tipo(QStringLiteral("ALTA"));
+        TConfigurarInformes& v = configurar();
+        {
+            // The editor runs its own modal loop and is left with Esc, as a person leaves it.
+            ScriptedDialogs guion;
+            guion.onDialog(QStringLiteral("TTipoInforme"), [](QDialog& editor) {
+                QTimer::singleShot(0, &editor, [&editor] {
+                    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &editor; }));
+                    QWidget* foco = QApplication::focusWidget();
+                    QTest::keyClick(foco ? foco : &editor, Qt::Key_Escape);
+                    if (editor.isVisible())
+                        editor.reject();
+                });
+                return ui::DialogRunner::kRealLoop;
+            });
+            QTest::keyClick(QApplication::focusWidget(), caso.tecla);
+            ASSERT_TRUE(guion.allUsed());
+        }
+        // Esc goes where a person's key goes: the focused control of the active window.
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &v; }))
+            << "the list is the active window again, not "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : "none");
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        EXPECT_EQ(foco->window(), &v);
+        QTest::keyClick(foco, Qt::Key_Escape);
+        EXPECT_FALSE(v.isVisible());
+        configuracion.reset();
+    }
 }
 
 TEST_P(InformesTest, ANameIsTypedInUpperCaseAndARenameToAUsedNameKeepsTheNameAndStoresTheText)

@@ -9,9 +9,12 @@
 #include "exams_imaging/ConExploracion.h"
 #include "exams_imaging/ConExportarImagenes.h"
 #include "exams_imaging/ConMostrarImagen.h"
+#include "exams_imaging/ConNombreImagen.h"
 #include "exams_imaging/ConNombreImagen2.h"
+#include "exams_imaging/Imagenes.h"
 #include "exams_imaging/PanelImagen.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -25,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -667,5 +671,48 @@ TEST_P(ExportarVentanaTest, SearchSelectAndExport)
 }
 
 VELMORA_ENGINE_TESTS(ExportarVentanaTest);
+
+// The description dialogs taken with the keyboard alone: Return in the box moves to "Continuar",
+// Return there accepts with the text typed, in upper case.
+TEST(DialogosDescripcionTest, ReturnOnContinuarAcceptsTheTypedDescription)
+{
+    struct Caso
+    {
+        const char* nombre;
+        std::function<std::unique_ptr<TDialogoDescripcion>()> crear;
+    };
+    const Caso casos[] = {
+        {"TNombreImagen", [] { return std::unique_ptr<TDialogoDescripcion>(new TNombreImagen); }},
+        {"TNombreImagen2", [] { return std::unique_ptr<TDialogoDescripcion>(new TNombreImagen2); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        DescripcionImagen = QStringLiteral("Video");
+        const std::unique_ptr<TDialogoDescripcion> dialogo = caso.crear();
+        // Run in its modal loop, as the program runs it; the keys go where a person's keys go,
+        // to the focused control of the active window.
+        bool tecleado = false;
+        ScriptedDialogs guion;
+        guion.onDialog(QLatin1String(caso.nombre), [&](QDialog&) {
+            QTimer::singleShot(0, dialogo.get(), [&] {
+                EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialogo.get(); }));
+                EXPECT_TRUE(waitFor([&] { return dialogo->Edit1->hasFocus(); }));
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lesion"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(dialogo->BotonContinuar->hasFocus());
+                EXPECT_TRUE(dialogo->isVisible()) << "the first Return only moves on";
+                tecleado = true;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (dialogo->isVisible())
+                    dialogo->reject();
+            });
+            return ui::DialogRunner::kRealLoop;
+        });
+        EXPECT_EQ(ui::DialogRunner::exec(*dialogo), int(QDialog::Accepted));
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_TRUE(tecleado);
+        EXPECT_EQ(DescripcionImagen, QStringLiteral("LESION"));
+    }
+}
 
 } // namespace velmora::test

@@ -135,6 +135,53 @@ TEST_P(VentanaConfiguracionTest, NoIntervalOrShiftsOutOfOrderAreRefusedAndNothin
     EXPECT_TRUE(ventana->BotonConfigurarMes->isEnabled());
 }
 
+TEST_P(VentanaConfiguracionTest, AStoredIntervalOutsideTheListTicksNoneAndTheNextGenerationIsRefused)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QVariant intervalo; // as stored in SistemaAgenda
+        int marcada;        // index of the box ticked after loading; -1: none
+    };
+    const Caso casos[] = {
+        {"seven minutes", 7, -1},      {"sixty, not stored that way", 60, -1},
+        {"empty", QVariant(), -1},     {"zero", 0, -1},
+        {"negative", -30, -1},         {"one hour", 1, 11},
+        {"forty-five minutes", 45, 8},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        compartida().exec(QStringLiteral("DELETE FROM ConfiguracionAgenda"));
+        compartida().exec(QStringLiteral("DELETE FROM SistemaAgenda"));
+        compartida().noteLocalChange();
+        generarHorario(*datos, QStringLiteral("ANA"), 3, 3, 2024, ParametrosMes{});
+        compartida().exec(QStringLiteral("UPDATE SistemaAgenda SET INTERVALO = ?"), {caso.intervalo});
+        compartida().noteLocalChange();
+
+        // February shows 15 minutes ticked by hand; March shows its own interval.
+        abrir(QDate(2024, 2, 5));
+        ventana->BotonesIntervalo[2]->click();
+        ASSERT_TRUE(ventana->BotonesIntervalo[2]->isChecked());
+        ventana->BotonSiguienteMes->click();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(ventana->BotonesIntervalo[size_t(i)]->isChecked(), i == caso.marcada) << i;
+
+        if (caso.marcada < 0) {
+            // April has no slots and keeps March's parameters: without an interval F4 is refused.
+            ventana->BotonSiguienteMes->click();
+            ASSERT_TRUE(ventana->BotonConfigurarMes->isEnabled());
+            ScriptedDialogs dialogos;
+            dialogos.onMessageBox(QMessageBox::Ok);
+            tecla(Qt::Key_F4);
+            EXPECT_TRUE(dialogos.allUsed());
+            EXPECT_EQ(huecos(QStringLiteral("ANA"), 4, 2024), 0);
+            EXPECT_EQ(filasSistema(QStringLiteral("ANA"), 4, 2024), 0);
+        }
+        ventana->close();
+        ventana.reset();
+    }
+}
+
 TEST_P(VentanaConfiguracionTest, DayCommandsWarnRefuseAndAskAsTheDayRequires)
 {
     abrir(QDate(2024, 3, 4));

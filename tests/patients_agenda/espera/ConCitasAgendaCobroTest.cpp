@@ -4,6 +4,7 @@
 
 #include "core/ConMensajeInformacion.h"
 #include "patients_agenda/ConCitasAgenda.h"
+#include "patients_agenda/Pacientes.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
 #include "platform/ui/FormBase.h"
 #include "platform/ui/TColorCalendar.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -357,6 +359,56 @@ TEST_P(ConCitasAgendaCobroTest, NextVisitStoresTheDayActuallyBookedForTheCharged
     EXPECT_EQ(proximaVisita(QStringLiteral("1")).toDate(), otroDia);
     EXPECT_TRUE(proximaVisita(QStringLiteral("2")).isNull());
     EXPECT_EQ(ProximaVisitaAsignada, 0);
+}
+
+// In the own-patients edition the list may hide the charged patient (another doctor's): the
+// agenda still moves to his next visit, and the next booking still stores the booked day in him.
+TEST_P(ConCitasAgendaCobroTest, NextVisitOfAPatientTheOwnPatientsFilterHidesIsFollowedAndStored)
+{
+    const QDate proxima{2026, 5, 12};
+    const QDate otroDia{2026, 5, 14};
+    anadirHuecos(ana, proxima, {"11:00"});
+    anadirHuecos(ana, otroDia, {"12:00"});
+    crearConsulta(QStringLiteral("1"), dia);
+    PacientesPropios = QStringLiteral("SI");
+    FiltroPacientesPropios = 1;
+    DoctorFiltroPacientes = QStringLiteral("LUIS"); // patient 1 is nobody's: LUIS's list hides him
+    const auto deshacer = qScopeGuard([] {
+        PacientesPropios = QStringLiteral("NO");
+        FiltroPacientesPropios = 0;
+        DoctorFiltroPacientes.clear();
+    });
+    TCitasAgenda& v = abrir();
+    datos->Pacientes->setFilter(filtroPacientesPropios(DoctorFiltroPacientes));
+    datos->Pacientes->setFiltered(true);
+    ASSERT_FALSE(datos->Pacientes->Locate(QStringLiteral("CODIGO_PACIENTE"), {QStringLiteral("1")}));
+
+    VistoEnCobro visto;
+    {
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TFinConsulta2"), cobro(visto, [&] { fijarProximaVisita(proxima); }));
+        cobrar(v);
+        EXPECT_TRUE(guion.allUsed());
+    }
+    EXPECT_EQ(visto.paciente, "1");
+    EXPECT_EQ(v.fecha(), proxima);
+    EXPECT_EQ(v.EtiquetaMes->text(), "MAYO 2026");
+
+    // The person books him two days later.
+    ponerPacienteActual(*datos, QStringLiteral("1"));
+    v.irAFecha(otroDia);
+    v.seleccionarLinea(0);
+    ScriptedDialogs guion;
+    v.BotonNuevaCitaClick();
+    EXPECT_TRUE(guion.seen().isEmpty());
+    EXPECT_EQ(campoCita(ana, otroDia, QStringLiteral("12:00"), QStringLiteral("CODIGO_PACIENTE")).toString(),
+              "1");
+    EXPECT_EQ(proximaVisita(QStringLiteral("1")).toDate(), otroDia);
+    EXPECT_EQ(ProximaVisitaAsignada, 0);
+    // The list keeps its filter and order.
+    EXPECT_TRUE(datos->Pacientes->Filtered());
+    EXPECT_EQ(datos->Pacientes->Filter(), filtroPacientesPropios(QStringLiteral("LUIS")));
+    EXPECT_EQ(datos->Pacientes->IndexName(), "INDICE_APELLIDOS");
 }
 
 TEST_P(ConCitasAgendaCobroTest, ClosingTheAgendaEndsTheNextVisitHandOff)

@@ -3,7 +3,9 @@
 
 #include "core/ConMensajeInformacion.h"
 #include "patients_agenda/ConCitasAgenda.h"
+#include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/TColorCalendar.h"
 
 #include <QPlainTextEdit>
@@ -203,6 +205,69 @@ TEST_P(ConCitasAgendaEsperaTest, DoubleClickOnAFreeHourLeavesNoHandOff)
             EXPECT_EQ(PacienteCita, "1");
         }
     }
+}
+
+TEST_P(ConCitasAgendaEsperaTest, DoubleClickOnAnHourInsertedWithoutAPatientOpensTheDailyConsultation)
+{
+    // The daily consultation stands in: it notes the hand-off it finds when it opens.
+    struct Visto
+    {
+        int veces = 0;
+        quint8 desdeAgenda = 0;
+        QString paciente = QStringLiteral("viejo");
+        QString fecha;
+        quint8 modo = 0;
+        bool rango = false;
+    } visto;
+    registrarVentana(QStringLiteral("TConsultaDiaria"), [&visto](QWidget* parent) {
+        ++visto.veces;
+        visto.desdeAgenda = ConsultaDesdeAgenda;
+        visto.paciente = PacienteCita;
+        visto.fecha = FechaNuevaConsulta;
+        visto.modo = ModoNuevaConsulta;
+        visto.rango = Datos->Consulta->Active() && Datos->Consulta->rangeActive();
+        auto* d = new ui::FormBase(QStringLiteral("ConsultaDiaria"), parent);
+        d->setObjectName(QStringLiteral("TConsultaDiaria"));
+        return d;
+    });
+    auto principal = std::make_unique<TMain>();
+    ConsultaDesdeAgenda = 0;
+    PacienteCita = QStringLiteral("viejo");
+    ModoNuevaConsulta = 0;
+    ponerPacienteActual(*datos, QString()); // nobody in hand
+
+    // Reception inserts 11:15 by hand with nobody in hand: a bare hour.
+    TCitasAgenda& v = abrir();
+    {
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TInsertarHoraManualmente"), [](QDialog& d) {
+            auto& dialogo = static_cast<TInsertarHoraManualmente&>(d);
+            dialogo.CampoHora->setText(QStringLiteral("11:15"));
+            dialogo.BotonContinuarClick();
+            return d.result();
+        });
+        v.InsertarHora->trigger();
+        ASSERT_TRUE(guion.allUsed());
+    }
+    const int fila = int(v.lineas().indexOf(QStringLiteral("11:15")));
+    ASSERT_GE(fila, 0) << v.lineas().join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(
+        campoCita(ana, dia, QStringLiteral("11:15"), QStringLiteral("CODIGO_PACIENTE")).toString().isEmpty());
+
+    v.seleccionarLinea(fila);
+    QTreeWidgetItem* item = v.ListaCitas->topLevelItem(fila);
+    const QRect zona = v.ListaCitas->visualItemRect(item);
+    QTest::mouseClick(v.ListaCitas->viewport(), Qt::LeftButton, {}, zona.center());
+    QTest::mouseDClick(v.ListaCitas->viewport(), Qt::LeftButton, {}, zona.center());
+    EXPECT_EQ(visto.veces, 1);
+    EXPECT_EQ(visto.desdeAgenda, 1);
+    EXPECT_EQ(visto.paciente, QString());
+    EXPECT_EQ(visto.fecha, QStringLiteral("10/03/2026"));
+    EXPECT_EQ(visto.modo, 1);
+    EXPECT_TRUE(visto.rango);
+    ventana.reset();
+    principal.reset();
+    Main = nullptr;
 }
 
 VELMORA_ENGINE_TESTS(ConCitasAgendaEsperaTest);

@@ -285,8 +285,9 @@ TEST_P(SalaEsperaTest, TheMarkAndTheQueueAreStoredTogetherOrNeither)
         ponerMarcas(caso.antes);
         datos->AuxPacientes->BeforePost = nullptr;
         datos->AuxPacientes->BeforeDelete = nullptr;
-        if (caso.enColaAntes && enCola() == 0)
+        if (caso.enColaAntes && enCola() == 0) {
             ASSERT_EQ(sala.ponerEnCola(QStringLiteral("00001")), SalaEspera::Cola::Anadido);
+        }
         EXPECT_THROW(caso.hacer(sala), db::EDatabaseError);
         EXPECT_EQ(guardadas(h10), caso.antes);
         EXPECT_EQ(enCola(), caso.enColaAntes ? 1 : 0);
@@ -363,18 +364,21 @@ TEST_P(SalaEsperaTest, AppointmentLockedElsewhereIsReportedAndNothingIsQueued)
 TEST_P(SalaEsperaTest, DoubleClickHandsOffOnlyAnAppointment)
 {
     anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    anadirCita(ana, dia, QStringLiteral("11:15"), QString()); // an hour inserted without a patient
     struct Caso
     {
         const char* nombre;
         QString propios;
         QString hora;
         bool entrega;
+        QString paciente;
     };
     const std::vector<Caso> casos{
-        {"appointment", "NO", h10, true},
-        {"free hour", "NO", "11:00", false},
-        {"no line selected", "NO", "", false},
-        {"own-patients switch on", "SI", h10, false},
+        {"appointment", "NO", h10, true, "00001"},
+        {"hour inserted without a patient", "NO", "11:15", true, ""},
+        {"free hour", "NO", "11:00", false, {}},
+        {"no line selected", "NO", "", false, {}},
+        {"own-patients switch on", "SI", h10, false, {}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -387,7 +391,7 @@ TEST_P(SalaEsperaTest, DoubleClickHandsOffOnlyAnAppointment)
         EXPECT_EQ(prepararConsultaDesdeAgenda(*datos, dia, caso.hora, ana), caso.entrega);
         if (caso.entrega) {
             EXPECT_EQ(ConsultaDesdeAgenda, 1);
-            EXPECT_EQ(PacienteCita, "00001");
+            EXPECT_EQ(PacienteCita, caso.paciente);
             EXPECT_EQ(FechaNuevaConsulta, "10/03/2026");
             EXPECT_EQ(ModoNuevaConsulta, 1);
             EXPECT_TRUE(datos->Consulta->rangeActive());

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -46,25 +47,28 @@ TFiltrarCutora::TFiltrarCutora(QWidget* parent) : ui::FormBase(QStringLiteral("F
 
 void TFiltrarCutora::BotonContinuarClick()
 {
+    // The search runs while the window goes on answering: "Cancelar", Esc or the program's end
+    // stop it.
     BotonContinuar->setEnabled(false);
+    GrupoFiltrando->buscar(
+        [this](const QString& fichero) { ui::guard([&] { BusquedaTerminada(fichero); }); });
+}
+
+void TFiltrarCutora::BusquedaTerminada(const QString& fichero)
+{
+    // The import itself goes to its end: its rows come in batches and a stop half-way would leave
+    // part of the old data.
     BotonCancelar->setEnabled(false);
-    repaint();
-    bool encontrado = false;
-    try {
-        encontrado = GrupoFiltrando->filtrar(VarianteTraspaso::Posterior, [] {
-            MensajeInformacion->PonerMensaje(125);
-            MensajeInformacion->ShowModal();
-        });
-    } catch (...) {
-        // The error goes on to the error box; the window is done with all the same.
-        close();
-        throw;
-    }
-    if (!encontrado) {
+    const auto cerrar = qScopeGuard([this] { close(); });
+    if (fichero.isEmpty()) {
         MensajeInformacion->PonerMensaje(126);
         MensajeInformacion->ShowModal();
+        return;
     }
-    close();
+    GrupoFiltrando->traspasar(VarianteTraspaso::Posterior, fichero, [] {
+        MensajeInformacion->PonerMensaje(125);
+        MensajeInformacion->ShowModal();
+    });
 }
 
 void TFiltrarCutora::BotonCancelarClick()
@@ -74,6 +78,7 @@ void TFiltrarCutora::BotonCancelarClick()
 
 void TFiltrarCutora::FormClose()
 {
+    GrupoFiltrando->detener();
     Texto->detener();
 }
 

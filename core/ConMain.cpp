@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -298,7 +299,8 @@ struct DefBoton
 {
     const char* etiqueta;
     int accion;
-    QRgb color; // the label's colour while the buttons are on
+    QRgb color;                    // the label's colour while the buttons are on
+    QStyle::StandardPixmap dibujo; // the button's picture
 };
 constexpr QRgb kAzul = qRgb(132, 132, 193);
 constexpr QRgb kAzulOscuro = qRgb(99, 99, 177);
@@ -308,25 +310,31 @@ constexpr QRgb kVerde = qRgb(0, 157, 0);
 constexpr QRgb kOliva = qRgb(128, 128, 0);
 constexpr QRgb kSombra = qRgb(157, 206, 206);
 const DefBoton kBotones[18] = {
-    {"Citas Consulta", 1, kAzul},
-    {"Configurar Agenda", 2, kAzulOscuro},
-    {"Consulta Diaria \n(Historias)", 4, kAzul},
-    {"Configurar Diagnósticos", 6, kAzulOscuro},
-    {"Pacientes", 5, kAzul},
-    {"Configurar Compañías", 15, kAzulOscuro},
-    {"Configurar Tarifas", 17, kAzulOscuro},
-    {"Listado de Consultas", 8, kMorado},
-    {"Configurar Usuarios", 20, kAzulOscuro},
-    {"Cambiar\nUsuario", 27, kTurquesa},
-    {"Ayuda", kBotonAyuda, kVerde},
-    {"Enlaces", kBotonEnlaces, kVerde},
-    {"Acerca de", kBotonAcercaDe, kVerde},
-    {"Salir", 31, kVerde},
-    {"Configurar Pruebas Médicas", 16, kAzulOscuro},
-    {"Listado de Diagnósticos", 9, kMorado},
-    {"Listado de Pacientes", 7, kMorado},
-    {"Exportar Imágenes", 23, kTurquesa},
+    {"Citas Consulta", 1, kAzul, QStyle::SP_FileDialogDetailedView},
+    {"Configurar Agenda", 2, kAzulOscuro, QStyle::SP_FileDialogListView},
+    {"Consulta Diaria \n(Historias)", 4, kAzul, QStyle::SP_FileDialogContentsView},
+    {"Configurar Diagnósticos", 6, kAzulOscuro, QStyle::SP_FileDialogInfoView},
+    {"Pacientes", 5, kAzul, QStyle::SP_DirHomeIcon},
+    {"Configurar Compañías", 15, kAzulOscuro, QStyle::SP_DirIcon},
+    {"Configurar Tarifas", 17, kAzulOscuro, QStyle::SP_DialogOpenButton},
+    {"Listado de Consultas", 8, kMorado, QStyle::SP_ArrowForward},
+    {"Configurar Usuarios", 20, kAzulOscuro, QStyle::SP_DialogYesButton},
+    {"Cambiar\nUsuario", 27, kTurquesa, QStyle::SP_BrowserReload},
+    {"Ayuda", kBotonAyuda, kVerde, QStyle::SP_DialogHelpButton},
+    {"Enlaces", kBotonEnlaces, kVerde, QStyle::SP_MessageBoxQuestion},
+    {"Acerca de", kBotonAcercaDe, kVerde, QStyle::SP_MessageBoxInformation},
+    {"Salir", 31, kVerde, QStyle::SP_DialogCloseButton},
+    {"Configurar Pruebas Médicas", 16, kAzulOscuro, QStyle::SP_DialogApplyButton},
+    {"Listado de Diagnósticos", 9, kMorado, QStyle::SP_FileDialogNewFolder},
+    {"Listado de Pacientes", 7, kMorado, QStyle::SP_FileDialogToParent},
+    {"Exportar Imágenes", 23, kTurquesa, QStyle::SP_DialogSaveButton},
 };
+
+// The dashboard's columns: six of them and their gaps fit the child-window area of the program's
+// 800 x 600 display, each label wrapping to its column.
+constexpr int kColumnasPanel = 6;
+constexpr int kAnchoColumnaPanel = 112;
+constexpr int kBotonPanel = 56;
 
 void colorEtiqueta(QLabel* etiqueta, QRgb color)
 {
@@ -609,18 +617,24 @@ void TMain::crearPanel()
     Image3 = new QWidget(m_area->viewport());
     Image3->setObjectName(QStringLiteral("Image3"));
     auto* rejilla = new QGridLayout(Image3);
+    rejilla->setHorizontalSpacing(8);
     for (int i = 0; i < 18; ++i) {
         const DefBoton& def = kBotones[i];
         auto* boton = new QToolButton(Image3);
         boton->setObjectName(QStringLiteral("BNUB%1").arg(i + 1));
-        boton->setFixedSize(56, 56);
+        boton->setFixedSize(kBotonPanel, kBotonPanel);
+        boton->setIcon(style()->standardIcon(def.dibujo, nullptr, boton));
+        boton->setIconSize(QSize(kBotonPanel - 16, kBotonPanel - 16));
+        boton->setToolTip(QString::fromUtf8(def.etiqueta).simplified());
         auto* etiqueta = new QLabel(QString::fromUtf8(def.etiqueta), Image3);
         etiqueta->setObjectName(QStringLiteral("LNUB%1").arg(i + 1));
-        etiqueta->setAlignment(Qt::AlignCenter);
+        etiqueta->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        etiqueta->setWordWrap(true);
+        etiqueta->setFixedWidth(kAnchoColumnaPanel);
         colorEtiqueta(etiqueta, def.color);
-        const int fila = (i / 6) * 2;
-        rejilla->addWidget(boton, fila, i % 6, Qt::AlignCenter);
-        rejilla->addWidget(etiqueta, fila + 1, i % 6, Qt::AlignCenter);
+        const int fila = (i / kColumnasPanel) * 2;
+        rejilla->addWidget(boton, fila, i % kColumnasPanel, Qt::AlignCenter);
+        rejilla->addWidget(etiqueta, fila + 1, i % kColumnasPanel, Qt::AlignHCenter | Qt::AlignTop);
         m_botonesPanel.append(boton);
         m_etiquetasPanel.append(etiqueta);
         const int accion = def.accion;

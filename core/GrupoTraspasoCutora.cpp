@@ -2,11 +2,20 @@
 
 #include "core/Datos.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+// How often the window looks at the search under way (milliseconds).
+constexpr int kMirarBusqueda = 100;
+
+} // namespace
 
 GrupoTraspasoCutora::GrupoTraspasoCutora(QWidget* parent)
     : QGroupBox(QStringLiteral(" Filtrando Datos "), parent)
@@ -18,8 +27,19 @@ GrupoTraspasoCutora::GrupoTraspasoCutora(QWidget* parent)
     Progreso->setRange(0, 100);
     Progreso->setValue(0);
     grupo->addWidget(Progreso);
+    Carpeta = new QLabel(this);
+    Carpeta->setObjectName(QStringLiteral("Carpeta"));
+    // A long path must not widen the window: the label shows what fits.
+    Carpeta->setMinimumWidth(1);
+    Carpeta->hide();
+    grupo->addWidget(Carpeta);
+    m_seguimiento = new QTimer(this);
+    m_seguimiento->setInterval(kMirarBusqueda);
+    connect(m_seguimiento, &QTimer::timeout, this, [this] { seguirBusqueda(); });
     hide();
 }
+
+GrupoTraspasoCutora::~GrupoTraspasoCutora() = default;
 
 bool GrupoTraspasoCutora::filtrar(VarianteTraspaso variante, const std::function<void()>& traspasado)
 {
@@ -36,10 +56,80 @@ bool GrupoTraspasoCutora::filtrar(VarianteTraspaso variante, const std::function
     return true;
 }
 
+void GrupoTraspasoCutora::buscar(std::function<void(const QString&)> encontrado)
+{
+    detener();
+    m_encontrado = std::move(encontrado);
+    m_busqueda = std::make_unique<BusquedaCutora>();
+    // The bar goes round: how far the walk is cannot be told.
+    Progreso->setRange(0, 100);
+    Progreso->setValue(0);
+    Progreso->setTextVisible(false);
+    mostrarCarpeta(m_busqueda->carpeta());
+    Carpeta->show();
+    show();
+    m_busqueda->iniciar();
+    m_seguimiento->start();
+}
+
+void GrupoTraspasoCutora::detener()
+{
+    m_seguimiento->stop();
+    m_encontrado = nullptr;
+    if (!m_busqueda)
+        return;
+    m_busqueda.reset(); // stops the search and waits for its thread
+    Progreso->setTextVisible(true);
+    Carpeta->hide();
+    hide();
+}
+
+void GrupoTraspasoCutora::seguirBusqueda()
+{
+    if (!m_busqueda)
+        return;
+    if (!m_busqueda->terminada()) {
+        Progreso->setValue(int(m_busqueda->entradas() % (Progreso->maximum() + 1)));
+        mostrarCarpeta(m_busqueda->carpeta());
+        return;
+    }
+    m_seguimiento->stop();
+    const QString fichero = m_busqueda->fichero();
+    m_busqueda.reset();
+    Progreso->setValue(0);
+    Progreso->setTextVisible(true);
+    Carpeta->hide();
+    const auto encontrado = std::exchange(m_encontrado, nullptr);
+    if (fichero.isEmpty())
+        hide();
+    if (encontrado)
+        encontrado(fichero);
+}
+
+void GrupoTraspasoCutora::mostrarCarpeta(const QString& carpeta)
+{
+    Carpeta->setToolTip(carpeta);
+    Carpeta->setText(Carpeta->fontMetrics().elidedText(carpeta, Qt::ElideMiddle, Carpeta->width()));
+}
+
+void GrupoTraspasoCutora::traspasar(VarianteTraspaso variante, const QString& fichero,
+                                    const std::function<void()>& traspasado)
+{
+    show();
+    const auto ocultar = qScopeGuard([this] { hide(); });
+    registrarOrigenCutora(fichero);
+    TraspasarDatos(variante);
+    if (traspasado)
+        traspasado();
+}
+
 void GrupoTraspasoCutora::BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo,
                                         QStringList& lista)
 {
-    velmora::BuscarFichero(carpeta, nombre, recursivo, lista, [this] { pasoBusqueda(); });
+    velmora::BuscarFichero(carpeta, nombre, recursivo, lista, [this](const QString&) {
+        pasoBusqueda();
+        return true;
+    });
     Progreso->setValue(0);
 }
 

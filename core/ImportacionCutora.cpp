@@ -13,9 +13,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace velmora {
 
@@ -344,29 +347,115 @@ ConfiguracionCutora& configuracionCutora()
     return configuracion;
 }
 
-void BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista,
-                   const std::function<void()>& paso)
+bool BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista,
+                   const std::function<bool(const QString&)>& paso)
 {
     QString ruta = carpeta;
     if (!ruta.endsWith(QLatin1Char('/')))
         ruta += QLatin1Char('/');
     if (carpetaDelSistema(ruta))
-        return;
+        return true;
     // Directory order is arbitrary here: the entries go by name, so the walk is the same each time.
     const QFileInfoList entradas = QDir(ruta).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (recursivo) {
         for (const QFileInfo& entrada : entradas) {
-            if (paso)
-                paso();
-            if (entrada.isDir() && !entrada.isSymLink())
-                BuscarFichero(ruta + entrada.fileName(), nombre, true, lista, paso);
+            if (paso && !paso(ruta))
+                return false;
+            if (entrada.isDir() && !entrada.isSymLink() &&
+                !BuscarFichero(ruta + entrada.fileName(), nombre, true, lista, paso))
+                return false;
         }
     }
     for (const QFileInfo& entrada : entradas)
         if (!entrada.isSymLink() && entrada.isFile() &&
             entrada.fileName().compare(nombre, Qt::CaseInsensitive) == 0)
             lista << ruta + entrada.fileName();
+    return true;
+}
+
+// What the search's thread and its owner share.
+struct BusquedaCutora::Estado
+{
+    QString raiz = configuracionCutora().raiz;
+    std::atomic<bool> parar{false};
+    std::atomic<bool> terminada{false};
+    std::atomic<qint64> entradas{0};
+    mutable QMutex mutex;
+    QString carpeta; // under mutex
+    QString fichero; // under mutex, once terminada
+    std::thread hilo;
+};
+
+BusquedaCutora::BusquedaCutora() : m_estado(std::make_shared<Estado>())
+{
+    m_estado->carpeta = m_estado->raiz;
+}
+
+BusquedaCutora::~BusquedaCutora()
+{
+    detener();
+    if (m_estado->hilo.joinable())
+        m_estado->hilo.join();
+}
+
+void BusquedaCutora::iniciar()
+{
+    if (m_estado->hilo.joinable() || m_estado->terminada)
+        return;
+    m_estado->hilo = std::thread([estado = m_estado] {
+        QStringList encontrados;
+        const bool entera = BuscarFichero(estado->raiz, QLatin1String(kFicheroCutora), true, encontrados,
+                                          [&](const QString& carpeta) {
+                                              if (estado->parar.load())
+                                                  return false;
+                                              ++estado->entradas;
+                                              const QMutexLocker bloqueo(&estado->mutex);
+                                              if (estado->carpeta != carpeta)
+                                                  estado->carpeta = carpeta;
+                                              return true;
+                                          });
+        {
+            const QMutexLocker bloqueo(&estado->mutex);
+            if (entera && !estado->parar.load() && !encontrados.isEmpty())
+                estado->fichero = encontrados.first();
+        }
+        estado->terminada = true;
+    });
+}
+
+void BusquedaCutora::detener()
+{
+    m_estado->parar = true;
+    if (!m_estado->hilo.joinable())
+        m_estado->terminada = true;
+}
+
+bool BusquedaCutora::terminada() const
+{
+    return m_estado->terminada.load();
+}
+
+bool BusquedaCutora::detenida() const
+{
+    return m_estado->parar.load();
+}
+
+QString BusquedaCutora::fichero() const
+{
+    const QMutexLocker bloqueo(&m_estado->mutex);
+    return m_estado->parar.load() ? QString() : m_estado->fichero;
+}
+
+QString BusquedaCutora::carpeta() const
+{
+    const QMutexLocker bloqueo(&m_estado->mutex);
+    return m_estado->carpeta;
+}
+
+qint64 BusquedaCutora::entradas() const
+{
+    return m_estado->entradas.load();
 }
 
 void registrarOrigenCutora(const QString& fichero)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -30,9 +31,39 @@ ConfiguracionCutora& configuracionCutora();
 // with `recursivo`, in its subfolders: the entries of a folder in name order, each subfolder
 // searched before the folder's own match is added, so the first path of the list is the first
 // match of a depth-first walk. Symbolic links are not followed (they can loop), unreadable folders
-// are passed over, and so are the system's "/proc", "/sys" and "/dev". `paso` runs once per entry.
-void BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista,
-                   const std::function<void()>& paso = {});
+// are passed over, and so are the system's "/proc", "/sys" and "/dev". `paso` runs once per entry
+// with the folder being read; when it answers false the walk ends there (what `lista` holds then
+// is not the whole answer). Whether the walk went to its end.
+bool BuscarFichero(const QString& carpeta, const QString& nombre, bool recursivo, QStringList& lista,
+                   const std::function<bool(const QString& carpeta)>& paso = {});
+
+// The search of the disk for the old database (from configuracionCutora().raiz), on a thread of its
+// own so that the window waiting for it goes on answering. It starts with iniciar(); detener()
+// ends it at the next entry it reads, and the object's end stops it and waits for its thread.
+// The search only reads the disk: stopping it leaves everything as it was.
+class BusquedaCutora
+{
+public:
+    BusquedaCutora();
+    ~BusquedaCutora();
+    BusquedaCutora(const BusquedaCutora&) = delete;
+    BusquedaCutora& operator=(const BusquedaCutora&) = delete;
+
+    void iniciar();
+    void detener();
+    // Whether the search has ended, by itself or stopped; then `fichero` holds the first old
+    // database found (empty when none was, and always after a stop).
+    bool terminada() const;
+    bool detenida() const;
+    QString fichero() const;
+    // The folder being read now, and the entries read so far.
+    QString carpeta() const;
+    qint64 entradas() const;
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+};
 
 // Registers the data source CUTOR2 over `fichero` with the configured driver.
 void registrarOrigenCutora(const QString& fichero);

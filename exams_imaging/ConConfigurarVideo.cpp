@@ -326,6 +326,8 @@ void TConfigurarVideo::cargarGrabadoras()
 
 void TConfigurarVideo::abrirSinFichero()
 {
+    // The frame rate of the settings' default until a device gives its own.
+    mostrarRatio(VideoIni{}.ratio.toDouble());
     cargarListasPrincipales();
     cargarGrabadoras();
     QString error;

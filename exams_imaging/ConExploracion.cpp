@@ -142,7 +142,7 @@ TExploracion::TExploracion(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos
     m_clave = asegurarClaveExploracion(*Datos);
     m_opciones = leerIndicativos(*Datos);
     modoListas();
-    if (Datos)
+    if (Datos && FicheroLog == QLatin1String("SI"))
         Datos->AnotarFicheroF(QStringLiteral("Exploracion Consulta"), QStringLiteral("Abrir"));
 }
 
@@ -523,7 +523,7 @@ void TExploracion::FormClose()
 {
     TVentanaFicha::FormClose();
     ConsultaSoloLectura = 0;
-    if (Datos)
+    if (Datos && FicheroLog == QLatin1String("SI"))
         Datos->AnotarFicheroF(QStringLiteral("Exploracion Consulta"), QStringLiteral("Cerrar"));
 }
 

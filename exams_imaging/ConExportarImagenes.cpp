@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,8 +193,13 @@ void TExportarImagenes::BotonExportarImagenesClick()
 {
     const QString carpeta = carpetaExportacion();
     QDir().mkpath(carpeta);
-    const QString elegida = ui::DialogRunner::existingDirectory(
-        this, carpeta, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The dialog opens at the user's documents folder; a desktop without one (its name is only
+    // foreseen) gets the export folder, which is there now: a folder that does not exist would
+    // leave nothing to choose.
+    QString inicio = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (inicio.isEmpty() || !QFileInfo(inicio).isDir())
+        inicio = carpeta;
+    const QString elegida = ui::DialogRunner::existingDirectory(this, carpeta, inicio);
     if (elegida.isEmpty())
         return;
     QList<ImagenExportable> elegidas;

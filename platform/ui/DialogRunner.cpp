@@ -2,11 +2,14 @@
 
 #include "platform/os/QuitOnTerminate.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace velmora::ui {
 
@@ -80,6 +83,19 @@ QString askPathInDialog(DialogRequest::Kind kind, QWidget* parent, const QString
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    // The window the person was in gets the keys back once the dialog closes: without a window
+    // manager nobody hands them back, and Esc and the function keys would reach no window.
+    const QPointer<QWidget> ventana = QApplication::activeWindow() ? QApplication::activeWindow()
+                                      : parent                     ? parent->window()
+                                                                   : nullptr;
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    const auto devolver = qScopeGuard([&] {
+        if (!ventana || !ventana->isVisible())
+            return;
+        ventana->activateWindow();
+        if (foco && foco->window() == ventana)
+            foco->setFocus(Qt::OtherFocusReason);
+    });
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

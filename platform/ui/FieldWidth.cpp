@@ -28,8 +28,9 @@ int lineEditWidthFor(const QLineEdit& edit, const QString& text)
     for (const QToolButton* button : edit.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         if (button->isVisibleTo(&edit))
             ++buttons;
-    if (buttons > 0)
-        width += buttons * (icon + icon / 4) + icon / 4;
+    // The edit lays each button out icon + 6 pixels wide after a margin of a quarter of the icon,
+    // and keeps that much of its text room free for it.
+    width += buttons * (icon / 4 + icon + 6);
     QStyleOptionFrame option;
     option.initFrom(&edit);
     option.lineWidth =

@@ -11,9 +11,8 @@ namespace velmora::ui {
 QChar widestDigit(const QFontMetrics& metrics);
 
 // The width a single-line edit needs to show `text` whole: the text, the two pixels the edit
-// keeps each side of it, its text margins, the buttons inside it as the edit places them (an icon
-// of 16 or 32 pixels with a quarter of it around each and a quarter more at the side) and its
-// frame.
+// keeps each side of it, its text margins, the buttons inside it as the edit lays them out (each
+// an icon of 16 or 32 pixels plus 6, after a margin of a quarter of the icon) and its frame.
 int lineEditWidthFor(const QLineEdit& edit, const QString& text);
 
 } // namespace velmora::ui

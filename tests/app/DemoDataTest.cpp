@@ -48,6 +48,33 @@ TEST_P(DemoDataTest, EveryChargeLineEarnsItsDoctorACommissionRow)
     EXPECT_EQ(resumen.commissions, lineas);
 }
 
+// The practice starts with report types: the consultation's reports window has types to add, each
+// named as the types are found (upper case, within the field) and with a text holding the
+// patient's data as placeholders.
+TEST_P(DemoDataTest, ThePracticeHasReportTypesToAdd)
+{
+    demo::DemoOptions opciones;
+    opciones.patients = 50;
+    opciones.doctors = 1;
+    opciones.months = 1;
+    opciones.today = QDate(2026, 3, 15);
+    opciones.firstMonth = QDate(2026, 3, 1);
+    demo::fillDemoData(*datos->Database1, opciones);
+    QSqlQuery q = datos->Database1->exec(QStringLiteral("SELECT NOMBRE_INFORME, MEMO_INFORME FROM Informes"));
+    QStringList nombres;
+    while (q.next()) {
+        const QString nombre = q.value(0).toString();
+        nombres << nombre;
+        EXPECT_EQ(nombre, nombre.toUpper());
+        EXPECT_LE(nombre.size(), 70);
+        EXPECT_TRUE(q.value(1).toString().contains(QStringLiteral("$NOMBRE-APELLIDOS#")))
+            << nombre.toStdString();
+    }
+    q.finish();
+    EXPECT_GE(nombres.size(), 2);
+    EXPECT_EQ(QSet<QString>(nombres.begin(), nombres.end()).size(), nombres.size());
+}
+
 VELMORA_ENGINE_TESTS(DemoDataTest);
 
 // The `quoted` words of the README's passage on the demo's logins, in order.

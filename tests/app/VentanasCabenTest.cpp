@@ -112,6 +112,23 @@ QString valorMasAncho(const QLineEdit* edicion)
         }
         return valor;
     }
+    if (!edicion->inputMask().isEmpty() && !qobject_cast<const ui::MaskEdit*>(edicion)) {
+        // Qt's own input mask: digits as the widest digit, letters as a wide letter, the
+        // separators as they are.
+        const QString mascara = edicion->inputMask().section(QLatin1Char(';'), 0, 0);
+        for (qsizetype i = 0; i < mascara.size(); ++i) {
+            const QChar c = mascara.at(i);
+            if (c == QLatin1Char('\\') && i + 1 < mascara.size())
+                valor += mascara.at(++i);
+            else if (QStringLiteral("90Dd#Hh").contains(c))
+                valor += digito;
+            else if (QStringLiteral("AaNnXxBb").contains(c))
+                valor += QLatin1Char('W');
+            else if (!QStringLiteral("<>!{}[]").contains(c))
+                valor += c;
+        }
+        return valor;
+    }
     if (auto* importe = qobject_cast<const ui::CurrencyEdit*>(edicion))
         valor = importeMasAncho(importe->displayFormat());
     else if (auto* dato = qobject_cast<const ui::DBEdit*>(edicion); dato && dato->Field()) {
@@ -140,8 +157,9 @@ QString valorMasAncho(const QLineEdit* edicion)
     return valor.replace(QLatin1Char('9'), digito);
 }
 
-// The width an edit gives its text: its contents without the frame, the text margins, the
-// buttons inside it (a date's calendar button) and the two pixels the edit keeps each side.
+// The width an edit gives its text: its contents without the frame, the text margins, the room
+// the edit keeps for the buttons inside it (a date's calendar button: the button and its margin)
+// and the two pixels the edit keeps each side.
 int anchoDeTexto(const QLineEdit* edicion)
 {
     QStyleOptionFrame opcion;
@@ -155,9 +173,11 @@ int anchoDeTexto(const QLineEdit* edicion)
     QRect contenido = edicion->style()->subElementRect(QStyle::SE_LineEditContents, &opcion, edicion);
     contenido = contenido.marginsRemoved(edicion->textMargins());
     int ancho = contenido.width() - 2 * 2;
+    // Each button is laid out icon + 6 wide (its own width) after a margin of a quarter icon.
+    const int icono = edicion->height() < 34 ? 16 : 32;
     for (const QToolButton* boton : edicion->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         if (boton->isVisibleTo(edicion))
-            ancho -= boton->width();
+            ancho -= boton->width() + icono / 4;
     return ancho;
 }
 
@@ -205,7 +225,10 @@ QStringList problemas(QWidget* ventana, const QRect& marco, const QRect& limite)
                 fallos << quien + QStringLiteral(" does not show \"%1\" whole").arg(sinAcceso(boton->text()));
         } else if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w) ||
                    qobject_cast<QAbstractSpinBox*>(w)) {
-            const QSize minimo = w->minimumSizeHint();
+            QSize minimo = w->minimumSizeHint();
+            // A label that wraps needs the height of its lines at the width it has.
+            if (auto* etiqueta = qobject_cast<QLabel*>(w); etiqueta && etiqueta->wordWrap())
+                minimo.setHeight(std::max(minimo.height(), etiqueta->heightForWidth(etiqueta->width())));
             if (w->width() < minimo.width() || w->height() < minimo.height())
                 fallos << quien + QStringLiteral(" is %1x%2, smaller than the %3x%4 it needs")
                                       .arg(w->width())
@@ -381,6 +404,19 @@ TEST_F(VentanasCabenTest, EveryRegisteredWindowShowsWholeAt800x600)
         QMdiArea& area = *main.areaHijas();
 
         std::map<QString, QStringList> fallos;
+        // The Cutora edition's dashboard, as the start-up shows it over the child-window area:
+        // every button and label whole inside the area, every button with its picture.
+        if (edicion == Edicion::Cutora) {
+            main.Image3->show();
+            main.ActivarPanelBotones(true);
+            QCoreApplication::processEvents();
+            fallos[QStringLiteral("TMain dashboard")] =
+                problemas(main.Image3, main.Image3->geometry(), area.viewport()->rect());
+            for (int i = 1; i <= 18; ++i)
+                if (!main.botonPanel(i)->isVisibleTo(&main) || !main.etiquetaPanel(i)->isVisibleTo(&main))
+                    fallos[QStringLiteral("TMain dashboard")] << QStringLiteral("BNUB%1 is not shown").arg(i);
+            main.Image3->hide();
+        }
         Respuestas respuestas(area, fallos);
         const QStringList clases = ventanasRegistradas();
         ASSERT_FALSE(clases.isEmpty());

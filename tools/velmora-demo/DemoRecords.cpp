@@ -121,6 +121,7 @@ public:
     {
         treatments();
         explorations();
+        reportTypes();
         commissions();
         budgets();
         store();
@@ -190,6 +191,48 @@ private:
         }
         done.finish();
         m_summary.explorations = done.rowCount();
+    }
+
+    // The report types a practice starts with, so the consultation's reports window has types to
+    // add. Their texts are the rich text the report editor keeps, with the patient's data as
+    // placeholders ($KEY#) that a report fills in when it is first opened.
+    void reportTypes()
+    {
+        struct Type
+        {
+            const char* name;
+            const char* text;
+        };
+        const Type types[] = {
+            {"INFORME MÉDICO", "<p align=\"right\">$FECHA LARGA#</p>"
+                               "<p><b>INFORME MÉDICO</b></p>"
+                               "<p>Paciente: $NOMBRE-APELLIDOS#, NIF $NIF#</p>"
+                               "<p>Historia: $NUMERO HISTORIAL#. Fecha de nacimiento: $FECHA NACIMIENTO#</p>"
+                               "<p><b>Motivo de consulta:</b></p><p></p>"
+                               "<p><b>Exploración:</b></p><p></p>"
+                               "<p><b>Diagnóstico:</b></p><p></p>"
+                               "<p><b>Tratamiento:</b></p><p></p>"
+                               "<p>Fdo.: el médico</p>"},
+            {"JUSTIFICANTE DE ASISTENCIA",
+             "<p align=\"right\">$FECHA LARGA#</p>"
+             "<p><b>JUSTIFICANTE DE ASISTENCIA</b></p>"
+             "<p>Se hace constar que $NOMBRE-APELLIDOS#, con NIF $NIF#, ha asistido hoy, $FECHA CORTA#, "
+             "a consulta médica en este centro.</p>"
+             "<p>Y para que así conste, se expide el presente justificante.</p>"},
+            {"INFORME PARA LA COMPAÑÍA",
+             "<p align=\"right\">$FECHA LARGA#</p>"
+             "<p><b>INFORME PARA LA COMPAÑÍA ASEGURADORA</b></p>"
+             "<p>Paciente: $NOMBRE-APELLIDOS#, NIF $NIF#, historia $NUMERO HISTORIAL#</p>"
+             "<p>Domicilio: $DIRECCION#, $C.POSTAL# $POBLACION#</p>"
+             "<p><b>Diagnóstico y tratamiento:</b></p><p></p>"},
+            {"CITA DE REVISIÓN", "<p><b>CITA DE REVISIÓN</b></p>"
+                                 "<p>$NOMBRE-APELLIDOS#: su próxima visita es el día $PROXIMA VISITA#.</p>"
+                                 "<p>Si no pudiera acudir, llame al centro para cambiar la cita.</p>"},
+        };
+        BulkInsert rows(m_db, tableOf("Informes"), demo::names({"NOMBRE_INFORME", "MEMO_INFORME"}));
+        for (const Type& type : types)
+            rows.add({QString::fromUtf8(type.name), QString::fromUtf8(type.text)});
+        rows.finish();
     }
 
     // Each doctor earns a tenth of the charge lines of his visits.

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -314,6 +315,56 @@ TEST_P(AsistentesTest, TheImportWindowAddsWhatIsMissingAndSays125)
     EXPECT_EQ(filas(QStringLiteral("Consulta")), 1);
     EXPECT_FALSE(datos->Pacientes->Active());
     EXPECT_FALSE(filtrar.Texto->enMarcha());
+}
+
+// The search of the disk runs while the window answers: it shows and names where it reads, and
+// "Cancelar", Esc, the end a termination request gives to modal windows, or the window's end stop
+// it; a stop brings nothing over and registers no data source, though the old database is there.
+TEST_P(AsistentesTest, TheImportWindowsSearchCanBeLeftAndLeavingChangesNothing)
+{
+    if (!datos)
+        return;
+    paciente(1);
+    consulta(1, QDateTime(QDate(2003, 3, 3), QTime(3, 0)));
+    struct Caso
+    {
+        const char* nombre;
+        std::function<void(TFiltrarCutora&)> salir;
+    };
+    const Caso casos[] = {
+        {"Cancelar", [](TFiltrarCutora& v) { QTest::mouseClick(v.BotonCancelar, Qt::LeftButton); }},
+        {"Esc", [](TFiltrarCutora& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+        {"the program's end", [](TFiltrarCutora& v) { v.reject(); }},
+        {"the window's end", [](TFiltrarCutora& v) { delete &v; }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto* filtrar = new TFiltrarCutora;
+        QPointer<TFiltrarCutora> viva(filtrar);
+        ASSERT_TRUE(showActive(*filtrar));
+        ScriptedDialogs dialogos;
+        QTest::mouseClick(filtrar->BotonContinuar, Qt::LeftButton);
+        // Back from the click at once, the window open and the search under way.
+        ASSERT_TRUE(viva);
+        EXPECT_TRUE(filtrar->isVisible());
+        EXPECT_TRUE(filtrar->GrupoFiltrando->isVisibleTo(filtrar));
+        EXPECT_TRUE(filtrar->GrupoFiltrando->buscando());
+        EXPECT_TRUE(filtrar->GrupoFiltrando->Carpeta->toolTip().startsWith(disco()));
+        EXPECT_FALSE(filtrar->BotonContinuar->isEnabled());
+        EXPECT_TRUE(filtrar->BotonCancelar->isEnabled());
+        caso.salir(*filtrar);
+        if (viva) {
+            EXPECT_FALSE(filtrar->isVisible());
+            EXPECT_FALSE(filtrar->GrupoFiltrando->buscando());
+        }
+        // Whatever the search had reached, nothing follows.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogos.seen().isEmpty());
+        EXPECT_EQ(filas(QStringLiteral("Pacientes")), 0);
+        EXPECT_EQ(filas(QStringLiteral("Consulta")), 0);
+        EXPECT_TRUE(odbcIniTexto().isEmpty());
+        delete viva.data();
+    }
 }
 
 // An old database without its consultations, brought by the first-run wizard and later by the

@@ -2,6 +2,7 @@
 // variants of the import on each engine, read through unixODBC's SQLite driver.
 #include "CutoraFixture.h"
 #include "platform/odbc/Odbc.h"
+#include "platform/ui/UiTestSupport.h"
 #include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
 
@@ -11,6 +12,7 @@
 
 using namespace velmora;
 using velmora::test::CutoraTest;
+using velmora::test::waitFor;
 
 namespace {
 
@@ -67,7 +69,12 @@ TEST(BuscarFicheroTest, WalksSubfoldersFirstInNameOrderWithoutFollowingLinks)
         SCOPED_TRACE(caso.nombre);
         QStringList lista;
         int pasos = 0;
-        BuscarFichero(caso.carpeta, QStringLiteral("di.dat"), caso.recursivo, lista, [&pasos] { ++pasos; });
+        const bool entera = BuscarFichero(caso.carpeta, QStringLiteral("di.dat"), caso.recursivo, lista,
+                                          [&pasos](const QString&) {
+                                              ++pasos;
+                                              return true;
+                                          });
+        EXPECT_TRUE(entera);
         EXPECT_EQ(lista, caso.esperada);
         EXPECT_EQ(pasos > 0, caso.recursivo);
     }
@@ -81,10 +88,89 @@ TEST(BuscarFicheroTest, SystemFoldersAreNotSearched)
         QStringList lista;
         int pasos = 0;
         BuscarFichero(QString::fromLatin1(carpeta), QStringLiteral("status"), true, lista,
-                      [&pasos] { ++pasos; });
+                      [&pasos](const QString&) {
+                          ++pasos;
+                          return true;
+                      });
         EXPECT_TRUE(lista.isEmpty()) << carpeta;
         EXPECT_EQ(pasos, 0) << carpeta;
     }
+}
+
+// The walk says which folder it reads, and ends at the entry where it is told to stop, in
+// whatever depth of subfolders.
+TEST(BuscarFicheroTest, StopsWhereItIsToldAndSaysWhichFolderItReads)
+{
+    QTemporaryDir disco;
+    const QString raiz = disco.path();
+    crearFichero(raiz + QStringLiteral("/a/b/c/x.txt"));
+    crearFichero(raiz + QStringLiteral("/a/b/c/y.txt"));
+    crearFichero(raiz + QStringLiteral("/z/di.dat"));
+    struct Caso
+    {
+        const char* nombre;
+        int pasosHastaParar; // 0: never stops
+        bool entera;
+        QStringList carpetas;
+        QStringList lista;
+    };
+    const QString a = raiz + QStringLiteral("/"), b = raiz + QStringLiteral("/a/"),
+                  c = raiz + QStringLiteral("/a/b/"), d = raiz + QStringLiteral("/a/b/c/"),
+                  z = raiz + QStringLiteral("/z/");
+    const Caso casos[] = {
+        {"to its end", 0, true, {a, b, c, d, d, a, z}, {raiz + QStringLiteral("/z/di.dat")}},
+        {"stopped at the first entry", 1, false, {a}, {}},
+        {"stopped deep down", 4, false, {a, b, c, d}, {}},
+        {"stopped just before the match", 7, false, {a, b, c, d, d, a, z}, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QStringList carpetas, lista;
+        const bool entera =
+            BuscarFichero(raiz, QStringLiteral("di.dat"), true, lista, [&](const QString& carpeta) {
+                carpetas << carpeta;
+                return caso.pasosHastaParar == 0 || carpetas.size() < caso.pasosHastaParar;
+            });
+        EXPECT_EQ(entera, caso.entera);
+        EXPECT_EQ(carpetas, caso.carpetas);
+        EXPECT_EQ(lista, caso.lista);
+    }
+}
+
+// The search on its thread: it finds the first old database of the walk; stopped, even before it
+// starts, it finds nothing, whatever lies on the disk.
+TEST(BusquedaCutoraTest, FindsTheFirstFileOrNothingOnceStopped)
+{
+    QTemporaryDir disco;
+    const QString raiz = disco.path();
+    crearFichero(raiz + QStringLiteral("/b/di.dat"));
+    crearFichero(raiz + QStringLiteral("/a/sub/DI.DAT"));
+    configuracionCutora().raiz = raiz;
+    {
+        BusquedaCutora busqueda;
+        EXPECT_EQ(busqueda.carpeta(), raiz);
+        busqueda.iniciar();
+        ASSERT_TRUE(waitFor([&] { return busqueda.terminada(); }));
+        EXPECT_FALSE(busqueda.detenida());
+        EXPECT_EQ(busqueda.fichero(), raiz + QStringLiteral("/a/sub/DI.DAT"));
+        EXPECT_GT(busqueda.entradas(), 0);
+    }
+    {
+        BusquedaCutora busqueda;
+        busqueda.detener();
+        busqueda.iniciar();
+        EXPECT_TRUE(busqueda.terminada());
+        EXPECT_TRUE(busqueda.detenida());
+        EXPECT_TRUE(busqueda.fichero().isEmpty());
+    }
+    {
+        BusquedaCutora busqueda;
+        busqueda.iniciar();
+        busqueda.detener();
+        ASSERT_TRUE(waitFor([&] { return busqueda.terminada(); }));
+        EXPECT_TRUE(busqueda.fichero().isEmpty());
+    }
+    configuracionCutora() = {};
 }
 
 class ImportacionCutoraTest : public CutoraTest

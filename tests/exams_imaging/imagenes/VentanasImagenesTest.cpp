@@ -114,6 +114,46 @@ TEST_P(ExploracionVentanaTest, OpeningShowsThePatientTheListsAndWritesTheKey)
     EXPECT_TRUE(v.PanelExploracion->imagen().isNull());
 }
 
+// The window's usage-log lines go to the log folder, and only while the usage log is on: never
+// into the folder the program was started from.
+TEST_P(ExploracionVentanaTest, TheUsageLogIsWrittenOnlyWhenOnAndIntoTheLogFolder)
+{
+    if (!datos)
+        return;
+    const QString arranque = folder.path(QStringLiteral("arranque"));
+    ASSERT_TRUE(QDir().mkpath(arranque));
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(arranque));
+    const QString carpetaLog = folder.path(QStringLiteral("log"));
+    ASSERT_TRUE(QDir().mkpath(carpetaLog));
+    // The start-up names the log folder only when the log is on.
+    struct Caso
+    {
+        const char* ficheroLog;
+        QString rutaLog;
+        bool escribe;
+    };
+    for (const Caso& caso :
+         {Caso{"NO", QString(), false}, Caso{"NO", carpetaLog, false}, Caso{"SI", carpetaLog, true}}) {
+        SCOPED_TRACE(std::string(caso.ficheroLog) + " " + caso.rutaLog.toStdString());
+        FicheroLog = QString::fromLatin1(caso.ficheroLog);
+        RutaLog = caso.rutaLog;
+        abrir();
+        ventana->close();
+        ventana.reset();
+        QFile log(QDir(carpetaLog).filePath(QStringLiteral("FicheroF.log")));
+        const QString texto = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(texto.contains(QStringLiteral("|Exploracion Consulta|Abrir\r\n")), caso.escribe)
+            << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("|Exploracion Consulta|Cerrar\r\n")), caso.escribe)
+            << texto.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(arranque).filePath(QStringLiteral("FicheroF.log"))));
+    }
+    FicheroLog = QStringLiteral("NO");
+    RutaLog.clear();
+    QDir::setCurrent(antes);
+}
+
 TEST_P(ExploracionVentanaTest, ClicksPlaceMarkersColouredByTheirNumberAndShapedByTheOptions)
 {
     if (!datos)
@@ -668,6 +708,56 @@ TEST_P(ExportarVentanaTest, SearchSelectAndExport)
     EXPECT_EQ(escritos,
               (QStringList{QStringLiteral("NEVUS BRAZO1.jpg"), QStringLiteral("NEVUS ESPALDA0.jpg")}));
     EXPECT_TRUE(QDir(TExportarImagenes::carpetaExportacion()).exists());
+}
+
+// The folder dialog opens at a folder there is: the user's documents folder, or the export folder
+// beside the program when the desktop names a documents folder that does not exist.
+TEST_P(ExportarVentanaTest, TheFolderDialogOpensAtAFolderThatExists)
+{
+    if (!datos)
+        return;
+    foto(rutaImagen(QStringLiteral("a.jpg")));
+    imagenGuardada(OrigenImagen::Paciente, 1, QStringLiteral("NEVUS ESPALDA"), QStringLiteral("a.jpg"));
+    const QString configuracion = folder.path(QStringLiteral("xdg"));
+    ASSERT_TRUE(QDir().mkpath(configuracion));
+    const QByteArray antes = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracion));
+    const QString documentos = folder.path(QStringLiteral("Documentos"));
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    struct Caso
+    {
+        const char* nombre;
+        QString carpetaDocumentos;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {"the documents folder exists", documentos, documentos},
+        {"the documents folder is missing", folder.path(QStringLiteral("Documents")),
+         TExportarImagenes::carpetaExportacion()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile dirs(QDir(configuracion).filePath(QStringLiteral("user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(caso.carpetaDocumentos) + "\"\n");
+        dirs.close();
+        ScriptedDialogs guion;
+        ventana = std::make_unique<TExportarImagenes>();
+        ASSERT_TRUE(showActive(*ventana));
+        ventana->Edit1->setText(QStringLiteral("nevus"));
+        QTest::keyClick(ventana.get(), Qt::Key_F5);
+        guion.onFile(QString());
+        QTest::keyClick(ventana.get(), Qt::Key_F7);
+        EXPECT_TRUE(guion.allUsed());
+        ASSERT_FALSE(guion.seen().isEmpty());
+        EXPECT_EQ(QDir::cleanPath(guion.seen().last().text), QDir::cleanPath(caso.esperada));
+        EXPECT_TRUE(QFileInfo(guion.seen().last().text).isDir());
+        ventana.reset();
+    }
+    if (antes.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", antes);
 }
 
 VELMORA_ENGINE_TESTS(ExportarVentanaTest);

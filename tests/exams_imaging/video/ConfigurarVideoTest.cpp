@@ -118,6 +118,8 @@ TEST_P(ConfigurarVideoTest, FirstOpeningWithoutDevicesWritesNoForBothDevicesAndC
     EXPECT_EQ(v.windowTitle(), QStringLiteral(" Configuración de Captura de Vídeo"));
     EXPECT_EQ(v.FuenteVideo->count(), 0);
     EXPECT_EQ(v.CompresorAudio->count(), 0);
+    // No device gives a frame rate: the box shows the stored default in its form.
+    EXPECT_EQ(v.RatioCaptura->displayText(), QStringLiteral("00.00"));
 
     ASSERT_TRUE(existeVideoIni()) << "created on opening";
     const os::IniFile ini = fichero();

@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace velmora;
@@ -481,6 +483,61 @@ TEST_F(FormBaseTest, EnterInAFileDialogTakesTheFileTyped)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(), QStringLiteral("copia.zip"));
+}
+
+// A file dialog opened from a window, closed either way, gives the keys back to that window and
+// to the control that had them: Esc then closes the window.
+TEST_F(FormBaseTest, AfterAFileDialogTheKeysComeBackToTheWindow)
+{
+    using Kind = ui::DialogRequest::Kind;
+    // The file dialogs run their real modal loop.
+    struct BucleReal : ui::DialogScript
+    {
+        int answer(ui::DialogRequest&, QString&) override { return ui::DialogRunner::kRealLoop; }
+    } bucleReal;
+    ui::DialogScript* const anterior = ui::DialogRunner::script();
+    ui::DialogRunner::setScript(&bucleReal);
+    const auto restaurar = qScopeGuard([anterior] { ui::DialogRunner::setScript(anterior); });
+    struct Caso
+    {
+        const char* nombre;
+        Kind clase;
+        bool aceptar;
+    };
+    const Caso casos[] = {{"open, cancelled", Kind::OpenFile, false},
+                          {"save, cancelled", Kind::SaveFile, false},
+                          {"folder, chosen", Kind::Directory, true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TestForm form;
+        ASSERT_TRUE(showActive(form));
+        form.second->setFocus();
+        bool visto = false;
+        // The dialog is closed with its own keys once it is up, as a person would.
+        QTimer::singleShot(0, &form, [&] {
+            ASSERT_TRUE(
+                waitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            visto = true;
+            if (caso.aceptar)
+                static_cast<QDialog*>(dialogo)->accept();
+            else
+                QTest::keyClick(dialogo, Qt::Key_Escape);
+        });
+        const QString titulo = QStringLiteral("Elegir");
+        const QString ruta = caso.clase == Kind::OpenFile
+                                 ? ui::DialogRunner::openFileName(form.first, titulo, QDir::tempPath())
+                             : caso.clase == Kind::SaveFile
+                                 ? ui::DialogRunner::saveFileName(form.first, titulo, QDir::tempPath())
+                                 : ui::DialogRunner::existingDirectory(form.first, titulo, QDir::tempPath());
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(ruta.isEmpty(), !caso.aceptar);
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &form; }));
+        EXPECT_EQ(QApplication::focusWidget(), form.second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.closes, 1);
+    }
 }
 
 TEST_F(FormBaseTest, DownOpensAClosedLookupCombo)

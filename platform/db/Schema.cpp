@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <functional>
 
 namespace velmora::db {
 
@@ -206,6 +207,35 @@ void dropColumn(Database& db, const QString& table, const QString& column)
     db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(db.identifier(table), db.identifier(column)));
 }
 
+namespace {
+
+// Runs `rewrite`, which changes schema texts in sqlite_master, with the schema table writable, in
+// the caller's transaction or one of its own; the schema's version moves on with it, so every
+// connection reads the new texts.
+void rewriteSchemaTexts(Database& db, const std::function<void()>& rewrite)
+{
+    std::unique_ptr<TransactionGuard> own;
+    if (!db.InTransaction())
+        own = std::make_unique<TransactionGuard>(db);
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+    try {
+        rewrite();
+        db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        } catch (...) {
+        }
+        throw;
+    }
+    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+    if (own)
+        own->commit();
+}
+
+} // namespace
+
 void setTextColumnSize(Database& db, const QString& table, const QString& column, int size)
 {
     if (db.engine() == Engine::PostgreSQL) {
@@ -233,25 +263,10 @@ void setTextColumnSize(Database& db, const QString& table, const QString& column
     changed.replace(match.capturedStart(), match.capturedLength(),
                     match.captured(1) + QString::number(size) + match.captured(2));
 
-    std::unique_ptr<TransactionGuard> own;
-    if (!db.InTransaction())
-        own = std::make_unique<TransactionGuard>(db);
-    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
-    try {
+    rewriteSchemaTexts(db, [&] {
         db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND lower(name)=lower(?)"),
                 {changed, table});
-        db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
-    } catch (...) {
-        try {
-            db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
-        } catch (...) {
-        }
-        throw;
-    }
-    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
-    if (own)
-        own->commit();
+    });
 }
 
 namespace {
@@ -298,9 +313,7 @@ void keepRowIdsUnique(Database& db, const QStringList& tables)
         db.exec(QStringLiteral("CREATE TABLE velmora_contador_filas (n INTEGER PRIMARY KEY AUTOINCREMENT)"));
         db.exec(QStringLiteral("DROP TABLE velmora_contador_filas"));
     }
-    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
-    try {
+    rewriteSchemaTexts(db, [&] {
         for (const QString& table : tables) {
             QString schema =
                 db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"),
@@ -318,15 +331,7 @@ void keepRowIdsUnique(Database& db, const QStringList& tables)
                         .arg(QLatin1String(kRowIdColumn), db.identifier(table)),
                     {table});
         }
-        db.exec(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
-    } catch (...) {
-        try {
-            db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
-        } catch (...) {
-        }
-        throw;
-    }
-    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+    });
     if (own)
         own->commit();
 }

@@ -9,6 +9,8 @@
 #include "exams_imaging/ConDiagnosticoExploracion.h"
 #include "exams_imaging/ConNombreImagen2.h"
 #include "exams_imaging/PanelImagen.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/image/Picture.h"
 #include "platform/report/Report.h"
@@ -139,7 +141,7 @@ TExploracion::TExploracion(QWidget* parent) : TVentanaFicha(kFormulario, &TDatos
     for (db::Table* tabla : {Datos->Imagenes, Datos->Imagenes2, Datos->Indicativos, Datos->Empresas,
                              Datos->Exploraciones, Datos->Videos})
         claimTable(*tabla);
-    m_clave = asegurarClaveExploracion(*Datos);
+    m_consulta = consultaExploracion(*Datos);
     m_opciones = leerIndicativos(*Datos);
     modoListas();
     if (Datos && FicheroLog == QLatin1String("SI"))
@@ -331,17 +333,17 @@ FormaIndicativo* TExploracion::crearForma(const Indicativo& indicativo)
 void TExploracion::CargarIndicativos()
 {
     m_numeroIndicativo = 1;
-    if (!m_mostrada || m_clave.isEmpty())
+    if (!m_mostrada || m_consulta.clave.isEmpty())
         return;
     for (const Indicativo& indicativo :
-         indicativosDeImagen(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen))
+         indicativosDeImagen(*Datos, m_consulta.clave, m_mostrada->imagen.numero, m_mostrada->origen))
         crearForma(indicativo);
 }
 
 bool TExploracion::puedeMarcar() const
 {
     // Markers go on a picture that is shown, of a consultation that may be changed.
-    return !ConsultaSoloLectura && m_mostrada && !m_clave.isEmpty();
+    return !ConsultaSoloLectura && m_mostrada && !m_consulta.clave.isEmpty();
 }
 
 void TExploracion::pulsarImagen(const QPoint& posicion)
@@ -359,17 +361,46 @@ void TExploracion::anadirMarcaTexto()
     if (ui::DialogRunner::exec(dialogo) != QDialog::Accepted)
         return;
     const QString texto = dialogo.texto();
-    crearForma(
-        anadirIndicativo(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen, m_posicion, texto));
+    anadirMarca(texto);
 }
 
 void TExploracion::anadirMascara()
 {
     if (!puedeMarcar())
         return;
-    const QString texto = QString::fromLatin1(kTextoMascara);
-    crearForma(
-        anadirIndicativo(*Datos, m_clave, m_mostrada->imagen.numero, m_mostrada->origen, m_posicion, texto));
+    anadirMarca(QString::fromLatin1(kTextoMascara));
+}
+
+void TExploracion::anadirMarca(const QString& texto)
+{
+    Indicativo nuevo;
+    if (cambiarIndicativos([&] {
+            nuevo = anadirIndicativo(*Datos, m_consulta.clave, m_mostrada->imagen.numero, m_mostrada->origen,
+                                     m_posicion, texto);
+        }))
+        crearForma(nuevo);
+}
+
+bool TExploracion::cambiarIndicativos(const std::function<void()>& escribir)
+{
+    db::TransactionGuard transaccion(*Datos->Database1, {Datos->Exploraciones});
+    try {
+        retenerConsultaExploracion(*Datos, m_consulta);
+    } catch (const ConsultaExploracionCerrada&) {
+        transaccion.rollback();
+        MensajeInformacion->PonerMensaje(124);
+        MensajeInformacion->ShowModal();
+        return false;
+    } catch (const db::EDBEngineError& error) {
+        if (error.code() != db::EDBEngineError::Code::RecordChanged)
+            throw;
+        transaccion.rollback();
+        ui::ApplicationErrors::showDefault(error);
+        return false;
+    }
+    escribir();
+    transaccion.commit();
+    return true;
 }
 
 void TExploracion::IndicativoMouseUp(FormaIndicativo* forma, Qt::MouseButton boton)
@@ -381,8 +412,9 @@ void TExploracion::IndicativoMouseUp(FormaIndicativo* forma, Qt::MouseButton bot
         MensajePregunta->ShowModal();
         if (RespuestaMensaje != 1)
             return;
+        if (!cambiarIndicativos([&] { borrarIndicativo(*Datos, forma->indicativo()); }))
+            return;
         forma->hide();
-        borrarIndicativo(*Datos, forma->indicativo());
         forma->deleteLater();
         forma->setParent(nullptr);
         return;
@@ -394,8 +426,8 @@ void TExploracion::IndicativoMouseUp(FormaIndicativo* forma, Qt::MouseButton bot
     ui::DialogRunner::exec(dialogo);
     // Either button keeps the box's text.
     const QString texto = dialogo.texto();
-    forma->ponerTexto(texto);
-    cambiarTextoIndicativo(*Datos, forma->indicativo(), texto);
+    if (cambiarIndicativos([&] { cambiarTextoIndicativo(*Datos, forma->indicativo(), texto); }))
+        forma->ponerTexto(texto);
 }
 
 // ---- commands -------------------------------------------------------------------------------

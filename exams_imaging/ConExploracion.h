@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -80,7 +81,7 @@ public:
     ui::TCopyFile* CopyFile1 = nullptr;
 
     // The consultation's exploration key.
-    const QString& clave() const { return m_clave; }
+    const QString& clave() const { return m_consulta.clave; }
     // The markers on the shown picture.
     QList<FormaIndicativo*> formas() const;
 
@@ -129,9 +130,15 @@ private:
     void CargarIndicativos();
     FormaIndicativo* crearForma(const Indicativo& indicativo);
     bool puedeMarcar() const;
+    // Runs the marker change `escribir` in one transaction with the consultation held: refused
+    // with its message, nothing written, when the consultation was closed by another user or
+    // deleted since the window opened. False when refused.
+    bool cambiarIndicativos(const std::function<void()>& escribir);
+    // Places a marker of `texto` at the pressed point and shows it.
+    void anadirMarca(const QString& texto);
 
     QString m_paciente;
-    QString m_clave;
+    ConsultaExploracion m_consulta;
     std::optional<Mostrada> m_mostrada;
     QPoint m_posicion;          // the last press on the picture outside the information mode
     int m_numeroIndicativo = 1; // the next text marker's number on the shown picture

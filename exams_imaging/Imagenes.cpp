@@ -95,6 +95,56 @@ QString asegurarClaveExploracion(TDatos& datos)
     return clave;
 }
 
+ConsultaExploracion consultaExploracion(TDatos& datos)
+{
+    const QString clave = asegurarClaveExploracion(datos);
+    if (clave.isEmpty())
+        return {};
+    return {datos.ConsultaCODIGO_PACIENTE->AsString(), datos.ConsultaFECHA->AsDate(), clave};
+}
+
+ConsultaExploracionCerrada::ConsultaExploracionCerrada()
+    : db::EDatabaseError(QStringLiteral("La Consulta ya está Cerrada"), QStringLiteral("Consulta"))
+{
+}
+
+void retenerConsultaExploracion(TDatos& datos, const ConsultaExploracion& consulta)
+{
+    db::Database& base = *datos.Database1;
+    const QString tabla = datos.Consulta->TableName();
+    if (!base.InTransaction())
+        throw db::EDatabaseError(QStringLiteral("La consulta solo se comprueba dentro de una transacción."),
+                                 tabla);
+    // One after the other: each appends its values in the order of its text.
+    QVariantList valores;
+    QString donde = base.indexedEquals(QStringLiteral("CODIGO_PACIENTE"), db::FieldType::String,
+                                       consulta.paciente, valores);
+    donde += QStringLiteral(" AND ") +
+             base.indexedEquals(QStringLiteral("FECHA"), db::FieldType::Date, consulta.fecha, valores);
+    // Read through SQL: the shared cursor stays where the windows left it.
+    QSqlQuery fila = base.exec(
+        QStringLiteral("SELECT USUARIO, NUMERO_EXPLORACION FROM %1 WHERE %2%3")
+            .arg(base.identifier(tabla), donde,
+                 base.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString()),
+        valores, tabla);
+    const bool hallada = fila.next();
+    const QString cerrador = hallada ? fila.value(0).toString().trimmed() : QString();
+    const QString clave = hallada ? fila.value(1).toString() : QString();
+    fila.finish();
+    if (!hallada || clave != consulta.clave)
+        throw db::EDBEngineError::recordDeleted(tabla);
+    // The user the consultations are compared with: USUARIO of the user's AuxAgendaConsulta row
+    // (the logged-in user's name while that row is missing). The user who closed it may still
+    // place markers.
+    QString usuario = UsuarioActual;
+    if (db::Table& aux = *datos.AuxAgendaConsulta; aux.Active() && !aux.IsEmpty()) {
+        if (const QString suyo = datos.AuxAgendaConsultaUSUARIO->AsString(); !suyo.isEmpty())
+            usuario = suyo;
+    }
+    if (!cerrador.isEmpty() && cerrador != usuario.trimmed())
+        throw ConsultaExploracionCerrada();
+}
+
 // ---- marker options -------------------------------------------------------------------------
 
 QColor ColorIndicativo(int n)

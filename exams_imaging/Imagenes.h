@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Errors.h"
+
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -59,6 +61,37 @@ QString claveExploracion(const QDate& fecha, const QString& paciente);
 // time (under the row's lock, so two workstations opening it together agree on one key) and read
 // as stored afterwards. Empty when `Consulta` stands on no row.
 QString asegurarClaveExploracion(TDatos& datos);
+
+// The consultation a window places markers for: its patient and date (its key in Consulta) and
+// the exploration key its markers carry.
+struct ConsultaExploracion
+{
+    QString paciente;
+    QDate fecha;
+    QString clave;
+};
+
+// The consultation on which `Consulta` stands, its exploration key given first (see
+// asegurarClaveExploracion); an empty key when `Consulta` stands on no row.
+ConsultaExploracion consultaExploracion(TDatos& datos);
+
+// A marker change on a consultation another user closed after the window read it open: refused,
+// nothing written.
+class ConsultaExploracionCerrada : public db::EDatabaseError
+{
+public:
+    ConsultaExploracionCerrada();
+};
+
+// What a marker change relies on, read again at the moment of writing, inside the caller's write
+// transaction: the consultation is found by its key and held to the commit (on PostgreSQL a shared
+// hold of its row; an SQLite write transaction holds the whole store), so neither its deletion nor
+// its closing by another workstation can come between this check and the marker written with it.
+// Throws "Record/Key deleted." when it is gone (also when the row of that key no longer carries
+// the markers' exploration key: another consultation took its place) and
+// ConsultaExploracionCerrada when a user other than the current one has closed it. The shared
+// Consulta cursor is not moved.
+void retenerConsultaExploracion(TDatos& datos, const ConsultaExploracion& consulta);
 
 // ---- marker options -------------------------------------------------------------------------
 

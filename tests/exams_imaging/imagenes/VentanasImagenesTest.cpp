@@ -308,6 +308,134 @@ TEST_P(ExploracionVentanaTest, AMarkerDeletedElsewhereIsNeverTakenForTheMarkerTh
     }
 }
 
+// The consultation closed by another user, or deleted, at another workstation while the window
+// shows its picture: adding, renaming or deleting a marker is refused with the reason and nothing
+// is stored; closed by the user who works on it, the change is stored.
+TEST_P(ExploracionVentanaTest, AConsultationClosedOrDeletedElsewhereTakesNoMarkerChange)
+{
+    if (!datos)
+        return;
+    const QString clave = situarConsulta();
+    const Indicativo nevus =
+        anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, {50, 50}, QStringLiteral("NEVUS"));
+    std::unique_ptr<TDatos> otro = segundoPuesto();
+    enum class Meanwhile { CerradaPorOtro, Borrada, CerradaPropia };
+    enum class Cambio { Texto, Mascara, Renombrar, Borrar };
+    const struct
+    {
+        const char* nombre;
+        Cambio cambio;
+    } cambios[] = {
+        {"add text marker", Cambio::Texto},
+        {"add mask", Cambio::Mascara},
+        {"rename", Cambio::Renombrar},
+        {"delete", Cambio::Borrar},
+    };
+    for (const Meanwhile meanwhile :
+         {Meanwhile::CerradaPorOtro, Meanwhile::Borrada, Meanwhile::CerradaPropia}) {
+        for (const auto& caso : cambios) {
+            SCOPED_TRACE(std::string(caso.nombre) +
+                         (meanwhile == Meanwhile::CerradaPorOtro ? " / closed by another user"
+                          : meanwhile == Meanwhile::Borrada      ? " / deleted"
+                                                                 : " / closed by the same user"));
+            ScriptedDialogs guion;
+            TExploracion& v = abrir();
+            QWidget* imagen = mostrar(v.ListaImagenesE, QStringLiteral("1.ESPALDA"));
+            ASSERT_EQ(v.formas().size(), 1);
+            FormaIndicativo* marca = v.formas()[0];
+
+            if (meanwhile == Meanwhile::Borrada)
+                borrarEnOtroPuesto(*otro, paciente(), kFecha);
+            else
+                cerrarEnOtroPuesto(*otro, paciente(), kFecha,
+                                   meanwhile == Meanwhile::CerradaPorOtro ? QStringLiteral("OTRO MEDICO")
+                                                                          : UsuarioActual);
+
+            switch (caso.cambio) {
+            case Cambio::Texto:
+                guion.onDialog(QStringLiteral("TDiagnosticoExploracion"),
+                               responderTexto(QStringLiteral("LUNAR")));
+                break;
+            case Cambio::Renombrar:
+                guion.onDialog(QStringLiteral("TDiagnosticoExploracion"),
+                               responderTexto(QStringLiteral("MELANOMA")));
+                break;
+            case Cambio::Borrar:
+                guion.onMessageNumber(11);
+                break;
+            case Cambio::Mascara:
+                break;
+            }
+            if (meanwhile == Meanwhile::CerradaPorOtro)
+                guion.onMessageNumber(124);
+            else if (meanwhile == Meanwhile::Borrada)
+                guion.onMessageBox(QMessageBox::Ok);
+
+            switch (caso.cambio) {
+            case Cambio::Texto:
+                pinchar(imagen, Qt::LeftButton, {120, 80});
+                break;
+            case Cambio::Mascara:
+                pinchar(imagen, Qt::MiddleButton, {120, 80});
+                break;
+            case Cambio::Renombrar:
+                pinchar(marca, Qt::LeftButton, {5, 5});
+                break;
+            case Cambio::Borrar:
+                pinchar(marca, Qt::RightButton, {5, 5});
+                break;
+            }
+            EXPECT_TRUE(guion.allUsed());
+            if (meanwhile == Meanwhile::Borrada && !guion.seen().isEmpty()) {
+                EXPECT_EQ(guion.seen().last().text,
+                          QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+            }
+
+            const qint64 marcas = filas(QStringLiteral("Exploraciones"));
+            const qint64 nevusIntacto = filas(QStringLiteral("Exploraciones"),
+                                              QStringLiteral("TEXTO = 'NEVUS' AND X = 50 AND Y = 50"));
+            if (meanwhile != Meanwhile::CerradaPropia) {
+                EXPECT_EQ(marcas, 1) << "nothing stored";
+                EXPECT_EQ(nevusIntacto, 1);
+                EXPECT_EQ(v.formas().size(), 1) << "the shown markers stay as they were";
+                if (!v.formas().isEmpty()) {
+                    EXPECT_TRUE(v.formas()[0]->isVisible());
+                    EXPECT_EQ(v.formas()[0]->toolTip(), QStringLiteral("NEVUS"));
+                }
+            } else {
+                switch (caso.cambio) {
+                case Cambio::Texto:
+                case Cambio::Mascara:
+                    EXPECT_EQ(marcas, 2);
+                    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("X = 120 AND Y = 80")),
+                              1);
+                    break;
+                case Cambio::Renombrar:
+                    EXPECT_EQ(filas(QStringLiteral("Exploraciones"), QStringLiteral("TEXTO = 'MELANOMA'")),
+                              1);
+                    break;
+                case Cambio::Borrar:
+                    EXPECT_EQ(marcas, 0);
+                    break;
+                }
+            }
+            ventana.reset();
+
+            // As it was for the next round: the consultation open with its key and one marker.
+            if (meanwhile == Meanwhile::Borrada)
+                anadirConsulta(paciente(), kFecha, QStringLiteral("REVISION"), {},
+                               {{"NUMERO_EXPLORACION", clave}});
+            else
+                cerrarEnOtroPuesto(*otro, paciente(), kFecha, {});
+            for (const Indicativo& quedado : indicativosDeImagen(*datos, clave, 1, OrigenImagen::Paciente))
+                borrarIndicativo(*datos, quedado);
+            ASSERT_EQ(filas(QStringLiteral("Exploraciones")), 0);
+            anadirIndicativo(*datos, clave, 1, OrigenImagen::Paciente, nevus.posicion, nevus.texto);
+            situarConsulta();
+        }
+    }
+}
+
 TEST_P(ExploracionVentanaTest, AReadOnlyConsultationChangesNothing)
 {
     if (!datos)

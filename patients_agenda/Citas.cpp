@@ -211,6 +211,42 @@ bool Citas::anular(const QDate& fecha, const QString& hora, const QString& docto
     return true;
 }
 
+Citas::Anulacion Citas::anularSiEs(const QDate& fecha, const QString& hora, const QString& doctor,
+                                   const QString& pacienteVisto, const QStringList& doctoresReplica)
+{
+    if (!buscar(fecha, hora, doctor))
+        return pacienteVisto.isEmpty() ? Anulacion::SinCita : Anulacion::Borrada;
+    db::Table& agenda = *m_datos.AgendaConsulta;
+    try {
+        db::TransactionGuard transaccion(*m_datos.Database1);
+        // Read again under the lock: another workstation may have deleted the appointment or
+        // given its hour to another patient since the line was shown.
+        agenda.Edit();
+        if (m_datos.AgendaConsultaCODIGO_PACIENTE->AsString() != pacienteVisto) {
+            agenda.Cancel();
+            return Anulacion::Ocupada;
+        }
+        agenda.Delete();
+        if (doctoresReplica.contains(doctor)) {
+            for (const QString& otro : doctoresReplica) {
+                if (otro != doctor && buscar(fecha, hora, otro))
+                    agenda.Delete();
+            }
+        }
+        transaccion.commit();
+    } catch (const db::EDBEngineError& error) {
+        cancelarEdicion();
+        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+            return Anulacion::Borrada;
+        throw;
+    } catch (...) {
+        cancelarEdicion();
+        throw;
+    }
+    quitarDeCitadosHoy(pacienteVisto);
+    return Anulacion::Anulada;
+}
+
 QStringList doctoresConEspecialidad()
 {
     QStringList nombres;

@@ -60,6 +60,18 @@ public:
     bool anular(const QDate& fecha, const QString& hora, const QString& doctor,
                 const QStringList& doctoresReplica = {});
 
+    // How a cancel asked about a shown line ended.
+    enum class Anulacion {
+        Anulada, // the appointment shown was deleted (with its copies)
+        SinCita, // the line showed a free hour and it is still free: nothing to do
+        Ocupada, // the hour now holds another patient's appointment: nothing was deleted
+        Borrada, // the appointment shown is gone already: nothing was deleted
+    };
+    // As anular, once the appointment at that hour, read again under its lock, still holds
+    // `pacienteVisto`, the patient the agenda's line showed (empty: the line showed a free hour).
+    Anulacion anularSiEs(const QDate& fecha, const QString& hora, const QString& doctor,
+                         const QString& pacienteVisto, const QStringList& doctoresReplica = {});
+
     // The patient of the appointment at that hour; empty when the hour is free.
     QString pacienteDe(const QDate& fecha, const QString& hora, const QString& doctor);
 

@@ -723,8 +723,22 @@ void TCitasAgenda::BotonAnularCitaClick()
         return;
     Citas citas(*Datos, usuario());
     const QStringList replica = activo(ModoCertificados) ? doctoresConEspecialidad() : QStringList();
-    if (citas.anular(fecha(), horaSeleccionada(), DoctorAgenda(), replica))
-        recargar();
+    const QString hora = horaSeleccionada();
+    switch (citas.anularSiEs(fecha(), hora, DoctorAgenda(), pacienteCitado(m_dia, hora), replica)) {
+    case Citas::Anulacion::SinCita:
+        return;
+    case Citas::Anulacion::Ocupada:
+        avisarOcupada(hora);
+        return;
+    case Citas::Anulacion::Borrada:
+        ui::DialogRunner::message(
+            QMessageBox::Information, this, windowTitle().trimmed(),
+            QStringLiteral("Otro usuario ha borrado el registro o ha cambiado su clave."));
+        break;
+    case Citas::Anulacion::Anulada:
+        break;
+    }
+    recargar();
 }
 
 void TCitasAgenda::BotonObservacionesClick()

@@ -215,6 +215,7 @@ DiaAgenda cargarDiaAgenda(TDatos& datos, const QString& doctor, const QDate& fec
     for (const CitaDia& cita : citas) {
         ++dia.citas;
         dia.horasCitadas << cita.hora.trimmed();
+        dia.pacientesCitados << cita.codigoPaciente;
         for (int i = 0; i < dia.lineas.size(); ++i) {
             if (horaDeLinea(dia.lineas[i]) != cita.hora.trimmed())
                 continue;
@@ -227,6 +228,11 @@ DiaAgenda cargarDiaAgenda(TDatos& datos, const QString& doctor, const QDate& fec
     }
     dia.ocupacion = ocupacion(dia.citas, int(dia.lineas.size()));
     return dia;
+}
+
+QString pacienteCitado(const DiaAgenda& dia, const QString& hora)
+{
+    return dia.pacientesCitados.value(dia.horasCitadas.indexOf(hora.trimmed()));
 }
 
 std::vector<int> diasConHorario(TDatos& datos, const QString& doctor, int mes, int anio)

@@ -57,11 +57,15 @@ struct DiaAgenda
 {
     bool conConsulta = false; // the day has at least one slot
     QStringList lineas;
-    int primeraCitada = -1;   // index of the first booked line; -1 when none
-    int citas = 0;            // appointments stored for the day (also those shown bare)
-    QStringList horasCitadas; // the hour of every appointment of the day, trimmed
+    int primeraCitada = -1;       // index of the first booked line; -1 when none
+    int citas = 0;                // appointments stored for the day (also those shown bare)
+    QStringList horasCitadas;     // the hour of every appointment of the day, trimmed
+    QStringList pacientesCitados; // the patient of each of those appointments, in that order
     int ocupacion = 0;
 };
+
+// The patient of the appointment the day showed at `hora`; empty when it showed none.
+QString pacienteCitado(const DiaAgenda& dia, const QString& hora);
 
 // Reads a doctor's day from the shared store: its slots, its appointments with their patients
 // and companies, merged into the day's lines.

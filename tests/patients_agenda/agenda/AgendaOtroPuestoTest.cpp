@@ -1,5 +1,5 @@
 // The appointment book while another workstation changes the appointment in hand: the notes of
-// an appointment go to it or nowhere, and an overwrite answered yes overwrites only the
+// an appointment go to it or nowhere, and an overwrite or a cancel answered yes touches only the
 // appointment the question was about.
 
 #include "AgendaFixture.h"
@@ -94,6 +94,10 @@ protected:
     {
         anular(otraAgenda);
         otraAgenda.escribirNueva(kDia, QStringLiteral("09:30"), QStringLiteral("ANA"), QStringLiteral("1"));
+    }
+    static void darLas9AAna(Citas& otraAgenda)
+    {
+        otraAgenda.escribirNueva(kDia, QStringLiteral("09:00"), QStringLiteral("ANA"), QStringLiteral("1"));
     }
 
     inline static const QDate kDia{2026, 3, 10};
@@ -205,6 +209,79 @@ TEST_P(AgendaOtroPuestoTest, AnOverwriteAnsweredYesOverwritesOnlyTheAppointmentA
         EXPECT_EQ(campoCita("ANA", dia, "09:30", "USUARIO").toString(), QString::fromLatin1(caso.usuario));
         EXPECT_EQ(campoCita("ANA", dia, "10:00", "CODIGO_PACIENTE").toString(), QStringLiteral("3"));
         EXPECT_EQ(cuentaCitas(), 2);
+        EXPECT_EQ(datos->AgendaConsulta->State(), db::DataSetState::Browse);
+    }
+}
+
+// "Anular" on a line asks question 4; while it is asked another workstation changes the
+// appointment the line showed. "Sí" deletes that appointment only: one that took the hour
+// meanwhile is left as it is and the agenda says the hour was just booked elsewhere; one already
+// gone is said so; either way the day is shown again as it now stands.
+TEST_P(AgendaOtroPuestoTest, ACancelAnsweredYesDeletesOnlyTheAppointmentAsked)
+{
+    const struct
+    {
+        const char* nombre;
+        int linea;          // 0: the free 09:00, 1: Eva's 09:30
+        Cambio cambio;      // none: the appointment stays as shown
+        const char* aviso;  // what the agenda says after the answer; none: nothing
+        QStringList quedan; // hour and patient of every appointment left
+    } casos[] = {
+        {"left as it was", 1, nullptr, nullptr, {"10:00;3"}},
+        {"given to another patient",
+         1,
+         darALuz,
+         "acaba de ser citada desde otro puesto",
+         {"09:30;3", "10:00;3"}},
+        {"deleted and booked again",
+         1,
+         anularYDarAAna,
+         "acaba de ser citada desde otro puesto",
+         {"09:30;1", "10:00;3"}},
+        {"deleted", 1, anular, "Otro usuario ha borrado el registro o ha cambiado su clave.", {"10:00;3"}},
+        {"a free hour booked meanwhile",
+         0,
+         darLas9AAna,
+         "acaba de ser citada desde otro puesto",
+         {"09:00;1", "09:30;2", "10:00;3"}},
+        {"a free hour left free", 0, nullptr, nullptr, {"09:30;2", "10:00;3"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dosCitas();
+        abrirAgenda();
+        ventana->seleccionarLinea(caso.linea);
+        ASSERT_EQ(ventana->horaSeleccionada(),
+                  caso.linea == 0 ? QStringLiteral("09:00") : QStringLiteral("09:30"));
+
+        ScriptedDialogs guion;
+        guion.onDialog(QStringLiteral("TMensajePregunta"), [&](QDialog& d) {
+            if (caso.cambio) {
+                Citas otraAgenda(*otro, QStringLiteral("LUIS"));
+                caso.cambio(otraAgenda);
+            }
+            static_cast<TMensajePregunta&>(d).LMDShapeLabelButton1Click();
+            return d.result();
+        });
+        if (caso.aviso)
+            guion.onMessageBox(QMessageBox::Ok);
+        QTest::keyClick(ventana.get(), Qt::Key_F9);
+        EXPECT_TRUE(guion.allUsed());
+        ASSERT_FALSE(guion.seen().isEmpty());
+        EXPECT_EQ(guion.seen().size(), caso.aviso ? 2 : 1);
+        EXPECT_EQ(guion.seen().first().messageNumber, 4);
+        if (caso.aviso) {
+            EXPECT_TRUE(guion.seen().last().text.contains(QString::fromUtf8(caso.aviso)));
+        }
+
+        QStringList quedan;
+        for (const QString& cita : citasGuardadas())
+            quedan << cita.section(QLatin1Char(';'), 0, 1);
+        EXPECT_EQ(quedan, caso.quedan);
+        // The day shows the appointments as they now stand: Eva's line is gone only with her
+        // appointment.
+        const bool evaCitada = caso.quedan.contains(QStringLiteral("09:30;2"));
+        EXPECT_EQ(ventana->lineas().join(QLatin1Char('|')).contains(QStringLiteral("Eva")), evaCitada);
         EXPECT_EQ(datos->AgendaConsulta->State(), db::DataSetState::Browse);
     }
 }

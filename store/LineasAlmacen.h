@@ -49,8 +49,8 @@ ClaveLinea lineaActual(TDatos& datos, const TipoDocumento& tipo);
 int numeroEntero(double tecleado);
 
 // The amount of a valued line: net = Q × P − Q × P × D / 100, gross = net + net × V / 100, cut to
-// `decimales` decimals as the decimal it stands for: a positive amount rounds with an exact half
-// going down (TDatos::Redondear), a negative one is truncated toward zero. 2 × 10.00 with 5 %
+// `decimales` decimals: a positive amount rounds on its stored value, a fraction above the half
+// going up (TDatos::Redondear), a negative one is truncated toward zero. 2 × 10.00 with 5 %
 // discount and 16 % VAT gives 22.04.
 double importeLinea(int cantidad, double precio, int descuento, int iva, int decimales);
 

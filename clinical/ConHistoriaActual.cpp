@@ -1,6 +1,7 @@
 #include "clinical/ConHistoriaActual.h"
 
 #include "clinical/HistoriaClinica.h"
+#include "clinical/RegistrosConsulta.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
@@ -73,7 +74,15 @@ THistoriaActual::THistoriaActual(QWidget* parent, Origen origen)
     setWindowTitle(QStringLiteral(" Historia actual del paciente "));
     if (FicheroLog == QLatin1String("SI"))
         Datos->AnotarFicheroF(QStringLiteral("Historia Actual"), QStringLiteral("Abrir"));
-    installExceptionHandler([](const std::exception& error, QWidget*) { ErrorAplicacion(error); });
+    installExceptionHandler([this](const std::exception& error, QWidget*) {
+        if (dynamic_cast<const ConsultaCerradaPorOtro*>(&error)) {
+            // The edit found the consultation closed by another user: from now on it is only shown.
+            avisarConsultaCambiada(error);
+            soloLectura();
+            return;
+        }
+        ErrorAplicacion(error);
+    });
     claimTable(*Datos->Pacientes);
     claimTable(tabla());
 
@@ -89,19 +98,51 @@ THistoriaActual::THistoriaActual(QWidget* parent, Origen origen)
         MensajeInformacion->ShowModal();
     }
 
-    if (ConsultaSoloLectura || instantanea) {
-        // Closed by another user, or a snapshot: shown only, the editor over the bar's place.
-        Panel2->setEnabled(false);
-        Panel2->hide();
-        Texto->setReadOnly(true);
-        BotonImportar->setEnabled(false);
-        BotonImprimirHistoria->setEnabled(false);
-    }
+    if (ConsultaSoloLectura || instantanea)
+        soloLectura(); // closed by another user, or a snapshot
+    else
+        vigilarCierreAjeno();
     connect(Texto, &ui::DBRichEdit::changed, this, [this] { TextoChange(); });
     ui::guard([this] { capturar(); });
 }
 
-THistoriaActual::~THistoriaActual() = default;
+THistoriaActual::~THistoriaActual()
+{
+    if (m_vigilada)
+        m_vigilada->AfterEdit = m_afterEditAnterior;
+}
+
+void THistoriaActual::soloLectura()
+{
+    // Shown only: the editor over the bar's place, nothing to import or print.
+    Panel2->setEnabled(false);
+    Panel2->hide();
+    Texto->setReadOnly(true);
+    BotonImportar->setEnabled(false);
+    BotonImprimirHistoria->setEnabled(false);
+}
+
+void THistoriaActual::vigilarCierreAjeno()
+{
+    // Another user may close the consultation while the window is open: the first change reads
+    // the row again under its lock, and a consultation closed by someone else takes no typing.
+    db::Table& consulta = tabla();
+    const QString paciente = PacienteActual(*Datos);
+    const QDate fecha = QDate::fromString(FechaConsultaActiva, QStringLiteral("dd/MM/yyyy"));
+    m_vigilada = &consulta;
+    m_afterEditAnterior = consulta.AfterEdit;
+    consulta.AfterEdit = [anterior = m_afterEditAnterior, paciente, fecha](db::Table& t) {
+        if (anterior)
+            anterior(t);
+        if (t.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString() != paciente ||
+            t.FieldByName(QStringLiteral("FECHA"))->AsDate() != fecha)
+            return;
+        const QString usuario = RegistrosConsulta(*Datos).usuarioActual();
+        if (!consultaModificable(
+                estadoConsulta(t.FieldByName(QStringLiteral("USUARIO"))->AsString(), usuario)))
+            throw ConsultaCerradaPorOtro();
+    };
+}
 
 void THistoriaActual::construir()
 {

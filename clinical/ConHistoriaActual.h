@@ -3,11 +3,16 @@
 #include "core/VentanaFicha.h"
 
 #include <exception>
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
 
 namespace velmora {
+
+namespace db {
+class Table;
+}
 
 namespace ui {
 class DBRichEdit;
@@ -21,7 +26,9 @@ QVBoxLayout* crearRaizHistoria(QWidget& ventana, QLabel*& titulo);
 // consultation has in hand (Consulta ranged on it), in a rich-text editor with its formatting
 // bar. The first change (a keystroke, a format, an import or the capture) starts the edit of
 // the consultation and takes its lock; closing stores a pending change. A consultation closed by
-// another user is shown read-only, without import or print. "Importar Historia" (F4) loads an
+// another user is shown read-only, without import or print; one another user closes while the
+// window is open refuses the first change with message 124 and is shown read-only from then on. "Importar
+// Historia" (F4) loads an
 // ".rtf" file, and may make it the file captured into every new history; "Imprimir Historia"
 // (F3) prints the history.
 //
@@ -61,8 +68,13 @@ private:
     // Replaces the history with the content of `fichero`; false when it could not start the edit.
     bool cargar(const QString& fichero);
     void TextoChange();
+    void soloLectura();
+    // Refuses an edit of the window's consultation once another user has closed it.
+    void vigilarCierreAjeno();
 
     Origen m_origen;
+    db::Table* m_vigilada = nullptr;
+    std::function<void(db::Table&)> m_afterEditAnterior;
 };
 
 } // namespace velmora

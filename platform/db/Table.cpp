@@ -1066,6 +1066,14 @@ void Table::Edit()
     m_state = DataSetState::Edit;
     m_modified = false;
     loadCalculated();
+    if (AfterEdit) {
+        try {
+            AfterEdit(*this);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+    }
     notifyState();
     notifyRecord();
 }

@@ -125,8 +125,10 @@ public:
     quint64 changeStamp() { return m_db.changeStamp(m_def.name); }
 
     // Events, named as the windows know them.
+    // AfterEdit sees the row as the edit read it again under its lock; when it throws, the edit
+    // is cancelled (the lock given back) and the error goes on to the caller.
     std::function<void(Table&)> BeforeOpen, AfterOpen, BeforeClose, BeforeInsert, OnNewRecord, BeforeEdit,
-        BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll, AfterCancel, OnCalcFields;
+        AfterEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll, AfterCancel, OnCalcFields;
     std::function<void(Table&, const EDatabaseError&, DataAction&)> OnPostError;
     // The rows that must be stored together with a posted or deleted row (a history copy and the
     // counter that numbers it): run after the row's statement, inside the same transaction (the

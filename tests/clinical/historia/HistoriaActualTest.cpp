@@ -265,6 +265,50 @@ TEST_P(HistoriaActualTest, AKeystrokeOnAHistoryHeldElsewhereGivesMessage53AndCha
     EXPECT_EQ(historiaGuardada(kFecha), QStringLiteral("antes"));
 }
 
+// Another workstation closes the consultation after the window opened and before the first
+// keystroke: a close by another user takes no typing; one by the same user leaves it editable.
+TEST_P(HistoriaActualTest, AConsultationClosedElsewhereAfterOpeningTakesNoTypingFromAnotherUser)
+{
+    struct Caso
+    {
+        const char* cerrador;
+        bool admitida;
+    };
+    auto puesto2 = segundoPuesto();
+    db::Table& ajena = *puesto2->Consulta;
+    for (const Caso caso : {Caso{"LUIS", false}, Caso{"ANA", true}}) {
+        SCOPED_TRACE(caso.cerrador);
+        sinConsultas();
+        consulta(QStringLiteral("antes"));
+        THistoriaActual& v = abrir();
+        ajena.Close();
+        ajena.Open();
+        ASSERT_TRUE(ajena.FindKey({kPaciente, kFecha}));
+        ajena.Edit();
+        ajena.FieldByName(QStringLiteral("USUARIO"))->setAsString(QString::fromLatin1(caso.cerrador));
+        ajena.Post();
+        ScriptedDialogs guion;
+        if (!caso.admitida)
+            guion.onMessageNumber(124);
+        v.Texto->setFocus();
+        v.Texto->moveCursor(QTextCursor::End);
+        QTest::keyClicks(v.Texto, QStringLiteral(" y"));
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(v.Texto->isReadOnly(), !caso.admitida);
+        EXPECT_EQ(v.BotonImportar->isEnabled(), caso.admitida);
+        QTest::keyClick(&v, Qt::Key_Escape);
+        ventana.reset();
+        if (caso.admitida)
+            EXPECT_EQ(textoDe(historiaGuardada(kFecha)), QStringLiteral("antes y"));
+        else
+            EXPECT_EQ(historiaGuardada(kFecha), QStringLiteral("antes")) << "nothing was written";
+        EXPECT_EQ(datos->Database1->scalar(QStringLiteral("SELECT USUARIO FROM Consulta")).toString(),
+                  QString::fromLatin1(caso.cerrador));
+        EXPECT_EQ(datos->Consulta->State(), db::DataSetState::Browse);
+        EXPECT_FALSE(datos->Consulta->AfterEdit) << "the window leaves the table as it found it";
+    }
+}
+
 TEST_P(HistoriaActualTest, ThePrintCarriesTheCompanysHeaderUnlessTheCompanyHidesIt)
 {
     consulta(QStringLiteral("<p>Otalgia <b>derecha</b> de dos días.</p>"));

@@ -385,6 +385,37 @@ TEST_P(TableTest, RecordLockedByAnotherWorkstation)
     second.Cancel();
 }
 
+// AfterEdit reads the row as the edit read it again under its lock; when it refuses the edit, the
+// edit is cancelled and the lock given back at once.
+TEST_P(TableTest, AfterEditSeesTheStoredRowAndARefusalGivesTheLockBack)
+{
+    addStandardPatients();
+    patients->Open();
+    auto other = openStore();
+    Table second(*other, patientsDef());
+    second.Open();
+    second.Edit();
+    second.FieldByName(QStringLiteral("NOMBRE"))->setAsString(QStringLiteral("Anita"));
+    second.Post();
+
+    QString vista;
+    patients->AfterEdit = [&vista](Table& t) {
+        vista = t.FieldByName(QStringLiteral("NOMBRE"))->AsString();
+        throw std::runtime_error("rehusada");
+    };
+    EXPECT_THROW(patients->Edit(), std::runtime_error);
+    EXPECT_EQ(vista, QStringLiteral("Anita")) << "the stored row, not the copy read before";
+    EXPECT_EQ(patients->State(), db::DataSetState::Browse);
+    EXPECT_EQ(patients->FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("Anita"));
+    second.Edit(); // the lock was given back
+    second.Cancel();
+
+    patients->AfterEdit = nullptr;
+    patients->Edit();
+    EXPECT_EQ(patients->State(), db::DataSetState::Edit);
+    patients->Cancel();
+}
+
 // Inside a transaction a record lock is kept until the transaction ends, whether the edit began
 // before it or in it and whether it was posted or cancelled; the other workstation then sees the
 // outcome, never a row whose new values are not yet committed.

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <malloc.h>
@@ -281,6 +282,71 @@ void editPostBaseline(benchmark::State& state)
     }
 }
 
+// ---- AppendRow: one new row, committed, in a table whose row ids are never given twice --------
+// Ours: the table as the program makes it (AUTOINCREMENT row id, its indexes and change
+// tracking); the baseline: the same table with a plain row id, which SQLite may give again.
+// Both insert through plain sqlite3, one statement and commit per row: the difference is the cost
+// of counting past every id ever given.
+
+const char* const kAltasContador = "AltasContador";
+const char* const kAltasSinContador = "AltasSinContador";
+
+db::TableDef altasDef()
+{
+    db::TableDef def = numbersDef();
+    def.name = QString::fromLatin1(kAltasContador);
+    return def;
+}
+
+// Makes both tables in the small store, once: the baseline's is a copy of everything the
+// program's holds (table, indexes, triggers) with the row id's AUTOINCREMENT taken out.
+void makeAltasTables()
+{
+    const std::unique_ptr<db::Database> store = openStore(kSmallRows);
+    if (store
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
+                     {QString::fromLatin1(kAltasSinContador)})
+            .toInt() > 0)
+        return;
+    db::createTable(*store, altasDef());
+    QSqlQuery objects = store->exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND "
+                                                   "sql IS NOT NULL ORDER BY type = 'table' DESC"),
+                                    {QString::fromLatin1(kAltasContador)});
+    QStringList copies;
+    while (objects.next()) {
+        QString sql = objects.value(0).toString();
+        sql.replace(QStringLiteral(" AUTOINCREMENT"), QString(), Qt::CaseInsensitive);
+        sql.replace(QString::fromLatin1(kAltasContador), QString::fromLatin1(kAltasSinContador),
+                    Qt::CaseInsensitive);
+        copies << sql;
+    }
+    objects.finish();
+    for (const QString& sql : copies)
+        store->exec(sql);
+}
+
+void appendRow(benchmark::State& state, const char* table)
+{
+    makeAltasTables();
+    RawStore raw(kSmallRows);
+    const QByteArray insert = QByteArray("INSERT INTO ") + QByteArray(table) +
+                              " (NUMERO, NOMBRE, APELLIDOS, FECHA, IMPORTE) VALUES (?, 'Nombre', "
+                              "'Apellido', '2024-03-15', 1.25)";
+    const QByteArray highest = QByteArray("SELECT coalesce(max(NUMERO), 0) FROM ") + QByteArray(table);
+    sqlite3_stmt* last = raw.prepare(highest.constData());
+    sqlite3_step(last);
+    sqlite3_int64 numero = sqlite3_column_int64(last, 0);
+    sqlite3_stmt* append = raw.prepare(insert.constData());
+    for (auto _ : state) {
+        sqlite3_bind_int64(append, 1, ++numero);
+        if (sqlite3_step(append) != SQLITE_DONE) {
+            state.SkipWithError("insert failed");
+            break;
+        }
+        sqlite3_reset(append);
+    }
+}
+
 // ---- The PostgreSQL baselines: the same statements on a plain libpq connection -----------------
 
 // A key as the text libpq sends.
@@ -417,7 +483,9 @@ void registerCases()
     timed(benchmark::RegisterBenchmark("EditPost/Baseline",
                                        postgres ? editPostBaselinePostgres : editPostBaseline));
     if (postgres)
-        return; // the memory and paging cases measure the SQLite store only
+        return; // the cases below measure the SQLite store only
+    timed(benchmark::RegisterBenchmark("AppendRow/Ours", appendRow, kAltasContador));
+    timed(benchmark::RegisterBenchmark("AppendRow/Baseline", appendRow, kAltasSinContador));
     // Memory is measured once, in a process of its own (bench/run starts one per benchmark).
     benchmark::RegisterBenchmark("ScrollMemory/Ours", scrollMemory, kLargeRows)
         ->Iterations(1)

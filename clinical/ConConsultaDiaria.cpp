@@ -2,11 +2,14 @@
 
 #include "clinical/CertificadosConsulta.h"
 #include "clinical/CobroConsultaDiaria.h"
+#include "clinical/ControlesConsultaDiaria.h"
 #include "clinical/PacientesConsulta.h"
+#include "clinical/SeccionesConsulta.h"
 #include "core/ConMain.h"
 #include "core/ConMensajeInformacion.h"
 #include "core/ConMensajePregunta.h"
 #include "core/Datos.h"
+#include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/HistorialModificaciones.h"
 #include "core/ImpresionCertificados.h"
@@ -14,12 +17,9 @@
 #include "core/ReclamoTabla.h"
 #include "core/ReglasDatos.h"
 #include "patients_agenda/ConAntecedentesPaciente.h"
-#include "patients_agenda/Pacientes.h"
-#include "platform/db/CursorState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBLookupList.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FunctionKeyButton.h"
@@ -28,8 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -37,8 +35,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -52,59 +48,11 @@ const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 // The history of modifications: kept closed while the hub is the active window.
 constexpr int kAccionModificaciones = 22;
 
-// The "Causa Baja" statuses, as stored in Consulta.NUMERO_AUDIOMETRIA in the agenda-notes
-// edition, with the colour of the indicator.
-struct Causa
+// Whether the patient sources offer the searches: neither in the certificate-centre nor in the
+// reduced edition.
+bool conBusquedas()
 {
-    const char* valor;
-    QColor color;
-};
-const Causa kCausas[] = {
-    {"1", QColor(255, 0, 0)},     // "Causa Baja": red
-    {"2", QColor(255, 255, 255)}, // "NO Causa Baja": white
-    {"3", QColor(0, 255, 0)},     // "Causa Alta": lime
-};
-
-ui::FunctionKeyButton* botonFuncion(const QString& texto, const QKeySequence& tecla, const QString& nombre,
-                                    QWidget* padre)
-{
-    auto* b = new ui::FunctionKeyButton(texto, tecla, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
-// A patient list whose highlighted line is the patient in hand.
-ui::DBLookupList* listaPacientes(db::Table& tabla, const QString& nombre, QWidget* padre)
-{
-    auto* lista = new ui::DBLookupList(padre);
-    lista->setObjectName(nombre);
-    lista->setListTable(tabla, QStringLiteral("CODIGO_PACIENTE"));
-    lista->setColumns({{QStringLiteral("APELLIDOS"), QStringLiteral("Apellidos")},
-                       {QStringLiteral("NOMBRE"), QStringLiteral("Nombre")}});
-    lista->setColumnsFitWidth(true);
-    return lista;
-}
-
-// A navy "Espere unos instantes" panel with a blinking line under it.
-QFrame* panelEspera(const QString& nombre, const QString& cargando, QWidget* padre)
-{
-    auto* panel = new QFrame(padre);
-    panel->setObjectName(nombre);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: navy; } QLabel { color: white; }").arg(nombre));
-    auto* capa = new QVBoxLayout(panel);
-    auto* espere = new QLabel(QStringLiteral("Espere unos instantes"), panel);
-    espere->setAlignment(Qt::AlignCenter);
-    auto* linea = new QLabel(cargando, panel);
-    linea->setObjectName(QStringLiteral("Parpadeo"));
-    linea->setAlignment(Qt::AlignCenter);
-    capa->addWidget(espere);
-    capa->addWidget(linea);
-    panel->setFixedSize(320, 90);
-    panel->hide();
-    return panel;
+    return !activo(ModoCertificados) && !EdicionReducida;
 }
 
 // Runs `accion` when the scope ends, however it ends.
@@ -128,120 +76,10 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
 {
     setObjectName(QStringLiteral("TConsultaDiaria"));
     const bool certificados = activo(ModoCertificados);
-    if (certificados)
-        setWindowTitle(QStringLiteral("Gestión de Permisos"));
-    else if (activo(EdicionCutora))
-        setWindowTitle(QStringLiteral("Consulta Diaria (Historias)"));
-    else
-        setWindowTitle(QStringLiteral(" Consulta Diaria"));
     installExceptionHandler(
         [](const std::exception& error, QWidget* ventana) { ErrorAplicacion(error, ventana); });
 
-    // Layout: patient sources and list on the left, consultations and sections on the right,
-    // the command buttons along the bottom.
-    ListaBotones2 = new QListWidget(this);
-    ListaBotones2->setObjectName(QStringLiteral("ListaBotones2"));
-    Caja2 = new QLabel(QStringLiteral(" Pacientes "), this);
-    Caja2->setObjectName(QStringLiteral("Caja2"));
-    ListaPacientes = listaPacientes(*Datos->Pacientes, QStringLiteral("ListaPacientes"), this);
-    ListaPacientesHoy = listaPacientes(*Datos->AuxPacientes, QStringLiteral("ListaPacientesHoy"), this);
-    ListaPacientesHoy2 = listaPacientes(*Datos->AuxPacientes2, QStringLiteral("ListaPacientesHoy2"), this);
-    ListaPacientesHoy->hide();
-    ListaPacientesHoy2->hide();
-
-    ListaConsultas = new QTreeWidget(this);
-    ListaConsultas->setObjectName(QStringLiteral("ListaConsultas"));
-    ListaConsultas->setRootIsDecorated(false);
-    ListaConsultas->setColumnCount(3);
-    ListaConsultas->setHeaderLabels(
-        {QStringLiteral("Fecha"), QStringLiteral("Doctor"),
-         certificados ? QStringLiteral("Permiso") : QStringLiteral("Motivo de la Consulta")});
-    ui::fitColumnsToWidth(ListaConsultas, ListaConsultas->header(), {80, 210, 259});
-    ListaBotones = new QListWidget(this);
-    ListaBotones->setObjectName(QStringLiteral("ListaBotones"));
-    ListaBotonesConductores = new QListWidget(this);
-    ListaBotonesConductores->setObjectName(QStringLiteral("ListaBotonesConductores"));
-    ListaBotonesConductores->setVisible(certificados);
-
-    Shape1 = new QLabel(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFixedSize(20, 20);
-    Shape1->hide();
-    PanelEspera =
-        panelEspera(QStringLiteral("PanelEspera"), QStringLiteral("Cargando Lista de Diagnósticos"), this);
-    PanelEspera2 = panelEspera(QStringLiteral("PanelEspera2"),
-                               QStringLiteral("Cargando Lista de Pruebas Médicas"), this);
-    m_parpadeo = new QTimer(this);
-    m_parpadeo->setInterval(500);
-    connect(m_parpadeo, &QTimer::timeout, this, [this] {
-        bool alguno = false;
-        for (QFrame* panel : {PanelEspera, PanelEspera2}) {
-            if (!panel->isVisible())
-                continue;
-            alguno = true;
-            if (auto* linea = panel->findChild<QLabel*>(QStringLiteral("Parpadeo")))
-                linea->setVisible(!linea->isVisible());
-        }
-        if (!alguno)
-            m_parpadeo->stop();
-    });
-
-    BotonNuevaConsulta = botonFuncion(certificados ? QStringLiteral("Nuevo") : QStringLiteral("Nueva"),
-                                      QKeySequence(Qt::Key_F4), QStringLiteral("BotonNuevaConsulta"), this);
-    BotonImprimir = botonFuncion(QStringLiteral("Imprimir"), QKeySequence(Qt::Key_F8),
-                                 QStringLiteral("BotonImprimir"), this);
-    BotonBuscar =
-        botonFuncion(QStringLiteral("Buscar"), QKeySequence(Qt::Key_F2), QStringLiteral("BotonBuscar"), this);
-    BotonBorrarConsulta = botonFuncion(QStringLiteral("Borrar"), QKeySequence(Qt::Key_F9),
-                                       QStringLiteral("BotonBorrarConsulta"), this);
-    BotonFinConsulta = botonFuncion(QStringLiteral("Cobro"), QKeySequence(Qt::CTRL | Qt::Key_F10),
-                                    QStringLiteral("BotonFinConsulta"), this);
-    BotonCierre = botonFuncion(QStringLiteral("Cierre"), QKeySequence(Qt::Key_F10),
-                               QStringLiteral("BotonCierre"), this);
-    BotonSalir = botonFuncion(QStringLiteral("Salir"), QKeySequence(Qt::Key_Escape),
-                              QStringLiteral("BotonSalir"), this);
-    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
-    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-    BotonAyuda->setFixedWidth(34);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    CausaBaja1 = PopupMenu1->addAction(QStringLiteral("Causa Baja"));
-    NOCausaBaja1 = PopupMenu1->addAction(QStringLiteral("NO Causa Baja"));
-    CausaAlta1 = PopupMenu1->addAction(QStringLiteral("Causa Alta"));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    CuestionariosConductores1 = PopupMenu2->addAction(QStringLiteral("Cuestionarios Conductores"));
-    PermisoConductores1 = PopupMenu2->addAction(QStringLiteral("Permiso Conductores"));
-    PermisoConductoresInterrumpido1 =
-        PopupMenu2->addAction(QStringLiteral("Permiso Conductores Interrumpido"));
-    CuestionariosArmas1 = PopupMenu2->addAction(QStringLiteral("Cuestionarios Armas"));
-    PermisoArmas1 = PopupMenu2->addAction(QStringLiteral("Permiso Armas"));
-    PermisoArmasInterrumpido1 = PopupMenu2->addAction(QStringLiteral("Permiso Armas Interrumpido"));
-    SeguridadPrivada1 = PopupMenu2->addAction(QStringLiteral("Seguridad Privada"));
-
-    auto* izquierda = new QVBoxLayout;
-    izquierda->addWidget(ListaBotones2);
-    izquierda->addWidget(Caja2);
-    izquierda->addWidget(ListaPacientes, 1);
-    izquierda->addWidget(ListaPacientesHoy, 1);
-    izquierda->addWidget(ListaPacientesHoy2, 1);
-    auto* cabecera = new QHBoxLayout;
-    cabecera->addStretch();
-    cabecera->addWidget(Shape1);
-    auto* derecha = new QVBoxLayout;
-    derecha->addLayout(cabecera);
-    derecha->addWidget(ListaConsultas, 1);
-    derecha->addWidget(ListaBotones);
-    derecha->addWidget(ListaBotonesConductores);
-    auto* arriba = new QHBoxLayout;
-    arriba->addLayout(izquierda, 2);
-    arriba->addLayout(derecha, 3);
-    // The commands are placed once the edition has hidden its own (see colocarBotones).
-    m_botones = new QGridLayout;
-    auto* capa = new QVBoxLayout(this);
-    capa->addLayout(arriba, 1);
-    capa->addLayout(m_botones);
+    setupUi(this, *Datos, certificados);
 
     connect(BotonNuevaConsulta, &QPushButton::clicked, this,
             ui::guarded([this] { BotonNuevaConsultaClick(); }));
@@ -289,10 +127,6 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
             ui::guard([this] { seleccionCertificados(); });
     });
 
-    // Outside the certificate-centre edition there is nothing to print; in it the permit
-    // questionnaires take the place of the sections.
-    if (!certificados)
-        BotonImprimir->hide();
     // The status menu of the consultations exists only in the agenda-notes edition.
     if (activo(ModoNotasAgenda)) {
         ListaConsultas->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -310,43 +144,23 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
         if (!t->Active())
             t->Open();
     }
-    aplicarFiltroPropios();
-    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-    Datos->Pacientes->First();
-
     // The patient in hand: the one the agenda handed over, or the first of the list.
-    if (ConsultaDesdeAgenda) {
-        ponerPacienteActual(*Datos, PacienteCita);
-    } else {
-        ponerPacienteActual(
-            *Datos, Datos->Pacientes->IsEmpty() ? QString() : Datos->PacientesCODIGO_PACIENTE->AsString());
-    }
+    ponerPacienteActual(
+        *Datos, pacienteInicialConsulta(*Datos, m_filtroPropios, UsuarioActual,
+                                        ConsultaDesdeAgenda ? std::optional(PacienteCita) : std::nullopt));
     CargarConsultas();
-    CargarOpcionesPacientes(1);
-    ModoListaPacientes = 1;
+    CargarOpcionesPacientes(ListaTodos);
+    ModoListaPacientes = ListaTodos;
     if (activo(FicheroLog))
         Datos->AnotarFicheroF(QStringLiteral("ConsultaDiaria"), QStringLiteral("Abrir"));
 
-    if (activo(ModoDental))
-        BotonFinConsulta->hide();
-    if (EdicionReducida)
-        BotonFinConsulta->hide();
     CargarSecciones();
-    if (certificados) {
-        ListaBotones->setEnabled(false);
-        ListaBotones->hide();
-    }
+    mostrarEdicion(certificados, activo(ModoDental) || EdicionReducida);
     describirControles();
     for (QWidget* w : std::initializer_list<QWidget*>{ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2,
                                                       ListaConsultas, ListaBotones2, ListaBotones})
         w->installEventFilter(this);
-    // A button the edition hides leaves no gap; the rows fit the program's 800-pixel display.
-    ui::arrangeButtonRows(m_botones,
-                          {BotonNuevaConsulta, BotonImprimir, BotonBuscar, BotonBorrarConsulta,
-                           BotonFinConsulta, BotonCierre, BotonSalir, BotonAyuda},
-                          7);
-    // As large as the program's display lets the window be: the lists show their columns whole.
-    resize(800, 560);
+    colocarBotones(this);
 
     // Whatever window changes the patient in hand, the hub shows him and his consultations.
     seguirPacienteActual();
@@ -355,42 +169,6 @@ TConsultaDiaria::TConsultaDiaria(QWidget* parent)
 }
 
 TConsultaDiaria::~TConsultaDiaria() = default;
-
-void TConsultaDiaria::describirControles()
-{
-    using ui::InformationMode;
-    const auto d = [](QWidget* control, const char* texto) {
-        InformationMode::setDescription(control, QString::fromUtf8(texto));
-    };
-    d(BotonNuevaConsulta, "Botón utilizado para crear una nueva consulta manual o automática al paciente "
-                          "seleccionado en la lista. La tecla de función asignada es F4");
-    d(BotonBuscar,
-      "Botón utilizado para realizar una búsqueda de pacientes. La tecla de función asignada es F2");
-    d(BotonBorrarConsulta,
-      "Botón utilizado para borrar la consulta seleccionada. La tecla de función asignada es F9");
-    d(BotonFinConsulta,
-      "Botón utilizado para finalizar la consulta seleccionada. La tecla de función asignada es F10");
-    d(BotonCierre,
-      "Botón utilizado para cerrar la consulta seleccionada, protegiendo de este modo los datos de "
-      "la misma. La tecla de función asignada es F10");
-    d(BotonSalir, "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
-    for (QWidget* lista : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
-        d(lista, "Lista de todos los pacientes o relativos a la consulta del día actual.");
-    d(ListaConsultas, "Lista de las consultas realizadas al paciente actualmente seleccionado.");
-    d(ListaBotones2,
-      "Lista de opciones: ver sólo pacientes en sala de espera, ver sólo pacientes citados hoy, "
-      "ver todos los pacientes y búsqueda de consultas que coinciden.");
-    if (activo(ModoDental))
-        d(ListaBotones,
-          "Lista de opciones para obtener información sobre el paciente: historial (tecla de "
-          "función F5), historia actual (tecla F6), trabajos realizados (tecla F7), "
-          "exploraciones realizadas (tecla F8), tratamientos (tecla F11), informes (tecla F12).");
-    else
-        d(ListaBotones,
-          "Lista de opciones para obtener información sobre el paciente: historial (tecla de "
-          "función F5), historia actual (tecla F6), exploraciones complementarias (tecla F7), "
-          "exploraciones realizadas (tecla F8), tratamientos (tecla F11), informes (tecla F12).");
-}
 
 bool TConsultaDiaria::eventFilter(QObject* watched, QEvent* event)
 {
@@ -478,26 +256,14 @@ void TConsultaDiaria::releerPacientes()
     db::Table& pacientes = *Datos->Pacientes;
     releaseTable(pacientes);
     claimTable(pacientes);
-    if (!pacientes.Active())
-        pacientes.Open();
-    // A row another window is editing is left to that window.
-    if (pacientes.State() == db::DataSetState::Browse)
-        pacientes.Refresh();
-    aplicarFiltroPropios();
-    pacientes.setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    releerPacientesConsulta(*Datos, m_filtroPropios, UsuarioActual);
 }
 
-void TConsultaDiaria::ErrorAplicacion(const std::exception& error, QWidget* ventana)
+void TConsultaDiaria::ErrorAplicacion(const std::exception& error, QWidget*)
 {
     // A row another workstation holds: numbered message 53; anything else: the default box.
-    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
-    if (motor && motor->code() == db::EDBEngineError::Code::RecordLocked) {
-        MensajeInformacion->PonerMensaje(53);
-        MensajeInformacion->ShowModal();
-        return;
-    }
-    Q_UNUSED(ventana);
-    ui::ApplicationErrors::showDefault(error);
+    if (!avisarRegistroBloqueado(error))
+        ui::ApplicationErrors::showDefault(error);
 }
 
 QString TConsultaDiaria::paciente() const
@@ -513,18 +279,18 @@ QDate TConsultaDiaria::fechaSeleccionada() const
     return QDate::fromString(fechaDeLinea(item->data(0, Qt::UserRole).toString()), kFormatoFecha);
 }
 
-void TConsultaDiaria::tomarFechaActiva()
+QDate TConsultaDiaria::tomarFechaActiva()
 {
     if (const QTreeWidgetItem* item = ListaConsultas->currentItem())
         FechaConsultaActiva = fechaDeLinea(item->data(0, Qt::UserRole).toString());
+    return QDate::fromString(FechaConsultaActiva, kFormatoFecha);
 }
 
 bool TConsultaDiaria::situarSeleccionada()
 {
     if (!ListaConsultas->currentItem())
         return false;
-    tomarFechaActiva();
-    return m_registros.situar(paciente(), QDate::fromString(FechaConsultaActiva, kFormatoFecha));
+    return m_registros.situar(paciente(), tomarFechaActiva());
 }
 
 QStringList TConsultaDiaria::lineasConsultas() const
@@ -543,11 +309,7 @@ void TConsultaDiaria::seleccionarConsulta(int fila)
 
 ui::DBLookupList* TConsultaDiaria::listaVisible() const
 {
-    if (ModoListaPacientes == 2)
-        return ListaPacientesHoy;
-    if (ModoListaPacientes == 3)
-        return ListaPacientesHoy2;
-    return ListaPacientes;
+    return lista(ModoListaPacientes);
 }
 
 void TConsultaDiaria::CargarConsultas()
@@ -591,21 +353,9 @@ void TConsultaDiaria::elegirPaciente(const QString& codigo)
     seguirPacienteActual();
 }
 
-void TConsultaDiaria::situarPaciente()
-{
-    const QString codigo = paciente();
-    if (!codigo.isEmpty() && !Datos->Pacientes->IsEmpty())
-        Datos->Pacientes->Locate(QStringLiteral("CODIGO_PACIENTE"), {codigo});
-}
-
 void TConsultaDiaria::aplicarFiltroPropios()
 {
     m_filtroPropios.aplicar(*Datos, UsuarioActual);
-}
-
-void TConsultaDiaria::quitarFiltroPropios()
-{
-    m_filtroPropios.quitar(*Datos);
 }
 
 // ---- patient sources ---------------------------------------------------------------------
@@ -613,95 +363,72 @@ void TConsultaDiaria::quitarFiltroPropios()
 void TConsultaDiaria::CargarOpcionesPacientes(int tipo)
 {
     ListaBotones2->clear();
-    switch (tipo) {
-    case 2:
-        ListaBotones2->addItems({QStringLiteral("Citados hoy"), QStringLiteral("Todos los pacientes"),
-                                 QStringLiteral("Antecedentes")});
-        break;
-    case 3:
-        ListaBotones2->addItems({QStringLiteral("Sala de espera"), QStringLiteral("Todos los pacientes"),
-                                 QStringLiteral("Antecedentes")});
-        break;
-    default:
-        ListaBotones2->addItems({QStringLiteral("Sala de espera"), QStringLiteral("Citados hoy"),
-                                 QStringLiteral("Antecedentes")});
-        break;
-    }
-    if (!activo(ModoCertificados) && !EdicionReducida)
-        ListaBotones2->addItems(
-            {QStringLiteral("Buscar consultas Similares"), QStringLiteral("Citas Consulta")});
+    ListaBotones2->addItems(textosOpcionesPacientes(tipo, conBusquedas()));
 }
 
 void TConsultaDiaria::ListaBotones2Elegir(int item)
 {
-    const bool ampliada = !activo(ModoCertificados) && !EdicionReducida;
-    switch (item) {
-    case 0:
-        ModoListaPacientes == 2 ? MostrarCitadosHoy() : MostrarSalaEspera();
-        break;
-    case 1:
-        ModoListaPacientes == 1 ? MostrarCitadosHoy() : MostrarTodosPacientes();
-        break;
-    case 2:
-        VerAntecedentes();
-        break;
-    case 3:
-        if (ampliada)
-            BuscarConsultasSimilares();
-        break;
-    case 4:
-        if (ampliada && Main)
+    const std::optional<OpcionPacientes> opcion = opcionPacientes(ModoListaPacientes, conBusquedas(), item);
+    if (!opcion)
+        return;
+    switch (*opcion) {
+    case OpcionPacientes::SalaEspera:
+        return MostrarSalaEspera();
+    case OpcionPacientes::CitadosHoy:
+        return MostrarCitadosHoy();
+    case OpcionPacientes::TodosPacientes:
+        return MostrarTodosPacientes();
+    case OpcionPacientes::Antecedentes:
+        return VerAntecedentes();
+    case OpcionPacientes::ConsultasSimilares:
+        return BuscarConsultasSimilares();
+    case OpcionPacientes::CitasConsulta:
+        if (Main)
             Main->ejecutar(1);
-        break;
-    default:
-        break;
+        return;
     }
 }
 
-void TConsultaDiaria::mostrarLista(ui::DBLookupList* lista, int modo, int tipo, const QString& caja)
+void TConsultaDiaria::mostrarLista(int modo)
 {
     for (ui::DBLookupList* l : {ListaPacientes, ListaPacientesHoy, ListaPacientesHoy2})
-        l->setVisible(l == lista);
-    lista->refresh();
-    CargarOpcionesPacientes(tipo);
+        l->setVisible(l == lista(modo));
+    lista(modo)->refresh();
+    CargarOpcionesPacientes(modo);
     ModoListaPacientes = modo;
-    Caja2->setText(caja);
+    Caja2->setText(cajaListaPacientes(modo));
 }
 
 void TConsultaDiaria::MostrarSalaEspera()
 {
-    db::Table& cola = *Datos->AuxPacientes;
-    cola.First();
-    if (cola.IsEmpty()) {
+    const std::optional<QString> primero = primeroSalaEspera(*Datos);
+    if (!primero) {
         MensajeInformacion->PonerMensaje(60);
         MensajeInformacion->ShowModal();
         return;
     }
-    mostrarLista(ListaPacientesHoy, 2, 2, QStringLiteral(" Pacientes citados hoy en sala de espera "));
-    elegirPaciente(Datos->AuxPacientesCODIGO_PACIENTE->AsString());
-    Datos->Pacientes->setIndexName({});
-    situarPaciente();
-    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
+    mostrarLista(ListaSalaEspera);
+    elegirPaciente(*primero);
+    situarPacienteSalaEspera(*Datos, paciente());
 }
 
 void TConsultaDiaria::MostrarCitadosHoy()
 {
-    const int citados = llenarCitadosHoy(*Datos, m_registros.usuarioActual(), QDate::currentDate());
-    Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-    if (citados == 0) {
+    const std::optional<QString> primero =
+        primeroCitadosHoy(*Datos, m_registros.usuarioActual(), QDate::currentDate());
+    if (!primero) {
         MensajeInformacion->PonerMensaje(65);
         MensajeInformacion->ShowModal();
         return;
     }
-    mostrarLista(ListaPacientesHoy2, 3, 3, QStringLiteral(" Pacientes citados hoy "));
-    Datos->AuxPacientes2->First();
-    elegirPaciente(Datos->AuxPacientes2CODIGO_PACIENTE->AsString());
-    situarPaciente();
+    mostrarLista(ListaCitadosHoy);
+    elegirPaciente(*primero);
+    situarPaciente(*Datos, paciente());
 }
 
 void TConsultaDiaria::MostrarTodosPacientes()
 {
-    mostrarLista(ListaPacientes, 1, 1, QStringLiteral(" Pacientes "));
+    mostrarLista(ListaTodos);
     CargarConsultas();
 }
 
@@ -711,7 +438,7 @@ void TConsultaDiaria::VerAntecedentes()
     if (pacientes.IsEmpty())
         return;
     // The antecedents window reads the current row of Pacientes: the patient in hand.
-    situarPaciente();
+    situarPaciente(*Datos, paciente());
     TAntecedentesPaciente antecedentes(this);
     antecedentes.SoloLectura(true);
     ui::DialogRunner::exec(antecedentes);
@@ -728,7 +455,7 @@ void TConsultaDiaria::BuscarConsultasSimilares()
     // The search hands the chosen consultation's patient over as the patient in hand, exactly as
     // his code reads, and only when a line was chosen; the hub hears of the change as every window
     // does, and the list of all patients shows him.
-    situarPaciente();
+    situarPaciente(*Datos, paciente());
     listaVisible()->setFocus();
 }
 
@@ -738,8 +465,8 @@ void TConsultaDiaria::buscarPaciente(bool enfocar)
     // The search hands its patient over as the patient in hand; the list of all patients shows
     // him.
     Shape1->hide();
-    if (ModoListaPacientes == 1)
-        situarPaciente();
+    if (ModoListaPacientes == ListaTodos)
+        situarPaciente(*Datos, paciente());
     CargarConsultas();
     if (enfocar)
         listaVisible()->setFocus();
@@ -757,52 +484,31 @@ void TConsultaDiaria::BotonBuscarClick()
 void TConsultaDiaria::CargarSecciones()
 {
     ListaBotones->clear();
-    if (EdicionReducida)
-        ListaBotones->addItems(
-            {QStringLiteral("Historial"), QStringLiteral("Historia Actual"), QStringLiteral("Informe")});
-    else if (activo(ModoDental))
-        ListaBotones->addItems({QStringLiteral("Historial (F5)"), QStringLiteral("Historia Actual (F6)"),
-                                QStringLiteral("Trabajos (F7)"), QStringLiteral("Exploración (F8)"),
-                                QStringLiteral("Diagnóstico/Tratamiento (F11)"),
-                                QStringLiteral("Informe (F12)")});
-    else
-        ListaBotones->addItems(
-            {QStringLiteral("Historial              "), QStringLiteral("Historia actual        "),
-             QStringLiteral("Expl. Complementarias  "), QStringLiteral("Exploración            "),
-             QStringLiteral("Diagnóstico/Tratamiento"), QStringLiteral("Informe                ")});
+    ListaBotones->addItems(textosSecciones(EdicionReducida, activo(ModoDental)));
 }
 
 void TConsultaDiaria::ListaBotonesElegir(int item)
 {
-    if (!ListaBotones->isEnabled() || item < 0 || item >= ListaBotones->count())
+    if (!ListaBotones->isEnabled() || item >= ListaBotones->count())
         return;
-    if (EdicionReducida) {
-        const std::function<void()> reducida[] = {
-            [this] { AbrirHistorial(); }, [this] { AbrirHistoriaActual(); }, [this] { AbrirInformes(); }};
-        reducida[item]();
+    const std::optional<SeccionConsulta> seccion = seccionConsulta(EdicionReducida, activo(ModoDental), item);
+    if (!seccion)
         return;
-    }
-    switch (item) {
-    case 0:
-        AbrirHistorial();
-        break;
-    case 1:
-        AbrirHistoriaActual();
-        break;
-    case 2:
-        activo(ModoDental) ? AbrirTrabajos() : AbrirPruebasConsulta();
-        break;
-    case 3:
-        AbrirExploracion();
-        break;
-    case 4:
-        AbrirDiagnosticoTratamiento();
-        break;
-    case 5:
-        AbrirInformes();
-        break;
-    default:
-        break;
+    switch (*seccion) {
+    case SeccionConsulta::Historial:
+        return AbrirHistorial();
+    case SeccionConsulta::HistoriaActual:
+        return AbrirHistoriaActual();
+    case SeccionConsulta::PruebasConsulta:
+        return AbrirPruebasConsulta();
+    case SeccionConsulta::Trabajos:
+        return AbrirTrabajos();
+    case SeccionConsulta::Exploracion:
+        return AbrirExploracion();
+    case SeccionConsulta::DiagnosticoTratamiento:
+        return AbrirDiagnosticoTratamiento();
+    case SeccionConsulta::Informes:
+        return AbrirInformes();
     }
 }
 
@@ -841,8 +547,7 @@ EstadoConsulta TConsultaDiaria::abrirSeccion(const QString& clase, const QString
 {
     // The flags follow the edit-rights rule from the user who closed the consultation; the
     // look-up leaves Consulta restricted to it, as the section reads it.
-    tomarFechaActiva();
-    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    const QDate fecha = tomarFechaActiva();
     if (!consultaPresente(fecha))
         return EstadoConsulta::SoloLectura;
     const EstadoConsulta estado = m_registros.estado(paciente(), fecha);
@@ -856,9 +561,8 @@ void TConsultaDiaria::AbrirHistorial()
     // The history of all consultations only guards against another user's closed one, and reads
     // every consultation of the patient.
     const QString codigo = paciente();
-    EstadoConsulta estado = m_registros.estado(codigo, fechaSeleccionada());
-    if (estado == EstadoConsulta::CerradaPropia)
-        estado = EstadoConsulta::Abierta;
+    const EstadoConsulta estado =
+        estadoSeccion(SeccionConsulta::Historial, m_registros.estado(codigo, fechaSeleccionada()));
     m_registros.consultas(codigo);
     {
         BloqueoConsulta bloqueo(estado);
@@ -870,24 +574,13 @@ void TConsultaDiaria::AbrirHistorial()
 void TConsultaDiaria::AbrirHistoriaActual()
 {
     if (activo(ModoNotasAgenda)) {
-        const QVariant antecedentes = Datos->Pacientes->Lookup(QStringLiteral("CODIGO_PACIENTE"),
-                                                               {paciente()}, QStringLiteral("ANTECEDENTES"));
-        if (!antecedentes.toString().trimmed().isEmpty())
+        if (conAntecedentes(*Datos, paciente()))
             VerAntecedentes();
     }
     // A change to a consultation the user closed is copied to the history as it is stored.
     HistoriaModificada = 0;
     abrirSeccion(QStringLiteral("THistoriaActual"), textoSeccion(ListaBotones, 1));
     HistoriaModificada = 0;
-}
-
-void TConsultaDiaria::mostrarEspera(QFrame* panel)
-{
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->raise();
-    panel->show();
-    panel->repaint();
-    m_parpadeo->start();
 }
 
 void TConsultaDiaria::AbrirPruebasConsulta()
@@ -903,7 +596,7 @@ void TConsultaDiaria::AbrirTrabajos()
 {
     // The works window is a child of the main window (its open flag keeps the change of user
     // away) that reads the patient in hand and outlives the hub.
-    situarPaciente();
+    situarPaciente(*Datos, paciente());
     const QString trabajos = QStringLiteral("TTrabajosConsulta");
     if (Main)
         Main->abrirVentana(0, trabajos);
@@ -914,14 +607,11 @@ void TConsultaDiaria::AbrirTrabajos()
 void TConsultaDiaria::AbrirExploracion()
 {
     // Image markers are never copied to the history: only another user's closing counts.
-    tomarFechaActiva();
-    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    const QDate fecha = tomarFechaActiva();
     if (!consultaPresente(fecha))
         return;
-    EstadoConsulta estado = m_registros.estado(paciente(), fecha);
-    if (estado == EstadoConsulta::CerradaPropia)
-        estado = EstadoConsulta::Abierta;
-    BloqueoConsulta bloqueo(estado);
+    BloqueoConsulta bloqueo(
+        estadoSeccion(SeccionConsulta::Exploracion, m_registros.estado(paciente(), fecha)));
     ejecutarVentana(QStringLiteral("TExploracion"), this, textoSeccion(ListaBotones, 3));
 }
 
@@ -940,8 +630,7 @@ void TConsultaDiaria::AbrirDiagnosticoTratamiento()
 
 void TConsultaDiaria::AbrirInformes()
 {
-    tomarFechaActiva();
-    const QDate fecha = QDate::fromString(FechaConsultaActiva, kFormatoFecha);
+    const QDate fecha = tomarFechaActiva();
     const QString codigo = paciente();
     // The reports of the consultation hang on it by the six-character key of its date.
     ReclamoTabla informes(*Datos->Informes, formName());
@@ -979,10 +668,9 @@ void TConsultaDiaria::ListaBotonesConductoresDblClick()
     const int item = ListaBotonesConductores->currentRow();
     if (!ListaBotonesConductores->isEnabled() || item < 0 || !ListaConsultas->currentItem())
         return;
-    tomarFechaActiva();
-    if (!consultaPresente(QDate::fromString(FechaConsultaActiva, kFormatoFecha)))
+    if (!consultaPresente(tomarFechaActiva()))
         return;
-    situarPaciente();
+    situarPaciente(*Datos, paciente());
     const std::vector<CuestionarioPermiso> lista =
         cuestionariosDeTipo(tipoCuestionarios(Datos->ConsultaDIAGNOSTICO->AsString()));
     if (item >= int(lista.size()))
@@ -996,13 +684,6 @@ void TConsultaDiaria::BotonImprimirClick()
 {
     PopupMenu2Popup();
     PopupMenu2->popup(BotonImprimir->mapToGlobal(QPoint(0, BotonImprimir->height())));
-}
-
-std::array<QAction*, kCertificados> TConsultaDiaria::accionesCertificados() const
-{
-    return {CuestionariosConductores1, PermisoConductores1, PermisoConductoresInterrumpido1,
-            CuestionariosArmas1,       PermisoArmas1,       PermisoArmasInterrumpido1,
-            SeguridadPrivada1};
 }
 
 void TConsultaDiaria::PopupMenu2Popup()
@@ -1034,42 +715,13 @@ void TConsultaDiaria::imprimirCertificado(int item)
     // The consultation or its applicant may have gone since the menu dropped down.
     if (!situarSeleccionada())
         return sinDatos();
-    situarPaciente();
+    situarPaciente(*Datos, paciente());
     if (Datos->PacientesCODIGO_PACIENTE->AsString() != paciente())
         return sinDatos();
     if (!imprimirCertificadoConsulta(
             *Datos, size_t(item), Datos->ConsultaCODIGO_PACIENTE->Value(), Datos->ConsultaFECHA->Value(),
             formName(), [this, impresion](EntradaCertificados e) { impresion->imprimir(e, this); }))
         sinDatos();
-}
-
-void TConsultaDiaria::CuestionariosConductores1Click()
-{
-    imprimirCertificado(0);
-}
-void TConsultaDiaria::PermisoConductores1Click()
-{
-    imprimirCertificado(1);
-}
-void TConsultaDiaria::PermisoConductoresInterrumpido1Click()
-{
-    imprimirCertificado(2);
-}
-void TConsultaDiaria::CuestionariosArmas1Click()
-{
-    imprimirCertificado(3);
-}
-void TConsultaDiaria::PermisoArmas1Click()
-{
-    imprimirCertificado(4);
-}
-void TConsultaDiaria::PermisoArmasInterrumpido1Click()
-{
-    imprimirCertificado(5);
-}
-void TConsultaDiaria::SeguridadPrivada1Click()
-{
-    imprimirCertificado(6);
 }
 
 // ---- consultation commands ---------------------------------------------------------------
@@ -1095,9 +747,7 @@ void TConsultaDiaria::BotonNuevaConsultaClick()
     ModoNuevaConsulta = 1;
     FechaNuevaConsulta = QDate::currentDate().toString(kFormatoFecha);
 
-    const QVariant antecedentes =
-        Datos->Pacientes->Lookup(QStringLiteral("CODIGO_PACIENTE"), {codigo}, QStringLiteral("ANTECEDENTES"));
-    if (!antecedentes.toString().trimmed().isEmpty())
+    if (conAntecedentes(*Datos, codigo))
         VerAntecedentes();
 
     const int resultado = ejecutarVentana(activo(ModoCertificados) ? QStringLiteral("TMotivoConsulta2")
@@ -1210,15 +860,13 @@ void TConsultaDiaria::BotonFinConsultaClick()
         releerPacientes();
         refrescarListas();
         CargarConsultas();
-        if (ModoListaPacientes == 2) {
-            db::Table& cola = *Datos->AuxPacientes;
-            cola.First();
-            if (!cola.IsEmpty()) {
-                elegirPaciente(Datos->AuxPacientesCODIGO_PACIENTE->AsString());
+        if (ModoListaPacientes == ListaSalaEspera) {
+            if (const std::optional<QString> primero = primeroSalaEspera(*Datos)) {
+                elegirPaciente(*primero);
                 ListaPacientesHoy->setFocus();
             } else {
                 // The waiting room emptied: back to all patients.
-                mostrarLista(ListaPacientes, 1, 1, QStringLiteral(" Pacientes "));
+                mostrarLista(ListaTodos);
             }
         }
     }
@@ -1243,50 +891,23 @@ void TConsultaDiaria::mostrarCausa(const QString& valor)
         return;
     }
     // An unknown value leaves the indicator as it was.
-    for (const Causa& causa : kCausas)
-        if (valor == QLatin1String(causa.valor)) {
-            m_colorCausa = causa.color;
-            Shape1->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid black; "
-                                                 "border-radius: 10px; }")
-                                      .arg(causa.color.name()));
-            Shape1->show();
-            return;
-        }
+    if (const std::optional<QColor> color = colorCausaBaja(valor)) {
+        m_colorCausa = *color;
+        Shape1->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border: 1px solid black; border-radius: 10px; }")
+                .arg(color->name()));
+        Shape1->show();
+    }
 }
 
 void TConsultaDiaria::ponerCausa(const QString& valor)
 {
     if (!ListaConsultas->currentItem())
         return;
-    tomarFechaActiva();
-    if (!consultaPresente(QDate::fromString(FechaConsultaActiva, kFormatoFecha)))
+    if (!consultaPresente(tomarFechaActiva()))
         return;
-    db::Table& consulta = *Datos->Consulta;
-    consulta.Edit();
-    try {
-        Datos->ConsultaNUMERO_AUDIOMETRIA->setAsString(valor);
-        consulta.Post();
-    } catch (...) {
-        if (consulta.State() != db::DataSetState::Browse)
-            consulta.Cancel();
-        throw;
-    }
+    ponerCausaBaja(*Datos, valor);
     mostrarCausa(valor);
-}
-
-void TConsultaDiaria::CausaBaja1Click()
-{
-    ponerCausa(QStringLiteral("1"));
-}
-
-void TConsultaDiaria::NOCausaBaja1Click()
-{
-    ponerCausa(QStringLiteral("2"));
-}
-
-void TConsultaDiaria::CausaAlta1Click()
-{
-    ponerCausa(QStringLiteral("3"));
 }
 
 // ---- keys and close ----------------------------------------------------------------------
@@ -1304,38 +925,22 @@ bool TConsultaDiaria::FormKeyDown(QKeyEvent* event)
             BotonFinConsulta->activateByKey();
         return true;
     }
-    auto seccion = [this](int item) { ListaBotonesElegir(item); };
     switch (event->key()) {
     case Qt::Key_F2:
         buscarPaciente(false);
         return true;
     case Qt::Key_F5:
-        if (secciones)
-            seccion(0);
-        return true;
     case Qt::Key_F6:
-        if (secciones)
-            seccion(1);
-        return true;
     case Qt::Key_F7:
-        if (secciones && !reducida)
-            seccion(2);
-        return true;
     case Qt::Key_F8:
-        if (!reducida) {
-            if (secciones)
-                seccion(3);
-            else if (activo(ModoCertificados) && BotonImprimir->isEnabled())
-                BotonImprimir->activateByKey();
-        }
-        return true;
     case Qt::Key_F11:
-        if (secciones && !reducida)
-            seccion(4);
-        return true;
     case Qt::Key_F12:
-        if (secciones)
-            seccion(reducida ? 2 : 5);
+        // A section's key; in the certificate-centre edition F8 prints.
+        if (const std::optional<int> linea = lineaSeccionTecla(event->key(), reducida); linea && secciones)
+            ListaBotonesElegir(*linea);
+        else if (linea && event->key() == Qt::Key_F8 && activo(ModoCertificados) &&
+                 BotonImprimir->isEnabled())
+            BotonImprimir->activateByKey();
         return true;
     case Qt::Key_F10:
         if (BotonCierre->isEnabled())
@@ -1355,13 +960,7 @@ void TConsultaDiaria::FormClose()
     db::Table& consulta = *Datos->Consulta;
     if (consulta.Active())
         consulta.CancelRange();
-    if (Datos->Pacientes->Active())
-        Datos->Pacientes->setIndexName({});
-    quitarFiltroPropios();
-    if (Datos->AuxPacientes2->Active()) {
-        Datos->AuxPacientes2->setFiltered(false);
-        Datos->AuxPacientes2->setFilter({});
-    }
+    cerrarPacientesConsulta(*Datos, m_filtroPropios);
     limpiarBanderasConsulta();
     ConsultaDesdeAgenda = 0;
     ConsultaDiariaAbierto = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clinical/CertificadosConsulta.h"
+#include "clinical/ControlesConsultaDiaria.h"
 #include "clinical/PacientesConsulta.h"
 #include "clinical/RegistrosConsulta.h"
 #include "platform/ui/FormBase.h"
@@ -8,25 +8,9 @@
 
 #include <QColor>
 #include <QDate>
-#include <QList>
 #include <functional>
 
-class QAction;
-class QFrame;
-class QGridLayout;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QTimer;
-class QTreeWidget;
-
 namespace velmora {
-
-namespace ui {
-class DBLookupList;
-class FunctionKeyButton;
-class InformationButton;
-} // namespace ui
 
 // Which patient list the daily consultation shows: 1 all patients, 2 the waiting room, 3 the
 // patients booked today for the user.
@@ -42,50 +26,13 @@ extern int ModoListaPacientes;
 // In the certificate-centre edition ("Gestión de Permisos") the sections give way to the permit
 // questionnaires and "Imprimir" (F8) drops down the certificate print menu, whose items print
 // through the certificate module (ImpresionCertificados) from the consultation's rows.
-class TConsultaDiaria : public ui::FormBase
+class TConsultaDiaria : public ui::FormBase, public ControlesConsultaDiaria
 {
     Q_OBJECT
 
 public:
     explicit TConsultaDiaria(QWidget* parent = nullptr);
     ~TConsultaDiaria() override;
-
-    QListWidget* ListaBotones2 = nullptr; // patient sources
-    QLabel* Caja2 = nullptr;
-    // The patient lists; each highlights the patient in hand, and choosing a line makes its
-    // patient the patient in hand.
-    ui::DBLookupList* ListaPacientes = nullptr;     // all patients
-    ui::DBLookupList* ListaPacientesHoy = nullptr;  // waiting room
-    ui::DBLookupList* ListaPacientesHoy2 = nullptr; // booked today
-    QTreeWidget* ListaConsultas = nullptr;
-    QListWidget* ListaBotones = nullptr;            // sections
-    QListWidget* ListaBotonesConductores = nullptr; // permit questionnaires
-    ui::FunctionKeyButton* BotonNuevaConsulta = nullptr;
-    ui::FunctionKeyButton* BotonImprimir = nullptr; // certificate-centre edition only
-    ui::FunctionKeyButton* BotonBuscar = nullptr;
-    ui::FunctionKeyButton* BotonBorrarConsulta = nullptr;
-    ui::FunctionKeyButton* BotonFinConsulta = nullptr;
-    ui::FunctionKeyButton* BotonCierre = nullptr;
-    ui::FunctionKeyButton* BotonSalir = nullptr;
-    ui::InformationButton* BotonAyuda = nullptr;
-    // The "Causa Baja" status of the selected consultation (agenda-notes edition).
-    QLabel* Shape1 = nullptr;
-    // "Espere unos instantes" while the diagnoses (PanelEspera) or the complementary
-    // explorations (PanelEspera2) load; the section window hides it once shown.
-    QFrame* PanelEspera = nullptr;
-    QFrame* PanelEspera2 = nullptr;
-    QMenu* PopupMenu1 = nullptr; // status menu of ListaConsultas
-    QAction* CausaBaja1 = nullptr;
-    QAction* NOCausaBaja1 = nullptr;
-    QAction* CausaAlta1 = nullptr;
-    QMenu* PopupMenu2 = nullptr; // certificate print menu
-    QAction* CuestionariosConductores1 = nullptr;
-    QAction* PermisoConductores1 = nullptr;
-    QAction* PermisoConductoresInterrumpido1 = nullptr;
-    QAction* CuestionariosArmas1 = nullptr;
-    QAction* PermisoArmas1 = nullptr;
-    QAction* PermisoArmasInterrumpido1 = nullptr;
-    QAction* SeguridadPrivada1 = nullptr;
 
     void CargarConsultas();
     void ActivarBotones(bool activar);
@@ -109,13 +56,13 @@ public:
     void ListaBotonesConductoresDblClick();
     void BotonImprimirClick();
     void PopupMenu2Popup();
-    void CuestionariosConductores1Click();
-    void PermisoConductores1Click();
-    void PermisoConductoresInterrumpido1Click();
-    void CuestionariosArmas1Click();
-    void PermisoArmas1Click();
-    void PermisoArmasInterrumpido1Click();
-    void SeguridadPrivada1Click();
+    void CuestionariosConductores1Click() { imprimirCertificado(0); }
+    void PermisoConductores1Click() { imprimirCertificado(1); }
+    void PermisoConductoresInterrumpido1Click() { imprimirCertificado(2); }
+    void CuestionariosArmas1Click() { imprimirCertificado(3); }
+    void PermisoArmas1Click() { imprimirCertificado(4); }
+    void PermisoArmasInterrumpido1Click() { imprimirCertificado(5); }
+    void SeguridadPrivada1Click() { imprimirCertificado(6); }
     void BotonBuscarClick();
     void BotonNuevaConsultaClick();
     void ListaConsultasDblClick();
@@ -124,9 +71,9 @@ public:
     void BotonFinConsultaClick();
     void BotonSalirClick();
     void ListaConsultasClick();
-    void CausaBaja1Click();
-    void NOCausaBaja1Click();
-    void CausaAlta1Click();
+    void CausaBaja1Click() { ponerCausa(QStringLiteral("1")); }
+    void NOCausaBaja1Click() { ponerCausa(QStringLiteral("2")); }
+    void CausaAlta1Click() { ponerCausa(QStringLiteral("3")); }
     void FormActivate();
     void FormDeactivate();
     void FormClick();
@@ -155,7 +102,8 @@ private:
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     QString paciente() const;
     QDate fechaSeleccionada() const;
-    void tomarFechaActiva();
+    // Takes FechaConsultaActiva from the selected row; the date it holds.
+    QDate tomarFechaActiva();
     // Takes FechaConsultaActiva from the selected row and positions Consulta on it; false when
     // the consultation is gone.
     bool situarSeleccionada();
@@ -165,13 +113,11 @@ private:
     // consultations are listed.
     void seguirPacienteActual();
     void refrescarListas();
-    void mostrarLista(ui::DBLookupList* lista, int modo, int tipo, const QString& caja);
+    // Shows patient list `modo` with its caption and sources.
+    void mostrarLista(int modo);
     void aplicarFiltroPropios();
-    void quitarFiltroPropios();
-    void situarPaciente();
     void releerPacientes();
     void buscarPaciente(bool enfocar);
-    void describirControles();
     // Opens section `clase` modally on the selected consultation under the edit-rights rule;
     // returns the rule's state for that consultation, which the section ran under. A consultation
     // gone opens nothing.
@@ -184,13 +130,10 @@ private:
     // lists the consultations as it left them. A consultation gone, or closed by another user,
     // meanwhile is said so; nothing was written then.
     void escribirConsulta(const std::function<bool()>& escribir);
-    void mostrarEspera(QFrame* panel);
     void ponerCausa(const QString& valor);
     void mostrarCausa(const QString& valor);
     void seleccionCertificados();
     void imprimirCertificado(int item);
-    // The print menu's items in the order of the certificate prints.
-    std::array<QAction*, kCertificados> accionesCertificados() const;
 
     RegistrosConsulta m_registros;
     FiltroPacientesConsulta m_filtroPropios;
@@ -198,8 +141,6 @@ private:
     // The patient whose consultations ListaConsultas holds.
     QString m_pacienteListado;
     QColor m_colorCausa;
-    QTimer* m_parpadeo = nullptr;
-    QGridLayout* m_botones = nullptr; // the command rows
     ui::SubWindowActivation m_activacion;
 };
 

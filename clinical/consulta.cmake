@@ -9,6 +9,10 @@ target_sources(velmora_clinical PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CertificadosConsulta.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PacientesConsulta.h
     ${CMAKE_CURRENT_LIST_DIR}/PacientesConsulta.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SeccionesConsulta.h
+    ${CMAKE_CURRENT_LIST_DIR}/SeccionesConsulta.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ControlesConsultaDiaria.h
+    ${CMAKE_CURRENT_LIST_DIR}/ControlesConsultaDiaria.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConConsultaDiaria.h
     ${CMAKE_CURRENT_LIST_DIR}/ConConsultaDiaria.cpp)
 # The hub shows the patient's antecedents read-only in the patient subsystem's window.

@@ -18,6 +18,7 @@
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
+#include "patients_agenda/EleccionDoctor.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "patients_agenda/ListadoAgenda.h"
 #include "patients_agenda/Pacientes.h"
@@ -55,8 +56,6 @@ namespace velmora {
 
 QString PortapapelesCita;
 quint8 AgendaManualForzada = 0;
-QString DoctorFiltroPacientes;
-quint8 FiltroPacientesPropios = 0;
 
 namespace {
 
@@ -441,13 +440,7 @@ QString TCitasAgenda::usuario() const
 
 QString TCitasAgenda::DoctorAgenda() const
 {
-    if (Datos->Doctores->Active() && !Datos->Doctores->IsEmpty() &&
-        Datos->DoctoresCITAS_CONSULTA->AsBoolean()) {
-        const QString elegido = Datos->AuxAgendaDoctorDOCTOR->AsString();
-        if (!elegido.isEmpty())
-            return elegido;
-    }
-    return usuario();
+    return doctorAgenda(*Datos, usuario());
 }
 
 QDate TCitasAgenda::fecha() const
@@ -770,62 +763,15 @@ void TCitasAgenda::BotonDoctorClick()
 
 void TCitasAgenda::elegirDoctor()
 {
-    if (!Datos->DoctoresCITAS_CONSULTA->AsBoolean())
-        return;
-    db::Table& doctores = *Datos->Doctores;
-    const QString filtro = doctores.Filter();
-    QString elegido;
-    bool pacientesPropios = false;
-    {
-        // Doctores goes back to the user's row however the choice ends.
-        struct Refiltrar
-        {
-            db::Table& t;
-            QString filtro;
-            ~Refiltrar()
-            {
-                ui::guard([this] {
-                    t.setFilter(filtro);
-                    t.setFiltered(true);
-                });
-            }
-        } refiltrar{doctores, filtro};
-        doctores.setFiltered(false);
+    const auto elegido = elegirDoctorAgenda(*Datos, usuario(), [this] {
         ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
-        // The chooser leaves the picked doctor as the current row of the unfiltered table.
-        if (!doctores.IsEmpty()) {
-            elegido = Datos->DoctoresDOCTOR->AsString();
-            pacientesPropios = Datos->DoctoresPACIENTES_PROPIOS->AsBoolean();
-        }
-    }
-    if (elegido.isEmpty())
-        elegido = DoctorAgenda();
-    setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + elegido);
-    if (activo(PacientesPropios)) {
-        DoctorFiltroPacientes = elegido;
-        FiltroPacientesPropios = pacientesPropios ? 1 : 0;
-    }
-    Datos->SistemaCalendario->setFilter(filtroUsuario(elegido));
-    Datos->SistemaCalendario->setFiltered(true);
-    aplicarFiltroPacientesPropios();
+    });
+    if (!elegido)
+        return;
+    setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + *elegido);
     ponerEtiquetaMes();
     ColorearMes(Calendario->Month(), Calendario->Year());
     recargar();
-}
-
-void TCitasAgenda::aplicarFiltroPacientesPropios()
-{
-    if (!activo(PacientesPropios))
-        return;
-    db::Table& pacientes = *Datos->Pacientes;
-    if (FiltroPacientesPropios == 1) {
-        // The chosen doctor's patients and those marked for everybody.
-        pacientes.setFilter(filtroPacientesPropios(DoctorFiltroPacientes));
-        pacientes.setFiltered(true);
-    } else {
-        pacientes.setFilter(QString());
-        pacientes.setFiltered(false);
-    }
 }
 
 void TCitasAgenda::showEvent(QShowEvent* event)
@@ -842,9 +788,7 @@ void TCitasAgenda::showEvent(QShowEvent* event)
         return;
     ui::guard([this] {
         if (ProximaVisitaAsignada) {
-            Datos->SistemaCalendario->setFilter(filtroUsuario(usuario()));
-            Datos->SistemaCalendario->setFiltered(true);
-            setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + Datos->DoctoresDOCTOR->AsString());
+            setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + agendaPropia(*Datos, usuario()));
         } else {
             elegirDoctor();
         }
@@ -863,7 +807,7 @@ bool TCitasAgenda::event(QEvent* event)
             ui::guard([this] {
                 if (Datos->Pacientes->IndexName().isEmpty())
                     Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-                aplicarFiltroPacientesPropios();
+                aplicarFiltroPacientesPropios(*Datos);
                 ListaPacientes->refresh();
             });
     });
@@ -1228,24 +1172,14 @@ void TCitasAgenda::PopupMenu2Popup()
 
 void TCitasAgenda::AgendaManual1Click()
 {
-    db::Table& calendario = *Datos->SistemaCalendario;
-    if (!calendario.IsEmpty()) {
-        calendario.Edit();
-        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(false);
-        calendario.Post();
-    }
+    ponerAgendaAutomatica(*Datos, false);
     AgendaManual1->setChecked(true);
     AgendaAutomtica1->setChecked(false);
 }
 
 void TCitasAgenda::AgendaAutomtica1Click()
 {
-    db::Table& calendario = *Datos->SistemaCalendario;
-    if (!calendario.IsEmpty()) {
-        calendario.Edit();
-        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(true);
-        calendario.Post();
-    }
+    ponerAgendaAutomatica(*Datos, true);
     AgendaManual1->setChecked(false);
     AgendaAutomtica1->setChecked(true);
     AgendaManualForzada = 0;
@@ -1321,10 +1255,7 @@ void TCitasAgenda::FormClose()
 {
     // The main window clears the open flag and gives the actions back through the user's
     // rights when this window is gone.
-    if (activo(PacientesPropios)) {
-        Datos->Pacientes->setFilter(QString());
-        Datos->Pacientes->setFiltered(false);
-    }
+    quitarFiltroPacientesPropios(*Datos);
     Datos->Pacientes->setIndexName(QString());
     PortapapelesCita.clear();
     if (FicheroLog == QLatin1String("SI"))
@@ -1346,81 +1277,56 @@ void TCitasAgenda::AsignarCitaAutomatica()
     if (ejecutarVentana(QStringLiteral("TPreferenciasPaciente"), this, BotonNuevaCita->text()) < 0 ||
         PreferenciasCanceladas)
         return;
-    // No refusal survives from an earlier booking.
-    vaciarRechazos(*Datos);
     TCitaAsignada propuesta(this);
-    for (;;) {
-        if (!buscarHoraPropuesta())
-            return;
+    AgendaCitaAutomatica agenda;
+    agenda.irAFecha = [this](const QDate& dia) { irAFecha(dia); };
+    // The gauge gives way to the search's notice while it runs.
+    agenda.buscando = [this](bool buscando) {
+        Panel1->setVisible(!buscando);
+        PanelBuscando->setVisible(buscando);
+        PanelEspera->setVisible(buscando);
+    };
+    agenda.proponer = [this, &propuesta] {
         propuesta.mostrarPropuesta(fecha());
         switch (ui::DialogRunner::exec(propuesta)) {
-        case TCitaAsignada::Aceptar: {
-            Citas citas(*Datos, usuario());
-            if (citas.asignar(fecha(), HoraPropuesta, DoctorAgenda(), PacienteActual(*Datos)) ==
-                Citas::Resultado::Ocupada) {
-                avisarOcupada(HoraPropuesta);
-                return;
-            }
-            reconstruirTrasReserva();
-            return;
-        }
+        case TCitaAsignada::Aceptar:
+            return RespuestaPropuesta::Aceptar;
         case TCitaAsignada::Manual:
-            // Manual booking from now on: the person chooses the hour.
-            AgendaManual1Click();
-            AgendaManualForzada = 1;
-            return;
-        case TCitaAsignada::OtroDia: {
-            const auto siguiente = siguienteDiaConsulta(*Datos, DoctorAgenda(), fecha());
-            irAFecha(siguiente ? *siguiente : hoy());
-            break;
-        }
+            return RespuestaPropuesta::Manual;
+        case TCitaAsignada::OtroDia:
+            return RespuestaPropuesta::OtroDia;
         case TCitaAsignada::OtraHora:
-            anotarRechazo(*Datos, fecha(), HoraPropuesta, DoctorAgenda());
-            break;
+            return RespuestaPropuesta::OtraHora;
         default: // "Cancelar", Esc
-            VolverFechaActual();
-            return;
+            return RespuestaPropuesta::Cancelar;
         }
+    };
+    const FinCitaAutomatica fin =
+        asignarCitaAutomatica(*Datos, usuario(), DoctorAgenda(), PacienteActual(*Datos), fecha(), agenda);
+    if (fin.agendaManual) {
+        AgendaManual1->setChecked(true);
+        AgendaAutomtica1->setChecked(false);
     }
-}
-
-bool TCitasAgenda::buscarHoraPropuesta()
-{
-    PreferenciasCita preferencias;
-    db::Table& opciones = *Datos->SistemaCalendario;
-    if (opciones.Active() && !opciones.IsEmpty()) {
-        preferencias.manianas = Datos->SistemaCalendarioPREFERENCIA->AsBoolean();
-        preferencias.indiferente = Datos->SistemaCalendarioINDIFERENCIA_PREFERENCIA->AsBoolean();
-        preferencias.diaCercano = Datos->SistemaCalendarioDIA_CERCANO->AsBoolean();
-    }
-    preferencias.diaPreferido = DiaPreferido;
-    PropuestaCita propuesta;
-    {
-        // The gauge gives way to the search's notice while it runs.
-        Panel1->setVisible(false);
-        PanelBuscando->setVisible(true);
-        PanelEspera->setVisible(true);
-        const auto mostrar = qScopeGuard([this] {
-            PanelEspera->setVisible(false);
-            PanelBuscando->setVisible(false);
-            Panel1->setVisible(true);
-        });
-        propuesta =
-            buscarHoraLibre(*Datos, DoctorAgenda(), fecha(), preferencias, opcionesLineasActuales(), ahora());
-    }
-    if (!propuesta.encontrada) {
+    switch (fin.tipo) {
+    case FinCitaAutomatica::Reservada:
+        reconstruirTrasReserva();
+        break;
+    case FinCitaAutomatica::Ocupada:
+        avisarOcupada(HoraPropuesta);
+        break;
+    case FinCitaAutomatica::Manual:
+        // Manual booking from now on: the person chooses the hour.
+        AgendaManualForzada = 1;
+        break;
+    case FinCitaAutomatica::SinHoraLibre:
         // Manual booking from now on, on today.
         AgendaManualForzada = 1;
-        VolverFechaActual();
-        if (preferencias.busquedaManiana())
-            AgendaManual1Click();
         MensajeInformacion->PonerMensaje(13);
         MensajeInformacion->ShowModal();
-        return false;
+        break;
+    case FinCitaAutomatica::Cancelada:
+        break;
     }
-    irAFecha(propuesta.fecha);
-    HoraPropuesta = propuesta.hora;
-    return true;
 }
 
 // ---- printing ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patients_agenda/DiaAgenda.h"
+#include "patients_agenda/EleccionDoctor.h" // the own-patients filter's doctor, kept across windows
 #include "platform/ui/FormBase.h"
 #include "platform/ui/SubWindowActivation.h"
 
@@ -169,7 +170,6 @@ protected:
 private:
     void describirControles();
     void elegirDoctor();
-    void aplicarFiltroPacientesPropios();
     void escribirProximaVisita();
     bool agendaAutomatica() const;
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
@@ -185,8 +185,6 @@ private:
     void mostrarEstadoCita(const QDate& dia, const QString& hora);
     bool cobrarConsulta(const QString& paciente, const QString& hora);
     void avisarSinCitas();
-    // The search of the automatic booking from the shown date; false when it gave up.
-    bool buscarHoraPropuesta();
 
     std::unique_ptr<ImpresosAgenda> m_impresos;
     QString m_tituloAgenda;
@@ -213,8 +211,4 @@ namespace velmora {
 extern QString PortapapelesCita;
 // When set, "Nueva" books by hand although the automatic agenda is on.
 extern quint8 AgendaManualForzada;
-// The doctor chosen with "Doctor" and his PACIENTES_PROPIOS, kept for the own-patients filter
-// of the patient list (they outlive the window).
-extern QString DoctorFiltroPacientes;
-extern quint8 FiltroPacientesPropios;
 } // namespace velmora

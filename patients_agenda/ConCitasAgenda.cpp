@@ -1047,21 +1047,7 @@ void TCitasAgenda::AsignarCitaAutomatica()
         PanelBuscando->setVisible(buscando);
         PanelEspera->setVisible(buscando);
     };
-    agenda.proponer = [this, &propuesta] {
-        propuesta.mostrarPropuesta(fecha());
-        switch (ui::DialogRunner::exec(propuesta)) {
-        case TCitaAsignada::Aceptar:
-            return RespuestaPropuesta::Aceptar;
-        case TCitaAsignada::Manual:
-            return RespuestaPropuesta::Manual;
-        case TCitaAsignada::OtroDia:
-            return RespuestaPropuesta::OtroDia;
-        case TCitaAsignada::OtraHora:
-            return RespuestaPropuesta::OtraHora;
-        default: // "Cancelar", Esc
-            return RespuestaPropuesta::Cancelar;
-        }
-    };
+    agenda.proponer = [this, &propuesta] { return propuesta.proponer(fecha()); };
     const FinCitaAutomatica fin =
         asignarCitaAutomatica(*Datos, usuario(), DoctorAgenda(), PacienteActual(*Datos), fecha(), agenda);
     if (fin.agendaManual) {
@@ -1092,58 +1078,25 @@ void TCitasAgenda::AsignarCitaAutomatica()
 
 // ---- printing ----------------------------------------------------------------------------------
 
-void TCitasAgenda::avisarSinCitas()
-{
-    MensajeInformacion->PonerMensaje(9, FechaImpresionAgenda);
-    MensajeInformacion->ShowModal();
-}
-
 void TCitasAgenda::ImprimirDiaClick()
 {
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    const QString doctor = DoctorAgenda();
-    if (llenarListadoDia(*Datos, doctor, fecha()) == 0) {
-        avisarSinCitas();
-        return;
-    }
-    m_impresos->imprimirListadoDia(doctor, formName(), this);
+    m_impresos->imprimirDia(DoctorAgenda(), fecha(), formName(), this);
 }
 
 void TCitasAgenda::ImprimirDadeTodoslosDoctores1Click()
 {
-    // The names come from a query of their own: the per-user filter of Doctores stays in place.
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    for (const QString& doctor : todosLosDoctores(*Datos)) {
-        if (llenarListadoDia(*Datos, doctor, fecha()) > 0)
-            m_impresos->imprimirListadoDia(doctor, formName(), this);
-    }
+    m_impresos->imprimirDiaTodos(fecha(), formName(), this);
 }
 
 void TCitasAgenda::FichasdePacientesCitados1Click()
 {
-    if (!lineaSeleccionada())
-        return;
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    Citas citas(*Datos, usuario());
-    if (!citas.buscar(fecha(), horaSeleccionada(), DoctorAgenda())) {
-        avisarSinCitas();
-        return;
-    }
-    m_impresos->imprimirFicha(Datos->AgendaConsultaCODIGO_PACIENTE->AsString(), this);
+    if (lineaSeleccionada())
+        m_impresos->imprimirFichaCita(DoctorAgenda(), fecha(), horaSeleccionada(), this);
 }
 
 void TCitasAgenda::FichasdeTodas1Click()
 {
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    const QDate dia = fecha();
-    const QString doctor = DoctorAgenda();
-    if (!hayCitasDia(*Datos, doctor, dia.day(), dia.month(), dia.year())) {
-        avisarSinCitas();
-        return;
-    }
-    // One print run per booked patient, hours off the grid included.
-    for (const QString& paciente : pacientesCitados(*Datos, doctor, dia))
-        m_impresos->imprimirFicha(paciente, this);
+    m_impresos->imprimirFichasDia(DoctorAgenda(), fecha(), this);
 }
 
 } // namespace velmora

@@ -117,7 +117,6 @@ private:
     void marcarEstado(QAction* item);
     void mostrarEstadoCita(const QDate& dia, const QString& hora);
     bool cobrarConsulta(const QString& paciente, const QString& hora);
-    void avisarSinCitas();
 
     std::unique_ptr<ImpresosAgenda> m_impresos;
     QString m_tituloAgenda;

@@ -752,13 +752,10 @@ void TCitasAgenda::FindeConsultadelpaciente1Click()
         ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text());
         return;
     }
-    SalaEspera sala(*Datos);
-    if (hora.isEmpty() || !sala.situarCita(fecha(), hora, DoctorAgenda()))
-        return;
-    const QString paciente = Datos->AgendaConsultaCODIGO_PACIENTE->AsString();
+    const QString paciente = cobrarCita(*Datos, dia, hora, DoctorAgenda(), [this] {
+        return ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text()) >= 0;
+    });
     if (paciente.isEmpty())
-        return;
-    if (!cobrarConsulta(paciente, hora))
         return;
     // A next visit fixed inside the charge: the agenda shows its day, and the next booking
     // writes the booked day back into this patient.
@@ -768,47 +765,6 @@ void TCitasAgenda::FindeConsultadelpaciente1Click()
         if (proxima.isValid())
             irAFecha(proxima);
     }
-}
-
-bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
-{
-    // AgendaConsulta stands on the appointment; the visit's date is the appointment's.
-    const QDate visita(int(Datos->AgendaConsultaANIO->AsInteger()),
-                       int(Datos->AgendaConsultaMES->AsInteger()),
-                       int(Datos->AgendaConsultaDIA->AsInteger()));
-    const QString doctor = DoctorAgenda();
-    SalaEspera sala(*Datos);
-    CobroCita cobro(*Datos);
-    if (!cobro.situarConsulta(paciente, visita)) {
-        if (CobrarSinConsulta != QLatin1String("SI")) {
-            MensajeInformacion->PonerMensaje(96);
-            MensajeInformacion->ShowModal();
-            return false;
-        }
-        // Charging without a consultation: an empty one is created for the charge's lines.
-        sala.crearConsulta(paciente, visita, QString());
-        if (!cobro.situarConsulta(paciente, visita))
-            return false;
-    }
-    cobro.sellarConsulta();
-    {
-        ReclamoTabla companias(*Datos->Companias, QStringLiteral("ConsultaDiaria"));
-        if (!cobro.situarCompania(paciente)) {
-            // Nothing can be charged without a company, yet the visit is over all the same.
-            MensajeInformacion->PonerMensaje(66);
-            MensajeInformacion->ShowModal();
-        } else {
-            // The charge window reads the appointment's doctor from the current AgendaConsulta row.
-            if (!sala.situarCita(fecha(), hora, doctor))
-                return false;
-            if (ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text()) < 0)
-                return false;
-        }
-    }
-    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
-    ReclamoTabla cola(*Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
-    sala.finalizarCita(fecha(), hora, doctor);
-    return true;
 }
 
 void TCitasAgenda::BusquedadeCitasdelPaciente1Click()

@@ -116,7 +116,6 @@ private:
     bool lineaSeleccionada() const;
     void marcarEstado(QAction* item);
     void mostrarEstadoCita(const QDate& dia, const QString& hora);
-    bool cobrarConsulta(const QString& paciente, const QString& hora);
 
     std::unique_ptr<ImpresosAgenda> m_impresos;
     QString m_tituloAgenda;

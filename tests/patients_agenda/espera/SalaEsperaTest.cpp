@@ -2,10 +2,12 @@
 // reason dialog, two workstations queueing one patient, and the hand-off of a double click.
 
 #include "patients_agenda/SalaEspera.h"
+#include "core/Globales.h"
 #include "core/ReclamoTabla.h"
 #include "patients_agenda/CobroCita.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace velmora::test {
@@ -262,17 +264,23 @@ TEST_P(SalaEsperaTest, TheMarkAndTheQueueAreStoredTogetherOrNeither)
         std::function<void(SalaEspera&)> hacer;
     };
     const Caso casos[] = {
-        {"waiting room", {false, false, false}, false,
+        {"waiting room",
+         {false, false, false},
+         false,
          [&](SalaEspera& sala) {
              datos->AuxPacientes->BeforePost = falla;
              sala.entrarEnEspera(dia, h10, ana, dialogo({"", "", true}));
          }},
-        {"finished from the agenda", {false, true, false}, true,
+        {"finished from the agenda",
+         {false, true, false},
+         true,
          [&](SalaEspera& sala) {
              datos->AuxPacientes->BeforeDelete = falla;
              sala.finalizarCita(dia, h10, ana);
          }},
-        {"finished by the charge", {false, true, false}, true,
+        {"finished by the charge",
+         {false, true, false},
+         true,
          [&](SalaEspera& sala) {
              datos->AuxPacientes->BeforeDelete = falla;
              sala.finalizarVisita(QStringLiteral("00001"), dia, ana);
@@ -547,6 +555,77 @@ TEST_P(SalaEsperaTest, ChargeRowsArePutInPlaceAndThePatientListComesBack)
               proxima);
     EXPECT_FALSE(ponerProximaVisita(*datos, QStringLiteral("99"), proxima));
     EXPECT_FALSE(ponerProximaVisita(*datos, QString(), proxima));
+}
+
+// The charge that ends a visit from the agenda, without the agenda: what it needs, what it
+// runs and what it finishes.
+TEST_P(SalaEsperaTest, TheChargeOfAnAppointmentEndsTheVisitOnlyOnceChargedOrWithoutCompany)
+{
+    struct Caso
+    {
+        const char* nombre;
+        const char* paciente; // of the appointment at 10:00; nullptr: a free hour
+        bool consulta;        // the visit's consultation exists
+        bool sinConsulta;     // charging without a consultation is allowed
+        bool compania;
+        bool cobrada;      // what the charge window answers
+        int mensaje;       // 0: none
+        bool cobroAbierto; // the charge window ran
+        bool terminada;    // the visit ended
+    };
+    const std::vector<Caso> casos{
+        {"charged", "00001", true, false, true, true, 0, true, true},
+        {"the charge not done", "00001", true, false, true, false, 0, true, false},
+        {"no company: not charged, ended", "00001", true, false, false, true, 66, false, true},
+        {"no consultation", "00001", false, false, true, true, 96, false, false},
+        {"no consultation, charged on an empty one", "00001", false, true, true, true, 0, true, true},
+        {"an hour without a patient", "", true, false, true, true, 0, false, false},
+        {"a free hour", nullptr, true, false, true, true, 0, false, false},
+    };
+    anadirCompania(7, QStringLiteral("Sanitas"));
+    const QString cobrarSinConsulta = CobrarSinConsulta;
+    const auto volver = qScopeGuard([cobrarSinConsulta] { CobrarSinConsulta = cobrarSinConsulta; });
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    const auto escribir = [this](const QString& sql, const QVariantList& valores, const QString& tabla) {
+        datos->Database1->execWrite(sql, valores, tabla).finish();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const char* tabla : {"AgendaConsulta", "Consulta", "AuxPacientes"})
+            escribir(QStringLiteral("DELETE FROM ") + QLatin1String(tabla), {}, QLatin1String(tabla));
+        escribir(QStringLiteral("UPDATE Pacientes SET COMPANIA = ? WHERE CODIGO_PACIENTE = '00001'"),
+                 {c.compania ? QVariant(7) : QVariant()}, QStringLiteral("Pacientes"));
+        if (c.paciente)
+            anadirCita(ana, dia, h10, QLatin1String(c.paciente));
+        if (c.consulta)
+            escribir(QStringLiteral("INSERT INTO Consulta (CODIGO_PACIENTE, FECHA) VALUES ('00001', ?)"),
+                     {dia}, QStringLiteral("Consulta"));
+        ASSERT_EQ(SalaEspera(*datos).ponerEnCola(QStringLiteral("00001")), SalaEspera::Cola::Anadido);
+        CobrarSinConsulta = c.sinConsulta ? QStringLiteral("SI") : QStringLiteral("NO");
+        ScriptedDialogs guion;
+        if (c.mensaje)
+            guion.onMessageNumber(c.mensaje);
+        int cobros = 0;
+        const QString terminada = cobrarCita(*datos, dia, h10, ana, [&] {
+            ++cobros;
+            EXPECT_EQ(datos->AgendaConsultaHORA->AsString(), h10);
+            EXPECT_EQ(datos->CompaniasNOMBRE->AsString(), QStringLiteral("Sanitas"));
+            EXPECT_EQ(datos->ConsultaUSUARIO->AsString(), ana) << "stamped with who charges";
+            return c.cobrada;
+        });
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), c.mensaje ? 1 : 0);
+        EXPECT_EQ(cobros, c.cobroAbierto ? 1 : 0);
+        EXPECT_EQ(terminada, c.terminada ? QStringLiteral("00001") : QString());
+        EXPECT_EQ(enCola(), c.terminada ? 0 : 1);
+        if (c.paciente) {
+            EXPECT_EQ(guardadas(h10).fin, c.terminada);
+        }
+        EXPECT_EQ(consultas(QStringLiteral("00001"), dia), c.consulta || c.cobroAbierto ? 1 : 0);
+        EXPECT_TRUE(pacientes->Filtered() == false &&
+                    pacientes->IndexName() == QStringLiteral("INDICE_APELLIDOS"))
+            << "the patient list gets its order back";
+    }
 }
 
 VELMORA_ENGINE_TESTS(SalaEsperaTest);

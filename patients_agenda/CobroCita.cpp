@@ -176,4 +176,19 @@ QString cobrarCita(TDatos& datos, const QDate& fecha, const QString& hora, const
     return paciente;
 }
 
+QDate ProximaVisitaAgenda::empezar(TDatos& datos, const QString& paciente)
+{
+    m_paciente = paciente;
+    return proximaVisita(datos, paciente);
+}
+
+void ProximaVisitaAgenda::terminar(TDatos& datos, const QDate& mostrada)
+{
+    if (!ProximaVisitaAsignada)
+        return;
+    ProximaVisitaAsignada = 0;
+    if (ponerProximaVisita(datos, m_paciente, mostrada))
+        m_paciente.clear();
+}
+
 } // namespace velmora

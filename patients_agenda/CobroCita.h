@@ -56,4 +56,20 @@ bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fec
 QString cobrarCita(TDatos& datos, const QDate& fecha, const QString& hora, const QString& doctor,
                    const std::function<bool()>& cobrar);
 
+// The agenda's next-visit hand-off: a next visit fixed before the agenda opened or inside its
+// charge (ProximaVisitaAsignada) shows that day, and the next booking attempt writes the day then
+// shown back as that patient's next visit, whichever patient is in hand meanwhile.
+class ProximaVisitaAgenda
+{
+public:
+    // The hand-off of `paciente` begins: the day to show; invalid when he has no next visit.
+    QDate empezar(TDatos& datos, const QString& paciente);
+    // A booking attempt ends a hand-off under way (ProximaVisitaAsignada cleared): `mostrada`
+    // becomes the next visit of its patient. Nothing without a hand-off.
+    void terminar(TDatos& datos, const QDate& mostrada);
+
+private:
+    QString m_paciente;
+};
+
 } // namespace velmora

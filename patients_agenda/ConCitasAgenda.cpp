@@ -155,10 +155,10 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     // Entering a list shows its text while the information mode is on.
     ListaPacientes->installEventFilter(this);
 
-    // A next visit was just fixed: its patient is the patient in hand; loading days moves
-    // Pacientes elsewhere, so the code is held until the booking writes the date back.
-    if (ProximaVisitaAsignada)
-        m_pacienteProximaVisita = PacienteActual(*Datos);
+    // A next visit was just fixed for the patient in hand; the hand-off holds his code, as the
+    // patient in hand may change before the booking writes the date back.
+    const QDate proxima =
+        ProximaVisitaAsignada ? m_proximaVisita.empezar(*Datos, PacienteActual(*Datos)) : QDate();
 
     Calendario->setCalendarDate(hoy());
     ponerEtiquetaMes();
@@ -184,9 +184,8 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
 
     // The next-visit hand-off: the agenda opens on that date and the booking is manual.
     if (ProximaVisitaAsignada) {
-        const QDate destino = proximaVisita(*Datos, m_pacienteProximaVisita);
-        if (destino.isValid())
-            irAFecha(destino);
+        if (proxima.isValid())
+            irAFecha(proxima);
         AgendaManualForzada = 1;
     }
     resize(800, 560);
@@ -448,18 +447,8 @@ void TCitasAgenda::BotonNuevaCitaClick()
         reservarHora(horaSeleccionada(), paciente, true, true);
     };
     reservar();
-    escribirProximaVisita();
-}
-
-void TCitasAgenda::escribirProximaVisita()
-{
-    // Any booking attempt ends a next-visit hand-off: the shown date becomes the next visit of
-    // the patient for whom it was fixed.
-    if (!ProximaVisitaAsignada)
-        return;
-    ProximaVisitaAsignada = 0;
-    if (ponerProximaVisita(*Datos, m_pacienteProximaVisita, fecha()))
-        m_pacienteProximaVisita.clear();
+    // Any booking attempt ends a next-visit hand-off with the shown date.
+    m_proximaVisita.terminar(*Datos, fecha());
 }
 
 void TCitasAgenda::BotonAnularCitaClick()
@@ -760,8 +749,7 @@ void TCitasAgenda::FindeConsultadelpaciente1Click()
     // A next visit fixed inside the charge: the agenda shows its day, and the next booking
     // writes the booked day back into this patient.
     if (ProximaVisitaAsignada) {
-        const QDate proxima = proximaVisita(*Datos, paciente);
-        m_pacienteProximaVisita = paciente;
+        const QDate proxima = m_proximaVisita.empezar(*Datos, paciente);
         if (proxima.isValid())
             irAFecha(proxima);
     }
@@ -797,12 +785,7 @@ void TCitasAgenda::BusquedadeCitasdelPaciente1Click()
         return;
     }
     irAFecha(siguiente.fecha);
-    db::Table& agenda = *Datos->AgendaConsulta;
-    if (agenda.rangeActive())
-        agenda.CancelRange();
-    agenda.setIndexName(QStringLiteral("INDICE_DIA"));
-    const QVariantList dia{siguiente.fecha.month(), siguiente.fecha.year(), siguiente.fecha.day(), doctor};
-    agenda.SetRange(dia, dia);
+    rangoCitasDia(*Datos, siguiente.fecha, doctor);
     QFont letra = Label2->font();
     letra.setPointSize(14);
     Label2->setFont(letra);

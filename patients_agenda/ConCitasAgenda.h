@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients_agenda/CobroCita.h"
 #include "patients_agenda/ControlesCitasAgenda.h"
 #include "patients_agenda/DiaAgenda.h"
 #include "patients_agenda/EleccionDoctor.h" // the own-patients filter's doctor, kept across windows
@@ -103,7 +104,6 @@ protected:
 
 private:
     void elegirDoctor();
-    void escribirProximaVisita();
     bool agendaAutomatica() const;
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     void recargar();
@@ -125,9 +125,8 @@ private:
     bool m_nuevaAutomatica = false;
     bool m_mostrada = false;
     bool m_nuevaCitaHabilitada = false;
-    // The patient whose next visit was fixed, held from the opening until a booking writes
-    // the date back: loading days moves Pacientes onto other patients meanwhile.
-    QString m_pacienteProximaVisita;
+    // The next-visit hand-off, held from the opening or the charge until a booking attempt.
+    ProximaVisitaAgenda m_proximaVisita;
     ui::SubWindowActivation m_activacion; // the activation of the main window's frame
 
 public:

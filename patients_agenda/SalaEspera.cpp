@@ -352,6 +352,16 @@ SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const 
     return resultado;
 }
 
+void rangoCitasDia(TDatos& datos, const QDate& fecha, const QString& doctor)
+{
+    db::Table& agenda = *datos.AgendaConsulta;
+    if (agenda.rangeActive())
+        agenda.CancelRange();
+    agenda.setIndexName(QStringLiteral("INDICE_DIA"));
+    const QVariantList dia{fecha.month(), fecha.year(), fecha.day(), doctor};
+    agenda.SetRange(dia, dia);
+}
+
 bool prepararConsultaDesdeAgenda(TDatos& datos, const QDate& fecha, const QString& hora,
                                  const QString& doctor)
 {

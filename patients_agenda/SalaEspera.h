@@ -140,6 +140,9 @@ struct SiguienteCita
 };
 SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const QString& doctor,
                                   const QDate& referencia);
+// AgendaConsulta on `doctor`'s appointments of `fecha` alone, in day order (INDICE_DIA), as the
+// search leaves it on the day it found.
+void rangoCitasDia(TDatos& datos, const QDate& fecha, const QString& doctor);
 
 // The hand-off of a double click on the day list to the daily consultation. With the
 // own-patients switch on nothing happens. On an appointment: ConsultaDesdeAgenda := 1,

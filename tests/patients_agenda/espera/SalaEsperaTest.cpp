@@ -628,6 +628,73 @@ TEST_P(SalaEsperaTest, TheChargeOfAnAppointmentEndsTheVisitOnlyOnceChargedOrWith
     }
 }
 
+// The day the patient search found is shown with the doctor's appointments of that day alone.
+TEST_P(SalaEsperaTest, TheFoundDayRangesTheDoctorsAppointmentsOfThatDay)
+{
+    const QDate junio(2026, 6, 2);
+    anadirCita(ana, junio, QStringLiteral("17:00"), QStringLiteral("00001"));
+    anadirCita(ana, junio, QStringLiteral("08:00"), QStringLiteral("00002"));
+    anadirCita(QStringLiteral("LUIS"), junio, QStringLiteral("09:00"), QStringLiteral("00001"));
+    anadirCita(ana, junio.addDays(1), QStringLiteral("09:00"), QStringLiteral("00001"));
+    ReclamoTabla agenda(*datos->AgendaConsulta, QStringLiteral("Prueba"));
+    rangoCitasDia(*datos, junio.addDays(1), ana);
+    rangoCitasDia(*datos, junio, ana);
+    EXPECT_EQ(agenda->IndexName(), QStringLiteral("INDICE_DIA"));
+    QStringList vistas;
+    for (agenda->First(); !agenda->Eof(); agenda->Next())
+        vistas << datos->AgendaConsultaDOCTOR->AsString() + QLatin1Char(' ') +
+                      QString::number(datos->AgendaConsultaDIA->AsInteger()) + QLatin1Char(' ') +
+                      datos->AgendaConsultaHORA->AsString();
+    EXPECT_EQ(vistas, (QStringList{"ANA 2 08:00", "ANA 2 17:00"}));
+    agenda->CancelRange();
+}
+
+// The next-visit hand-off writes the day shown at the next booking attempt into the patient it
+// began with, once, and only while it is under way.
+TEST_P(SalaEsperaTest, TheNextVisitHandOffWritesTheShownDayIntoItsOwnPatientOnce)
+{
+    anadirPaciente(QStringLiteral("00002"), QStringLiteral("Leo"), QStringLiteral("Gil"));
+    const QDate fijada = dia.addDays(20), mostrada = dia.addDays(22);
+    datos->Database1
+        ->execWrite(QStringLiteral("UPDATE Pacientes SET PROXIMA_VISITA = ? WHERE CODIGO_PACIENTE = '00001'"),
+                    {fijada}, QStringLiteral("Pacientes"))
+        .finish();
+    const auto proxima = [this](const char* paciente) {
+        return guardado(QStringLiteral("SELECT PROXIMA_VISITA FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+                        {QLatin1String(paciente)})
+            .toDate();
+    };
+    const auto volver = qScopeGuard([] { ProximaVisitaAsignada = 0; });
+    ProximaVisitaAgenda traspaso;
+    EXPECT_FALSE(traspaso.empezar(*datos, QStringLiteral("00002")).isValid()) << "no next visit";
+    EXPECT_EQ(traspaso.empezar(*datos, QStringLiteral("00001")), fijada);
+    ponerPacienteActual(*datos, QStringLiteral("00002"));
+    ProximaVisitaAsignada = 0;
+    traspaso.terminar(*datos, mostrada);
+    EXPECT_EQ(proxima("00001"), fijada) << "no hand-off under way";
+    ProximaVisitaAsignada = 1;
+    traspaso.terminar(*datos, mostrada);
+    EXPECT_EQ(ProximaVisitaAsignada, 0);
+    EXPECT_EQ(proxima("00001"), mostrada);
+    EXPECT_FALSE(proxima("00002").isValid()) << "not the patient in hand";
+    ProximaVisitaAsignada = 1;
+    traspaso.terminar(*datos, dia);
+    EXPECT_EQ(proxima("00001"), mostrada) << "written once";
+
+    // Its patient deleted meanwhile: the hand-off ends, nothing is written.
+    traspaso.empezar(*datos, QStringLiteral("00001"));
+    datos->Database1
+        ->execWrite(QStringLiteral("DELETE FROM Pacientes WHERE CODIGO_PACIENTE = '00001'"), {},
+                    QStringLiteral("Pacientes"))
+        .finish();
+    ProximaVisitaAsignada = 1;
+    traspaso.terminar(*datos, dia);
+    EXPECT_EQ(ProximaVisitaAsignada, 0);
+    EXPECT_EQ(
+        guardado(QStringLiteral("SELECT count(*) FROM Pacientes WHERE PROXIMA_VISITA = ?"), {dia}).toInt(),
+        0);
+}
+
 VELMORA_ENGINE_TESTS(SalaEsperaTest);
 
 } // namespace

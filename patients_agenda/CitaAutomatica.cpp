@@ -16,6 +16,7 @@
 namespace velmora {
 
 QString HoraPropuesta;
+quint8 AgendaManualForzada = 0;
 QString DiaPreferido;
 quint8 PreferenciasCanceladas = 0;
 
@@ -233,6 +234,7 @@ FinCitaAutomatica asignarCitaAutomatica(TDatos& datos, const QString& usuario, c
             propuesta = buscarHoraLibre(datos, doctor, dia, preferencias, opcionesLineasActuales(), ahora());
         }
         if (!propuesta.encontrada) {
+            AgendaManualForzada = 1;
             mostrar(hoy());
             const bool manual = preferencias.busquedaManiana();
             if (manual)
@@ -249,6 +251,7 @@ FinCitaAutomatica asignarCitaAutomatica(TDatos& datos, const QString& usuario, c
             return {FinCitaAutomatica::Reservada};
         case RespuestaPropuesta::Manual:
             ponerAgendaAutomatica(datos, false);
+            AgendaManualForzada = 1;
             return {FinCitaAutomatica::Manual, true};
         case RespuestaPropuesta::OtroDia: {
             const auto siguiente = siguienteDiaConsulta(datos, doctor, dia);

@@ -18,6 +18,8 @@ class TDatos;
 
 // The hour under consideration and, after a successful search, the proposed hour.
 extern QString HoraPropuesta;
+// When set, the agenda's "Nueva" books by hand although the automatic agenda is on.
+extern quint8 AgendaManualForzada;
 // The weekday chosen in the preferences dialog ("indiferente", "lunes" .. "domingo").
 extern QString DiaPreferido;
 // The preferences dialog was left with Esc.
@@ -111,8 +113,8 @@ struct FinCitaAutomatica
     enum Tipo {
         Reservada,    // the accepted proposal is booked
         Ocupada,      // another workstation booked the accepted hour meanwhile: nothing written
-        Manual,       // the person books by hand from now on
-        SinHoraLibre, // no fitting free hour: by hand from now on, on today
+        Manual,       // the person books by hand from now on (AgendaManualForzada)
+        SinHoraLibre, // no fitting free hour: by hand from now on, on today (AgendaManualForzada)
         Cancelada,    // given up: back on today
     } tipo = Cancelada;
     // The agenda went over to manual booking (the options row's switch off, when there is a row).

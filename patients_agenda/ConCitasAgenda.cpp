@@ -7,26 +7,18 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
-#include "core/ReclamoTabla.h"
 #include "core/Reloj.h"
-#include "core/Usuarios.h"
 #include "patients_agenda/AvisosPacientes.h"
-#include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/Citas.h"
-#include "patients_agenda/CobroCita.h"
 #include "patients_agenda/ConAvisoPacientes.h"
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
-#include "patients_agenda/EleccionDoctor.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "patients_agenda/ListadoAgenda.h"
-#include "patients_agenda/Pacientes.h"
 #include "patients_agenda/SalaEspera.h"
-#include "platform/db/CursorState.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "platform/ui/Balloon.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupList.h"
 #include "platform/ui/DialogRunner.h"
@@ -34,10 +26,8 @@
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/TColorCalendar.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -49,7 +39,18 @@
 namespace velmora {
 
 QString PortapapelesCita;
-quint8 AgendaManualForzada = 0;
+
+namespace {
+
+// Message 5: whether a booked hour is to be booked again.
+bool confirmarSobrescribir()
+{
+    MensajePregunta->PonerMensaje(5);
+    MensajePregunta->ShowModal();
+    return RespuestaMensaje == 1;
+}
+
+} // namespace
 
 TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("CitasAgenda"), parent)
 {
@@ -361,15 +362,10 @@ void TCitasAgenda::avisarOcupada(const QString& hora)
 void TCitasAgenda::reservarHora(const QString& hora, const QString& paciente, bool replicar, bool notas)
 {
     Citas citas(*Datos, usuario());
-    const auto confirmar = [] {
-        MensajePregunta->PonerMensaje(5);
-        MensajePregunta->ShowModal();
-        return RespuestaMensaje == 1;
-    };
     const QStringList replica =
         replicar && activo(ModoCertificados) ? doctoresConEspecialidad() : QStringList();
     const Citas::Resultado resultado =
-        citas.reservar(fecha(), hora, DoctorAgenda(), paciente, confirmar, replica);
+        citas.reservar(fecha(), hora, DoctorAgenda(), paciente, confirmarSobrescribir, replica);
     if (resultado == Citas::Resultado::SinCambios)
         return;
     if (resultado == Citas::Resultado::Ocupada) {
@@ -508,17 +504,18 @@ void TCitasAgenda::BotonDoctorClick()
 {
     if (ui::InformationMode::intercept(BotonDoctor))
         return;
-    elegirDoctor();
+    if (const auto elegido = elegirDoctorAgenda(*Datos, usuario(), [this] { elegirEnSelector(); }))
+        mostrarDoctor(*elegido);
 }
 
-void TCitasAgenda::elegirDoctor()
+void TCitasAgenda::elegirEnSelector()
 {
-    const auto elegido = elegirDoctorAgenda(*Datos, usuario(), [this] {
-        ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
-    });
-    if (!elegido)
-        return;
-    setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + *elegido);
+    ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
+}
+
+void TCitasAgenda::mostrarDoctor(const QString& doctor)
+{
+    setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + doctor);
     ponerEtiquetaMes();
     ColorearMes(Calendario->Month(), Calendario->Year());
     recargar();
@@ -537,14 +534,8 @@ void TCitasAgenda::showEvent(QShowEvent* event)
     if (!citasConsulta)
         return;
     ui::guard([this] {
-        if (ProximaVisitaAsignada) {
-            setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + agendaPropia(*Datos, usuario()));
-        } else {
-            elegirDoctor();
-        }
-        ponerEtiquetaMes();
-        ColorearMes(Calendario->Month(), Calendario->Year());
-        recargar();
+        if (const auto doctor = doctorAlAbrir(*Datos, usuario(), [this] { elegirEnSelector(); }))
+            mostrarDoctor(*doctor);
     });
 }
 
@@ -623,14 +614,9 @@ void TCitasAgenda::Pegar()
     }
     AgendaManualForzada = 0;
     Citas citas(*Datos, usuario());
-    const auto confirmar = [] {
-        MensajePregunta->PonerMensaje(5);
-        MensajePregunta->ShowModal();
-        return RespuestaMensaje == 1;
-    };
     const QString hora = horaSeleccionada();
     const Citas::Resultado resultado =
-        citas.reservar(fecha(), hora, DoctorAgenda(), PortapapelesCita, confirmar);
+        citas.reservar(fecha(), hora, DoctorAgenda(), PortapapelesCita, confirmarSobrescribir);
     if (resultado == Citas::Resultado::SinCambios)
         return;
     if (resultado == Citas::Resultado::Ocupada) {
@@ -686,25 +672,15 @@ void TCitasAgenda::PopupMenu1Popup()
 void TCitasAgenda::Saladeespera1Click()
 {
     const QString hora = horaSeleccionada();
-    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
-    Datos->AbrirTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
-    SalaEspera::ResultadoEspera resultado;
-    try {
-        resultado = SalaEspera(*Datos).entrarEnEspera(
-            fecha(), hora, DoctorAgenda(), [this](const SalaEspera::Motivo& m) {
-                const QString clase = activo(ModoCertificados) ? QStringLiteral("TMotivoConsulta2")
-                                                               : QStringLiteral("TMotivoConsulta");
-                // Without the reason dialog in this version no consultation is created.
-                if (ejecutarVentana(clase, this, Saladeespera1->text()) < 0)
-                    return SalaEspera::Motivo{m.fecha, {}, true};
-                return SalaEspera::Motivo{FechaNuevaConsulta, MotivoNuevaConsulta,
-                                          NuevaConsultaCancelada != 0};
-            });
-    } catch (...) {
-        Datos->CerrarTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
-        throw;
-    }
-    Datos->CerrarTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
+    const SalaEspera::ResultadoEspera resultado = entrarEnEsperaDesde(
+        *Datos, formName(), fecha(), hora, DoctorAgenda(), [this](const SalaEspera::Motivo& m) {
+            const QString clase = activo(ModoCertificados) ? QStringLiteral("TMotivoConsulta2")
+                                                           : QStringLiteral("TMotivoConsulta");
+            // Without the reason dialog in this version no consultation is created.
+            if (ejecutarVentana(clase, this, Saladeespera1->text()) < 0)
+                return SalaEspera::Motivo{m.fecha, {}, true};
+            return SalaEspera::Motivo{FechaNuevaConsulta, MotivoNuevaConsulta, NuevaConsultaCancelada != 0};
+        });
     marcarEstado(Saladeespera1);
     if (resultado.consulta == SalaEspera::ConsultaVisita::Existente) {
         MensajeInformacion->PonerMensaje(16, resultado.fechaConsulta);
@@ -825,17 +801,11 @@ void TCitasAgenda::BCDiariaClick()
     }
     if (!activo(ModoDental) || Datos->AuxAvisos->IsEmpty())
         return;
-    Datos->AbrirTabla(Datos->EntradaProtesisLineas, QStringLiteral("CitasAgenda"));
     // Whoever the user may see, the notices are those of the doctor picked last.
-    const auto liberar = qScopeGuard([] {
-        if (Datos->AuxAvisos->rangeActive())
-            Datos->AuxAvisos->CancelRange();
-        Datos->CerrarTabla(Datos->EntradaProtesisLineas, QStringLiteral("CitasAgenda"));
-    });
-    if (rangoAvisosDoctor(*Datos, Datos->AuxAgendaDoctorDOCTOR->AsString())) {
+    mostrarAvisosDoctor(*Datos, Datos->AuxAgendaDoctorDOCTOR->AsString(), formName(), [this] {
         TAvisoPacientes avisos(this);
         ui::DialogRunner::exec(avisos);
-    }
+    });
 }
 
 void TCitasAgenda::BotonSalirClick()
@@ -993,25 +963,13 @@ void TCitasAgenda::AsignarCitaAutomatica()
         AgendaManual1->setChecked(true);
         AgendaAutomtica1->setChecked(false);
     }
-    switch (fin.tipo) {
-    case FinCitaAutomatica::Reservada:
+    if (fin.tipo == FinCitaAutomatica::Reservada) {
         reconstruirTrasReserva();
-        break;
-    case FinCitaAutomatica::Ocupada:
+    } else if (fin.tipo == FinCitaAutomatica::Ocupada) {
         avisarOcupada(HoraPropuesta);
-        break;
-    case FinCitaAutomatica::Manual:
-        // Manual booking from now on: the person chooses the hour.
-        AgendaManualForzada = 1;
-        break;
-    case FinCitaAutomatica::SinHoraLibre:
-        // Manual booking from now on, on today.
-        AgendaManualForzada = 1;
+    } else if (fin.tipo == FinCitaAutomatica::SinHoraLibre) {
         MensajeInformacion->PonerMensaje(13);
         MensajeInformacion->ShowModal();
-        break;
-    case FinCitaAutomatica::Cancelada:
-        break;
     }
 }
 

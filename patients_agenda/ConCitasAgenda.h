@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients_agenda/CitaAutomatica.h" // AgendaManualForzada, kept across windows
 #include "patients_agenda/CobroCita.h"
 #include "patients_agenda/ControlesCitasAgenda.h"
 #include "patients_agenda/DiaAgenda.h"
@@ -103,7 +104,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void elegirDoctor();
+    // The doctor chooser, and the agenda of the doctor chosen.
+    void elegirEnSelector();
+    void mostrarDoctor(const QString& doctor);
     bool agendaAutomatica() const;
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     void recargar();
@@ -139,6 +142,4 @@ public:
 namespace velmora {
 // The agenda clipboard: a patient code; emptied when the agenda opens and after a paste.
 extern QString PortapapelesCita;
-// When set, "Nueva" books by hand although the automatic agenda is on.
-extern quint8 AgendaManualForzada;
 } // namespace velmora

@@ -79,6 +79,16 @@ QString agendaPropia(TDatos& datos, const QString& usuario)
     return datos.DoctoresDOCTOR->AsString();
 }
 
+std::optional<QString> doctorAlAbrir(TDatos& datos, const QString& usuario,
+                                     const std::function<void()>& elegir)
+{
+    if (!datos.DoctoresCITAS_CONSULTA->AsBoolean())
+        return std::nullopt;
+    if (ProximaVisitaAsignada)
+        return agendaPropia(datos, usuario);
+    return elegirDoctorAgenda(datos, usuario, elegir);
+}
+
 void aplicarFiltroPacientesPropios(TDatos& datos)
 {
     if (!activo(PacientesPropios))

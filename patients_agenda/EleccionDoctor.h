@@ -31,6 +31,11 @@ std::optional<QString> elegirDoctorAgenda(TDatos& datos, const QString& usuario,
 // The user's own calendar options, for a next visit booked for him; his name as Doctores
 // holds it.
 QString agendaPropia(TDatos& datos, const QString& usuario);
+// The doctor whose agenda shows when the agenda first appears to a user who may see other
+// doctors' agendas: during a next-visit hand-off (ProximaVisitaAsignada) his own (agendaPropia),
+// else the one he picks (elegirDoctorAgenda). nullopt, and nothing done, when he may not choose.
+std::optional<QString> doctorAlAbrir(TDatos& datos, const QString& usuario,
+                                     const std::function<void()>& elegir);
 
 // Puts the own-patients filter of the doctor chosen last on Pacientes (his patients and those
 // marked for everybody), or takes it off when he has no such right; only with the own-patients

@@ -129,6 +129,13 @@ private:
     TDatos& m_datos;
 };
 
+// The agenda's "Paciente en Sala de espera": SalaEspera::entrarEnEspera with the queue claimed
+// under `formulario` for the command only, as the daily consultation may hold it meanwhile.
+SalaEspera::ResultadoEspera
+entrarEnEsperaDesde(TDatos& datos, const QString& formulario, const QDate& fecha, const QString& hora,
+                    const QString& doctor,
+                    const std::function<SalaEspera::Motivo(const SalaEspera::Motivo&)>& dialogo);
+
 // The date of the patient's next appointment with `doctor` after `referencia`, within the year of
 // `referencia` only (the agenda's "Busqueda de Citas del Paciente"). Appointments are read by
 // month, day and hour, so the nearest later one is found; a later one on the reference day does

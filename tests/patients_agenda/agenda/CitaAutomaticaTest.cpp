@@ -589,6 +589,7 @@ TEST_P(CitaAutomaticaTest, TheDialogueShowsEachProposedDayAndEndsAsAnswered)
                 anadirCita(kAna, hoy, HoraPropuesta, QStringLiteral("77"));
             return respondidas < c.respuestas.size() ? c.respuestas[respondidas++] : R::Cancelar;
         };
+        AgendaManualForzada = 0;
         const F fin = asignarCitaAutomatica(*datos, kAna, kAna, QStringLiteral("1"), hoy, agenda);
 
         EXPECT_EQ(fin.tipo, c.tipo);
@@ -596,6 +597,7 @@ TEST_P(CitaAutomaticaTest, TheDialogueShowsEachProposedDayAndEndsAsAnswered)
         EXPECT_EQ(respondidas, c.respuestas.size());
         EXPECT_EQ(pasos, c.pasos);
         EXPECT_EQ(automaticaGuardada(), !c.agendaManual);
+        EXPECT_EQ(AgendaManualForzada, c.tipo == F::Manual || c.tipo == F::SinHoraLibre ? 1 : 0);
         const QString reservada = QString::fromLatin1(c.reservada);
         EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM AgendaConsulta WHERE CODIGO_PACIENTE = '1'"))
                       .toLongLong(),

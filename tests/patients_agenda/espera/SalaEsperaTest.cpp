@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace velmora::test {
 namespace {
@@ -207,6 +208,31 @@ TEST_P(SalaEsperaTest, WaitingRoomTwiceQueuesOnceAndFindsTheConsultationExisting
     EXPECT_EQ(consultas(QStringLiteral("00001"), dia), 1);
     EXPECT_EQ(guardado(QStringLiteral("SELECT DIAGNOSTICO FROM Consulta")).toString(), "Dolor");
     EXPECT_EQ(guardadas(h10), (Marcas{true, false, false}));
+}
+
+// The agenda holds the queue only while its patient goes into the waiting room, also when the
+// reason dialog fails.
+TEST_P(SalaEsperaTest, TheAgendaHoldsTheQueueOnlyWhileThePatientGoesIntoTheWaitingRoom)
+{
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    if (datos->AuxPacientes->Active())
+        datos->AuxPacientes->Close();
+    bool abierta = false;
+    const auto resultado =
+        entrarEnEsperaDesde(*datos, QStringLiteral("Prueba"), dia, h10, ana, [&](const Motivo& m) {
+            abierta = datos->AuxPacientes->Active();
+            return Motivo{m.fecha, QStringLiteral("Dolor"), false};
+        });
+    EXPECT_TRUE(abierta);
+    EXPECT_FALSE(datos->AuxPacientes->Active());
+    EXPECT_EQ(resultado.cola, SalaEspera::Cola::Anadido);
+    EXPECT_EQ(resultado.consulta, SalaEspera::ConsultaVisita::Creada);
+    EXPECT_EQ(enCola(QStringLiteral("00001")), 1);
+    EXPECT_THROW(
+        entrarEnEsperaDesde(*datos, QStringLiteral("Prueba"), dia, h10, ana,
+                            [](const Motivo&) -> Motivo { throw std::runtime_error("sin diálogo"); }),
+        std::runtime_error);
+    EXPECT_FALSE(datos->AuxPacientes->Active());
 }
 
 TEST_P(SalaEsperaTest, FreeHourOrUnknownPatientChangesNothingOrQueuesNobody)

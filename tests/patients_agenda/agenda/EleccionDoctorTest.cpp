@@ -4,6 +4,7 @@
 #include "AgendaFixture.h"
 #include "patients_agenda/Pacientes.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -112,6 +113,37 @@ TEST_P(EleccionDoctorTest, APickShowsThatDoctorsCalendarAndDoctoresGoesBackToThe
     // The next visit is booked in the user's own calendar.
     EXPECT_EQ(agendaPropia(*datos, kAna), kAna);
     EXPECT_EQ(datos->SistemaCalendario->Filter(), filtroUsuario(kAna));
+}
+
+TEST_P(EleccionDoctorTest, OnOpeningANextVisitKeepsTheUsersOwnAgendaAndOtherwiseHePicks)
+{
+    const auto volver = qScopeGuard([] { ProximaVisitaAsignada = 0; });
+    struct Caso
+    {
+        const char* nombre;
+        bool puede;
+        bool proximaVisita;
+        std::optional<QString> mostrado;
+        bool preguntado;
+    };
+    const Caso casos[] = {
+        {"a user who may not choose", false, false, std::nullopt, false},
+        {"not even during a next visit", false, true, std::nullopt, false},
+        {"a next visit goes into his own agenda", true, true, kAna, false},
+        {"otherwise he picks", true, false, kLuis, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        citasConsulta(c.puede);
+        elegido(QString());
+        datos->SistemaCalendario->setFilter(filtroUsuario(kEva));
+        ProximaVisitaAsignada = c.proximaVisita ? 1 : 0;
+        qint64 vistos = -1;
+        EXPECT_EQ(doctorAlAbrir(*datos, kAna, selector(kLuis, &vistos)), c.mostrado);
+        EXPECT_EQ(vistos >= 0, c.preguntado);
+        EXPECT_EQ(datos->SistemaCalendario->Filter(), filtroUsuario(c.mostrado.value_or(kEva)));
+        esperarDoctoresDelUsuario();
+    }
 }
 
 TEST_P(EleccionDoctorTest, TheOwnPatientsFilterFollowsThePickedDoctorsRight)

@@ -117,12 +117,6 @@ bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fec
 
 namespace {
 
-void avisar(int mensaje)
-{
-    MensajeInformacion->PonerMensaje(mensaje);
-    MensajeInformacion->ShowModal();
-}
-
 // The charge of the visit of `paciente` AgendaConsulta stands on; false when it was not done.
 bool cobrarVisita(TDatos& datos, const QString& paciente, const QDate& fecha, const QString& hora,
                   const QString& doctor, const std::function<bool()>& cobrar)
@@ -134,7 +128,8 @@ bool cobrarVisita(TDatos& datos, const QString& paciente, const QDate& fecha, co
     CobroCita cobro(datos);
     if (!cobro.situarConsulta(paciente, visita)) {
         if (CobrarSinConsulta != QLatin1String("SI")) {
-            avisar(96);
+            MensajeInformacion->PonerMensaje(96);
+            MensajeInformacion->ShowModal();
             return false;
         }
         // Charging without a consultation: an empty one is created for the charge's lines.
@@ -147,7 +142,8 @@ bool cobrarVisita(TDatos& datos, const QString& paciente, const QDate& fecha, co
         ReclamoTabla companias(*datos.Companias, QStringLiteral("ConsultaDiaria"));
         if (!cobro.situarCompania(paciente)) {
             // Nothing can be charged without a company, yet the visit is over all the same.
-            avisar(66);
+            MensajeInformacion->PonerMensaje(66);
+            MensajeInformacion->ShowModal();
         } else {
             // The charge window reads the appointment's doctor from the current AgendaConsulta row.
             if (!sala.situarCita(fecha, hora, doctor))

@@ -2,6 +2,8 @@
 
 #include "core/Datos.h"
 
+#include <QScopeGuard>
+
 namespace velmora {
 
 bool rangoAvisosDoctor(TDatos& datos, const QString& doctor)
@@ -15,6 +17,19 @@ bool rangoAvisosDoctor(TDatos& datos, const QString& doctor)
         avisos.setIndexName(QString());
     avisos.SetRange({doctor}, {doctor});
     return !avisos.IsEmpty();
+}
+
+void mostrarAvisosDoctor(TDatos& datos, const QString& doctor, const QString& formulario,
+                         const std::function<void()>& mostrar)
+{
+    datos.AbrirTabla(datos.EntradaProtesisLineas, formulario);
+    const auto liberar = qScopeGuard([&datos, &formulario] {
+        if (datos.AuxAvisos->rangeActive())
+            datos.AuxAvisos->CancelRange();
+        datos.CerrarTabla(datos.EntradaProtesisLineas, formulario);
+    });
+    if (rangoAvisosDoctor(datos, doctor))
+        mostrar();
 }
 
 bool eliminarAviso(TDatos& datos)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -13,6 +14,12 @@ class TDatos;
 // Ranges AuxAvisos on `doctor` (its first key field), dropping any earlier range; true when the
 // doctor has notices.
 bool rangoAvisosDoctor(TDatos& datos, const QString& doctor);
+
+// Runs `mostrar` on the notices of `doctor` when he has any: AuxAvisos ranged on him and the
+// prosthesis lines claimed under `formulario` meanwhile; the range and the claim go however it
+// ends.
+void mostrarAvisosDoctor(TDatos& datos, const QString& doctor, const QString& formulario,
+                         const std::function<void()>& mostrar);
 
 // The current notice is done: its prosthesis line gets AVISADO "SI" and the notice is deleted.
 // When the line no longer exists nothing changes and false is returned. A notice another

@@ -1,11 +1,14 @@
 #include "patients_agenda/CitaAutomatica.h"
 
 #include "core/Datos.h"
+#include "core/Reloj.h"
+#include "patients_agenda/Citas.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
@@ -13,6 +16,7 @@
 namespace velmora {
 
 QString HoraPropuesta;
+quint8 AgendaManualForzada = 0;
 QString DiaPreferido;
 quint8 PreferenciasCanceladas = 0;
 
@@ -185,6 +189,82 @@ PropuestaCita buscarHoraLibre(TDatos& datos, const QString& doctor, const QDate&
         if (!siguiente)
             return {};
         fecha = *siguiente;
+    }
+}
+
+PreferenciasCita preferenciasGuardadas(TDatos& datos)
+{
+    PreferenciasCita preferencias;
+    db::Table& opciones = *datos.SistemaCalendario;
+    if (opciones.Active() && !opciones.IsEmpty()) {
+        preferencias.manianas = datos.SistemaCalendarioPREFERENCIA->AsBoolean();
+        preferencias.indiferente = datos.SistemaCalendarioINDIFERENCIA_PREFERENCIA->AsBoolean();
+        preferencias.diaCercano = datos.SistemaCalendarioDIA_CERCANO->AsBoolean();
+    }
+    preferencias.diaPreferido = DiaPreferido;
+    return preferencias;
+}
+
+void ponerAgendaAutomatica(TDatos& datos, bool automatica)
+{
+    db::Table& calendario = *datos.SistemaCalendario;
+    if (calendario.IsEmpty())
+        return;
+    calendario.Edit();
+    datos.SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(automatica);
+    calendario.Post();
+}
+
+FinCitaAutomatica asignarCitaAutomatica(TDatos& datos, const QString& usuario, const QString& doctor,
+                                        const QString& paciente, const QDate& desde,
+                                        const AgendaCitaAutomatica& agenda)
+{
+    vaciarRechazos(datos);
+    QDate dia = desde;
+    const auto mostrar = [&](const QDate& fecha) {
+        dia = fecha;
+        agenda.irAFecha(fecha);
+    };
+    for (;;) {
+        const PreferenciasCita preferencias = preferenciasGuardadas(datos);
+        PropuestaCita propuesta;
+        {
+            agenda.buscando(true);
+            const auto fin = qScopeGuard([&agenda] { agenda.buscando(false); });
+            propuesta = buscarHoraLibre(datos, doctor, dia, preferencias, opcionesLineasActuales(), ahora());
+        }
+        if (!propuesta.encontrada) {
+            AgendaManualForzada = 1;
+            mostrar(hoy());
+            const bool manual = preferencias.busquedaManiana();
+            if (manual)
+                ponerAgendaAutomatica(datos, false);
+            return {FinCitaAutomatica::SinHoraLibre, manual};
+        }
+        mostrar(propuesta.fecha);
+        HoraPropuesta = propuesta.hora;
+        switch (agenda.proponer()) {
+        case RespuestaPropuesta::Aceptar:
+            if (Citas(datos, usuario).asignar(dia, HoraPropuesta, doctor, paciente) ==
+                Citas::Resultado::Ocupada)
+                return {FinCitaAutomatica::Ocupada};
+            return {FinCitaAutomatica::Reservada};
+        case RespuestaPropuesta::Manual:
+            ponerAgendaAutomatica(datos, false);
+            AgendaManualForzada = 1;
+            return {FinCitaAutomatica::Manual, true};
+        case RespuestaPropuesta::OtroDia: {
+            const auto siguiente = siguienteDiaConsulta(datos, doctor, dia);
+            mostrar(siguiente ? *siguiente : hoy());
+            break;
+        }
+        case RespuestaPropuesta::OtraHora:
+            anotarRechazo(datos, dia, HoraPropuesta, doctor);
+            break;
+        case RespuestaPropuesta::Cancelar:
+            mostrar(hoy());
+            return {FinCitaAutomatica::Cancelada};
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -17,6 +18,8 @@ class TDatos;
 
 // The hour under consideration and, after a successful search, the proposed hour.
 extern QString HoraPropuesta;
+// When set, the agenda's "Nueva" books by hand although the automatic agenda is on.
+extern quint8 AgendaManualForzada;
 // The weekday chosen in the preferences dialog ("indiferente", "lunes" .. "domingo").
 extern QString DiaPreferido;
 // The preferences dialog was left with Esc.
@@ -85,5 +88,47 @@ struct PropuestaCita
 PropuestaCita buscarHoraLibre(TDatos& datos, const QString& doctor, const QDate& desde,
                               const PreferenciasCita& preferencias, const OpcionesLineas& opciones,
                               const QDateTime& ahora);
+
+// The patient's preferences as the options row (SistemaCalendario) holds them after the
+// preferences dialog, with the weekday chosen there (DiaPreferido).
+PreferenciasCita preferenciasGuardadas(TDatos& datos);
+// Switches the automatic agenda on or off in the options row; nothing without a row.
+void ponerAgendaAutomatica(TDatos& datos, bool automatica);
+
+// The answers to a proposal.
+enum class RespuestaPropuesta { Aceptar, Manual, OtroDia, OtraHora, Cancelar };
+
+// What the dialogue of an automatic booking needs of the agenda it runs in.
+struct AgendaCitaAutomatica
+{
+    std::function<void(const QDate&)> irAFecha; // the agenda shows that day
+    std::function<void(bool)> buscando;         // the search's notice, on while a search runs
+    // Shows the proposal (HoraPropuesta on the day shown last) and returns the answer.
+    std::function<RespuestaPropuesta()> proponer;
+};
+
+// How the dialogue ended.
+struct FinCitaAutomatica
+{
+    enum Tipo {
+        Reservada,    // the accepted proposal is booked
+        Ocupada,      // another workstation booked the accepted hour meanwhile: nothing written
+        Manual,       // the person books by hand from now on (AgendaManualForzada)
+        SinHoraLibre, // no fitting free hour: by hand from now on, on today (AgendaManualForzada)
+        Cancelada,    // given up: back on today
+    } tipo = Cancelada;
+    // The agenda went over to manual booking (the options row's switch off, when there is a row).
+    bool agendaManual = false;
+};
+
+// The automatic booking of `paciente` with `doctor` from the day `desde`, once the preferences
+// are stored: no refusal of an earlier booking counts; each search shows the day it proposes
+// and asks. "Otra Hora" refuses the hour and searches the same day again, "Otro Día" searches
+// from the next day with slots (today when there is none), "Manual" switches the automatic
+// agenda off. Without a fitting free hour the agenda goes back to today, and a search that
+// included mornings switches the automatic agenda off. Cancelling goes back to today.
+FinCitaAutomatica asignarCitaAutomatica(TDatos& datos, const QString& usuario, const QString& doctor,
+                                        const QString& paciente, const QDate& desde,
+                                        const AgendaCitaAutomatica& agenda);
 
 } // namespace velmora

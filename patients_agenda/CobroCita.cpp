@@ -1,6 +1,10 @@
 #include "patients_agenda/CobroCita.h"
 
+#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
+#include "core/Globales.h"
+#include "core/ReclamoTabla.h"
+#include "patients_agenda/SalaEspera.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -109,6 +113,78 @@ bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fec
             throw;
         }
     });
+}
+
+namespace {
+
+// The charge of the visit of `paciente` AgendaConsulta stands on; false when it was not done.
+bool cobrarVisita(TDatos& datos, const QString& paciente, const QDate& fecha, const QString& hora,
+                  const QString& doctor, const std::function<bool()>& cobrar)
+{
+    // AgendaConsulta stands on the appointment; the visit's date is the appointment's.
+    const QDate visita(int(datos.AgendaConsultaANIO->AsInteger()), int(datos.AgendaConsultaMES->AsInteger()),
+                       int(datos.AgendaConsultaDIA->AsInteger()));
+    SalaEspera sala(datos);
+    CobroCita cobro(datos);
+    if (!cobro.situarConsulta(paciente, visita)) {
+        if (CobrarSinConsulta != QLatin1String("SI")) {
+            MensajeInformacion->PonerMensaje(96);
+            MensajeInformacion->ShowModal();
+            return false;
+        }
+        // Charging without a consultation: an empty one is created for the charge's lines.
+        sala.crearConsulta(paciente, visita, QString());
+        if (!cobro.situarConsulta(paciente, visita))
+            return false;
+    }
+    cobro.sellarConsulta();
+    {
+        ReclamoTabla companias(*datos.Companias, QStringLiteral("ConsultaDiaria"));
+        if (!cobro.situarCompania(paciente)) {
+            // Nothing can be charged without a company, yet the visit is over all the same.
+            MensajeInformacion->PonerMensaje(66);
+            MensajeInformacion->ShowModal();
+        } else {
+            // The charge window reads the appointment's doctor from the current AgendaConsulta row.
+            if (!sala.situarCita(fecha, hora, doctor))
+                return false;
+            if (!cobrar())
+                return false;
+        }
+    }
+    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
+    ReclamoTabla cola(*datos.AuxPacientes, QStringLiteral("CitasAgenda"));
+    sala.finalizarCita(fecha, hora, doctor);
+    return true;
+}
+
+} // namespace
+
+QString cobrarCita(TDatos& datos, const QDate& fecha, const QString& hora, const QString& doctor,
+                   const std::function<bool()>& cobrar)
+{
+    SalaEspera sala(datos);
+    if (hora.isEmpty() || !sala.situarCita(fecha, hora, doctor))
+        return {};
+    const QString paciente = datos.AgendaConsultaCODIGO_PACIENTE->AsString();
+    if (paciente.isEmpty() || !cobrarVisita(datos, paciente, fecha, hora, doctor, cobrar))
+        return {};
+    return paciente;
+}
+
+QDate ProximaVisitaAgenda::empezar(TDatos& datos, const QString& paciente)
+{
+    m_paciente = paciente;
+    return proximaVisita(datos, paciente);
+}
+
+void ProximaVisitaAgenda::terminar(TDatos& datos, const QDate& mostrada)
+{
+    if (!ProximaVisitaAsignada)
+        return;
+    ProximaVisitaAsignada = 0;
+    if (ponerProximaVisita(datos, m_paciente, mostrada))
+        m_paciente.clear();
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -42,5 +43,33 @@ QDate proximaVisita(TDatos& datos, const QString& paciente);
 // hides; false, and nothing written, when there is no such patient. Pacientes keeps its order
 // and filter.
 bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fecha);
+
+// The charge that ends, from the agenda, the visit of the appointment of `doctor` at `hora` on
+// `fecha`. The visit's consultation is needed: without one nothing happens (message 96) unless
+// charging without a consultation is allowed (CobrarSinConsulta), when an empty one is made for
+// the charge's lines. It is stamped with who charges it; then `cobrar` runs the charge with
+// AgendaConsulta on the appointment and Companias on the patient's company, and says whether it
+// was done. A patient without a company is not charged (message 66), yet his visit ends all the
+// same. Once charged the appointment is finished and the patient leaves the queue. Returns the
+// patient whose visit ended; empty when none did (a free hour, an hour without a patient, no
+// consultation, a charge not done).
+QString cobrarCita(TDatos& datos, const QDate& fecha, const QString& hora, const QString& doctor,
+                   const std::function<bool()>& cobrar);
+
+// The agenda's next-visit hand-off: a next visit fixed before the agenda opened or inside its
+// charge (ProximaVisitaAsignada) shows that day, and the next booking attempt writes the day then
+// shown back as that patient's next visit, whichever patient is in hand meanwhile.
+class ProximaVisitaAgenda
+{
+public:
+    // The hand-off of `paciente` begins: the day to show; invalid when he has no next visit.
+    QDate empezar(TDatos& datos, const QString& paciente);
+    // A booking attempt ends a hand-off under way (ProximaVisitaAsignada cleared): `mostrada`
+    // becomes the next visit of its patient. Nothing without a hand-off.
+    void terminar(TDatos& datos, const QDate& mostrada);
+
+private:
+    QString m_paciente;
+};
 
 } // namespace velmora

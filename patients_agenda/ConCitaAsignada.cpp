@@ -7,6 +7,7 @@
 #include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/ConCitasAgenda.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/DialogRunner.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -77,6 +78,23 @@ void TCitaAsignada::mostrarPropuesta(const QDate& fecha)
     const QLocale espanol(QLocale::Spanish, QLocale::Spain);
     EtiquetaFecha->setText(espanol.toString(fecha, QLocale::LongFormat).toUpper() + QStringLiteral(" ; ") +
                            HoraPropuesta + QStringLiteral(" Hrs."));
+}
+
+RespuestaPropuesta TCitaAsignada::proponer(const QDate& fecha)
+{
+    mostrarPropuesta(fecha);
+    switch (ui::DialogRunner::exec(*this)) {
+    case Aceptar:
+        return RespuestaPropuesta::Aceptar;
+    case Manual:
+        return RespuestaPropuesta::Manual;
+    case OtroDia:
+        return RespuestaPropuesta::OtroDia;
+    case OtraHora:
+        return RespuestaPropuesta::OtraHora;
+    default: // "Cancelar", Esc
+        return RespuestaPropuesta::Cancelar;
+    }
 }
 
 void TCitaAsignada::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients_agenda/CitaAutomatica.h"
 #include "platform/ui/FormBase.h"
 
 #include <QDate>
@@ -31,6 +32,8 @@ public:
 
     // The labels of the proposal for `fecha`.
     void mostrarPropuesta(const QDate& fecha);
+    // Shows the proposal for `fecha` and waits for the answer; Esc cancels.
+    RespuestaPropuesta proponer(const QDate& fecha);
 
     void reject() override;
 

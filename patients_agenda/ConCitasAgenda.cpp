@@ -7,26 +7,18 @@
 #include "core/EdicionCatalogo.h"
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
-#include "core/ReclamoTabla.h"
 #include "core/Reloj.h"
-#include "core/Usuarios.h"
 #include "patients_agenda/AvisosPacientes.h"
-#include "patients_agenda/CitaAutomatica.h"
 #include "patients_agenda/Citas.h"
-#include "patients_agenda/CobroCita.h"
 #include "patients_agenda/ConAvisoPacientes.h"
 #include "patients_agenda/ConCitaAsignada.h"
 #include "patients_agenda/ConInsertarHoraManualmente.h"
 #include "patients_agenda/ConObservacionesAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "patients_agenda/ListadoAgenda.h"
-#include "patients_agenda/Pacientes.h"
 #include "patients_agenda/SalaEspera.h"
-#include "platform/db/CursorState.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "platform/ui/Balloon.h"
-#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupList.h"
 #include "platform/ui/DialogRunner.h"
@@ -34,14 +26,8 @@
 #include "platform/ui/InformationMode.h"
 #include "platform/ui/TColorCalendar.h"
 
-#include <QApplication>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -49,23 +35,19 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace velmora {
 
 QString PortapapelesCita;
-quint8 AgendaManualForzada = 0;
-QString DoctorFiltroPacientes;
-quint8 FiltroPacientesPropios = 0;
 
 namespace {
 
-ui::FunctionKeyButton* boton(QWidget* padre, const char* nombre, const QString& texto,
-                             const QKeySequence& tecla)
+// Message 5: whether a booked hour is to be booked again.
+bool confirmarSobrescribir()
 {
-    auto* b = new ui::FunctionKeyButton(texto, tecla, padre);
-    b->setObjectName(QLatin1String(nombre));
-    return b;
+    MensajePregunta->PonerMensaje(5);
+    MensajePregunta->ShowModal();
+    return RespuestaMensaje == 1;
 }
 
 } // namespace
@@ -80,195 +62,9 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
     PortapapelesCita.clear();
     AgendaManualForzada = 0;
 
-    // ---- controls
-    Calendario = new ui::TColorCalendar(this);
-    Calendario->setObjectName(QStringLiteral("Calendario"));
-    Calendario->setStartOfWeek(Qt::Monday);
-    EtiquetaMes = new QLabel(this);
-    EtiquetaMes->setObjectName(QStringLiteral("EtiquetaMes"));
-    EtiquetaMes->setAlignment(Qt::AlignCenter);
-    QFont negrita = EtiquetaMes->font();
-    negrita.setBold(true);
-    EtiquetaMes->setFont(negrita);
-    BotonAnteriorMes = new QPushButton(QStringLiteral("<"), this);
-    BotonAnteriorMes->setObjectName(QStringLiteral("BotonAnteriorMes"));
-    BotonSiguienteMes = new QPushButton(QStringLiteral(">"), this);
-    BotonSiguienteMes->setObjectName(QStringLiteral("BotonSiguienteMes"));
-
-    ListaCitas = new QTreeWidget(this);
-    ListaCitas->setObjectName(QStringLiteral("ListaCitas"));
-    ListaCitas->setRootIsDecorated(false);
-    ListaCitas->setUniformRowHeights(true);
-    ListaCitas->setColumnCount(5);
-    ListaCitas->setHeaderLabels(cabecerasAgenda(opcionesLineasActuales()));
-    // The day's columns keep their proportions and stay in view whole; the header keeps the
-    // window's letter whatever the size of the day's.
-    ui::fitColumnsToWidth(ListaCitas, ListaCitas->header(), {50, 300, 190, 90, 85});
-    QFont cabecera = font();
-    cabecera.setPointSizeF(cabecera.pointSizeF());
-    ListaCitas->header()->setFont(cabecera);
-    ListaCitas->installEventFilter(this);
-    ListaCitas->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu4 = new QMenu(this);
-    InsertarHora = PopupMenu4->addAction(QStringLiteral("Insertar Hora Manual"));
-    InsertarHora->setShortcut(QKeySequence(Qt::Key_Insert));
-    InsertarHora->setShortcutContext(Qt::WidgetShortcut);
-    InsertarHoraAutomtica1 = PopupMenu4->addAction(QStringLiteral("Insertar Hora Automática"));
-    N7 = PopupMenu4->addSeparator();
-    N7->setVisible(false);
-    MostrarUsuariodelaCita1 = PopupMenu4->addAction(QStringLiteral("Mostrar Usuario de la Cita"));
-    MostrarUsuariodelaCita1->setVisible(false);
+    setupUi(this, *Datos);
     connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { PopupMenu4Popup(); });
-    CampoUsuario = new ui::DBEdit(Datos->AgendaConsultaSource, QStringLiteral("USUARIO"), this);
-    CampoUsuario->setObjectName(QStringLiteral("CampoUsuario"));
-    CampoUsuario->setReadOnly(true);
-    CampoUsuario->setVisible(false);
-    CampoUsuario->installEventFilter(this);
-
-    Calendario->setContextMenuPolicy(Qt::CustomContextMenu);
-    Calendario->installEventFilter(this);
-    PopupMenu2 = new QMenu(this);
-    VolveralafechaActual1 = PopupMenu2->addAction(QStringLiteral("&Volver a la fecha Actual"));
-    VolveralafechaActual1->setShortcut(QKeySequence(Qt::Key_F11));
-    AgendaManual1 = PopupMenu2->addAction(QStringLiteral("Agenda &Manual"));
-    AgendaManual1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
-    AgendaManual1->setCheckable(true);
-    AgendaAutomtica1 = PopupMenu2->addAction(QStringLiteral("Agenda &Automática"));
-    AgendaAutomtica1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
-    AgendaAutomtica1->setCheckable(true);
-    // The shortcuts act while the calendar has the focus.
-    for (QAction* accion : {VolveralafechaActual1, AgendaManual1, AgendaAutomtica1}) {
-        accion->setShortcutContext(Qt::WidgetShortcut);
-        Calendario->addAction(accion);
-    }
     connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { PopupMenu2Popup(); });
-
-    ListaPacientes = new ui::DBLookupList(this);
-    ListaPacientes->setObjectName(QStringLiteral("ListaPacientes"));
-    ListaPacientes->setFixedHeight(116);
-
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    ProgresoDia = new QProgressBar(Panel1);
-    ProgresoDia->setObjectName(QStringLiteral("ProgresoDia"));
-    ProgresoDia->setToolTip(QStringLiteral("Barra de progreso de ocupación"));
-    ProgresoDia->setRange(0, 100);
-    auto* capaPanel = new QVBoxLayout(Panel1);
-    capaPanel->addWidget(new QLabel(QStringLiteral("Ocupación Día"), Panel1));
-    capaPanel->addWidget(ProgresoDia);
-    // Under the gauge: what the automatic booking's search shows while it looks for an hour.
-    PanelBuscando = new QWidget(this);
-    PanelBuscando->setObjectName(QStringLiteral("PanelBuscando"));
-    auto* capaBuscando = new QVBoxLayout(PanelBuscando);
-    auto* buscando = new QLabel(QStringLiteral("Buscando Hora Libre"), PanelBuscando);
-    QFont negritaBuscando = buscando->font();
-    negritaBuscando.setBold(true);
-    buscando->setFont(negritaBuscando);
-    capaBuscando->addWidget(buscando, 0, Qt::AlignCenter);
-    capaBuscando->addWidget(new QLabel(QStringLiteral("Espere unos instantes"), PanelBuscando), 0,
-                            Qt::AlignCenter);
-    PanelBuscando->setVisible(false);
-    auto* esperando = new QProgressBar(this);
-    esperando->setRange(0, 0);
-    esperando->setTextVisible(false);
-    esperando->setMaximumHeight(8);
-    PanelEspera = esperando;
-    PanelEspera->setObjectName(QStringLiteral("PanelEspera"));
-    PanelEspera->setVisible(false);
-
-    BotonPacienteNuevo = boton(this, "BotonPacienteNuevo", QStringLiteral("Crear Paciente"), Qt::Key_F4);
-    BotonBuscar = boton(this, "BotonBuscar", QStringLiteral("Buscar"), Qt::Key_F2);
-    BotonNuevaCita = boton(this, "BotonNuevaCita", QStringLiteral("Nueva"), Qt::Key_F5);
-    BotonAnularCita = boton(this, "BotonAnularCita", QStringLiteral("Anular"), Qt::Key_F9);
-    BotonObservaciones = boton(this, "BotonObservaciones", QStringLiteral("Notas"), Qt::Key_F12);
-    BotonDoctor = boton(this, "BotonDoctor", QStringLiteral("Doctor"), Qt::Key_F7);
-    BotonEstado = boton(this, "BotonEstado", QStringLiteral("Estado"), Qt::Key_F8);
-    BotonImprimirCitas = boton(this, "BotonImprimirCitas", QStringLiteral("Imprimir"), Qt::Key_F3);
-    BotonSalir = boton(this, "BotonSalir", QStringLiteral("Salir"), Qt::Key_Escape);
-    BCDiaria = new QPushButton(QStringLiteral("C.Diaria"), this);
-    BCDiaria->setObjectName(QStringLiteral("BCDiaria"));
-    BCDiaria->setVisible(false);
-    BotonAyuda = new ui::InformationButton(QStringLiteral("?"), this);
-    BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-
-    PopupMenu1 = new QMenu(this);
-    Saladeespera1 = PopupMenu1->addAction(QStringLiteral("Paciente en &Sala de espera"));
-    PacienteenConsulta1 = PopupMenu1->addAction(QStringLiteral("Paciente en &Consulta"));
-    N3 = PopupMenu1->addSeparator();
-    FindeConsultadelpaciente1 = PopupMenu1->addAction(QStringLiteral("Co&bro de la Consulta del Paciente"));
-    for (QAction* item : {Saladeespera1, PacienteenConsulta1, FindeConsultadelpaciente1})
-        item->setCheckable(true);
-    PopupMenu5 = new QMenu(this);
-    ImprimirDia = PopupMenu5->addAction(QStringLiteral("Imprimir Día del Doctor Activo"));
-    ImprimirDadeTodoslosDoctores1 =
-        PopupMenu5->addAction(QStringLiteral("Imprimir Día de Todos los Doctores"));
-    FichasdePacientesCitados1 = PopupMenu5->addAction(QStringLiteral("Ficha del Paciente Citado"));
-    FichasdeTodas1 = PopupMenu5->addAction(QStringLiteral("Fichas de Todos los Pacientes Citados"));
-    ListaPacientes->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu3 = new QMenu(this);
-    BusquedadeCitasdelPaciente1 = PopupMenu3->addAction(QStringLiteral("Busqueda de Citas del Paciente"));
-    PanelBusqueda = new QGroupBox(QStringLiteral("Busqueda de Citas del Paciente"), this);
-    PanelBusqueda->setObjectName(QStringLiteral("PanelBusqueda"));
-    Progreso = new QProgressBar(PanelBusqueda);
-    Progreso->setObjectName(QStringLiteral("Progreso"));
-    Progreso->setRange(0, 0);
-    Label2 = new QLabel(PanelBusqueda);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAlignment(Qt::AlignCenter);
-    BotonAceptar = new QPushButton(QStringLiteral("Aceptar"), PanelBusqueda);
-    BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
-    auto* capaBusqueda = new QVBoxLayout(PanelBusqueda);
-    capaBusqueda->setContentsMargins(3, 3, 3, 3);
-    capaBusqueda->addWidget(Label2);
-    capaBusqueda->addWidget(Progreso);
-    capaBusqueda->addWidget(BotonAceptar, 0, Qt::AlignHCenter);
-    PanelBusqueda->setVisible(false);
-
-    // No charging from the agenda in the reduced edition.
-    if (EdicionReducida == 1) {
-        N3->setVisible(false);
-        FindeConsultadelpaciente1->setVisible(false);
-    }
-    if (activo(ModoNotasAgenda) && Main && Main->Action(4) && Main->Action(4)->isEnabled())
-        BCDiaria->setVisible(true);
-    if (activo(ModoDental)) {
-        BCDiaria->setText(QStringLiteral("A&visos"));
-        BCDiaria->setVisible(true);
-    }
-
-    // ---- layout: calendar, month and patients on the left; the day list and the commands
-    auto* mes = new QHBoxLayout;
-    mes->addWidget(BotonAnteriorMes);
-    mes->addWidget(EtiquetaMes, 1);
-    mes->addWidget(BotonSiguienteMes);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->addLayout(mes);
-    izquierda->addWidget(Calendario);
-    izquierda->addWidget(Panel1);
-    izquierda->addWidget(PanelBuscando);
-    izquierda->addWidget(ListaPacientes);
-    izquierda->addStretch(1);
-    // The commands in two rows under the whole window: in one row they would make the window
-    // wider than the 800-pixel display the program runs on.
-    auto* botones = new QGridLayout;
-    botones->setHorizontalSpacing(6);
-    botones->setVerticalSpacing(4);
-    ui::arrangeButtonRows(botones,
-                          {BotonPacienteNuevo, BotonBuscar, BotonNuevaCita, BotonAnularCita,
-                           BotonObservaciones, BotonDoctor, BotonEstado, BotonImprimirCitas, BCDiaria,
-                           BotonSalir, BotonAyuda},
-                          6);
-    auto* derecha = new QVBoxLayout;
-    derecha->addWidget(ListaCitas, 1);
-    derecha->addWidget(PanelEspera);
-    derecha->addWidget(PanelBusqueda);
-    derecha->addWidget(CampoUsuario);
-    auto* columnas = new QHBoxLayout;
-    columnas->addLayout(izquierda);
-    columnas->addLayout(derecha, 1);
-    auto* capa = new QVBoxLayout(this);
-    capa->addLayout(columnas, 1);
-    capa->addLayout(botones);
 
     // ---- tables
     for (db::Table* t : {Datos->ConfiguracionAgenda, Datos->AuxAgendaDoctor, Datos->Doctores,
@@ -357,11 +153,13 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
             });
 
     describirControles();
+    // Entering a list shows its text while the information mode is on.
+    ListaPacientes->installEventFilter(this);
 
-    // A next visit was just fixed: its patient is the patient in hand; loading days moves
-    // Pacientes elsewhere, so the code is held until the booking writes the date back.
-    if (ProximaVisitaAsignada)
-        m_pacienteProximaVisita = PacienteActual(*Datos);
+    // A next visit was just fixed for the patient in hand; the hand-off holds his code, as the
+    // patient in hand may change before the booking writes the date back.
+    const QDate proxima =
+        ProximaVisitaAsignada ? m_proximaVisita.empezar(*Datos, PacienteActual(*Datos)) : QDate();
 
     Calendario->setCalendarDate(hoy());
     ponerEtiquetaMes();
@@ -387,49 +185,11 @@ TCitasAgenda::TCitasAgenda(QWidget* parent) : ui::FormBase(QStringLiteral("Citas
 
     // The next-visit hand-off: the agenda opens on that date and the booking is manual.
     if (ProximaVisitaAsignada) {
-        const QDate destino = proximaVisita(*Datos, m_pacienteProximaVisita);
-        if (destino.isValid())
-            irAFecha(destino);
+        if (proxima.isValid())
+            irAFecha(proxima);
         AgendaManualForzada = 1;
     }
     resize(800, 560);
-}
-
-void TCitasAgenda::describirControles()
-{
-    using ui::InformationMode;
-    const auto describir = [](QWidget* control, const char* texto) {
-        InformationMode::setDescription(control, QString::fromUtf8(texto));
-    };
-    describir(BotonSiguienteMes, "Botón utilizado para mover el calendario al mes siguiente.");
-    describir(BotonAnteriorMes, "Botón utilizado para mover el calendario al mes anterior.");
-    describir(BotonNuevaCita,
-              "Botón utilizado para insertar una nueva cita. La tecla de función asignada es INSERT");
-    describir(BotonAnularCita,
-              "Botón utilizado para anular la cita seleccionada. La tecla de función asignada es SUPR");
-    describir(BotonObservaciones, "Botón utilizado para ver notas hechas sobre la cita seleccionada. La "
-                                  "tecla de función asignada es F5");
-    describir(BotonPacienteNuevo,
-              "Botón utilizado para crear un nuevo paciente. La tecla de función asignada es F4");
-    describir(BotonImprimirCitas,
-              "Botón utilizado para imprimir todas las citas previstas para el día seleccionado en el "
-              "calendario o las fichas de todos los pacientes citados para dicho día. La tecla de función "
-              "asignada es F3");
-    describir(BotonSalir,
-              "Botón utilizado para salir de la pantalla actual. La tecla de función asignada es ESC");
-    describir(BotonDoctor, "Botón utilizado para seleccionar el doctor. La tecla de función asignada es F7");
-    describir(BotonBuscar, "Botón utilizado para buscar pacientes. La tecla de función asignada es F2");
-    describir(BotonEstado, "Botón utilizado para indicar la situación del paciente: si está en espera, en "
-                           "consulta o fin de consulta. La tecla de función asignada es F8");
-    describir(BCDiaria, activo(ModoDental)
-                            ? "Botón utilizado para consultar los avisos que tiene el doctor pendientes "
-                              "de realizar."
-                            : "Botón utilizado para acceder a Consulta Diaria.");
-    describir(Calendario, "Día actualmente seleccionado de la agenda.");
-    describir(ListaPacientes, "Pacientes posibles a seleccionar para realizar la consulta.");
-    describir(ListaCitas, "Horario de consulta del día seleccionado.");
-    // Entering a list shows its text while the information mode is on.
-    ListaPacientes->installEventFilter(this);
 }
 
 TCitasAgenda::~TCitasAgenda() = default;
@@ -441,13 +201,7 @@ QString TCitasAgenda::usuario() const
 
 QString TCitasAgenda::DoctorAgenda() const
 {
-    if (Datos->Doctores->Active() && !Datos->Doctores->IsEmpty() &&
-        Datos->DoctoresCITAS_CONSULTA->AsBoolean()) {
-        const QString elegido = Datos->AuxAgendaDoctorDOCTOR->AsString();
-        if (!elegido.isEmpty())
-            return elegido;
-    }
-    return usuario();
+    return doctorAgenda(*Datos, usuario());
 }
 
 QDate TCitasAgenda::fecha() const
@@ -608,15 +362,10 @@ void TCitasAgenda::avisarOcupada(const QString& hora)
 void TCitasAgenda::reservarHora(const QString& hora, const QString& paciente, bool replicar, bool notas)
 {
     Citas citas(*Datos, usuario());
-    const auto confirmar = [] {
-        MensajePregunta->PonerMensaje(5);
-        MensajePregunta->ShowModal();
-        return RespuestaMensaje == 1;
-    };
     const QStringList replica =
         replicar && activo(ModoCertificados) ? doctoresConEspecialidad() : QStringList();
     const Citas::Resultado resultado =
-        citas.reservar(fecha(), hora, DoctorAgenda(), paciente, confirmar, replica);
+        citas.reservar(fecha(), hora, DoctorAgenda(), paciente, confirmarSobrescribir, replica);
     if (resultado == Citas::Resultado::SinCambios)
         return;
     if (resultado == Citas::Resultado::Ocupada) {
@@ -694,18 +443,8 @@ void TCitasAgenda::BotonNuevaCitaClick()
         reservarHora(horaSeleccionada(), paciente, true, true);
     };
     reservar();
-    escribirProximaVisita();
-}
-
-void TCitasAgenda::escribirProximaVisita()
-{
-    // Any booking attempt ends a next-visit hand-off: the shown date becomes the next visit of
-    // the patient for whom it was fixed.
-    if (!ProximaVisitaAsignada)
-        return;
-    ProximaVisitaAsignada = 0;
-    if (ponerProximaVisita(*Datos, m_pacienteProximaVisita, fecha()))
-        m_pacienteProximaVisita.clear();
+    // Any booking attempt ends a next-visit hand-off with the shown date.
+    m_proximaVisita.terminar(*Datos, fecha());
 }
 
 void TCitasAgenda::BotonAnularCitaClick()
@@ -765,67 +504,21 @@ void TCitasAgenda::BotonDoctorClick()
 {
     if (ui::InformationMode::intercept(BotonDoctor))
         return;
-    elegirDoctor();
+    if (const auto elegido = elegirDoctorAgenda(*Datos, usuario(), [this] { elegirEnSelector(); }))
+        mostrarDoctor(*elegido);
 }
 
-void TCitasAgenda::elegirDoctor()
+void TCitasAgenda::elegirEnSelector()
 {
-    if (!Datos->DoctoresCITAS_CONSULTA->AsBoolean())
-        return;
-    db::Table& doctores = *Datos->Doctores;
-    const QString filtro = doctores.Filter();
-    QString elegido;
-    bool pacientesPropios = false;
-    {
-        // Doctores goes back to the user's row however the choice ends.
-        struct Refiltrar
-        {
-            db::Table& t;
-            QString filtro;
-            ~Refiltrar()
-            {
-                ui::guard([this] {
-                    t.setFilter(filtro);
-                    t.setFiltered(true);
-                });
-            }
-        } refiltrar{doctores, filtro};
-        doctores.setFiltered(false);
-        ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
-        // The chooser leaves the picked doctor as the current row of the unfiltered table.
-        if (!doctores.IsEmpty()) {
-            elegido = Datos->DoctoresDOCTOR->AsString();
-            pacientesPropios = Datos->DoctoresPACIENTES_PROPIOS->AsBoolean();
-        }
-    }
-    if (elegido.isEmpty())
-        elegido = DoctorAgenda();
-    setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + elegido);
-    if (activo(PacientesPropios)) {
-        DoctorFiltroPacientes = elegido;
-        FiltroPacientesPropios = pacientesPropios ? 1 : 0;
-    }
-    Datos->SistemaCalendario->setFilter(filtroUsuario(elegido));
-    Datos->SistemaCalendario->setFiltered(true);
-    aplicarFiltroPacientesPropios();
+    ejecutarVentana(QStringLiteral("TSeleccionarDoctor"), this, QStringLiteral("Doctor"));
+}
+
+void TCitasAgenda::mostrarDoctor(const QString& doctor)
+{
+    setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + doctor);
     ponerEtiquetaMes();
     ColorearMes(Calendario->Month(), Calendario->Year());
     recargar();
-}
-
-void TCitasAgenda::aplicarFiltroPacientesPropios()
-{
-    if (!activo(PacientesPropios))
-        return;
-    db::Table& pacientes = *Datos->Pacientes;
-    if (FiltroPacientesPropios == 1) {
-        // The chosen doctor's patients and those marked for everybody.
-        pacientes.setFilter(filtroPacientesPropios(DoctorFiltroPacientes));
-        pacientes.setFiltered(true);
-    } else {
-        pacientes.setFilter(QString());
-        pacientes.setFiltered(false);
-    }
 }
 
 void TCitasAgenda::showEvent(QShowEvent* event)
@@ -841,16 +534,8 @@ void TCitasAgenda::showEvent(QShowEvent* event)
     if (!citasConsulta)
         return;
     ui::guard([this] {
-        if (ProximaVisitaAsignada) {
-            Datos->SistemaCalendario->setFilter(filtroUsuario(usuario()));
-            Datos->SistemaCalendario->setFiltered(true);
-            setWindowTitle(m_tituloAgenda + QStringLiteral(" :") + Datos->DoctoresDOCTOR->AsString());
-        } else {
-            elegirDoctor();
-        }
-        ponerEtiquetaMes();
-        ColorearMes(Calendario->Month(), Calendario->Year());
-        recargar();
+        if (const auto doctor = doctorAlAbrir(*Datos, usuario(), [this] { elegirEnSelector(); }))
+            mostrarDoctor(*doctor);
     });
 }
 
@@ -863,7 +548,7 @@ bool TCitasAgenda::event(QEvent* event)
             ui::guard([this] {
                 if (Datos->Pacientes->IndexName().isEmpty())
                     Datos->Pacientes->setIndexName(QStringLiteral("INDICE_APELLIDOS"));
-                aplicarFiltroPacientesPropios();
+                aplicarFiltroPacientesPropios(*Datos);
                 ListaPacientes->refresh();
             });
     });
@@ -929,14 +614,9 @@ void TCitasAgenda::Pegar()
     }
     AgendaManualForzada = 0;
     Citas citas(*Datos, usuario());
-    const auto confirmar = [] {
-        MensajePregunta->PonerMensaje(5);
-        MensajePregunta->ShowModal();
-        return RespuestaMensaje == 1;
-    };
     const QString hora = horaSeleccionada();
     const Citas::Resultado resultado =
-        citas.reservar(fecha(), hora, DoctorAgenda(), PortapapelesCita, confirmar);
+        citas.reservar(fecha(), hora, DoctorAgenda(), PortapapelesCita, confirmarSobrescribir);
     if (resultado == Citas::Resultado::SinCambios)
         return;
     if (resultado == Citas::Resultado::Ocupada) {
@@ -992,25 +672,15 @@ void TCitasAgenda::PopupMenu1Popup()
 void TCitasAgenda::Saladeespera1Click()
 {
     const QString hora = horaSeleccionada();
-    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
-    Datos->AbrirTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
-    SalaEspera::ResultadoEspera resultado;
-    try {
-        resultado = SalaEspera(*Datos).entrarEnEspera(
-            fecha(), hora, DoctorAgenda(), [this](const SalaEspera::Motivo& m) {
-                const QString clase = activo(ModoCertificados) ? QStringLiteral("TMotivoConsulta2")
-                                                               : QStringLiteral("TMotivoConsulta");
-                // Without the reason dialog in this version no consultation is created.
-                if (ejecutarVentana(clase, this, Saladeespera1->text()) < 0)
-                    return SalaEspera::Motivo{m.fecha, {}, true};
-                return SalaEspera::Motivo{FechaNuevaConsulta, MotivoNuevaConsulta,
-                                          NuevaConsultaCancelada != 0};
-            });
-    } catch (...) {
-        Datos->CerrarTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
-        throw;
-    }
-    Datos->CerrarTabla(Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
+    const SalaEspera::ResultadoEspera resultado = entrarEnEsperaDesde(
+        *Datos, formName(), fecha(), hora, DoctorAgenda(), [this](const SalaEspera::Motivo& m) {
+            const QString clase = activo(ModoCertificados) ? QStringLiteral("TMotivoConsulta2")
+                                                           : QStringLiteral("TMotivoConsulta");
+            // Without the reason dialog in this version no consultation is created.
+            if (ejecutarVentana(clase, this, Saladeespera1->text()) < 0)
+                return SalaEspera::Motivo{m.fecha, {}, true};
+            return SalaEspera::Motivo{FechaNuevaConsulta, MotivoNuevaConsulta, NuevaConsultaCancelada != 0};
+        });
     marcarEstado(Saladeespera1);
     if (resultado.consulta == SalaEspera::ConsultaVisita::Existente) {
         MensajeInformacion->PonerMensaje(16, resultado.fechaConsulta);
@@ -1047,63 +717,18 @@ void TCitasAgenda::FindeConsultadelpaciente1Click()
         ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text());
         return;
     }
-    SalaEspera sala(*Datos);
-    if (hora.isEmpty() || !sala.situarCita(fecha(), hora, DoctorAgenda()))
-        return;
-    const QString paciente = Datos->AgendaConsultaCODIGO_PACIENTE->AsString();
+    const QString paciente = cobrarCita(*Datos, dia, hora, DoctorAgenda(), [this] {
+        return ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text()) >= 0;
+    });
     if (paciente.isEmpty())
-        return;
-    if (!cobrarConsulta(paciente, hora))
         return;
     // A next visit fixed inside the charge: the agenda shows its day, and the next booking
     // writes the booked day back into this patient.
     if (ProximaVisitaAsignada) {
-        const QDate proxima = proximaVisita(*Datos, paciente);
-        m_pacienteProximaVisita = paciente;
+        const QDate proxima = m_proximaVisita.empezar(*Datos, paciente);
         if (proxima.isValid())
             irAFecha(proxima);
     }
-}
-
-bool TCitasAgenda::cobrarConsulta(const QString& paciente, const QString& hora)
-{
-    // AgendaConsulta stands on the appointment; the visit's date is the appointment's.
-    const QDate visita(int(Datos->AgendaConsultaANIO->AsInteger()),
-                       int(Datos->AgendaConsultaMES->AsInteger()),
-                       int(Datos->AgendaConsultaDIA->AsInteger()));
-    const QString doctor = DoctorAgenda();
-    SalaEspera sala(*Datos);
-    CobroCita cobro(*Datos);
-    if (!cobro.situarConsulta(paciente, visita)) {
-        if (CobrarSinConsulta != QLatin1String("SI")) {
-            MensajeInformacion->PonerMensaje(96);
-            MensajeInformacion->ShowModal();
-            return false;
-        }
-        // Charging without a consultation: an empty one is created for the charge's lines.
-        sala.crearConsulta(paciente, visita, QString());
-        if (!cobro.situarConsulta(paciente, visita))
-            return false;
-    }
-    cobro.sellarConsulta();
-    {
-        ReclamoTabla companias(*Datos->Companias, QStringLiteral("ConsultaDiaria"));
-        if (!cobro.situarCompania(paciente)) {
-            // Nothing can be charged without a company, yet the visit is over all the same.
-            MensajeInformacion->PonerMensaje(66);
-            MensajeInformacion->ShowModal();
-        } else {
-            // The charge window reads the appointment's doctor from the current AgendaConsulta row.
-            if (!sala.situarCita(fecha(), hora, doctor))
-                return false;
-            if (ejecutarVentana(QStringLiteral("TFinConsulta2"), this, FindeConsultadelpaciente1->text()) < 0)
-                return false;
-        }
-    }
-    // The queue is claimed for the command only; the daily consultation may hold it meanwhile.
-    ReclamoTabla cola(*Datos->AuxPacientes, QStringLiteral("CitasAgenda"));
-    sala.finalizarCita(fecha(), hora, doctor);
-    return true;
 }
 
 void TCitasAgenda::BusquedadeCitasdelPaciente1Click()
@@ -1136,12 +761,7 @@ void TCitasAgenda::BusquedadeCitasdelPaciente1Click()
         return;
     }
     irAFecha(siguiente.fecha);
-    db::Table& agenda = *Datos->AgendaConsulta;
-    if (agenda.rangeActive())
-        agenda.CancelRange();
-    agenda.setIndexName(QStringLiteral("INDICE_DIA"));
-    const QVariantList dia{siguiente.fecha.month(), siguiente.fecha.year(), siguiente.fecha.day(), doctor};
-    agenda.SetRange(dia, dia);
+    rangoCitasDia(*Datos, siguiente.fecha, doctor);
     QFont letra = Label2->font();
     letra.setPointSize(14);
     Label2->setFont(letra);
@@ -1181,17 +801,11 @@ void TCitasAgenda::BCDiariaClick()
     }
     if (!activo(ModoDental) || Datos->AuxAvisos->IsEmpty())
         return;
-    Datos->AbrirTabla(Datos->EntradaProtesisLineas, QStringLiteral("CitasAgenda"));
     // Whoever the user may see, the notices are those of the doctor picked last.
-    const auto liberar = qScopeGuard([] {
-        if (Datos->AuxAvisos->rangeActive())
-            Datos->AuxAvisos->CancelRange();
-        Datos->CerrarTabla(Datos->EntradaProtesisLineas, QStringLiteral("CitasAgenda"));
-    });
-    if (rangoAvisosDoctor(*Datos, Datos->AuxAgendaDoctorDOCTOR->AsString())) {
+    mostrarAvisosDoctor(*Datos, Datos->AuxAgendaDoctorDOCTOR->AsString(), formName(), [this] {
         TAvisoPacientes avisos(this);
         ui::DialogRunner::exec(avisos);
-    }
+    });
 }
 
 void TCitasAgenda::BotonSalirClick()
@@ -1228,24 +842,14 @@ void TCitasAgenda::PopupMenu2Popup()
 
 void TCitasAgenda::AgendaManual1Click()
 {
-    db::Table& calendario = *Datos->SistemaCalendario;
-    if (!calendario.IsEmpty()) {
-        calendario.Edit();
-        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(false);
-        calendario.Post();
-    }
+    ponerAgendaAutomatica(*Datos, false);
     AgendaManual1->setChecked(true);
     AgendaAutomtica1->setChecked(false);
 }
 
 void TCitasAgenda::AgendaAutomtica1Click()
 {
-    db::Table& calendario = *Datos->SistemaCalendario;
-    if (!calendario.IsEmpty()) {
-        calendario.Edit();
-        Datos->SistemaCalendarioAGENDA_AUTOMATICA->setAsBoolean(true);
-        calendario.Post();
-    }
+    ponerAgendaAutomatica(*Datos, true);
     AgendaManual1->setChecked(false);
     AgendaAutomtica1->setChecked(true);
     AgendaManualForzada = 0;
@@ -1321,10 +925,7 @@ void TCitasAgenda::FormClose()
 {
     // The main window clears the open flag and gives the actions back through the user's
     // rights when this window is gone.
-    if (activo(PacientesPropios)) {
-        Datos->Pacientes->setFilter(QString());
-        Datos->Pacientes->setFiltered(false);
-    }
+    quitarFiltroPacientesPropios(*Datos);
     Datos->Pacientes->setIndexName(QString());
     PortapapelesCita.clear();
     if (FicheroLog == QLatin1String("SI"))
@@ -1346,137 +947,53 @@ void TCitasAgenda::AsignarCitaAutomatica()
     if (ejecutarVentana(QStringLiteral("TPreferenciasPaciente"), this, BotonNuevaCita->text()) < 0 ||
         PreferenciasCanceladas)
         return;
-    // No refusal survives from an earlier booking.
-    vaciarRechazos(*Datos);
     TCitaAsignada propuesta(this);
-    for (;;) {
-        if (!buscarHoraPropuesta())
-            return;
-        propuesta.mostrarPropuesta(fecha());
-        switch (ui::DialogRunner::exec(propuesta)) {
-        case TCitaAsignada::Aceptar: {
-            Citas citas(*Datos, usuario());
-            if (citas.asignar(fecha(), HoraPropuesta, DoctorAgenda(), PacienteActual(*Datos)) ==
-                Citas::Resultado::Ocupada) {
-                avisarOcupada(HoraPropuesta);
-                return;
-            }
-            reconstruirTrasReserva();
-            return;
-        }
-        case TCitaAsignada::Manual:
-            // Manual booking from now on: the person chooses the hour.
-            AgendaManual1Click();
-            AgendaManualForzada = 1;
-            return;
-        case TCitaAsignada::OtroDia: {
-            const auto siguiente = siguienteDiaConsulta(*Datos, DoctorAgenda(), fecha());
-            irAFecha(siguiente ? *siguiente : hoy());
-            break;
-        }
-        case TCitaAsignada::OtraHora:
-            anotarRechazo(*Datos, fecha(), HoraPropuesta, DoctorAgenda());
-            break;
-        default: // "Cancelar", Esc
-            VolverFechaActual();
-            return;
-        }
+    AgendaCitaAutomatica agenda;
+    agenda.irAFecha = [this](const QDate& dia) { irAFecha(dia); };
+    // The gauge gives way to the search's notice while it runs.
+    agenda.buscando = [this](bool buscando) {
+        Panel1->setVisible(!buscando);
+        PanelBuscando->setVisible(buscando);
+        PanelEspera->setVisible(buscando);
+    };
+    agenda.proponer = [this, &propuesta] { return propuesta.proponer(fecha()); };
+    const FinCitaAutomatica fin =
+        asignarCitaAutomatica(*Datos, usuario(), DoctorAgenda(), PacienteActual(*Datos), fecha(), agenda);
+    if (fin.agendaManual) {
+        AgendaManual1->setChecked(true);
+        AgendaAutomtica1->setChecked(false);
     }
-}
-
-bool TCitasAgenda::buscarHoraPropuesta()
-{
-    PreferenciasCita preferencias;
-    db::Table& opciones = *Datos->SistemaCalendario;
-    if (opciones.Active() && !opciones.IsEmpty()) {
-        preferencias.manianas = Datos->SistemaCalendarioPREFERENCIA->AsBoolean();
-        preferencias.indiferente = Datos->SistemaCalendarioINDIFERENCIA_PREFERENCIA->AsBoolean();
-        preferencias.diaCercano = Datos->SistemaCalendarioDIA_CERCANO->AsBoolean();
-    }
-    preferencias.diaPreferido = DiaPreferido;
-    PropuestaCita propuesta;
-    {
-        // The gauge gives way to the search's notice while it runs.
-        Panel1->setVisible(false);
-        PanelBuscando->setVisible(true);
-        PanelEspera->setVisible(true);
-        const auto mostrar = qScopeGuard([this] {
-            PanelEspera->setVisible(false);
-            PanelBuscando->setVisible(false);
-            Panel1->setVisible(true);
-        });
-        propuesta =
-            buscarHoraLibre(*Datos, DoctorAgenda(), fecha(), preferencias, opcionesLineasActuales(), ahora());
-    }
-    if (!propuesta.encontrada) {
-        // Manual booking from now on, on today.
-        AgendaManualForzada = 1;
-        VolverFechaActual();
-        if (preferencias.busquedaManiana())
-            AgendaManual1Click();
+    if (fin.tipo == FinCitaAutomatica::Reservada) {
+        reconstruirTrasReserva();
+    } else if (fin.tipo == FinCitaAutomatica::Ocupada) {
+        avisarOcupada(HoraPropuesta);
+    } else if (fin.tipo == FinCitaAutomatica::SinHoraLibre) {
         MensajeInformacion->PonerMensaje(13);
         MensajeInformacion->ShowModal();
-        return false;
     }
-    irAFecha(propuesta.fecha);
-    HoraPropuesta = propuesta.hora;
-    return true;
 }
 
 // ---- printing ----------------------------------------------------------------------------------
 
-void TCitasAgenda::avisarSinCitas()
-{
-    MensajeInformacion->PonerMensaje(9, FechaImpresionAgenda);
-    MensajeInformacion->ShowModal();
-}
-
 void TCitasAgenda::ImprimirDiaClick()
 {
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    const QString doctor = DoctorAgenda();
-    if (llenarListadoDia(*Datos, doctor, fecha()) == 0) {
-        avisarSinCitas();
-        return;
-    }
-    m_impresos->imprimirListadoDia(doctor, formName(), this);
+    m_impresos->imprimirDia(DoctorAgenda(), fecha(), formName(), this);
 }
 
 void TCitasAgenda::ImprimirDadeTodoslosDoctores1Click()
 {
-    // The names come from a query of their own: the per-user filter of Doctores stays in place.
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    for (const QString& doctor : todosLosDoctores(*Datos)) {
-        if (llenarListadoDia(*Datos, doctor, fecha()) > 0)
-            m_impresos->imprimirListadoDia(doctor, formName(), this);
-    }
+    m_impresos->imprimirDiaTodos(fecha(), formName(), this);
 }
 
 void TCitasAgenda::FichasdePacientesCitados1Click()
 {
-    if (!lineaSeleccionada())
-        return;
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    Citas citas(*Datos, usuario());
-    if (!citas.buscar(fecha(), horaSeleccionada(), DoctorAgenda())) {
-        avisarSinCitas();
-        return;
-    }
-    m_impresos->imprimirFicha(Datos->AgendaConsultaCODIGO_PACIENTE->AsString(), this);
+    if (lineaSeleccionada())
+        m_impresos->imprimirFichaCita(DoctorAgenda(), fecha(), horaSeleccionada(), this);
 }
 
 void TCitasAgenda::FichasdeTodas1Click()
 {
-    FechaImpresionAgenda = textoFechaImpresion(fecha());
-    const QDate dia = fecha();
-    const QString doctor = DoctorAgenda();
-    if (!hayCitasDia(*Datos, doctor, dia.day(), dia.month(), dia.year())) {
-        avisarSinCitas();
-        return;
-    }
-    // One print run per booked patient, hours off the grid included.
-    for (const QString& paciente : pacientesCitados(*Datos, doctor, dia))
-        m_impresos->imprimirFicha(paciente, this);
+    m_impresos->imprimirFichasDia(DoctorAgenda(), fecha(), this);
 }
 
 } // namespace velmora

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "patients_agenda/CitaAutomatica.h" // AgendaManualForzada, kept across windows
+#include "patients_agenda/CobroCita.h"
+#include "patients_agenda/ControlesCitasAgenda.h"
 #include "patients_agenda/DiaAgenda.h"
+#include "patients_agenda/EleccionDoctor.h" // the own-patients filter's doctor, kept across windows
 #include "platform/ui/FormBase.h"
 #include "platform/ui/SubWindowActivation.h"
 
 #include <QDate>
 #include <array>
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QTreeWidget;
 
 namespace velmora {
 
@@ -23,18 +20,10 @@ namespace report {
 class Report;
 }
 
-namespace ui {
-class DBLookupList;
-class DBEdit;
-class FunctionKeyButton;
-class InformationButton;
-class TColorCalendar;
-} // namespace ui
-
 // The appointment book of one doctor (" Citas Consulta"), one day at a time beside a month
 // calendar and the list of patients. A child window of the main window, which keeps its open
 // flag and its actions; the window itself never enables the main window's actions.
-class TCitasAgenda : public ui::FormBase
+class TCitasAgenda : public ui::FormBase, public ControlesCitasAgenda
 {
     Q_OBJECT
 
@@ -42,58 +31,6 @@ public:
     explicit TCitasAgenda(QWidget* parent = nullptr);
     ~TCitasAgenda() override;
 
-    ui::TColorCalendar* Calendario = nullptr;
-    QLabel* EtiquetaMes = nullptr;
-    QPushButton* BotonAnteriorMes = nullptr;
-    QPushButton* BotonSiguienteMes = nullptr;
-    QTreeWidget* ListaCitas = nullptr;
-    // The patients; the highlighted one is the patient in hand.
-    ui::DBLookupList* ListaPacientes = nullptr;
-    QProgressBar* ProgresoDia = nullptr;
-    // The occupancy gauge, and what it hides while the automatic booking searches.
-    QWidget* Panel1 = nullptr;
-    QWidget* PanelBuscando = nullptr;
-    QWidget* PanelEspera = nullptr;
-    ui::FunctionKeyButton* BotonPacienteNuevo = nullptr;
-    ui::FunctionKeyButton* BotonBuscar = nullptr;
-    ui::FunctionKeyButton* BotonNuevaCita = nullptr;
-    ui::FunctionKeyButton* BotonAnularCita = nullptr;
-    ui::FunctionKeyButton* BotonObservaciones = nullptr;
-    ui::FunctionKeyButton* BotonDoctor = nullptr;
-    ui::FunctionKeyButton* BotonEstado = nullptr;
-    ui::FunctionKeyButton* BotonImprimirCitas = nullptr;
-    ui::FunctionKeyButton* BotonSalir = nullptr;
-    QPushButton* BCDiaria = nullptr;
-    ui::InformationButton* BotonAyuda = nullptr;
-    // Who booked the appointment at the selected hour (AgendaConsulta.USUARIO); hidden until
-    // "Mostrar Usuario de la Cita" asks for it.
-    ui::DBEdit* CampoUsuario = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Saladeespera1 = nullptr;
-    QAction* PacienteenConsulta1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* FindeConsultadelpaciente1 = nullptr;
-    // The patient list's menu and the panel of the search of a patient's appointments.
-    QMenu* PopupMenu3 = nullptr;
-    QAction* BusquedadeCitasdelPaciente1 = nullptr;
-    QWidget* PanelBusqueda = nullptr;
-    QProgressBar* Progreso = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* BotonAceptar = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* VolveralafechaActual1 = nullptr;
-    QAction* AgendaManual1 = nullptr;
-    QAction* AgendaAutomtica1 = nullptr;
-    QMenu* PopupMenu4 = nullptr;
-    QAction* InsertarHora = nullptr;
-    QAction* InsertarHoraAutomtica1 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* MostrarUsuariodelaCita1 = nullptr;
-    QMenu* PopupMenu5 = nullptr;
-    QAction* ImprimirDia = nullptr;
-    QAction* ImprimirDadeTodoslosDoctores1 = nullptr;
-    QAction* FichasdePacientesCitados1 = nullptr;
-    QAction* FichasdeTodas1 = nullptr;
     // The day lists without and with the practice's header, and the patient card.
     report::Report* ppReport1 = nullptr;
     report::Report* ppReport2 = nullptr;
@@ -167,10 +104,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void describirControles();
-    void elegirDoctor();
-    void aplicarFiltroPacientesPropios();
-    void escribirProximaVisita();
+    // The doctor chooser, and the agenda of the doctor chosen.
+    void elegirEnSelector();
+    void mostrarDoctor(const QString& doctor);
     bool agendaAutomatica() const;
     static void ErrorAplicacion(const std::exception& error, QWidget* ventana);
     void recargar();
@@ -183,10 +119,6 @@ private:
     bool lineaSeleccionada() const;
     void marcarEstado(QAction* item);
     void mostrarEstadoCita(const QDate& dia, const QString& hora);
-    bool cobrarConsulta(const QString& paciente, const QString& hora);
-    void avisarSinCitas();
-    // The search of the automatic booking from the shown date; false when it gave up.
-    bool buscarHoraPropuesta();
 
     std::unique_ptr<ImpresosAgenda> m_impresos;
     QString m_tituloAgenda;
@@ -196,9 +128,8 @@ private:
     bool m_nuevaAutomatica = false;
     bool m_mostrada = false;
     bool m_nuevaCitaHabilitada = false;
-    // The patient whose next visit was fixed, held from the opening until a booking writes
-    // the date back: loading days moves Pacientes onto other patients meanwhile.
-    QString m_pacienteProximaVisita;
+    // The next-visit hand-off, held from the opening or the charge until a booking attempt.
+    ProximaVisitaAgenda m_proximaVisita;
     ui::SubWindowActivation m_activacion; // the activation of the main window's frame
 
 public:
@@ -211,10 +142,4 @@ public:
 namespace velmora {
 // The agenda clipboard: a patient code; emptied when the agenda opens and after a paste.
 extern QString PortapapelesCita;
-// When set, "Nueva" books by hand although the automatic agenda is on.
-extern quint8 AgendaManualForzada;
-// The doctor chosen with "Doctor" and his PACIENTES_PROPIOS, kept for the own-patients filter
-// of the patient list (they outlive the window).
-extern QString DoctorFiltroPacientes;
-extern quint8 FiltroPacientesPropios;
 } // namespace velmora

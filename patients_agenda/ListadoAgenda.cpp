@@ -1,8 +1,10 @@
 #include "patients_agenda/ListadoAgenda.h"
 
+#include "core/ConMensajeInformacion.h"
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReclamoTabla.h"
+#include "patients_agenda/Citas.h"
 #include "patients_agenda/DiaAgenda.h"
 #include "patients_agenda/GeneracionHuecos.h"
 #include "platform/db/CursorState.h"
@@ -210,6 +212,55 @@ bool ImpresosAgenda::imprimirFicha(const QString& paciente, QWidget* padre)
     ficha->bindPipeline(QStringLiteral("Empresas"), m_datos.Empresas);
     ficha->print(padre);
     return true;
+}
+
+void ImpresosAgenda::imprimirDia(const QString& doctor, const QDate& fecha, const QString& formulario,
+                                 QWidget* padre)
+{
+    FechaImpresionAgenda = textoFechaImpresion(fecha);
+    if (llenarListadoDia(m_datos, doctor, fecha) == 0) {
+        avisarSinCitas();
+        return;
+    }
+    imprimirListadoDia(doctor, formulario, padre);
+}
+
+void ImpresosAgenda::imprimirDiaTodos(const QDate& fecha, const QString& formulario, QWidget* padre)
+{
+    // The names come from a query of their own: the per-user filter of Doctores stays in place.
+    FechaImpresionAgenda = textoFechaImpresion(fecha);
+    for (const QString& doctor : todosLosDoctores(m_datos)) {
+        if (llenarListadoDia(m_datos, doctor, fecha) > 0)
+            imprimirListadoDia(doctor, formulario, padre);
+    }
+}
+
+void ImpresosAgenda::imprimirFichaCita(const QString& doctor, const QDate& fecha, const QString& hora,
+                                       QWidget* padre)
+{
+    FechaImpresionAgenda = textoFechaImpresion(fecha);
+    if (!Citas(m_datos, UsuarioActual).buscar(fecha, hora, doctor)) {
+        avisarSinCitas();
+        return;
+    }
+    imprimirFicha(m_datos.AgendaConsultaCODIGO_PACIENTE->AsString(), padre);
+}
+
+void ImpresosAgenda::imprimirFichasDia(const QString& doctor, const QDate& fecha, QWidget* padre)
+{
+    FechaImpresionAgenda = textoFechaImpresion(fecha);
+    if (!hayCitasDia(m_datos, doctor, fecha.day(), fecha.month(), fecha.year())) {
+        avisarSinCitas();
+        return;
+    }
+    for (const QString& paciente : pacientesCitados(m_datos, doctor, fecha))
+        imprimirFicha(paciente, padre);
+}
+
+void avisarSinCitas()
+{
+    MensajeInformacion->PonerMensaje(9, FechaImpresionAgenda);
+    MensajeInformacion->ShowModal();
 }
 
 } // namespace velmora

@@ -61,8 +61,22 @@ public:
     // has; the list's order and row come back. False when there is no such patient.
     bool imprimirFicha(const QString& paciente, QWidget* padre);
 
+    // The print menu's commands on `doctor`'s day `fecha`, whose date FechaImpresionAgenda
+    // becomes; a day without appointments prints nothing and says so (avisarSinCitas).
+    // The day list; `formulario` claims its table meanwhile.
+    void imprimirDia(const QString& doctor, const QDate& fecha, const QString& formulario, QWidget* padre);
+    // The day list of every doctor with appointments on `fecha`; nothing is said of the others.
+    void imprimirDiaTodos(const QDate& fecha, const QString& formulario, QWidget* padre);
+    // The card of the patient booked at `hora`.
+    void imprimirFichaCita(const QString& doctor, const QDate& fecha, const QString& hora, QWidget* padre);
+    // One card per booked patient who exists, hours off the grid included.
+    void imprimirFichasDia(const QString& doctor, const QDate& fecha, QWidget* padre);
+
 private:
     TDatos& m_datos;
 };
+
+// Message 9: the day of FechaImpresionAgenda has no appointment to print.
+void avisarSinCitas();
 
 } // namespace velmora

@@ -325,6 +325,23 @@ SalaEspera::FinVisita SalaEspera::finalizarVisita(const QString& paciente, const
     return fin;
 }
 
+SalaEspera::ResultadoEspera
+entrarEnEsperaDesde(TDatos& datos, const QString& formulario, const QDate& fecha, const QString& hora,
+                    const QString& doctor,
+                    const std::function<SalaEspera::Motivo(const SalaEspera::Motivo&)>& dialogo)
+{
+    datos.AbrirTabla(datos.AuxPacientes, formulario);
+    SalaEspera::ResultadoEspera resultado;
+    try {
+        resultado = SalaEspera(datos).entrarEnEspera(fecha, hora, doctor, dialogo);
+    } catch (...) {
+        datos.CerrarTabla(datos.AuxPacientes, formulario);
+        throw;
+    }
+    datos.CerrarTabla(datos.AuxPacientes, formulario);
+    return resultado;
+}
+
 SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const QString& doctor,
                                   const QDate& referencia)
 {
@@ -350,6 +367,16 @@ SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const 
         resultado.fecha = QDate(anio, q.value(0).toInt(), q.value(1).toInt());
     q.finish();
     return resultado;
+}
+
+void rangoCitasDia(TDatos& datos, const QDate& fecha, const QString& doctor)
+{
+    db::Table& agenda = *datos.AgendaConsulta;
+    if (agenda.rangeActive())
+        agenda.CancelRange();
+    agenda.setIndexName(QStringLiteral("INDICE_DIA"));
+    const QVariantList dia{fecha.month(), fecha.year(), fecha.day(), doctor};
+    agenda.SetRange(dia, dia);
 }
 
 bool prepararConsultaDesdeAgenda(TDatos& datos, const QDate& fecha, const QString& hora,

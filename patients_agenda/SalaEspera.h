@@ -129,6 +129,13 @@ private:
     TDatos& m_datos;
 };
 
+// The agenda's "Paciente en Sala de espera": SalaEspera::entrarEnEspera with the queue claimed
+// under `formulario` for the command only, as the daily consultation may hold it meanwhile.
+SalaEspera::ResultadoEspera
+entrarEnEsperaDesde(TDatos& datos, const QString& formulario, const QDate& fecha, const QString& hora,
+                    const QString& doctor,
+                    const std::function<SalaEspera::Motivo(const SalaEspera::Motivo&)>& dialogo);
+
 // The date of the patient's next appointment with `doctor` after `referencia`, within the year of
 // `referencia` only (the agenda's "Busqueda de Citas del Paciente"). Appointments are read by
 // month, day and hour, so the nearest later one is found; a later one on the reference day does
@@ -140,6 +147,9 @@ struct SiguienteCita
 };
 SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const QString& doctor,
                                   const QDate& referencia);
+// AgendaConsulta on `doctor`'s appointments of `fecha` alone, in day order (INDICE_DIA), as the
+// search leaves it on the day it found.
+void rangoCitasDia(TDatos& datos, const QDate& fecha, const QString& doctor);
 
 // The hand-off of a double click on the day list to the daily consultation. With the
 // own-patients switch on nothing happens. On an appointment: ConsultaDesdeAgenda := 1,

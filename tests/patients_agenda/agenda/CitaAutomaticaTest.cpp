@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace velmora {
 void registrarVentanasCitasAgenda();
@@ -490,6 +491,158 @@ TEST_P(CitaAutomaticaTest, AUserWhoBooksForOtherDoctorsSearchesThePickedDoctorsD
         campoCita(QStringLiteral("LUIS"), hoy, QStringLiteral("12:30"), QStringLiteral("CODIGO_PACIENTE"))
             .toString(),
         QStringLiteral("1"));
+}
+
+// ---- the dialogue without the window ------------------------------------------------------
+
+struct CasoDialogo
+{
+    const char* nombre;
+    std::vector<RespuestaPropuesta> respuestas;
+    FinCitaAutomatica::Tipo tipo;
+    bool agendaManual;
+    QStringList pasos;              // what the agenda was asked to do, in order
+    const char* reservada;          // "MM-dd hh:nn" of patient 1's appointment; "" for none
+    bool soloDomingos = false;      // the preferences: Sundays only, no nearest day, no mornings
+    bool ocupadaEntretanto = false; // another workstation books the first proposal meanwhile
+    bool rechazoAnterior = false;   // a refusal of 09:00 left from an earlier booking
+};
+
+TEST_P(CitaAutomaticaTest, TheDialogueShowsEachProposedDayAndEndsAsAnswered)
+{
+    using R = RespuestaPropuesta;
+    using F = FinCitaAutomatica;
+    const QStringList primera{"busca", "fin", "ver 03-11", "propone 09:00"};
+    const CasoDialogo casos[] = {
+        {"accepted at once", {R::Aceptar}, F::Reservada, false, primera, "03-11 09:00"},
+        {"another hour searches the same day again",
+         {R::OtraHora, R::Aceptar},
+         F::Reservada,
+         false,
+         primera + QStringList{"busca", "fin", "ver 03-11", "propone 09:30"},
+         "03-11 09:30"},
+        {"another day searches from the next day with slots",
+         {R::OtroDia, R::Aceptar},
+         F::Reservada,
+         false,
+         primera + QStringList{"ver 03-12", "busca", "fin", "ver 03-12", "propone 11:00"},
+         "03-12 11:00"},
+        {"manual switches the automatic agenda off", {R::Manual}, F::Manual, true, primera, ""},
+        {"cancel goes back to today",
+         {R::Cancelar},
+         F::Cancelada,
+         false,
+         primera + QStringList{"ver 03-11"},
+         ""},
+        {"every hour refused: back to today, by hand",
+         {R::OtraHora, R::OtraHora, R::OtraHora},
+         F::SinHoraLibre,
+         true,
+         primera + QStringList{"busca", "fin", "ver 03-11", "propone 09:30", "busca", "fin", "ver 03-12",
+                               "propone 11:00", "busca", "fin", "ver 03-11"},
+         ""},
+        {"no hour without mornings keeps the automatic agenda",
+         {},
+         F::SinHoraLibre,
+         false,
+         {"busca", "fin", "ver 03-11"},
+         "",
+         true},
+        {"an hour booked elsewhere meanwhile", {R::Aceptar}, F::Ocupada, false, primera, "", false, true},
+        {"an earlier booking's refusal does not count",
+         {R::Aceptar},
+         F::Reservada,
+         false,
+         primera,
+         "03-11 09:00",
+         false,
+         false,
+         true},
+    };
+    anadirHuecos(kAna, hoy, {"09:00", "09:30"});
+    anadirHuecos(kAna, hoy.addDays(1), {"11:00"});
+    for (const CasoDialogo& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        datos->Database1
+            ->execWrite(QStringLiteral("DELETE FROM AgendaConsulta"), {}, QStringLiteral("AgendaConsulta"))
+            .finish();
+        automatica(true);
+        datos->SistemaCalendario->Edit();
+        datos->SistemaCalendarioPREFERENCIA->setAsBoolean(false);
+        datos->SistemaCalendarioINDIFERENCIA_PREFERENCIA->setAsBoolean(!c.soloDomingos);
+        datos->SistemaCalendarioDIA_CERCANO->setAsBoolean(!c.soloDomingos);
+        datos->SistemaCalendario->Post();
+        DiaPreferido = c.soloDomingos ? QStringLiteral("domingo") : QStringLiteral("indiferente");
+        if (c.rechazoAnterior)
+            anotarRechazo(*datos, hoy, QStringLiteral("09:00"), kAna);
+
+        QStringList pasos;
+        size_t respondidas = 0;
+        AgendaCitaAutomatica agenda;
+        agenda.irAFecha = [&](const QDate& d) {
+            pasos << QStringLiteral("ver ") + d.toString(QStringLiteral("MM-dd"));
+        };
+        agenda.buscando = [&](bool b) { pasos << (b ? QStringLiteral("busca") : QStringLiteral("fin")); };
+        agenda.proponer = [&] {
+            pasos << QStringLiteral("propone ") + HoraPropuesta;
+            if (c.ocupadaEntretanto && respondidas == 0)
+                anadirCita(kAna, hoy, HoraPropuesta, QStringLiteral("77"));
+            return respondidas < c.respuestas.size() ? c.respuestas[respondidas++] : R::Cancelar;
+        };
+        AgendaManualForzada = 0;
+        const F fin = asignarCitaAutomatica(*datos, kAna, kAna, QStringLiteral("1"), hoy, agenda);
+
+        EXPECT_EQ(fin.tipo, c.tipo);
+        EXPECT_EQ(fin.agendaManual, c.agendaManual);
+        EXPECT_EQ(respondidas, c.respuestas.size());
+        EXPECT_EQ(pasos, c.pasos);
+        EXPECT_EQ(automaticaGuardada(), !c.agendaManual);
+        EXPECT_EQ(AgendaManualForzada, c.tipo == F::Manual || c.tipo == F::SinHoraLibre ? 1 : 0);
+        const QString reservada = QString::fromLatin1(c.reservada);
+        EXPECT_EQ(guardado(QStringLiteral("SELECT count(*) FROM AgendaConsulta WHERE CODIGO_PACIENTE = '1'"))
+                      .toLongLong(),
+                  reservada.isEmpty() ? 0 : 1);
+        if (!reservada.isEmpty()) {
+            const QDate dia =
+                QDate::fromString(QStringLiteral("2026-") + reservada.left(5), QStringLiteral("yyyy-MM-dd"));
+            EXPECT_EQ(campoCita(kAna, dia, reservada.mid(6), QStringLiteral("CODIGO_PACIENTE")).toString(),
+                      "1");
+            EXPECT_EQ(campoCita(kAna, dia, reservada.mid(6), QStringLiteral("USUARIO")).toString(), kAna);
+        }
+        if (c.ocupadaEntretanto) {
+            EXPECT_EQ(
+                campoCita(kAna, hoy, QStringLiteral("09:00"), QStringLiteral("CODIGO_PACIENTE")).toString(),
+                "77");
+        }
+    }
+}
+
+TEST_P(CitaAutomaticaTest, ThePreferencesAreReadFromTheOptionsRowWithTheChosenWeekday)
+{
+    datos->SistemaCalendario->Edit();
+    datos->SistemaCalendarioPREFERENCIA->setAsBoolean(true);
+    datos->SistemaCalendarioINDIFERENCIA_PREFERENCIA->setAsBoolean(false);
+    datos->SistemaCalendarioDIA_CERCANO->setAsBoolean(false);
+    datos->SistemaCalendario->Post();
+    DiaPreferido = QStringLiteral("jueves");
+    const PreferenciasCita p = preferenciasGuardadas(*datos);
+    EXPECT_TRUE(p.manianas);
+    EXPECT_FALSE(p.indiferente);
+    EXPECT_FALSE(p.diaCercano);
+    EXPECT_EQ(p.diaPreferido, QStringLiteral("jueves"));
+
+    // Without an options row: any time, the nearest day.
+    datos->SistemaCalendario->setFilter(filtroUsuario(QStringLiteral("NADIE")));
+    const PreferenciasCita sinFila = preferenciasGuardadas(*datos);
+    EXPECT_FALSE(sinFila.manianas);
+    EXPECT_TRUE(sinFila.indiferente);
+    EXPECT_TRUE(sinFila.diaCercano);
+    ponerAgendaAutomatica(*datos, true); // nothing to write, nothing thrown
+    datos->SistemaCalendario->setFilter(filtroUsuario(kAna));
+    ponerAgendaAutomatica(*datos, true);
+    EXPECT_TRUE(automaticaGuardada());
+    ponerAgendaAutomatica(*datos, false);
+    EXPECT_FALSE(automaticaGuardada());
 }
 
 TEST_P(CitaAutomaticaTest, Screenshot)

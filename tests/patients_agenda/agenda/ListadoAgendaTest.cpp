@@ -98,6 +98,101 @@ TEST_P(ListadoAgendaTest, TheCardPrintsWithoutTheWindowAndLeavesThePatientListAs
     }
 }
 
+// The print menu's commands need no agenda window either: each prints what its day holds, or
+// says the day has no appointment.
+TEST_P(ListadoAgendaTest, ThePrintCommandsPrintTheDayOrTellItHasNoAppointments)
+{
+    const QString luis = QStringLiteral("LUIS");
+    const QDate libre = dia.addDays(1);
+    anadirHuecos(kAna, dia, {"09:00", "09:30"});
+    anadirHuecos(kAna, libre, {"09:00"});
+    anadirCita(kAna, dia, QStringLiteral("09:00"), QStringLiteral("1"));
+    anadirCita(kAna, dia, QStringLiteral("11:15"), QStringLiteral("2"));  // off the grid
+    anadirCita(kAna, dia, QStringLiteral("12:00"), QStringLiteral("99")); // no such patient
+    anadirCita(luis, dia, QStringLiteral("09:00"), QStringLiteral("1"));
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    ReclamoTabla empresas(*datos->Empresas, QStringLiteral("Prueba"));
+    ReclamoTabla companias(*datos->Companias, QStringLiteral("Prueba"));
+    QObject propietario;
+    ImpresosAgenda impresos(*datos, &propietario);
+    const QString formulario = QStringLiteral("Prueba");
+    const QString listado = QStringLiteral("Citas del día ");
+    const QString ficha = QStringLiteral("Ficha del paciente ");
+    const struct
+    {
+        const char* nombre;
+        std::function<void()> orden;
+        QDate dia;
+        QStringList titulos; // of the prints, in order
+        bool aviso;          // message 9 with the day's date
+    } casos[] = {
+        {"the doctor's day",
+         [&] { impresos.imprimirDia(kAna, dia, formulario, nullptr); },
+         dia,
+         {listado},
+         false},
+        {"the doctor's free day",
+         [&] { impresos.imprimirDia(kAna, libre, formulario, nullptr); },
+         libre,
+         {},
+         true},
+        {"every doctor's day",
+         [&] { impresos.imprimirDiaTodos(dia, formulario, nullptr); },
+         dia,
+         {listado, listado},
+         false},
+        {"every doctor's free day",
+         [&] { impresos.imprimirDiaTodos(libre, formulario, nullptr); },
+         libre,
+         {},
+         false},
+        {"the card of a booked hour",
+         [&] { impresos.imprimirFichaCita(kAna, dia, QStringLiteral("11:15"), nullptr); },
+         dia,
+         {ficha + "2"},
+         false},
+        {"the card of a free hour",
+         [&] { impresos.imprimirFichaCita(kAna, dia, QStringLiteral("09:30"), nullptr); },
+         dia,
+         {},
+         true},
+        {"every booked patient's card",
+         [&] { impresos.imprimirFichasDia(kAna, dia, nullptr); },
+         dia,
+         {ficha + "1", ficha + "2"},
+         false},
+        {"the cards of a free day",
+         [&] { impresos.imprimirFichasDia(kAna, libre, nullptr); },
+         libre,
+         {},
+         true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ScriptedDialogs guion;
+        QStringList titulos;
+        for (qsizetype i = 0; i < c.titulos.size(); ++i)
+            guion.onDialog(QStringLiteral("ReportPreview"), [&titulos](QDialog& vista) {
+                titulos << vista.windowTitle();
+                return int(QDialog::Accepted);
+            });
+        if (c.aviso)
+            guion.onMessageNumber(9);
+        c.orden();
+        ASSERT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), c.titulos.size() + (c.aviso ? 1 : 0));
+        ASSERT_EQ(titulos.size(), c.titulos.size());
+        for (qsizetype i = 0; i < titulos.size(); ++i)
+            EXPECT_TRUE(titulos[i].contains(c.titulos[i])) << titulos[i].toStdString();
+        EXPECT_EQ(FechaImpresionAgenda, textoFechaImpresion(c.dia));
+        if (c.aviso) {
+            EXPECT_TRUE(
+                detalles().contains(QStringLiteral("La consulta del día ") + textoFechaImpresion(c.dia)))
+                << detalles().toStdString();
+        }
+    }
+}
+
 TEST_P(ListadoAgendaTest, TheDayListPrintsEverySlotAndTheOffGridAppointmentInHourOrder)
 {
     anadirHuecos(kAna, dia, {"09:00", "09:30", "10:00"});

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace velmora::test {
 namespace {
@@ -74,6 +75,30 @@ TEST_P(AvisosPacientesTest, RangeShowsOnlyTheDoctorsNotices)
     EXPECT_TRUE(rangoAvisosDoctor(*datos, QStringLiteral("LUIS")));
     EXPECT_EQ(datos->AuxAvisos->RecordCount(), 1);
     EXPECT_FALSE(rangoAvisosDoctor(*datos, QStringLiteral("O'NADIE")));
+}
+
+TEST_P(AvisosPacientesTest, TheNoticesAreShownOnlyToADoctorWhoHasSomeAndTheRangeGoesAfterwards)
+{
+    const struct
+    {
+        QString doctor;
+        int vistos; // notices shown; -1: nothing shown
+    } casos[] = {{QStringLiteral("ANA"), 3}, {QStringLiteral("LUIS"), 1}, {QStringLiteral("O'NADIE"), -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.doctor.toStdString());
+        int vistos = -1;
+        mostrarAvisosDoctor(*datos, c.doctor, QStringLiteral("Prueba"), [&] {
+            EXPECT_TRUE(datos->EntradaProtesisLineas->Active()) << "the lines are there to be marked";
+            vistos = int(datos->AuxAvisos->RecordCount());
+        });
+        EXPECT_EQ(vistos, c.vistos);
+        EXPECT_FALSE(datos->AuxAvisos->rangeActive());
+    }
+    // A failing window leaves no range behind either.
+    EXPECT_THROW(mostrarAvisosDoctor(*datos, QStringLiteral("ANA"), QStringLiteral("Prueba"),
+                                     [] { throw std::runtime_error("sin ventana"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(datos->AuxAvisos->rangeActive());
 }
 
 TEST_P(AvisosPacientesTest, DeletingANoticeMarksItsLineOrKeepsItWhenTheLineIsGone)

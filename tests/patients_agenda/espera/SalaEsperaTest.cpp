@@ -2,11 +2,14 @@
 // reason dialog, two workstations queueing one patient, and the hand-off of a double click.
 
 #include "patients_agenda/SalaEspera.h"
+#include "core/Globales.h"
 #include "core/ReclamoTabla.h"
 #include "patients_agenda/CobroCita.h"
 #include "patients_agenda/agenda/AgendaFixture.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace velmora::test {
 namespace {
@@ -207,6 +210,31 @@ TEST_P(SalaEsperaTest, WaitingRoomTwiceQueuesOnceAndFindsTheConsultationExisting
     EXPECT_EQ(guardadas(h10), (Marcas{true, false, false}));
 }
 
+// The agenda holds the queue only while its patient goes into the waiting room, also when the
+// reason dialog fails.
+TEST_P(SalaEsperaTest, TheAgendaHoldsTheQueueOnlyWhileThePatientGoesIntoTheWaitingRoom)
+{
+    anadirCita(ana, dia, h10, QStringLiteral("00001"));
+    if (datos->AuxPacientes->Active())
+        datos->AuxPacientes->Close();
+    bool abierta = false;
+    const auto resultado =
+        entrarEnEsperaDesde(*datos, QStringLiteral("Prueba"), dia, h10, ana, [&](const Motivo& m) {
+            abierta = datos->AuxPacientes->Active();
+            return Motivo{m.fecha, QStringLiteral("Dolor"), false};
+        });
+    EXPECT_TRUE(abierta);
+    EXPECT_FALSE(datos->AuxPacientes->Active());
+    EXPECT_EQ(resultado.cola, SalaEspera::Cola::Anadido);
+    EXPECT_EQ(resultado.consulta, SalaEspera::ConsultaVisita::Creada);
+    EXPECT_EQ(enCola(QStringLiteral("00001")), 1);
+    EXPECT_THROW(
+        entrarEnEsperaDesde(*datos, QStringLiteral("Prueba"), dia, h10, ana,
+                            [](const Motivo&) -> Motivo { throw std::runtime_error("sin diálogo"); }),
+        std::runtime_error);
+    EXPECT_FALSE(datos->AuxPacientes->Active());
+}
+
 TEST_P(SalaEsperaTest, FreeHourOrUnknownPatientChangesNothingOrQueuesNobody)
 {
     SalaEspera sala(*datos);
@@ -262,17 +290,23 @@ TEST_P(SalaEsperaTest, TheMarkAndTheQueueAreStoredTogetherOrNeither)
         std::function<void(SalaEspera&)> hacer;
     };
     const Caso casos[] = {
-        {"waiting room", {false, false, false}, false,
+        {"waiting room",
+         {false, false, false},
+         false,
          [&](SalaEspera& sala) {
              datos->AuxPacientes->BeforePost = falla;
              sala.entrarEnEspera(dia, h10, ana, dialogo({"", "", true}));
          }},
-        {"finished from the agenda", {false, true, false}, true,
+        {"finished from the agenda",
+         {false, true, false},
+         true,
          [&](SalaEspera& sala) {
              datos->AuxPacientes->BeforeDelete = falla;
              sala.finalizarCita(dia, h10, ana);
          }},
-        {"finished by the charge", {false, true, false}, true,
+        {"finished by the charge",
+         {false, true, false},
+         true,
          [&](SalaEspera& sala) {
              datos->AuxPacientes->BeforeDelete = falla;
              sala.finalizarVisita(QStringLiteral("00001"), dia, ana);
@@ -547,6 +581,144 @@ TEST_P(SalaEsperaTest, ChargeRowsArePutInPlaceAndThePatientListComesBack)
               proxima);
     EXPECT_FALSE(ponerProximaVisita(*datos, QStringLiteral("99"), proxima));
     EXPECT_FALSE(ponerProximaVisita(*datos, QString(), proxima));
+}
+
+// The charge that ends a visit from the agenda, without the agenda: what it needs, what it
+// runs and what it finishes.
+TEST_P(SalaEsperaTest, TheChargeOfAnAppointmentEndsTheVisitOnlyOnceChargedOrWithoutCompany)
+{
+    struct Caso
+    {
+        const char* nombre;
+        const char* paciente; // of the appointment at 10:00; nullptr: a free hour
+        bool consulta;        // the visit's consultation exists
+        bool sinConsulta;     // charging without a consultation is allowed
+        bool compania;
+        bool cobrada;      // what the charge window answers
+        int mensaje;       // 0: none
+        bool cobroAbierto; // the charge window ran
+        bool terminada;    // the visit ended
+    };
+    const std::vector<Caso> casos{
+        {"charged", "00001", true, false, true, true, 0, true, true},
+        {"the charge not done", "00001", true, false, true, false, 0, true, false},
+        {"no company: not charged, ended", "00001", true, false, false, true, 66, false, true},
+        {"no consultation", "00001", false, false, true, true, 96, false, false},
+        {"no consultation, charged on an empty one", "00001", false, true, true, true, 0, true, true},
+        {"an hour without a patient", "", true, false, true, true, 0, false, false},
+        {"a free hour", nullptr, true, false, true, true, 0, false, false},
+    };
+    anadirCompania(7, QStringLiteral("Sanitas"));
+    const QString cobrarSinConsulta = CobrarSinConsulta;
+    const auto volver = qScopeGuard([cobrarSinConsulta] { CobrarSinConsulta = cobrarSinConsulta; });
+    ReclamoTabla pacientes(*datos->Pacientes, QStringLiteral("Prueba"));
+    const auto escribir = [this](const QString& sql, const QVariantList& valores, const QString& tabla) {
+        datos->Database1->execWrite(sql, valores, tabla).finish();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const char* tabla : {"AgendaConsulta", "Consulta", "AuxPacientes"})
+            escribir(QStringLiteral("DELETE FROM ") + QLatin1String(tabla), {}, QLatin1String(tabla));
+        escribir(QStringLiteral("UPDATE Pacientes SET COMPANIA = ? WHERE CODIGO_PACIENTE = '00001'"),
+                 {c.compania ? QVariant(7) : QVariant()}, QStringLiteral("Pacientes"));
+        if (c.paciente)
+            anadirCita(ana, dia, h10, QLatin1String(c.paciente));
+        if (c.consulta)
+            escribir(QStringLiteral("INSERT INTO Consulta (CODIGO_PACIENTE, FECHA) VALUES ('00001', ?)"),
+                     {dia}, QStringLiteral("Consulta"));
+        ASSERT_EQ(SalaEspera(*datos).ponerEnCola(QStringLiteral("00001")), SalaEspera::Cola::Anadido);
+        CobrarSinConsulta = c.sinConsulta ? QStringLiteral("SI") : QStringLiteral("NO");
+        ScriptedDialogs guion;
+        if (c.mensaje)
+            guion.onMessageNumber(c.mensaje);
+        int cobros = 0;
+        const QString terminada = cobrarCita(*datos, dia, h10, ana, [&] {
+            ++cobros;
+            EXPECT_EQ(datos->AgendaConsultaHORA->AsString(), h10);
+            EXPECT_EQ(datos->CompaniasNOMBRE->AsString(), QStringLiteral("Sanitas"));
+            EXPECT_EQ(datos->ConsultaUSUARIO->AsString(), ana) << "stamped with who charges";
+            return c.cobrada;
+        });
+        EXPECT_TRUE(guion.allUsed());
+        EXPECT_EQ(guion.seen().size(), c.mensaje ? 1 : 0);
+        EXPECT_EQ(cobros, c.cobroAbierto ? 1 : 0);
+        EXPECT_EQ(terminada, c.terminada ? QStringLiteral("00001") : QString());
+        EXPECT_EQ(enCola(), c.terminada ? 0 : 1);
+        if (c.paciente) {
+            EXPECT_EQ(guardadas(h10).fin, c.terminada);
+        }
+        EXPECT_EQ(consultas(QStringLiteral("00001"), dia), c.consulta || c.cobroAbierto ? 1 : 0);
+        EXPECT_TRUE(pacientes->Filtered() == false &&
+                    pacientes->IndexName() == QStringLiteral("INDICE_APELLIDOS"))
+            << "the patient list gets its order back";
+    }
+}
+
+// The day the patient search found is shown with the doctor's appointments of that day alone.
+TEST_P(SalaEsperaTest, TheFoundDayRangesTheDoctorsAppointmentsOfThatDay)
+{
+    const QDate junio(2026, 6, 2);
+    anadirCita(ana, junio, QStringLiteral("17:00"), QStringLiteral("00001"));
+    anadirCita(ana, junio, QStringLiteral("08:00"), QStringLiteral("00002"));
+    anadirCita(QStringLiteral("LUIS"), junio, QStringLiteral("09:00"), QStringLiteral("00001"));
+    anadirCita(ana, junio.addDays(1), QStringLiteral("09:00"), QStringLiteral("00001"));
+    ReclamoTabla agenda(*datos->AgendaConsulta, QStringLiteral("Prueba"));
+    rangoCitasDia(*datos, junio.addDays(1), ana);
+    rangoCitasDia(*datos, junio, ana);
+    EXPECT_EQ(agenda->IndexName(), QStringLiteral("INDICE_DIA"));
+    QStringList vistas;
+    for (agenda->First(); !agenda->Eof(); agenda->Next())
+        vistas << datos->AgendaConsultaDOCTOR->AsString() + QLatin1Char(' ') +
+                      QString::number(datos->AgendaConsultaDIA->AsInteger()) + QLatin1Char(' ') +
+                      datos->AgendaConsultaHORA->AsString();
+    EXPECT_EQ(vistas, (QStringList{"ANA 2 08:00", "ANA 2 17:00"}));
+    agenda->CancelRange();
+}
+
+// The next-visit hand-off writes the day shown at the next booking attempt into the patient it
+// began with, once, and only while it is under way.
+TEST_P(SalaEsperaTest, TheNextVisitHandOffWritesTheShownDayIntoItsOwnPatientOnce)
+{
+    anadirPaciente(QStringLiteral("00002"), QStringLiteral("Leo"), QStringLiteral("Gil"));
+    const QDate fijada = dia.addDays(20), mostrada = dia.addDays(22);
+    datos->Database1
+        ->execWrite(QStringLiteral("UPDATE Pacientes SET PROXIMA_VISITA = ? WHERE CODIGO_PACIENTE = '00001'"),
+                    {fijada}, QStringLiteral("Pacientes"))
+        .finish();
+    const auto proxima = [this](const char* paciente) {
+        return guardado(QStringLiteral("SELECT PROXIMA_VISITA FROM Pacientes WHERE CODIGO_PACIENTE = ?"),
+                        {QLatin1String(paciente)})
+            .toDate();
+    };
+    const auto volver = qScopeGuard([] { ProximaVisitaAsignada = 0; });
+    ProximaVisitaAgenda traspaso;
+    EXPECT_FALSE(traspaso.empezar(*datos, QStringLiteral("00002")).isValid()) << "no next visit";
+    EXPECT_EQ(traspaso.empezar(*datos, QStringLiteral("00001")), fijada);
+    ponerPacienteActual(*datos, QStringLiteral("00002"));
+    ProximaVisitaAsignada = 0;
+    traspaso.terminar(*datos, mostrada);
+    EXPECT_EQ(proxima("00001"), fijada) << "no hand-off under way";
+    ProximaVisitaAsignada = 1;
+    traspaso.terminar(*datos, mostrada);
+    EXPECT_EQ(ProximaVisitaAsignada, 0);
+    EXPECT_EQ(proxima("00001"), mostrada);
+    EXPECT_FALSE(proxima("00002").isValid()) << "not the patient in hand";
+    ProximaVisitaAsignada = 1;
+    traspaso.terminar(*datos, dia);
+    EXPECT_EQ(proxima("00001"), mostrada) << "written once";
+
+    // Its patient deleted meanwhile: the hand-off ends, nothing is written.
+    traspaso.empezar(*datos, QStringLiteral("00001"));
+    datos->Database1
+        ->execWrite(QStringLiteral("DELETE FROM Pacientes WHERE CODIGO_PACIENTE = '00001'"), {},
+                    QStringLiteral("Pacientes"))
+        .finish();
+    ProximaVisitaAsignada = 1;
+    traspaso.terminar(*datos, dia);
+    EXPECT_EQ(ProximaVisitaAsignada, 0);
+    EXPECT_EQ(
+        guardado(QStringLiteral("SELECT count(*) FROM Pacientes WHERE PROXIMA_VISITA = ?"), {dia}).toInt(),
+        0);
 }
 
 VELMORA_ENGINE_TESTS(SalaEsperaTest);

@@ -84,16 +84,6 @@ protected:
                                    {"APELLIDOS", apellidos},
                                    {"ANTECEDENTES", antecedentes.isEmpty() ? QVariant() : antecedentes}});
     }
-    void anadirCita(const QString& doctor, const QDate& fecha, const QString& hora, const QString& paciente)
-    {
-        datos->Database1
-            ->execWrite(
-                QStringLiteral("INSERT INTO AgendaConsulta (MES, DIA, ANIO, HORA, DOCTOR, CODIGO_PACIENTE, "
-                               "EN_ESPERA, EN_CONSULTA, FIN_CONSULTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {fecha.month(), fecha.day(), fecha.year(), hora, doctor, paciente, true, false, false},
-                QStringLiteral("AgendaConsulta"))
-            .finish();
-    }
 
     TConsultaDiaria& abrir()
     {

@@ -89,6 +89,18 @@ protected:
         consulta.Close();
     }
 
+    // An appointment of `paciente` with `doctor` at `hora` of `fecha`, the patient in the waiting room.
+    void anadirCita(const QString& doctor, const QDate& fecha, const QString& hora, const QString& paciente)
+    {
+        datos->Database1
+            ->execWrite(
+                QStringLiteral("INSERT INTO AgendaConsulta (MES, DIA, ANIO, HORA, DOCTOR, CODIGO_PACIENTE, "
+                               "EN_ESPERA, EN_CONSULTA, FIN_CONSULTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {fecha.month(), fecha.day(), fecha.year(), hora, doctor, paciente, true, false, false},
+                QStringLiteral("AgendaConsulta"))
+            .finish();
+    }
+
     // The company's one row (the data folder comes with it) with these fields.
     void ponerEmpresa(Campos campos) { setFirstRow(*datos->Empresas, campos); }
 

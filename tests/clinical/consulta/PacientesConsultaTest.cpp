@@ -111,16 +111,6 @@ protected:
                                    {"DOCTOR", doctor},
                                    {"FILTRO_TODOS", QStringLiteral("NO")}});
     }
-    void anadirCita(const QString& doctor, const QDate& fecha, const QString& hora, const QString& paciente)
-    {
-        datos->Database1
-            ->execWrite(
-                QStringLiteral("INSERT INTO AgendaConsulta (MES, DIA, ANIO, HORA, DOCTOR, CODIGO_PACIENTE, "
-                               "EN_ESPERA, EN_CONSULTA, FIN_CONSULTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {fecha.month(), fecha.day(), fecha.year(), hora, doctor, paciente, true, false, false},
-                QStringLiteral("AgendaConsulta"))
-            .finish();
-    }
     QString codigoPaciente() const { return datos->PacientesCODIGO_PACIENTE->AsString(); }
 
     quint8 supervisor = 0;

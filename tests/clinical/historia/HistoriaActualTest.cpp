@@ -275,18 +275,12 @@ TEST_P(HistoriaActualTest, AConsultationClosedElsewhereAfterOpeningTakesNoTyping
         bool admitida;
     };
     auto puesto2 = segundoPuesto();
-    db::Table& ajena = *puesto2->Consulta;
     for (const Caso caso : {Caso{"LUIS", false}, Caso{"ANA", true}}) {
         SCOPED_TRACE(caso.cerrador);
         sinConsultas();
         consulta(QStringLiteral("antes"));
         THistoriaActual& v = abrir();
-        ajena.Close();
-        ajena.Open();
-        ASSERT_TRUE(ajena.FindKey({kPaciente, kFecha}));
-        ajena.Edit();
-        ajena.FieldByName(QStringLiteral("USUARIO"))->setAsString(QString::fromLatin1(caso.cerrador));
-        ajena.Post();
+        cerrarEnOtroPuesto(*puesto2, kPaciente, kFecha, QString::fromLatin1(caso.cerrador));
         ScriptedDialogs guion;
         if (!caso.admitida)
             guion.onMessageNumber(124);

@@ -134,13 +134,8 @@ void THistoriaActual::vigilarCierreAjeno()
     consulta.AfterEdit = [anterior = m_afterEditAnterior, paciente, fecha](db::Table& t) {
         if (anterior)
             anterior(t);
-        if (t.FieldByName(QStringLiteral("CODIGO_PACIENTE"))->AsString() != paciente ||
-            t.FieldByName(QStringLiteral("FECHA"))->AsDate() != fecha)
-            return;
-        const QString usuario = RegistrosConsulta(*Datos).usuarioActual();
-        if (!consultaModificable(
-                estadoConsulta(t.FieldByName(QStringLiteral("USUARIO"))->AsString(), usuario)))
-            throw ConsultaCerradaPorOtro();
+        if (Datos->ConsultaCODIGO_PACIENTE->AsString() == paciente && Datos->ConsultaFECHA->AsDate() == fecha)
+            RegistrosConsulta(*Datos).exigirModificable(Datos->ConsultaUSUARIO->AsString());
     };
 }
 

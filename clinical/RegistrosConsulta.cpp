@@ -141,6 +141,14 @@ QString RegistrosConsulta::usuarioActual() const
     return UsuarioActual;
 }
 
+EstadoConsulta RegistrosConsulta::exigirModificable(const QString& usuarioConsulta) const
+{
+    const EstadoConsulta estado = estadoConsulta(usuarioConsulta, usuarioActual());
+    if (!consultaModificable(estado))
+        throw ConsultaCerradaPorOtro();
+    return estado;
+}
+
 QList<FilaConsulta> RegistrosConsulta::consultas(const QString& paciente)
 {
     db::Table& consulta = *m_datos.Consulta;
@@ -225,10 +233,7 @@ RegistrosConsulta::Bloqueada RegistrosConsulta::bloquear(const QString& paciente
     }
     if (!leida)
         throw db::EDBEngineError::recordDeleted(tabla);
-    const EstadoConsulta estado = estadoConsulta(leida->usuario, usuarioActual());
-    if (!consultaModificable(estado))
-        throw ConsultaCerradaPorOtro();
-    return {estado, leida->numero};
+    return {exigirModificable(leida->usuario), leida->numero};
 }
 
 RegistrosConsulta::Creacion RegistrosConsulta::crear(const QString& paciente, const QDate& fecha,
@@ -262,8 +267,7 @@ bool RegistrosConsulta::cambiarMotivo(const QString& paciente, const QDate& fech
     consulta.Edit();
     try {
         // The edit re-read the row under its lock: another user may have closed it meanwhile.
-        if (!consultaModificable(estadoConsulta(m_datos.ConsultaUSUARIO->AsString(), usuarioActual())))
-            throw ConsultaCerradaPorOtro();
+        exigirModificable(m_datos.ConsultaUSUARIO->AsString());
         m_datos.ConsultaDIAGNOSTICO->setAsString(motivo);
         consulta.Post();
     } catch (...) {

@@ -88,6 +88,9 @@ public:
     // The name every comparison with Consulta.USUARIO uses: USUARIO of the logged-in user's
     // AuxAgendaConsulta row (the logged-in user's name when that row is missing).
     QString usuarioActual() const;
+    // The current user's edit rights on a consultation closed by `usuarioConsulta` (empty: open);
+    // throws ConsultaCerradaPorOtro when another user closed it.
+    EstadoConsulta exigirModificable(const QString& usuarioConsulta) const;
 
     // The patient's consultations, oldest first. Leaves Consulta ranged on the patient.
     QList<FilaConsulta> consultas(const QString& paciente);

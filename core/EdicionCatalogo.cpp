@@ -157,7 +157,7 @@ bool avisarRegistroBloqueado(const std::exception& error)
 
 bool editando(const db::Dataset& tabla)
 {
-    return tabla.State() == db::DataSetState::Edit || tabla.State() == db::DataSetState::Insert;
+    return tabla.Editing();
 }
 
 } // namespace velmora

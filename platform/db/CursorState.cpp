@@ -4,13 +4,51 @@
 
 namespace velmora::db {
 
-CursorState::CursorState(Table& table, Row row)
-    : m_table(table), m_index(table.IndexName()), m_rangeActive(table.rangeActive()),
-      m_rangeStart(table.rangeStart()), m_rangeEnd(table.rangeEnd()), m_filter(table.Filter()),
-      m_filtered(table.Filtered())
+CursorView CursorView::of(Table& table, Row row)
 {
-    if (row == KeepRow && table.Active())
-        m_row = table.GetBookmark();
+    CursorView view{table.IndexName(),
+                    table.rangeActive(),
+                    table.rangeStart(),
+                    table.rangeEnd(),
+                    table.Filter(),
+                    table.Filtered(),
+                    {}};
+    if (row == WithRow && table.Active())
+        view.row = table.GetBookmark();
+    return view;
+}
+
+void CursorView::restore(Table& t) const
+{
+    const bool filterChanged = t.Filter() != filter || t.Filtered() != filtered;
+    if (filterChanged && t.Filtered())
+        t.setFiltered(false);
+    const bool indexChanged = t.IndexName().compare(index, Qt::CaseInsensitive) != 0;
+    if (indexChanged)
+        t.setIndexName(index); // drops any range, which belongs to the index it was set on
+    if (rangeActive) {
+        if (indexChanged || !t.rangeActive() || t.rangeStart() != rangeStart || t.rangeEnd() != rangeEnd)
+            t.SetRange(rangeStart, rangeEnd);
+    } else if (t.rangeActive()) {
+        t.CancelRange();
+    }
+    if (filterChanged) {
+        t.setFilter(filter);
+        t.setFiltered(filtered);
+    }
+    if (row.valid() && t.Active() && t.currentRowId() != row.rowId) {
+        try {
+            t.GotoBookmark(row);
+        } catch (const EDBEngineError&) {
+            // The row is gone: the cursor stays where the conditions left it.
+        }
+    }
+}
+
+CursorState::CursorState(Table& table, Row row)
+    : m_table(table),
+      m_view(CursorView::of(table, row == KeepRow ? CursorView::WithRow : CursorView::WithoutRow))
+{
 }
 
 CursorState::~CursorState()
@@ -24,32 +62,10 @@ CursorState::~CursorState()
 
 void CursorState::restore()
 {
-    Table& t = m_table;
-    if (t.State() == DataSetState::Edit || t.State() == DataSetState::Insert)
-        t.Cancel();
-    const bool filterChanged = t.Filter() != m_filter || t.Filtered() != m_filtered;
-    if (filterChanged && t.Filtered())
-        t.setFiltered(false);
-    const bool indexChanged = t.IndexName().compare(m_index, Qt::CaseInsensitive) != 0;
-    if (indexChanged)
-        t.setIndexName(m_index); // drops any range, which belongs to the index it was set on
-    if (m_rangeActive) {
-        if (indexChanged || !t.rangeActive() || t.rangeStart() != m_rangeStart || t.rangeEnd() != m_rangeEnd)
-            t.SetRange(m_rangeStart, m_rangeEnd);
-    } else if (t.rangeActive()) {
-        t.CancelRange();
-    }
-    if (filterChanged) {
-        t.setFilter(m_filter);
-        t.setFiltered(m_filtered);
-    }
-    if (m_row.valid() && t.Active() && t.currentRowId() != m_row.rowId) {
-        try {
-            t.GotoBookmark(m_row);
-        } catch (const EDBEngineError&) {
-            // The row is gone: the cursor stays where the conditions left it.
-        }
-    }
+    // Conditions can only change while browsing: an edit the routine left open is cancelled.
+    if (m_table.State() == DataSetState::Edit || m_table.State() == DataSetState::Insert)
+        m_table.Cancel();
+    m_view.restore(m_table);
 }
 
 OpenedForScope::OpenedForScope(Table& table) : m_table(table), m_openedHere(!table.Active())

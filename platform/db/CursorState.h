@@ -9,6 +9,25 @@ namespace velmora::db {
 
 class Table;
 
+// A cursor's conditions (index, range, filter) and, when asked, its row, as taken from a table at
+// one moment. restore puts them back, setting again only what changed, so a cursor left alone is
+// not read again; a row gone meanwhile leaves the cursor where the conditions put it.
+struct CursorView
+{
+    enum Row { WithRow, WithoutRow };
+
+    static CursorView of(Table& table, Row row);
+    void restore(Table& table) const;
+
+    QString index;
+    bool rangeActive = false;
+    QVariantList rangeStart;
+    QVariantList rangeEnd;
+    QString filter;
+    bool filtered = false;
+    Bookmark row;
+};
+
 // A shared cursor's conditions (index, range, filter) and, when asked, its row, as they were when
 // the guard was made, put back when it goes, however the routine that changed them ends. Only
 // what changed is set again, so a cursor the routine left alone is not read again. An edit the
@@ -34,13 +53,7 @@ private:
     void restore();
 
     Table& m_table;
-    QString m_index;
-    bool m_rangeActive = false;
-    QVariantList m_rangeStart;
-    QVariantList m_rangeEnd;
-    QString m_filter;
-    bool m_filtered = false;
-    Bookmark m_row;
+    CursorView m_view;
 };
 
 // A table a routine needs open: found closed, it is opened for the routine and closed again when

@@ -30,10 +30,7 @@ class Dataset : public QObject
     Q_OBJECT
 
 public:
-    explicit Dataset(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit Dataset(QObject* parent = nullptr) : QObject(parent) {}
     ~Dataset() override;
 
     virtual QString name() const = 0;
@@ -41,6 +38,8 @@ public:
     virtual void Open() = 0;
     virtual void Close() = 0;
     bool Active() const { return State() != DataSetState::Inactive; }
+    // A row is being edited or inserted.
+    bool Editing() const { return State() == DataSetState::Edit || State() == DataSetState::Insert; }
     virtual DataSetState State() const = 0;
 
     virtual void First() = 0;
@@ -65,13 +64,15 @@ public:
 
     // The value(s) of `resultFields` ("A;B") in the first row whose `keyFields` equal `values`,
     // without moving; null when there is none.
-    virtual QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields) = 0;
+    virtual QVariant Lookup(const QString& keyFields, const QVariantList& values,
+                            const QString& resultFields) = 0;
 
     Field* FieldByName(const QString& name) const; // throws when missing
     Field* FindField(const QString& name) const;   // nullptr when missing
     const std::vector<std::unique_ptr<Field>>& Fields() const { return m_fields; }
     Field& addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
-                          Dataset* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
+                          Dataset* lookupDataSet, const QString& lookupKeyFields,
+                          const QString& lookupResultField);
     Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
 
     // Controls bound through data sources are told nothing between these two calls.

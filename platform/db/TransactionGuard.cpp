@@ -4,15 +4,6 @@
 
 namespace velmora::db {
 
-namespace {
-
-bool editing(const Table& table)
-{
-    return table.State() == DataSetState::Edit || table.State() == DataSetState::Insert;
-}
-
-} // namespace
-
 TransactionGuard::TransactionGuard(Database& db, std::initializer_list<Table*> cursors)
     : m_db(db), m_joined(db.InTransaction())
 {
@@ -39,7 +30,7 @@ void TransactionGuard::cancelEdits()
 {
     for (const Cursor& cursor : m_cursors) {
         try {
-            if (editing(*cursor.table))
+            if (cursor.table->Editing())
                 cursor.table->Cancel();
         } catch (...) {
         }
@@ -63,7 +54,7 @@ void TransactionGuard::rollback()
     for (const Cursor& cursor : m_cursors) {
         Table& table = *cursor.table;
         try {
-            if (!table.Active() || editing(table))
+            if (!table.Active() || table.Editing())
                 continue;
             if (cursor.rowId != 0 && table.currentRowId() != cursor.rowId) {
                 try {

@@ -1,5 +1,6 @@
 #include "platform/ui/FormBase.h"
 
+#include "platform/db/CursorState.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -49,11 +50,6 @@ QList<QPointer<FormBase>>& viewOrderOf(const db::Table* table)
     QList<QPointer<FormBase>>& order = viewOrder()[table];
     order.removeAll(QPointer<FormBase>());
     return order;
-}
-
-bool editing(const db::Table& table)
-{
-    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
 }
 
 // The window base around `widget`, not looking past the widget's own top-level window: a pop-up
@@ -190,17 +186,10 @@ void FormBase::releaseAll()
 struct FormBase::OwnView
 {
     QPointer<db::Table> table;
-    bool saved = false;
-    QString index;
-    bool rangeActive = false;
-    QVariantList rangeStart;
-    QVariantList rangeEnd;
-    QString filter;
-    bool filtered = false;
-    db::Bookmark row;
+    std::optional<db::CursorView> saved; // while another window holds the table
 };
 
-FormBase::OwnView* FormBase::ownView(const db::Table* table)
+FormBase::OwnView* FormBase::ownView(const db::Table* table) const
 {
     for (const auto& view : m_ownViews)
         if (view->table == table)
@@ -214,6 +203,11 @@ void FormBase::keepOwnView(db::Table& table)
         return;
     m_ownViews.push_back(std::make_unique<OwnView>());
     m_ownViews.back()->table = &table;
+    holdView(table);
+}
+
+void FormBase::holdView(db::Table& table)
+{
     QList<QPointer<FormBase>>& order = viewOrderOf(&table);
     if (!order.isEmpty() && order.last() != this && table.Active())
         order.last()->saveView(table);
@@ -230,15 +224,12 @@ void FormBase::takeOwnView()
     QList<db::Table*> taken;
     for (const auto& view : m_ownViews) {
         db::Table* table = view->table;
-        if (!table || !table->Active() || editing(*table))
+        if (!table || !table->Active() || table->Editing())
             continue; // a row being edited stays as it is
-        QList<QPointer<FormBase>>& order = viewOrderOf(table);
+        const QList<QPointer<FormBase>>& order = viewOrderOf(table);
         if (!order.isEmpty() && order.last() == this)
             continue;
-        if (!order.isEmpty())
-            order.last()->saveView(*table);
-        order.removeAll(this);
-        order.append(this);
+        holdView(*table);
         taken << table;
     }
     for (db::Table* table : std::as_const(taken))
@@ -247,9 +238,7 @@ void FormBase::takeOwnView()
 
 bool FormBase::holdsOwnView(const db::Table& table) const
 {
-    const auto found = std::find_if(m_ownViews.begin(), m_ownViews.end(),
-                                    [&](const auto& view) { return view->table == &table; });
-    if (found == m_ownViews.end())
+    if (!ownView(&table))
         return true;
     const QList<QPointer<FormBase>>& order = viewOrderOf(&table);
     return order.isEmpty() || order.last() == this;
@@ -268,7 +257,7 @@ void FormBase::leaveOwnViews()
             viewOrder().remove(table);
             continue;
         }
-        if (held && table && table->Active() && !editing(*table))
+        if (held && table && table->Active() && !table->Editing())
             given << std::pair{order.last().data(), table};
     }
     for (const auto& [window, table] : std::as_const(given))
@@ -277,57 +266,24 @@ void FormBase::leaveOwnViews()
 
 void FormBase::saveView(db::Table& table)
 {
-    OwnView* view = ownView(&table);
-    if (!view)
-        return;
-    view->saved = true;
-    view->index = table.IndexName();
-    view->rangeActive = table.rangeActive();
-    view->rangeStart = table.rangeStart();
-    view->rangeEnd = table.rangeEnd();
-    view->filter = table.Filter();
-    view->filtered = table.Filtered();
-    view->row = table.IsEmpty() ? db::Bookmark() : table.GetBookmark();
+    if (OwnView* view = ownView(&table))
+        view->saved = db::CursorView::of(table, db::CursorView::WithRow);
 }
 
-void FormBase::restoreView(db::Table& t)
+void FormBase::restoreView(db::Table& table)
 {
-    OwnView* view = ownView(&t);
+    OwnView* view = ownView(&table);
     if (!view || !view->saved)
         return;
-    view->saved = false;
-    const bool filterChanged = t.Filter() != view->filter || t.Filtered() != view->filtered;
-    if (filterChanged && t.Filtered())
-        t.setFiltered(false);
-    const bool indexChanged = t.IndexName().compare(view->index, Qt::CaseInsensitive) != 0;
-    if (indexChanged)
-        t.setIndexName(view->index);
-    if (view->rangeActive) {
-        if (indexChanged || !t.rangeActive() || t.rangeStart() != view->rangeStart ||
-            t.rangeEnd() != view->rangeEnd)
-            t.SetRange(view->rangeStart, view->rangeEnd);
-    } else if (t.rangeActive()) {
-        t.CancelRange();
-    }
-    if (filterChanged) {
-        t.setFilter(view->filter);
-        t.setFiltered(view->filtered);
-    }
-    if (view->row.valid() && t.currentRowId() != view->row.rowId) {
-        try {
-            t.GotoBookmark(view->row);
-        } catch (const db::EDBEngineError&) {
-            // The row is gone: the cursor stays where the conditions put it.
-        }
-    }
+    const db::CursorView saved = *std::exchange(view->saved, std::nullopt);
+    saved.restore(table);
 }
 
 bool FormBase::event(QEvent* event)
 {
-    m_activation.onActivated(*this, *event, [this] {
-        if (!m_ownViews.empty())
-            guard([this] { takeOwnView(); });
-    });
+    // Only a window keeping views of its own (kept from its constructor on) follows activation.
+    if (!m_ownViews.empty())
+        m_activation.onActivated(*this, *event, [this] { guard([this] { takeOwnView(); }); });
     return QDialog::event(event);
 }
 

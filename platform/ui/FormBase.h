@@ -129,7 +129,9 @@ private:
     void releaseAll();
     void releaseClaim(db::Table* table);
     void leaveOwnViews();
-    OwnView* ownView(const db::Table* table);
+    OwnView* ownView(const db::Table* table) const;
+    // This window's view becomes the one the table shows; the window that held it keeps its own.
+    void holdView(db::Table& table);
     void saveView(db::Table& table);
     void restoreView(db::Table& table);
 

@@ -488,7 +488,7 @@ public:
             anadirFila();
             break;
         case Tipo::NumerarFilas:
-            db::keepRowIdsUnique(m_db, db::tablesReusingRowIds(m_db));
+            db::keepRowIdsUnique(m_db);
             break;
         }
     }

@@ -25,8 +25,7 @@ FilaAbierta::FilaAbierta(ui::FormBase& dialogo, db::Table& tabla, const QString&
 {
     m_campos = campos.isEmpty() ? tabla.definition().primaryKey : db::fieldList(campos);
     m_filaId = tabla.Active() ? tabla.currentRowId() : 0;
-    m_conFila = m_filaId != 0;
-    if (!m_conFila)
+    if (!conFila())
         return;
     for (const QString& campo : m_campos)
         m_clave << tabla.FieldByName(campo)->AsString();
@@ -49,7 +48,7 @@ bool FilaAbierta::enSuFila() const
 {
     if (m_perdida)
         return false;
-    if (!m_conFila)
+    if (!conFila())
         return true;
     if (!m_tabla.Active() || m_tabla.currentRowId() != m_filaId)
         return false;
@@ -59,7 +58,7 @@ bool FilaAbierta::enSuFila() const
 
 void FilaAbierta::revisar()
 {
-    if (m_perdida || !m_conFila || !m_tabla.Active())
+    if (m_perdida || !conFila() || !m_tabla.Active())
         return;
     if (m_tabla.currentRowId() != m_filaId) {
         // The data layer found the row gone and moved the cursor on; it reports it itself.
@@ -103,9 +102,6 @@ void FilaAbierta::perder()
 void FilaAbierta::avisar()
 {
     m_avisoPendiente = false;
-    if (m_avisado)
-        return;
-    m_avisado = true;
     ui::ApplicationErrors::handle(db::EDBEngineError::recordDeleted(m_tabla.TableName()));
 }
 
@@ -132,7 +128,7 @@ bool FilaAbierta::editar()
 {
     if (m_perdida)
         return false;
-    if (!m_conFila)
+    if (!conFila())
         return m_tabla.Active() && m_tabla.State() != db::DataSetState::Browse;
     if (!enSuFila()) {
         perderYAvisar();

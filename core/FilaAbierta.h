@@ -43,8 +43,6 @@ public:
     FilaAbierta(ui::FormBase& dialogo, db::Table& tabla, const QString& campos = {});
     ~FilaAbierta() override;
 
-    db::Table& tabla() const { return m_tabla; }
-
     // Whether the dialog lost its row: it is closing and writes nothing more.
     bool perdida() const { return m_perdida; }
     // Whether the table stands on the kept row, and while it is edited, the row as read again
@@ -71,16 +69,15 @@ private:
     void soltar();
     void deshacerTecleado();
     bool mismaClave() const;
+    bool conFila() const { return m_filaId != 0; }
 
     ui::FormBase& m_dialogo;
     db::Table& m_tabla;
-    bool m_conFila = false;
-    qint64 m_filaId = 0;
+    qint64 m_filaId = 0; // 0: no kept row
     QStringList m_campos;
     QStringList m_clave;
     bool m_perdida = false;
     bool m_avisoPendiente = false;
-    bool m_avisado = false;
 };
 
 } // namespace velmora

@@ -49,10 +49,7 @@ bool GrupoTraspasoCutora::filtrar(VarianteTraspaso variante, const std::function
     BuscarFichero(configuracionCutora().raiz, QLatin1String(kFicheroCutora), true, encontrados);
     if (encontrados.isEmpty())
         return false;
-    registrarOrigenCutora(encontrados.first());
-    TraspasarDatos(variante);
-    if (traspasado)
-        traspasado();
+    traspasar(variante, encontrados.first(), traspasado);
     return true;
 }
 

@@ -153,16 +153,14 @@ void TDatos::CursorAyuda(QWidget* formulario, bool activar)
 
 namespace {
 
-// The amount cut to `decimales` decimals as the decimal it stands for; the remainder past the last
-// kept digit rounds up when it is above one half of that digit, unless `truncar`, when it is
-// dropped. Either way the result keeps the amount's sign.
-double ajustarDecimales(int decimales, double importe, bool truncar)
+// The amount cut to `decimales` decimals as the decimal it stands for, the remainder past the
+// last kept digit dropped; the result keeps the amount's sign.
+double truncarDecimales(int decimales, double importe)
 {
-    // The amount is rounded as the decimal it stands for, not as its binary fraction: 10.005 is
-    // held as 10.00500000000000078..., which is exactly one half at two decimals all the same. A
-    // double keeps every decimal of up to 15 significant digits, so those 15 digits are the
-    // amount; the digit after the last kept one must be among them, or the amount is beyond the
-    // range where rounding can be exact.
+    // The amount is cut as the decimal it stands for, not as its binary fraction: 0.29 is held as
+    // 0.28999999999999998..., which is 0.29 all the same. A double keeps every decimal of up to 15
+    // significant digits, so those 15 digits are the amount; the digit after the last kept one
+    // must be among them, or the amount is beyond the range where cutting can be exact.
     constexpr int kDigitos = std::numeric_limits<double>::digits10;
     const int conservados = std::max(decimales, 0);
     const auto fueraDeRango = [importe] {
@@ -186,27 +184,17 @@ double ajustarDecimales(int decimales, double importe, bool truncar)
 
     // Digit i weighs 10^(exponente - i); scaled to units of the last kept digit, 10^(posicion).
     unsigned long long unidades = 0;
-    int primeraCifraResto = 0;
-    bool masResto = false;
     const char* cifra = texto;
     for (int i = 0; i < kDigitos; ++i, ++cifra) {
         if (*cifra == '.')
             ++cifra;
-        const int valor = *cifra - '0';
-        const int posicion = exponente - i + conservados;
-        if (posicion >= 0)
-            unidades = unidades * 10 + unsigned(valor);
-        else if (posicion == -1)
-            primeraCifraResto = valor;
-        else if (valor != 0)
-            masResto = true;
+        if (exponente - i + conservados >= 0)
+            unidades = unidades * 10 + unsigned(*cifra - '0');
     }
-    if (!truncar && (primeraCifraResto > 5 || (primeraCifraResto == 5 && masResto)))
-        ++unidades;
     if (unidades == 0)
         return 0;
 
-    // The nearest double to the rounded decimal.
+    // The nearest double to the cut decimal.
     const std::string redondeado =
         (importe < 0 ? "-" : "") + std::to_string(unidades) + "e-" + std::to_string(conservados);
     double resultado = 0;
@@ -246,7 +234,7 @@ double TDatos::Redondear(int decimales, double importe)
 
 double TDatos::Truncar(int decimales, double importe)
 {
-    return ajustarDecimales(decimales, importe, true);
+    return truncarDecimales(decimales, importe);
 }
 
 } // namespace velmora

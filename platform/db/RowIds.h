@@ -12,9 +12,9 @@ class Database;
 // The SQLite tables that give a deleted last row's id again; none on PostgreSQL, whose row ids
 // come from a sequence.
 QStringList tablesReusingRowIds(Database& db);
-// Makes each of `tables` give every row id once only for the rest of the store's life, counting
-// on from its highest id; rows, ids and indexes stay as they are. Runs inside the caller's
-// transaction when there is one (all tables or none), in one of its own otherwise.
-void keepRowIdsUnique(Database& db, const QStringList& tables);
+// Makes each of those tables give every row id once only for the rest of the store's life,
+// counting on from its highest id; rows, ids and indexes stay as they are. Runs inside the
+// caller's transaction when there is one (all tables or none), in one of its own otherwise.
+void keepRowIdsUnique(Database& db);
 
 } // namespace velmora::db

@@ -281,24 +281,38 @@ const QRegularExpression& reusedRowIdDeclaration()
     return declaration;
 }
 
+// Each SQLite table that gives a deleted last row's id again, with its schema text as it reads
+// once its row id is declared AUTOINCREMENT.
+QList<std::pair<QString, QString>> schemasReusingRowIds(Database& db)
+{
+    QList<std::pair<QString, QString>> schemas;
+    if (db.engine() != Engine::SQLite)
+        return schemas;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND "
+                                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next()) {
+        QString schema = q.value(1).toString();
+        const QRegularExpressionMatch m = reusedRowIdDeclaration().match(schema);
+        if (m.hasMatch())
+            schemas.append(
+                {q.value(0).toString(), schema.insert(m.capturedEnd(), QStringLiteral(" AUTOINCREMENT"))});
+    }
+    return schemas;
+}
+
 } // namespace
 
 QStringList tablesReusingRowIds(Database& db)
 {
     QStringList tables;
-    if (db.engine() != Engine::SQLite)
-        return tables;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND "
-                                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-    while (q.next())
-        if (reusedRowIdDeclaration().match(q.value(1).toString()).hasMatch())
-            tables << q.value(0).toString();
+    for (const auto& [table, schema] : schemasReusingRowIds(db))
+        tables << table;
     return tables;
 }
 
-void keepRowIdsUnique(Database& db, const QStringList& tables)
+void keepRowIdsUnique(Database& db)
 {
-    if (db.engine() != Engine::SQLite || tables.isEmpty())
+    if (db.engine() != Engine::SQLite)
         return;
     // AUTOINCREMENT changes nothing in how a table's rows are stored: only the table's schema
     // text, and the counter in sqlite_sequence that new ids then come from. The schema text is
@@ -307,6 +321,10 @@ void keepRowIdsUnique(Database& db, const QStringList& tables)
     std::unique_ptr<TransactionGuard> own;
     if (!db.InTransaction())
         own = std::make_unique<TransactionGuard>(db);
+    // Read inside the transaction: another workstation's structure change is never written over.
+    const QList<std::pair<QString, QString>> changed = schemasReusingRowIds(db);
+    if (changed.isEmpty())
+        return;
     if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'"))
             .toInt() == 0) {
         // SQLite makes its counter table with the first AUTOINCREMENT table, and keeps it.
@@ -314,15 +332,7 @@ void keepRowIdsUnique(Database& db, const QStringList& tables)
         db.exec(QStringLiteral("DROP TABLE velmora_contador_filas"));
     }
     rewriteSchemaTexts(db, [&] {
-        for (const QString& table : tables) {
-            QString schema =
-                db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"),
-                          {table})
-                    .toString();
-            const QRegularExpressionMatch m = reusedRowIdDeclaration().match(schema);
-            if (!m.hasMatch())
-                continue;
-            schema.insert(m.capturedEnd(), QStringLiteral(" AUTOINCREMENT"));
+        for (const auto& [table, schema] : std::as_const(changed)) {
             db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"),
                     {schema, table});
             db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"), {table});

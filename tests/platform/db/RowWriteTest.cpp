@@ -182,7 +182,8 @@ TEST_P(RowWriteTest, AnInsertTheStoreRefusesGivesItsNumberBack)
     if (GetParam() != db::Engine::SQLite)
         GTEST_SKIP() << "PostgreSQL draws the number in a statement of its own";
     // A row stored under the number the counter gives next: the insert meets its key.
-    db->exec(QStringLiteral("INSERT INTO Visitas (CODIGO_PACIENTE, NUMERO, MOTIVO) VALUES ('00001', 1, 'antes')"));
+    db->exec(
+        QStringLiteral("INSERT INTO Visitas (CODIGO_PACIENTE, NUMERO, MOTIVO) VALUES ('00001', 1, 'antes')"));
     visits->Refresh();
     visits->Append();
     visits->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00001"));
@@ -193,7 +194,8 @@ TEST_P(RowWriteTest, AnInsertTheStoreRefusesGivesItsNumberBack)
     visits->FieldByName(QStringLiteral("CODIGO_PACIENTE"))->setAsString(QStringLiteral("00002"));
     const qint64 flushes = db->logFlushes();
     visits->Post();
-    EXPECT_EQ(visits->FieldByName(QStringLiteral("NUMERO"))->AsInteger(), 1) << "the refused insert kept its number";
+    EXPECT_EQ(visits->FieldByName(QStringLiteral("NUMERO"))->AsInteger(), 1)
+        << "the refused insert kept its number";
     EXPECT_EQ(db->logFlushes() - flushes, 1) << "the number and its row were not one commit";
 }
 
@@ -355,7 +357,7 @@ TEST_P(RowWriteTest, AnOlderTableStopsGivingIdsAgainAndKeepsItsRows)
         << "the old declaration gives the deleted last row's id again";
     ASSERT_EQ(db::tablesReusingRowIds(old), QStringList{QStringLiteral("Citas")});
 
-    db::keepRowIdsUnique(old, db::tablesReusingRowIds(old));
+    db::keepRowIdsUnique(old);
     EXPECT_EQ(db::tablesReusingRowIds(old), QStringList());
     EXPECT_EQ(
         old.scalar(QStringLiteral("SELECT group_concat(vrow_id || ' ' || HORA, ', ') FROM Citas")).toString(),
@@ -403,15 +405,18 @@ TEST_P(RowWriteTest, APostWritesTheFieldsItChangedAndKeepsWhatOthersWrote)
         if (c.field)
             patients->FieldByName(field)->setValue(c.value);
         other
-            ->execWrite(QStringLiteral("UPDATE Pacientes SET %1 = ? WHERE CODIGO_PACIENTE = '00001'").arg(theirField),
-                        {theirValue}, QStringLiteral("Pacientes"))
+            ->execWrite(
+                QStringLiteral("UPDATE Pacientes SET %1 = ? WHERE CODIGO_PACIENTE = '00001'").arg(theirField),
+                {theirValue}, QStringLiteral("Pacientes"))
             .finish();
         patients->Post();
         const auto storedField = [&](const QString& name) {
-            return stored(QStringLiteral("SELECT %1 FROM Pacientes WHERE CODIGO_PACIENTE = '00001'").arg(name));
+            return stored(
+                QStringLiteral("SELECT %1 FROM Pacientes WHERE CODIGO_PACIENTE = '00001'").arg(name));
         };
         EXPECT_EQ(storedField(theirField).toString(), theirValue);
-        EXPECT_EQ(patients->FieldByName(theirField)->AsString(), theirValue) << "the cursor shows what is stored";
+        EXPECT_EQ(patients->FieldByName(theirField)->AsString(), theirValue)
+            << "the cursor shows what is stored";
         if (c.field) {
             EXPECT_EQ(storedField(field).isNull(), c.value.isNull());
             EXPECT_EQ(storedField(field).toString(), c.value.toString());

@@ -261,8 +261,7 @@ void TCitasAgenda::ColorearMes(int mes, int anio)
 {
     Calendario->BorrarColores();
     const std::vector<int> dias = diasConHorario(*Datos, DoctorAgenda(), mes, anio);
-    m_nuevaAutomatica = Datos->SistemaCalendario->Active() && !Datos->SistemaCalendario->IsEmpty() &&
-                        Datos->SistemaCalendarioAGENDA_AUTOMATICA->AsBoolean();
+    m_nuevaAutomatica = agendaAutomatica();
     if (dias.empty()) {
         ActivarBotones(false, m_nuevaAutomatica);
         return;
@@ -960,10 +959,8 @@ void TCitasAgenda::AsignarCitaAutomatica()
     agenda.proponer = [this, &propuesta] { return propuesta.proponer(fecha()); };
     const FinCitaAutomatica fin =
         asignarCitaAutomatica(*Datos, usuario(), DoctorAgenda(), PacienteActual(*Datos), fecha(), agenda);
-    if (fin.agendaManual) {
-        AgendaManual1->setChecked(true);
-        AgendaAutomtica1->setChecked(false);
-    }
+    if (fin.agendaManual)
+        PopupMenu2Popup();
     if (fin.tipo == FinCitaAutomatica::Reservada) {
         reconstruirTrasReserva();
     } else if (fin.tipo == FinCitaAutomatica::Ocupada) {

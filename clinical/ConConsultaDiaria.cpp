@@ -527,6 +527,11 @@ bool TConsultaDiaria::consultaPresente(const QDate& fecha)
     return false;
 }
 
+EstadoConsulta TConsultaDiaria::estadoSituada() const
+{
+    return estadoConsulta(Datos->ConsultaUSUARIO->AsString(), m_registros.usuarioActual());
+}
+
 void TConsultaDiaria::escribirConsulta(const std::function<bool()>& escribir)
 {
     bool hecha = false;
@@ -550,7 +555,7 @@ EstadoConsulta TConsultaDiaria::abrirSeccion(const QString& clase, const QString
     const QDate fecha = tomarFechaActiva();
     if (!consultaPresente(fecha))
         return EstadoConsulta::SoloLectura;
-    const EstadoConsulta estado = m_registros.estado(paciente(), fecha);
+    const EstadoConsulta estado = estadoSituada();
     BloqueoConsulta bloqueo(estado);
     ejecutarVentana(clase, this, entrada);
     return estado;
@@ -610,8 +615,7 @@ void TConsultaDiaria::AbrirExploracion()
     const QDate fecha = tomarFechaActiva();
     if (!consultaPresente(fecha))
         return;
-    BloqueoConsulta bloqueo(
-        estadoSeccion(SeccionConsulta::Exploracion, m_registros.estado(paciente(), fecha)));
+    BloqueoConsulta bloqueo(estadoSeccion(SeccionConsulta::Exploracion, estadoSituada()));
     ejecutarVentana(QStringLiteral("TExploracion"), this, textoSeccion(ListaBotones, 3));
 }
 
@@ -675,7 +679,7 @@ void TConsultaDiaria::ListaBotonesConductoresDblClick()
         cuestionariosDeTipo(tipoCuestionarios(Datos->ConsultaDIAGNOSTICO->AsString()));
     if (item >= int(lista.size()))
         return;
-    BloqueoConsulta bloqueo(estadoConsulta(Datos->ConsultaUSUARIO->AsString(), m_registros.usuarioActual()));
+    BloqueoConsulta bloqueo(estadoSituada());
     ejecutarVentana(QString::fromLatin1(lista[size_t(item)].clase), this,
                     ListaBotonesConductores->item(item)->text());
 }
@@ -774,11 +778,9 @@ void TConsultaDiaria::ListaConsultasDblClick()
     if (!consultaPresente(fecha))
         return;
     escribirConsulta([&] {
-        BloqueoConsulta bloqueo(m_registros.estado(codigo, fecha));
+        BloqueoConsulta bloqueo(estadoSituada());
         if (!consultaModificable(bloqueo.estado()))
             return true;
-        if (!m_registros.situar(codigo, fecha))
-            return false;
         ModoNuevaConsulta = 0;
         NuevaConsultaCancelada = 0;
         const int resultado = ejecutarVentana(QStringLiteral("TMotivoConsulta"), this);
@@ -796,7 +798,7 @@ void TConsultaDiaria::BotonBorrarConsultaClick()
     const QDate fecha = fechaSeleccionada();
     if (!fecha.isValid() || !consultaPresente(fecha))
         return;
-    BloqueoConsulta bloqueo(m_registros.estado(codigo, fecha));
+    BloqueoConsulta bloqueo(estadoSituada());
     // A consultation another user closed is not deleted, without a word.
     if (!consultaModificable(bloqueo.estado()))
         return;

@@ -126,6 +126,8 @@ private:
     // then stands on it). One another workstation deleted since it was listed is said to be gone,
     // and the list shows the patient's consultations as they are stored.
     bool consultaPresente(const QDate& fecha);
+    // The edit-rights state of the consultation Consulta stands on (after consultaPresente).
+    EstadoConsulta estadoSituada() const;
     // Runs `escribir`, a write on the selected consultation that tells whether it found it, and
     // lists the consultations as it left them. A consultation gone, or closed by another user,
     // meanwhile is said so; nothing was written then.

@@ -1,6 +1,7 @@
 #include "patients_agenda/AvisosPacientes.h"
 
 #include "core/Datos.h"
+#include "core/ReclamoTabla.h"
 
 #include <QScopeGuard>
 
@@ -22,11 +23,11 @@ bool rangoAvisosDoctor(TDatos& datos, const QString& doctor)
 void mostrarAvisosDoctor(TDatos& datos, const QString& doctor, const QString& formulario,
                          const std::function<void()>& mostrar)
 {
-    datos.AbrirTabla(datos.EntradaProtesisLineas, formulario);
-    const auto liberar = qScopeGuard([&datos, &formulario] {
+    const ReclamoTabla lineas(*datos.EntradaProtesisLineas, formulario);
+    // Declared after the claim, so the range goes before the lines are released.
+    const auto sinRango = qScopeGuard([&datos] {
         if (datos.AuxAvisos->rangeActive())
             datos.AuxAvisos->CancelRange();
-        datos.CerrarTabla(datos.EntradaProtesisLineas, formulario);
     });
     if (rangoAvisosDoctor(datos, doctor))
         mostrar();

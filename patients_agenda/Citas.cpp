@@ -189,6 +189,17 @@ void Citas::quitarDeCitadosHoy(const QString& paciente)
         .finish();
 }
 
+void Citas::borrarCopias(const QDate& fecha, const QString& hora, const QString& doctor,
+                         const QStringList& doctoresReplica)
+{
+    if (!doctoresReplica.contains(doctor))
+        return;
+    for (const QString& otro : doctoresReplica) {
+        if (otro != doctor && buscar(fecha, hora, otro))
+            m_datos.AgendaConsulta->Delete();
+    }
+}
+
 bool Citas::anular(const QDate& fecha, const QString& hora, const QString& doctor,
                    const QStringList& doctoresReplica)
 {
@@ -200,12 +211,7 @@ bool Citas::anular(const QDate& fecha, const QString& hora, const QString& docto
         db::TransactionGuard transaccion(*m_datos.Database1);
         if (buscar(fecha, hora, doctor))
             m_datos.AgendaConsulta->Delete();
-        if (doctoresReplica.contains(doctor)) {
-            for (const QString& otro : doctoresReplica) {
-                if (otro != doctor && buscar(fecha, hora, otro))
-                    m_datos.AgendaConsulta->Delete();
-            }
-        }
+        borrarCopias(fecha, hora, doctor, doctoresReplica);
         transaccion.commit();
     }
     return true;
@@ -227,12 +233,7 @@ Citas::Anulacion Citas::anularSiEs(const QDate& fecha, const QString& hora, cons
             return Anulacion::Ocupada;
         }
         agenda.Delete();
-        if (doctoresReplica.contains(doctor)) {
-            for (const QString& otro : doctoresReplica) {
-                if (otro != doctor && buscar(fecha, hora, otro))
-                    agenda.Delete();
-            }
-        }
+        borrarCopias(fecha, hora, doctor, doctoresReplica);
         transaccion.commit();
     } catch (const db::EDBEngineError& error) {
         cancelarEdicion();

@@ -86,6 +86,10 @@ private:
     // appointment); false, nothing written, when it is another.
     bool sobrescribirSiEs(const QString& paciente, const std::optional<CitaVista>& vista);
     void quitarDeCitadosHoy(const QString& paciente);
+    // Deletes, when `doctor` is one of `doctoresReplica`, the appointments of the other listed
+    // doctors at that date and hour; inside the caller's transaction.
+    void borrarCopias(const QDate& fecha, const QString& hora, const QString& doctor,
+                      const QStringList& doctoresReplica);
     void cancelarEdicion();
 
     TDatos& m_datos;

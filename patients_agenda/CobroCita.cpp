@@ -4,6 +4,7 @@
 #include "core/Datos.h"
 #include "core/Globales.h"
 #include "core/ReclamoTabla.h"
+#include "core/ReglasDatos.h"
 #include "patients_agenda/SalaEspera.h"
 #include "platform/db/CursorState.h"
 #include "platform/db/Field.h"
@@ -94,10 +95,11 @@ template <typename Trabajo> bool conPacientePorClave(TDatos& datos, const QStrin
 
 QDate proximaVisita(TDatos& datos, const QString& paciente)
 {
-    QDate fecha;
-    conPacientePorClave(datos, paciente,
-                        [&](db::Table&) { fecha = datos.PacientesPROXIMA_VISITA->AsDate(); });
-    return fecha;
+    // Read by the key: the shared Pacientes cursor stays where the windows left it.
+    if (paciente.isEmpty())
+        return {};
+    const QVariant fecha = camposPaciente(datos, paciente, QStringLiteral("PROXIMA_VISITA")).value(0);
+    return datos.Database1->fromSql(db::FieldType::Date, fecha).toDate();
 }
 
 bool ponerProximaVisita(TDatos& datos, const QString& paciente, const QDate& fecha)

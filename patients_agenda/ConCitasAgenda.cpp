@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
+#include <array>
 
 namespace velmora {
 
@@ -258,21 +259,20 @@ void TCitasAgenda::ActivarBotones(bool citadas, bool nueva)
 
 void TCitasAgenda::ColorearMes(int mes, int anio)
 {
-    m_marcas.fill(false);
     Calendario->BorrarColores();
     const std::vector<int> dias = diasConHorario(*Datos, DoctorAgenda(), mes, anio);
-    m_nuevaAutomatica = Datos->SistemaCalendario->Active() && !Datos->SistemaCalendario->IsEmpty() &&
-                        Datos->SistemaCalendarioAGENDA_AUTOMATICA->AsBoolean();
+    m_nuevaAutomatica = agendaAutomatica();
     if (dias.empty()) {
         ActivarBotones(false, m_nuevaAutomatica);
         return;
     }
+    std::array<bool, 31> marcas{};
     for (int dia : dias)
-        m_marcas[size_t(dia - 1)] = true;
+        marcas[size_t(dia - 1)] = true;
     const QColor conCita = ObtenerColor(int(Datos->SistemaCalendarioCOLOR_CITA->AsInteger()));
     const QColor descanso = ObtenerColor(int(Datos->SistemaCalendarioCOLOR_DESCANSO->AsInteger()));
     for (int dia = 1; dia <= DiasDelMes(mes, anio); ++dia)
-        Calendario->PonerColorDia(QDate(anio, mes, dia), m_marcas[size_t(dia - 1)] ? conCita : descanso);
+        Calendario->PonerColorDia(QDate(anio, mes, dia), marcas[size_t(dia - 1)] ? conCita : descanso);
     Calendario->update();
     ActivarBotones(true, true);
 }
@@ -959,10 +959,8 @@ void TCitasAgenda::AsignarCitaAutomatica()
     agenda.proponer = [this, &propuesta] { return propuesta.proponer(fecha()); };
     const FinCitaAutomatica fin =
         asignarCitaAutomatica(*Datos, usuario(), DoctorAgenda(), PacienteActual(*Datos), fecha(), agenda);
-    if (fin.agendaManual) {
-        AgendaManual1->setChecked(true);
-        AgendaAutomtica1->setChecked(false);
-    }
+    if (fin.agendaManual)
+        PopupMenu2Popup();
     if (fin.tipo == FinCitaAutomatica::Reservada) {
         reconstruirTrasReserva();
     } else if (fin.tipo == FinCitaAutomatica::Ocupada) {

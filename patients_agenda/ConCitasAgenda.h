@@ -9,7 +9,6 @@
 #include "platform/ui/SubWindowActivation.h"
 
 #include <QDate>
-#include <array>
 #include <memory>
 
 namespace velmora {
@@ -124,17 +123,12 @@ private:
     QString m_tituloAgenda;
     QString m_portapapeles;
     DiaAgenda m_dia;
-    std::array<bool, 31> m_marcas{};
     bool m_nuevaAutomatica = false;
     bool m_mostrada = false;
-    bool m_nuevaCitaHabilitada = false;
+    bool m_nuevaCitaHabilitada = false; // whether "Nueva" was enabled when the window finished opening
     // The next-visit hand-off, held from the opening or the charge until a booking attempt.
     ProximaVisitaAgenda m_proximaVisita;
     ui::SubWindowActivation m_activacion; // the activation of the main window's frame
-
-public:
-    // Whether "Nueva" was enabled when the window finished opening.
-    bool NuevaCitaHabilitada() const { return m_nuevaCitaHabilitada; }
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "core/ReclamoTabla.h"
 #include "core/ReglasDatos.h"
 
 #include <QScopeGuard>
@@ -330,16 +331,8 @@ entrarEnEsperaDesde(TDatos& datos, const QString& formulario, const QDate& fecha
                     const QString& doctor,
                     const std::function<SalaEspera::Motivo(const SalaEspera::Motivo&)>& dialogo)
 {
-    datos.AbrirTabla(datos.AuxPacientes, formulario);
-    SalaEspera::ResultadoEspera resultado;
-    try {
-        resultado = SalaEspera(datos).entrarEnEspera(fecha, hora, doctor, dialogo);
-    } catch (...) {
-        datos.CerrarTabla(datos.AuxPacientes, formulario);
-        throw;
-    }
-    datos.CerrarTabla(datos.AuxPacientes, formulario);
-    return resultado;
+    const ReclamoTabla cola(*datos.AuxPacientes, formulario);
+    return SalaEspera(datos).entrarEnEspera(fecha, hora, doctor, dialogo);
 }
 
 SiguienteCita buscarSiguienteCita(TDatos& datos, const QString& paciente, const QString& doctor,

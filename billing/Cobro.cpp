@@ -266,7 +266,7 @@ void CobroConsulta::recalcularComision(TDatos& datos, const ClaveLineaCobro& cla
         });
     } catch (const ConsultaYaCobrada&) {
     } catch (const db::EDBEngineError& error) {
-        if (error.code() != db::EDBEngineError::Code::RecordChanged)
+        if (!db::isRecordDeleted(error))
             throw;
     }
 }

@@ -23,7 +23,9 @@ QString nombreReclamo(VentanaCobro ventana)
 
 // The charge lock of a consultation is a record lock of its own name, apart from the Consulta
 // row's: a consultation being edited elsewhere (its notes typed in the daily consultation) does
-// not hold up its charge.
+// not hold up its charge. It is taken before the transaction it guards (a writer that holds the
+// store waiting for it could meet one that holds it waiting for the store) and given back when
+// that transaction ends.
 const QString kBloqueoCobro = QStringLiteral("cobro de consulta");
 
 // The consultation's row in the charge locks: its key (patient, date) folded with 64-bit FNV-1a
@@ -41,38 +43,27 @@ qint64 filaBloqueo(const QString& paciente, const QDate& fecha)
     return fila == db::RecordLockGuard::kWholeTable ? 1 : fila;
 }
 
-// The consultation's charge lock, taken before the transaction it guards (a writer that holds
-// the store waiting for it could meet one that holds it waiting for the store) and given back
-// when that transaction ends.
-class BloqueoCobro
-{
-public:
-    BloqueoCobro(db::Database& base, const QString& paciente, const QDate& fecha)
-        : m_guarda(base, kBloqueoCobro, filaBloqueo(paciente, fecha), db::RecordLockGuard::kEspera)
-    {
-    }
+} // namespace
 
-private:
-    db::RecordLockGuard m_guarda;
-};
-
-// The invoice number one of the lines of the charge (doctor, patient, date) carries as stored;
-// null while the charge is open.
-QVariant numeroGuardado(db::Table& compartida, const QString& doctor, const QString& paciente,
-                        const QDate& fecha)
+QVariant facturaGuardada(TDatos& datos, const QString& paciente, const QDate& fecha,
+                         const std::optional<QString>& doctor)
 {
+    const db::Table& compartida = *datos.CosteConsulta;
     db::Table lineas(compartida.database(), compartida.definition());
     lineas.Open();
-    const QVariantList clave{doctor, paciente, fecha};
-    lineas.SetRange(clave, clave);
+    if (doctor) {
+        const QVariantList clave{*doctor, paciente, fecha};
+        lineas.SetRange(clave, clave);
+    } else {
+        lineas.setIndexName(QStringLiteral("INDICE_BORRADO"));
+        lineas.SetRange({paciente, fecha}, {paciente, fecha});
+    }
     const db::Field& numero = *lineas.FieldByName(QStringLiteral("NUMERO_FACTURA"));
     for (lineas.First(); !lineas.Eof(); lineas.Next())
         if (!numero.IsNull())
             return numero.Value();
     return {};
 }
-
-} // namespace
 
 QString conceptoCaja(const QString& codigo, const QString& apellidos, const QString& nombre,
                      const QDate& fecha)
@@ -94,10 +85,11 @@ void escribirEnCobroAbierto(TDatos& datos, const QString& doctor, const QString&
                             const std::function<void()>& escritura)
 {
     db::Table& lineas = *datos.CosteConsulta;
-    BloqueoCobro bloqueo(lineas.database(), paciente, fecha);
+    db::RecordLockGuard bloqueo(lineas.database(), kBloqueoCobro, filaBloqueo(paciente, fecha),
+                                db::RecordLockGuard::kEspera);
     // A refusal rolls back and reads the window's lines again, so they show the charge made.
     db::TransactionGuard transaccion(lineas.database(), {&lineas});
-    const QVariant numero = numeroGuardado(lineas, doctor, paciente, fecha);
+    const QVariant numero = facturaGuardada(datos, paciente, fecha, doctor);
     if (!numero.isNull())
         throw ConsultaYaCobrada(numero);
     escritura();
@@ -266,7 +258,7 @@ void CobroConsulta::recalcularComision(TDatos& datos, const ClaveLineaCobro& cla
         });
     } catch (const ConsultaYaCobrada&) {
     } catch (const db::EDBEngineError& error) {
-        if (error.code() != db::EDBEngineError::Code::RecordChanged)
+        if (!db::isRecordDeleted(error))
             throw;
     }
 }
@@ -348,8 +340,10 @@ std::unique_ptr<report::RenderedDocument> CobroConsulta::cobrar(report::Report& 
             throw db::EDatabaseError(QStringLiteral("Falta la fila de los contadores."),
                                      contadores.TableName());
         contadores.First();
-        BloqueoCobro bloqueo(lineas.database(), m_datos.ConsultaCODIGO_PACIENTE->AsString(),
-                             m_datos.ConsultaFECHA->AsDate());
+        db::RecordLockGuard bloqueo(
+            lineas.database(), kBloqueoCobro,
+            filaBloqueo(m_datos.ConsultaCODIGO_PACIENTE->AsString(), m_datos.ConsultaFECHA->AsDate()),
+            db::RecordLockGuard::kEspera);
         db::TransactionGuard transaccion(lineas.database(), {&contadores, &cajas, &lineas});
         const std::vector<qint64> filas = comprobarLineas();
         // The cash row does not carry the number: it is written before it. From the number on,

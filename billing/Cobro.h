@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,11 @@ struct ClaveLineaCobro
     // The key of the line the charge window's cursor (CosteConsulta) stands on.
     static ClaveLineaCobro actual(TDatos& datos);
 };
+
+// The invoice number one of the lines of the consultation (patient, date) carries as stored, only
+// the lines of `doctor` when one is given; null while the charge is open.
+QVariant facturaGuardada(TDatos& datos, const QString& paciente, const QDate& fecha,
+                         const std::optional<QString>& doctor = std::nullopt);
 
 // Runs `escritura`, a change of the lines of the charge (doctor, paciente, fecha), as one write
 // that holds while another workstation charges the consultation: under the consultation's charge

@@ -1,5 +1,6 @@
 #include "billing/ComisionesCobro.h"
 
+#include "billing/Cobro.h"
 #include "billing/ConSeleccionarComisionistas.h"
 #include "core/ConMain.h"
 #include "core/Datos.h"
@@ -359,11 +360,7 @@ void repartirComisiones(TDatos& datos, const QString& paciente, const QDate& fec
 
 bool consultaCobrada(TDatos& datos, const QString& paciente, const QDate& fecha)
 {
-    LineasConsulta lineas(datos, paciente, fecha);
-    for (lineas->First(); !lineas->IsEmpty() && !lineas->Eof(); lineas->Next())
-        if (!lineas.campo(QStringLiteral("NUMERO_FACTURA")).IsNull())
-            return true;
-    return false;
+    return !facturaGuardada(datos, paciente, fecha).isNull();
 }
 
 void seleccionarComisionistas(QWidget* parent)

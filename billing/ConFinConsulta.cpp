@@ -289,7 +289,7 @@ void TFinConsulta::BorrarLinea()
         return;
     } catch (const db::EDBEngineError& error) {
         // A line another workstation deleted first: the window shows the lines as stored.
-        if (error.code() == db::EDBEngineError::Code::RecordChanged) {
+        if (db::isRecordDeleted(error)) {
             CalcularTotal();
             ponerBotones();
         }

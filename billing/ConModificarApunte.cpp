@@ -31,7 +31,7 @@ void TModificarApunte::guardar(const caja::Apunte& apunte)
             cajas.GotoBookmark(m_apunte);
         caja::modificarApunte(cajas, m_origen, apunte);
     } catch (const db::EDBEngineError& error) {
-        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+        if (db::isRecordDeleted(error))
             reject();
         throw;
     }

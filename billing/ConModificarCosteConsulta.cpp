@@ -128,7 +128,7 @@ void TModificarCosteConsulta::BotonAceptarClick()
         reject();
         throw;
     } catch (const db::EDBEngineError& error) {
-        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+        if (db::isRecordDeleted(error))
             reject();
         throw;
     }

@@ -299,7 +299,7 @@ void TProximaConsulta::BotonAceptarClick()
     } catch (const db::EDBEngineError& error) {
         if (!yaEditando && pacientes.State() != db::DataSetState::Browse)
             pacientes.Cancel();
-        if (error.code() == db::EDBEngineError::Code::RecordChanged) {
+        if (db::isRecordDeleted(error)) {
             ProximaVisitaAsignada = 0;
             reject();
         }

@@ -392,7 +392,7 @@ bool TExploracion::cambiarIndicativos(const std::function<void()>& escribir)
         MensajeInformacion->ShowModal();
         return false;
     } catch (const db::EDBEngineError& error) {
-        if (error.code() != db::EDBEngineError::Code::RecordChanged)
+        if (!db::isRecordDeleted(error))
             throw;
         transaccion.rollback();
         ui::ApplicationErrors::showDefault(error);

@@ -244,7 +244,7 @@ bool irAFila(db::Table& tabla, qint64 fila)
         tabla.GotoBookmark({fila});
         return true;
     } catch (const db::EDBEngineError& error) {
-        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+        if (db::isRecordDeleted(error))
             return false;
         throw;
     }
@@ -264,7 +264,7 @@ bool editarIndicativo(TDatos& datos, db::Table& exploraciones, const Indicativo&
     try {
         exploraciones.Edit();
     } catch (const db::EDBEngineError& error) {
-        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+        if (db::isRecordDeleted(error))
             return false;
         throw;
     }
@@ -462,7 +462,7 @@ bool borrarImagenGenerica(TDatos& datos, const ImagenGuardada& imagen)
     try {
         imagenes->Edit();
     } catch (const db::EDBEngineError& error) {
-        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+        if (db::isRecordDeleted(error))
             return false;
         throw;
     }

@@ -116,11 +116,6 @@ inline bool prepararDocumento(TDatos& datos, const TipoDocumento& tipo)
     return true;
 }
 
-inline bool filaBorrada(const db::EDBEngineError& error)
-{
-    return error.code() == db::EDBEngineError::Code::RecordChanged;
-}
-
 // What one line operation works on: the document's header and lines, both edited under their
 // record locks (the lines only when the operation is on one line, standing on it), in the unit of
 // work.
@@ -161,7 +156,7 @@ Efecto enTransaccion(TDatos& datos, const TipoDocumento& tipo, const ClaveLinea*
                 documento.lineas.Edit();
             }
         } catch (const db::EDBEngineError& error) {
-            if (!conLinea || !filaBorrada(error))
+            if (!conLinea || !db::isRecordDeleted(error))
                 throw;
             transaccion.rollback();
             return Efecto::LineaBorrada;

@@ -17,4 +17,10 @@ EDBEngineError EDBEngineError::recordDeleted(const QString& table)
     return EDBEngineError(Code::RecordChanged, QStringLiteral("Record/Key deleted."), table);
 }
 
+bool isRecordDeleted(const std::exception& error)
+{
+    const auto* engine = dynamic_cast<const EDBEngineError*>(&error);
+    return engine && engine->code() == EDBEngineError::Code::RecordChanged;
+}
+
 } // namespace velmora::db

@@ -96,6 +96,10 @@ private:
     QString m_key;
 };
 
+// True when `error` says the row in hand is no longer stored (another workstation deleted it or
+// changed its key), the error EDBEngineError::recordDeleted raises; false for any other error.
+bool isRecordDeleted(const std::exception& error);
+
 // Thrown by a post that a post-error handler ended with "abort": the caller stops silently,
 // as after an abort in the dataset engine; the application handler shows nothing for it.
 class EAbort : public Exception

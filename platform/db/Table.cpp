@@ -1180,16 +1180,6 @@ void Table::updateRow()
     setCurrent(std::move(stored));
 }
 
-namespace {
-
-bool rowVanished(const EDatabaseError& error)
-{
-    const auto* engine = dynamic_cast<const EDBEngineError*>(&error);
-    return engine && engine->code() == EDBEngineError::Code::RecordChanged;
-}
-
-} // namespace
-
 void Table::writeRow()
 {
     for (;;) {
@@ -1200,7 +1190,7 @@ void Table::writeRow()
                 updateRow();
             return;
         } catch (const EDatabaseError& error) {
-            if (!OnPostError || rowVanished(error))
+            if (!OnPostError || isRecordDeleted(error))
                 throw;
             DataAction action = DataAction::Fail;
             OnPostError(*this, error, action);

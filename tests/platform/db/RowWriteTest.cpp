@@ -6,6 +6,8 @@
 #include "platform/db/Errors.h"
 #include "platform/db/RowIds.h"
 
+#include <stdexcept>
+
 using namespace velmora;
 using namespace velmora::test;
 using db::Table;
@@ -426,5 +428,17 @@ TEST_P(RowWriteTest, APostWritesTheFieldsItChangedAndKeepsWhatOthersWrote)
 }
 
 VELMORA_ENGINE_TESTS(RowWriteTest);
+
+// Only the engine's "deleted" error says the row is gone: a locked row, a key violation or any
+// other error is still a failure of the write to report.
+TEST(RecordDeletedTest, OnlyTheDeletedErrorSaysTheRowIsGone)
+{
+    EXPECT_TRUE(db::isRecordDeleted(db::EDBEngineError::recordDeleted(QStringLiteral("Pacientes"))));
+    EXPECT_FALSE(db::isRecordDeleted(db::EDBEngineError::recordLocked(QStringLiteral("Pacientes"))));
+    EXPECT_FALSE(db::isRecordDeleted(
+        db::EDBEngineError::keyViolation(QStringLiteral("Pacientes"), QStringLiteral("CODIGO_PACIENTE"))));
+    EXPECT_FALSE(db::isRecordDeleted(db::EDatabaseError(QStringLiteral("Record/Key deleted."))));
+    EXPECT_FALSE(db::isRecordDeleted(std::runtime_error("Record/Key deleted.")));
+}
 
 } // namespace

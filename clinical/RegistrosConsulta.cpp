@@ -86,8 +86,7 @@ bool avisarConsultaCambiada(const std::exception& error)
         MensajeInformacion->ShowModal();
         return true;
     }
-    const auto* motor = dynamic_cast<const db::EDBEngineError*>(&error);
-    if (motor && motor->code() == db::EDBEngineError::Code::RecordChanged) {
+    if (db::isRecordDeleted(error)) {
         ui::ApplicationErrors::showDefault(error);
         return true;
     }

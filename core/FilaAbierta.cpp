@@ -11,15 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-bool filaDesaparecida(const db::EDBEngineError& error)
-{
-    return error.code() == db::EDBEngineError::Code::RecordChanged;
-}
-
-} // namespace
-
 FilaAbierta::FilaAbierta(ui::FormBase& dialogo, db::Table& tabla, const QString& campos)
     : m_dialogo(dialogo), m_tabla(tabla)
 {
@@ -139,7 +130,7 @@ bool FilaAbierta::editar()
     try {
         m_tabla.Edit();
     } catch (const db::EDBEngineError& error) {
-        if (!filaDesaparecida(error))
+        if (!db::isRecordDeleted(error))
             throw;
         perderYAvisar();
         return false;
@@ -165,7 +156,7 @@ bool FilaAbierta::guardar()
     try {
         m_tabla.Post();
     } catch (const db::EDBEngineError& error) {
-        if (!filaDesaparecida(error))
+        if (!db::isRecordDeleted(error))
             throw;
         perderYAvisar();
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/Datos.h"
 #include "core/Globales.h"
+#include "platform/db/Errors.h"
 
 #include <optional>
 
@@ -237,7 +238,7 @@ Citas::Anulacion Citas::anularSiEs(const QDate& fecha, const QString& hora, cons
         transaccion.commit();
     } catch (const db::EDBEngineError& error) {
         cancelarEdicion();
-        if (error.code() == db::EDBEngineError::Code::RecordChanged)
+        if (db::isRecordDeleted(error))
             return Anulacion::Borrada;
         throw;
     } catch (...) {

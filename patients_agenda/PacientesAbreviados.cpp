@@ -5,6 +5,7 @@
 #include "core/Globales.h"
 #include "core/PacienteActual.h"
 #include "core/ReglasDatos.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -73,7 +74,7 @@ void AltaAbreviada::cancelar()
         try {
             pacientes.GotoBookmark(m_fila);
         } catch (const db::EDBEngineError& error) {
-            if (error.code() != db::EDBEngineError::Code::RecordChanged)
+            if (!db::isRecordDeleted(error))
                 throw;
             existe = false;
         }

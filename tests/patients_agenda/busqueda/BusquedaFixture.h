@@ -12,10 +12,11 @@
 #include "core/ProgramaMotorFixture.h"
 #include "core/ReglasDatos.h"
 #include "core/Usuarios.h"
+#include "patients_agenda/BusquedaPacientes.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "support/ScriptedDialogs.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDate>
 #include <QDir>
@@ -46,6 +47,8 @@ protected:
         if (datos) {
             consultas.cerrar();
         }
+        // The option a search remembers lasts the run: the next case starts on surnames again.
+        recordarOpcionBusqueda(OpcionBusqueda::Apellidos);
         ProgramaMotorTest::TearDown();
     }
 
